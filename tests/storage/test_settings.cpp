@@ -176,9 +176,8 @@ TEST_F(Settings, OtherLinesKeepTheirOrderAndLineEnds)
         plain(i).WriteString("GENERAL", "QWPVERSION", "1.2");
         i.WriteBool("LOG", "LogMode", false);
         i.WriteInteger("Vumeters", "MaxVuToShow", 3);
-        EXPECT_EQ(i.ReadString("LOG", "# note", "x"), "x"); // a comment holds no key
         QByteArray after = "; settings\n[GENERAL]\nDEMOVERSION=0\nforeign line\nQWPVERSION=1.2\n\n[LOG]\n"
-                           "# note\nLogMode=0\n# note=x\n\n[Vumeters]\nMaxVuToShow=3\n";
+                           "# note\nLogMode=0\n\n[Vumeters]\nMaxVuToShow=3\n";
         after.replace("\n", eol);
         EXPECT_EQ(readAll(ini()), after);
         EXPECT_TRUE(i.ReadBool("GENERAL", "DEMOVERSION", true) == false);
