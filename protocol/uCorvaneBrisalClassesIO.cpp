@@ -1,6 +1,7 @@
 #include "protocol/uCorvaneBrisalClassesIO.h"
 
 #include "protocol/uCorvaneBrisalConstBaseXMLMessages.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uItemXmlWriter.h"
 
 using corvane::itemxml::Element;
@@ -239,7 +240,7 @@ QString TRtcItem::GetXml() const
 {
     // Always "/" and ":", whatever the computer's regional settings.
     return Element(kDevice, QStringLiteral("dev_rtc_1"),
-                   {{QStringLiteral("time"), Conf.Time.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"))}});
+                   {{QStringLiteral("time"), FormatDateTimeText(QStringLiteral("mm/dd/yyyy hh:nn:ss"), Conf.Time)}});
 }
 
 void TRtcItems::Reset()

@@ -220,7 +220,9 @@ TEST(BuzzerClock, Writers)
     EXPECT_TRUE(rtc.Item.GetXml().contains(QStringLiteral("<time>12/30/1899 00:00:00</time>")));
     // A value the device could not give still writes without harm.
     rtc.Item.Conf.Time = QDateTime();
-    EXPECT_TRUE(rtc.Item.GetXml().contains(QStringLiteral("<time></time>")));
+    const QString invalid = rtc.Item.GetXml();
+    EXPECT_TRUE(invalid.contains(QStringLiteral("\r\n    <time>")));
+    EXPECT_TRUE(invalid.endsWith(QStringLiteral("</time>\r\n  </configuration>\r\n</device>")));
 }
 
 TEST(Gpi, NeverReportedWritesUnknownAndLookupFallsBackToFourth)
