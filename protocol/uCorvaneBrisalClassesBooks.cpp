@@ -94,7 +94,7 @@ void TProviderConf::Reset()
     Domain = QStringLiteral("example.com");
     Register = true;
     Expires = 60;
-    SipInterface = 0;
+    SipInterface = ethernetPort1;
 }
 
 QString TProvider::GetXml() const

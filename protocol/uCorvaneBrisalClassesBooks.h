@@ -67,7 +67,7 @@ public:
     QString Domain;
     bool Register = true;
     int Expires = 60;
-    TEthernetPort SipInterface = 0;
+    TEthernetPort SipInterface = ethernetPort1;
 };
 
 class TProvider {

@@ -171,26 +171,10 @@ QString TCallList::FirstRemoteParty() const
 }
 
 namespace {
-struct TypeTexts {
-    const char* longText;
-    const char* shortText;
-};
-constexpr TypeTexts kTypeTexts[15] = {
-    {"RTP raw", "RTP"},
-    {"SIP, Proxy based", "PSIP"},
-    {"DIRECT SIP", "DSIP"},
-    {"RTP raw", "RTP"},
-    {"SIP, Proxy based", "PSIP"},
-    {"DIRECT SIP", "DSIP"},
-    {"ISDN1 L1+L2 128k", "ISDN1 L1+L2"},
-    {"ISDN1 L1 64k", "ISDN1 L1"},
-    {"ISDN1 L2 64k", "ISDN1 L2"},
-    {"ISDN2 L1+L2 128k", "ISDN2 L1+L2"},
-    {"ISDN2 L1 64k", "ISDN2 L1"},
-    {"ISDN2 L2 64k", "ISDN2 L2"},
-    {"V35", "V35"},
-    {"RTMP", "RTMP"},
-    {"RTMP", "RTMP"},
+// Short texts of the codes below 15; the long texts come with the codes themselves.
+constexpr const char* kShortTexts[15] = {
+    "RTP", "PSIP", "DSIP", "RTP", "PSIP", "DSIP", "ISDN1 L1+L2", "ISDN1 L1", "ISDN1 L2",
+    "ISDN2 L1+L2", "ISDN2 L1", "ISDN2 L2", "V35", "RTMP", "RTMP",
 };
 } // namespace
 
@@ -203,17 +187,15 @@ TInterfaceTypeEquipment::TInterfaceTypeEquipment(quint8 interfaceKind, quint8 ty
 
 void TInterfaceTypeEquipment::UpdateText()
 {
-    if (TypeCode < 15)
-        Text = QString::fromLatin1(kTypeTexts[TypeCode].longText);
-    else if (TypeCode == 15)
-        Text = QStringLiteral("NONE");
+    if (TypeCode < InterfaceTypeCodes.size())
+        Text = InterfaceTypeCodes[TypeCode].LongText;
 }
 
 QString TInterfaceTypeEquipment::InterfaceTypeText(quint8 typeCode, bool shortText)
 {
-    if (typeCode >= 15)
+    if (typeCode >= interfaceTypeNone)
         return QString();
-    return QString::fromLatin1(shortText ? kTypeTexts[typeCode].shortText : kTypeTexts[typeCode].longText);
+    return shortText ? QString::fromLatin1(kShortTexts[typeCode]) : InterfaceTypeCodes[typeCode].LongText;
 }
 
 TInterfaceTypeEquipment* TInterfaceTypeEquipmentList::AddType(quint8 interfaceKind, quint8 typeCode)
@@ -225,7 +207,7 @@ TInterfaceTypeEquipment* TInterfaceTypeEquipmentList::AddType(quint8 interfaceKi
 TInterfaceTypeEquipment TInterfaceTypeEquipmentList::GetItem(int index) const
 {
     const TInterfaceTypeEquipment* item = At(index);
-    return item ? *item : TInterfaceTypeEquipment(3, 15);
+    return item ? *item : TInterfaceTypeEquipment(interfaceKindNone, interfaceTypeNone);
 }
 
 TInterfaceTypeEquipment* TInterfaceTypeEquipmentList::At(int index) const

@@ -21,12 +21,12 @@ void TChannelConfig::Reset()
 {
     on_air = false;
     interface.clear();
-    auto_recall_mode = 4;
+    auto_recall_mode = recallModeUnknown;
     auto_answer = false;
     auto_answer_caller.clear();
-    input_source = 3;
-    output_dest = 2;
-    codec_mode = 4;
+    input_source = inputSourceUnknown;
+    output_dest = outputDestUnknown;
+    codec_mode = codecModeUnknown;
     codec_input_gain_l = -1;
     codec_input_gain_r = -1;
     codec_output_gain_l = -1;

@@ -58,12 +58,12 @@ public:
 
     bool on_air = false;
     QString interface;
-    TRecallMode auto_recall_mode = 4;
+    TRecallMode auto_recall_mode = recallModeUnknown;
     bool auto_answer = false;
     QString auto_answer_caller;
-    TInputSource input_source = 3;
-    TOutputDest output_dest = 2;
-    TCodecMode codec_mode = 4;
+    TInputSource input_source = inputSourceUnknown;
+    TOutputDest output_dest = outputDestUnknown;
+    TCodecMode codec_mode = codecModeUnknown;
     qint32 codec_input_gain_l = -1;
     qint32 codec_input_gain_r = -1;
     qint32 codec_output_gain_l = -1;

@@ -38,7 +38,7 @@ public:
     // Keeps the model type.
     void Reset() { Name.clear(); }
     QString Name;
-    TCorvaneModel ModelType = 0;
+    TCorvaneModel ModelType = modelUnknown;
 };
 
 class TInfoEquipmentInfo {

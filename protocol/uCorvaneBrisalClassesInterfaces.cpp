@@ -101,31 +101,31 @@ void TDeviceAOIPLineInfo::Reset()
     display_name.clear();
     Format.Reset();
     sip_local_port = -1;
-    internet_acccess_sip = 8;
-    internet_acccess_rtp = 8;
+    internet_acccess_sip = stunStateUnknown;
+    internet_acccess_rtp = stunStateUnknown;
 }
 
 void TDeviceAOIPLineConfig::Reset()
 {
-    mode = 4;
+    mode = aoipModeUnknown;
     audio_port = -1;
-    audio_interface = 2;
+    audio_interface = ethernetPortUnknown;
     symmetric_rtp = false;
-    rx_buffer_mode = 2;
+    rx_buffer_mode = rxBufferModeUnknown;
     fixed_buffer_length = -1;
     username.clear();
     display_name.clear();
-    nat_mode = 6;
+    nat_mode = natModeUnknown;
     sip_public_ip.clear();
     sip_public_port = -1;
     rtp_public_ip.clear();
     rtp_public_port = -1;
-    sip_interface = 2;
+    sip_interface = ethernetPortUnknown;
     provider.clear();
     auth_user.clear();
     auth_password.clear();
     auth_realm.clear();
-    audio_direction = 0;
+    audio_direction = audioDirectionSendRecv;
     Replicas.Clear();
     auto_rtp_connect = false;
 }
@@ -145,9 +145,9 @@ void TDeviceAOIPLine::Reset()
 QString TDeviceAOIPLine::DisplayName(TCorvaneModel model) const
 {
     if (Name == u"dev_aoip_1_1")
-        return (model == 5 || model == 8) ? QStringLiteral("PRG") : QStringLiteral("Net1");
+        return (model == modelNolk || model == modelMorvik) ? QStringLiteral("PRG") : QStringLiteral("Net1");
     if (Name == u"dev_aoip_1_2")
-        return model == 5 ? QStringLiteral("CRD") : QStringLiteral("Net2");
+        return model == modelNolk ? QStringLiteral("CRD") : QStringLiteral("Net2");
     return QStringLiteral("Unknown");
 }
 
@@ -243,10 +243,10 @@ void TDeviceISDNInfo::Reset()
 
 void TDeviceISDNconfig::Reset()
 {
-    mode = 2;
-    interface = 2;
-    protocol = 2;
-    tei_mode = 2;
+    mode = isdnModeUnknown;
+    interface = isdnInterfaceUnknown;
+    protocol = isdnProtocolUnknown;
+    tei_mode = teiModeUnknown;
 }
 
 void TDeviceISDNLineInfo::Reset()
@@ -419,12 +419,12 @@ TDeviceISDN* TInterfacesItems::IsdnOfLine(const QString& name)
 TInterfaceKind TInterfacesItems::InterfaceKindOfLine(const QString& name)
 {
     if (name == u"dev_v35_1_1")
-        return 2;
+        return interfaceKindV35;
     if (name == u"dev_isdn_1_1" || name == u"dev_isdn_1_2" || name == u"dev_isdn_2_1" || name == u"dev_isdn_2_2")
-        return 1;
+        return interfaceKindIsdn;
     if (name == u"dev_aoip_1_1" || name == u"dev_aoip_1_2")
-        return 0;
-    return 3;
+        return interfaceKindAoip;
+    return interfaceKindNone;
 }
 
 QString TInterfacesItems::LineStatusText(const QString& name) const
@@ -448,14 +448,28 @@ TCallState TInterfacesItems::LineCallState(const QString& name) const
 // ---- Call-type builders
 
 namespace {
+// An entry filed under the kind of its code.
+void addType(TInterfaceTypeEquipmentList& list, quint8 code)
+{
+    list.AddType(InterfaceTypeCodes[code].Kind, code);
+}
+
 void addAoipTypes(TInterfaceTypeEquipmentList& list, int channelIndex, bool rtmp)
 {
     const bool second = channelIndex == 1;
-    list.AddType(0, second ? 3 : 0);
+    addType(list, second ? interfaceTypeRtpLine2 : interfaceTypeRtpLine1);
     if (rtmp)
-        list.AddType(0, second ? 14 : 13);
-    list.AddType(0, second ? 4 : 1);
-    list.AddType(0, second ? 5 : 2);
+        addType(list, second ? interfaceTypeRtmpLine2 : interfaceTypeRtmpLine1);
+    addType(list, second ? interfaceTypeProxySipLine2 : interfaceTypeProxySipLine1);
+    addType(list, second ? interfaceTypeDirectSipLine2 : interfaceTypeDirectSipLine1);
+}
+
+void addIsdnTypes(TInterfaceTypeEquipmentList& list, const TDeviceISDN& module, quint8 firstCode)
+{
+    if (!module.Present)
+        return;
+    for (quint8 code = firstCode; code < firstCode + 3; ++code)
+        addType(list, code);
 }
 } // namespace
 
@@ -473,31 +487,19 @@ void FillInterfaceTypesAoipTwoChannel(TInterfacesItems&, TInterfaceTypeEquipment
 void FillInterfaceTypesAoipIsdnV35(TInterfacesItems& interfaces, TInterfaceTypeEquipmentList& list, int channelIndex,
                                    bool rtmp)
 {
-    list.AddType(2, 12);
+    addType(list, interfaceTypeV35);
     addAoipTypes(list, channelIndex, rtmp);
-    if (interfaces.Isdn1.Present) {
-        list.AddType(1, 6);
-        list.AddType(1, 7);
-        list.AddType(1, 8);
-    }
+    addIsdnTypes(list, interfaces.Isdn1, interfaceTypeIsdn1Both);
 }
 
 void FillInterfaceTypesAoipDualIsdnV35(TInterfacesItems& interfaces, TInterfaceTypeEquipmentList& list,
                                        int channelIndex, bool rtmp)
 {
-    list.AddType(3, 15);
-    list.AddType(2, 12);
+    addType(list, interfaceTypeNone);
+    addType(list, interfaceTypeV35);
     addAoipTypes(list, channelIndex, rtmp);
-    if (interfaces.Isdn1.Present) {
-        list.AddType(1, 6);
-        list.AddType(1, 7);
-        list.AddType(1, 8);
-    }
-    if (interfaces.Isdn2.Present) {
-        list.AddType(1, 9);
-        list.AddType(1, 10);
-        list.AddType(1, 11);
-    }
+    addIsdnTypes(list, interfaces.Isdn1, interfaceTypeIsdn1Both);
+    addIsdnTypes(list, interfaces.Isdn2, interfaceTypeIsdn2Both);
 }
 
 namespace corvane {
@@ -507,9 +509,9 @@ void FillInterfaceTypesForModel(TCorvaneModel model, TInterfacesItems& interface
 {
     const bool rtmp = interfaces.Aoip.Formats.HasAacLc;
     switch (model) {
-    case 1: FillInterfaceTypesAoipDualIsdnV35(interfaces, list, channelIndex, rtmp); break;
-    case 2: FillInterfaceTypesAoipOneChannel(interfaces, list, rtmp); break;
-    case 4: FillInterfaceTypesAoipIsdnV35(interfaces, list, channelIndex, rtmp); break;
+    case modelBrisal: FillInterfaceTypesAoipDualIsdnV35(interfaces, list, channelIndex, rtmp); break;
+    case modelOstrand: FillInterfaceTypesAoipOneChannel(interfaces, list, rtmp); break;
+    case modelVastrel: FillInterfaceTypesAoipIsdnV35(interfaces, list, channelIndex, rtmp); break;
     default: FillInterfaceTypesAoipTwoChannel(interfaces, list, channelIndex, rtmp); break;
     }
 }

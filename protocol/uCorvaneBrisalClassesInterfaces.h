@@ -84,8 +84,8 @@ public:
     QString display_name;
     TAudioFormats Format;
     qint32 sip_local_port = -1;
-    TStunState internet_acccess_sip = 8;
-    TStunState internet_acccess_rtp = 8;
+    TStunState internet_acccess_sip = stunStateUnknown;
+    TStunState internet_acccess_rtp = stunStateUnknown;
 };
 
 class TDeviceAOIPLineConfig {
@@ -119,27 +119,27 @@ public:
     void SetAudioDirection(TAudioDirection value) { audio_direction = value; }
     void SetAutoRtpConnect(bool value) { auto_rtp_connect = value; }
 
-    TAoipMode mode = 4;
+    TAoipMode mode = aoipModeUnknown;
     qint32 audio_port = -1;
-    TEthernetPort audio_interface = 2;
+    TEthernetPort audio_interface = ethernetPortUnknown;
     bool symmetric_rtp = false;
-    TRxBufferMode rx_buffer_mode = 2;
+    TRxBufferMode rx_buffer_mode = rxBufferModeUnknown;
     qint32 fixed_buffer_length = -1;
     qint32 adaptive_buffer_max_length = 0;
-    TFecMode fec_mode = 0;
+    TFecMode fec_mode = fecModeOff;
     QString username;
     QString display_name;
-    TNatMode nat_mode = 6;
+    TNatMode nat_mode = natModeUnknown;
     QString sip_public_ip;
     qint32 sip_public_port = -1;
     QString rtp_public_ip;
     qint32 rtp_public_port = -1;
-    TEthernetPort sip_interface = 2;
+    TEthernetPort sip_interface = ethernetPortUnknown;
     QString provider;
     QString auth_user;
     QString auth_password;
     QString auth_realm;
-    TAudioDirection audio_direction = 0;
+    TAudioDirection audio_direction = audioDirectionSendRecv;
     TReplicasList Replicas;
     bool auto_rtp_connect = false;
 };
@@ -205,10 +205,10 @@ public:
     void SetProtocol(TIsdnProtocol value) { protocol = value; }
     void SetTeiMode(TTeiMode value) { tei_mode = value; }
 
-    TIsdnMode mode = 2;
-    TIsdnInterface interface = 2;
-    TIsdnProtocol protocol = 2;
-    TTeiMode tei_mode = 2;
+    TIsdnMode mode = isdnModeUnknown;
+    TIsdnInterface interface = isdnInterfaceUnknown;
+    TIsdnProtocol protocol = isdnProtocolUnknown;
+    TTeiMode tei_mode = teiModeUnknown;
 };
 
 class TDeviceISDNLineInfo {
@@ -286,10 +286,10 @@ public:
 class TDeviceV35config {
 public:
     TDeviceV35config() { Reset(); }
-    void Reset() { mode = 2; }
+    void Reset() { mode = v35ModeUnknown; }
     void SetMode(TV35Mode value) { mode = value; }
 
-    TV35Mode mode = 2;
+    TV35Mode mode = v35ModeUnknown;
 };
 
 class TDeviceV35PLineInfo {
