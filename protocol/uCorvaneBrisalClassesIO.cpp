@@ -221,14 +221,9 @@ void TBuzzersItems::Reset()
 
 // ------------------------------------------------------------------------ clock
 
-QDateTime ZeroDateTime()
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0));
-}
-
 void TRtcItemConf::Reset()
 {
-    Time = ZeroDateTime();
+    Time = corvane::ZeroDateTime();
 }
 
 void TRtcItem::Reset()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/uCorvaneBrisalClassesCalls.h" // the date-time zero
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
 // ---------------------------------------------------------------- analogue input
@@ -155,12 +156,9 @@ public:
 
 // ------------------------------------------------------------------------ clock
 
-// The date-time value 0: midnight of 30 December 1899.
-QDateTime ZeroDateTime();
-
 class TRtcItemConf {
 public:
-    QDateTime Time = ZeroDateTime();
+    QDateTime Time = corvane::ZeroDateTime();
     void Reset();
 };
 

@@ -216,7 +216,7 @@ TEST(BuzzerClock, Writers)
     rtc.Item.Conf.Time = QDateTime(QDate(2024, 1, 5), QTime(7, 8, 9));
     EXPECT_TRUE(rtc.Item.GetXml().contains(QStringLiteral("<time>01/05/2024 07:08:09</time>")));
     rtc.Reset();
-    EXPECT_EQ(rtc.Item.Conf.Time, ZeroDateTime());
+    EXPECT_EQ(rtc.Item.Conf.Time, corvane::ZeroDateTime());
     EXPECT_TRUE(rtc.Item.GetXml().contains(QStringLiteral("<time>12/30/1899 00:00:00</time>")));
     // A value the device could not give still writes without harm.
     rtc.Item.Conf.Time = QDateTime();
