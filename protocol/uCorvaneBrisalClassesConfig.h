@@ -1,5 +1,5 @@
 #pragma once
-// The device's settings that belong to no piece of hardware: the "config_*"
+// The device's settings that belong to no single hardware item: the "config_*"
 // items of the list_config reply.
 #include <QString>
 
