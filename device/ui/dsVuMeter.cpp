@@ -4,12 +4,30 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// Black over the part of r inside the picture; the meters redraw on every
+// datagram, so this skips a painter per drawing.
+void fillBlack(QImage& img, const QRect& r)
+{
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, qRgb(0, 0, 0));
+    }
+}
+
+} // namespace
 
 TdsVuMeter::TdsVuMeter(QWidget* Owner)
     : QWidget(Owner)
 {
+    // The picture covers the whole control: nothing beneath needs repainting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TdsVuMeter::~TdsVuMeter()
@@ -91,7 +109,7 @@ void TdsVuMeter::SetBaseBitmap(const QImage& Image)
         FBaseBitmap = QImage();
         FBitmap = QImage();
     } else {
-        FBaseBitmap = Image.copy();
+        FBaseBitmap = Image.convertToFormat(QImage::Format_RGB32);
         FBitmap = FBaseBitmap.copy();
         setFixedSize(FBaseBitmap.size());
     }
@@ -135,7 +153,6 @@ void TdsVuMeter::drawWith(bool inverted)
     FLocked = true;
     QImage bitmap = FBaseBitmap.copy();
     if (!bitmap.isNull()) {
-        QPainter p(&bitmap);
         const int w = bitmap.width();
         const int h = bitmap.height();
         const int peak = FPeak + FGain;
@@ -145,30 +162,30 @@ void TdsVuMeter::drawWith(bool inverted)
             // Above the peak goes dark, then the gap between value and a higher peak.
             const int top = StepPosition(peak, h);
             if (top > 0)
-                p.fillRect(QRect(0, 0, w, top), Qt::black);
+                fillBlack(bitmap, QRect(0, 0, w, top));
             const int from = StepPosition(peakMark, h);
             const int to = StepPosition(value, h);
             if (to > from)
-                p.fillRect(QRect(0, from, w, to - from), Qt::black);
+                fillBlack(bitmap, QRect(0, from, w, to - from));
         } else {
             // Along the width: dark at the right end, or at the left when inverted.
             const auto pos = [&](int s) { return w - StepPosition(s, w); };
             if (!inverted) {
                 const int end = pos(peak);
                 if (end < w)
-                    p.fillRect(QRect(qMax(end, 0), 0, w - qMax(end, 0), h), Qt::black);
+                    fillBlack(bitmap, QRect(qMax(end, 0), 0, w - qMax(end, 0), h));
                 const int from = pos(value);
                 const int to = pos(peakMark);
                 if (to > from)
-                    p.fillRect(QRect(from, 0, to - from, h), Qt::black);
+                    fillBlack(bitmap, QRect(from, 0, to - from, h));
             } else {
                 const int start = StepPosition(peak, w);
                 if (start > 0)
-                    p.fillRect(QRect(0, 0, start, h), Qt::black);
+                    fillBlack(bitmap, QRect(0, 0, start, h));
                 const int from = StepPosition(peakMark, w);
                 const int to = StepPosition(value, w);
                 if (to > from)
-                    p.fillRect(QRect(from, 0, to - from, h), Qt::black);
+                    fillBlack(bitmap, QRect(from, 0, to - from, h));
             }
         }
     }
