@@ -226,6 +226,21 @@ TEST_F(Vumeter, JunkOfAnyLengthIsSurvivedAndAFailingMeterIsSwallowed)
     EXPECT_FALSE(c.Receiver->Busy);
 }
 
+TEST_F(Vumeter, ADatagramArrivingWhileOneIsHandledIsDropped)
+{
+    TdmVumeter r(nullptr, dev.device());
+    std::vector<qint32> seen;
+    r.OnLevels = [&](qint32 sequence, const TVumeterLevels&) {
+        seen.push_back(sequence);
+        r.ipwUDPPort1DataIn(levelDatagram(sequence + 1, {}), kDeviceHost);
+    };
+    r.ipwUDPPort1DataIn(levelDatagram(1, {}), kDeviceHost);
+    r.ipwUDPPort1DataIn(levelDatagram(3, {}), kDeviceHost);
+    EXPECT_EQ(seen, (std::vector<qint32>{1, 3}));
+    EXPECT_EQ(r.LastSequence, 3);
+    EXPECT_FALSE(r.Busy);
+}
+
 TEST_F(Vumeter, MetersFallBackToEmptyWhenLevelsStop)
 {
     RecordingControl c(dev.device());
