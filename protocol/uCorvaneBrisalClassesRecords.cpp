@@ -1,0 +1,205 @@
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+#include "storage/uDBAccess.h"
+
+#include <QSqlQuery>
+
+namespace {
+template <typename T>
+T* itemAt(const std::vector<std::unique_ptr<T>>& items, int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return nullptr;
+    return items[static_cast<size_t>(index)].get();
+}
+} // namespace
+
+TBasicCorvaneNecessary::TBasicCorvaneNecessary(int IdCorvaneDDBB, const QString& IP, int Port,
+                                               const QString& IdCorvaneDevice, const QString& Description)
+    : IdCorvaneDDBB(IdCorvaneDDBB)
+    , IdCorvaneDevice(IdCorvaneDevice)
+    , IP(IP)
+    , Port(Port)
+    , IsTCPIPClient(true)
+    , Description(Description)
+{
+}
+
+TBasicCorvaneNecessary::TBasicCorvaneNecessary(BaseTag, int IdCorvaneDDBB, const QString& IP, int Port,
+                                               const QString& IdCorvaneDevice)
+    : IdCorvaneDDBB(IdCorvaneDDBB)
+    , IdCorvaneDevice(IdCorvaneDevice)
+    , IP(IP)
+    , Port(Port)
+    , IsTCPIPClient(false)
+{
+}
+
+std::unique_ptr<TBasicCorvaneNecessary> TBasicCorvaneNecessary::CreateBase(int IdCorvaneDDBB, const QString& IP,
+                                                                           int Port, const QString& IdCorvaneDevice)
+{
+    return std::unique_ptr<TBasicCorvaneNecessary>(
+        new TBasicCorvaneNecessary(BaseTag{}, IdCorvaneDDBB, IP, Port, IdCorvaneDevice));
+}
+
+TBasicCorvaneNecessaryTPCIPClient::TBasicCorvaneNecessaryTPCIPClient(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                                     const QString& IdCorvaneDevice,
+                                                                     bool IsTCPIPClient, const QString& Description)
+    : TBasicCorvaneNecessary(IdCorvaneDDBB, IP, Port, IdCorvaneDevice, Description)
+    , DescriptionCopy(Description)
+{
+    this->IsTCPIPClient = IsTCPIPClient;
+}
+
+TBasicCorvaneNecessaryType::TBasicCorvaneNecessaryType(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                       const QString& IdCorvaneDevice, quint8 ModelType)
+    : TBasicCorvaneNecessary(BaseTag{}, IdCorvaneDDBB, IP, Port, IdCorvaneDevice)
+    , ModelType(ModelType)
+{
+}
+
+TBasicCorvaneNecessaryDescAndColor::TBasicCorvaneNecessaryDescAndColor(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                                       const QString& IdCorvaneDevice,
+                                                                       const QString& Text)
+    : TBasicCorvaneNecessary(BaseTag{}, IdCorvaneDDBB, IP, Port, IdCorvaneDevice)
+    , DeviceText(Text)
+{
+}
+
+TBasicCorvaneNecessary* TBasicCorvaneNecessaryList::GetItem(int index) const
+{
+    return itemAt(m_items, index);
+}
+
+void TBasicCorvaneNecessaryList::AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port,
+                                              const QString& IdCorvaneDevice, const QString& Description)
+{
+    m_items.push_back(std::make_unique<TBasicCorvaneNecessary>(IdCorvaneDDBB, IP, Port, IdCorvaneDevice, Description));
+}
+
+void TBasicCorvaneNecessaryList::Add(std::unique_ptr<TBasicCorvaneNecessary> item)
+{
+    if (item)
+        m_items.push_back(std::move(item));
+}
+
+TBasicCorvaneNecessaryTPCIPClient* TBasicCorvaneNecessaryListTCPIPClient::GetItem(int index) const
+{
+    return dynamic_cast<TBasicCorvaneNecessaryTPCIPClient*>(TBasicCorvaneNecessaryList::GetItem(index));
+}
+
+void TBasicCorvaneNecessaryListTCPIPClient::AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                         bool IsTCPIPClient, const QString& Description)
+{
+    m_items.push_back(
+        std::make_unique<TBasicCorvaneNecessaryTPCIPClient>(IdCorvaneDDBB, IP, Port, QString(), IsTCPIPClient, Description));
+}
+
+TBasicCorvaneNecessaryDescAndColor* TBasicCorvaneNecessaryDescAndColorList::GetItem(int index) const
+{
+    return dynamic_cast<TBasicCorvaneNecessaryDescAndColor*>(TBasicCorvaneNecessaryList::GetItem(index));
+}
+
+void TBasicCorvaneNecessaryDescAndColorList::AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                          const QString& Description)
+{
+    m_items.push_back(std::make_unique<TBasicCorvaneNecessaryDescAndColor>(IdCorvaneDDBB, IP, Port, QString(), Description));
+}
+
+TProject* TProjectList::GetItem(int index) const
+{
+    if (TProject* item = itemAt(m_items, index))
+        return item;
+    m_outside = std::make_unique<TProject>();
+    return m_outside.get();
+}
+
+void TProjectList::AddProject(int IdProject, const QString& Description)
+{
+    m_items.push_back(std::make_unique<TProject>(IdProject, Description));
+}
+
+TEquipmentTypeItem* TEquipmentTypeItemList::GetItem(int index) const
+{
+    return itemAt(m_items, index);
+}
+
+void TEquipmentTypeItemList::AddType(int Id, quint8 ModelType, const QString& Text)
+{
+    m_items.push_back(std::make_unique<TEquipmentTypeItem>(Id, ModelType, Text));
+}
+
+TVumetersOpen* TVumetersOpenList::GetItem(int index) const
+{
+    return itemAt(m_items, index);
+}
+
+void TVumetersOpenList::AddDevice(int DeviceId)
+{
+    m_items.push_back(std::make_unique<TVumetersOpen>(DeviceId));
+}
+
+void TVumetersOpenList::RemoveDevice(int DeviceId)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if ((*it)->DeviceId == DeviceId) {
+            m_items.erase(it);
+            return;
+        }
+    }
+}
+
+int GetLastEquipmentId(const QSqlDatabase& Connection)
+{
+    return corvane::DbInt(corvane::SqlScalar(
+        Connection, QStringLiteral("Select IdCorvaneDDBB from CORVANELIST order by IdCorvaneDDBB desc")));
+}
+
+std::unique_ptr<TBasicCorvaneNecessaryList> LoadOtherEquipmentPositions(const QSqlDatabase& Connection,
+                                                                        int IdCorvaneDDBB)
+{
+    auto list = std::make_unique<TBasicCorvaneNecessaryList>();
+    QSqlQuery q = corvane::RunSql(
+        Connection,
+        QStringLiteral("Select IdCorvaneDDBB, IdCorvaneDevice, Description, VisualTOP, VisualLEFT "
+                       "from CORVANELIST where IdCorvaneDDBB<>?"),
+        {IdCorvaneDDBB});
+    while (q.next()) {
+        auto entry = std::make_unique<TBasicCorvaneNecessary>(corvane::DbInt(q.value(0)), QString(), 0,
+                                                              corvane::DbText(q.value(1)), corvane::DbText(q.value(2)));
+        entry->VisualTOP = corvane::DbInt(q.value(3));
+        entry->VisualLEFT = corvane::DbInt(q.value(4));
+        list->Add(std::move(entry));
+    }
+    return list;
+}
+
+void SaveEquipmentPosition(const QSqlDatabase& Connection, int IdCorvaneDDBB, int Top, int Left)
+{
+    corvane::RunSql(Connection, QStringLiteral("Update CORVANELIST Set VisualTOP=?, VisualLEFT=? where IdCorvaneDDBB=?"),
+                    {Top, Left, IdCorvaneDDBB});
+}
+
+bool IsEquipmentPositionTaken(const TBasicCorvaneNecessaryList& List, int Top)
+{
+    for (int i = 0; i < List.Count(); ++i) {
+        if (List.GetItem(i)->VisualTOP == Top)
+            return true;
+    }
+    return false;
+}
+
+int FindFreeEquipmentPosition(const TBasicCorvaneNecessaryList& List)
+{
+    int candidate = 10;
+    while (IsEquipmentPositionTaken(List, candidate))
+        candidate += 50;
+    return candidate;
+}
+
+void PlaceNewEquipmentIcon(const QSqlDatabase& Connection, int IdCorvaneDDBB)
+{
+    const auto positions = LoadOtherEquipmentPositions(Connection, IdCorvaneDDBB);
+    const int candidate = FindFreeEquipmentPosition(*positions);
+    SaveEquipmentPosition(Connection, IdCorvaneDDBB, candidate, candidate);
+}

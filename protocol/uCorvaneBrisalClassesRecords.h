@@ -1,0 +1,159 @@
+#pragma once
+// The program's own bookkeeping records: equipment entries of the installation,
+// installations, equipment types, open vu-meter windows, and the placement of a
+// new device's panel icon.
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One row of CORVANELIST as far as a caller needs it.
+class TBasicCorvaneNecessary {
+public:
+    // Create: IsTCPIPClient true, the description given.
+    TBasicCorvaneNecessary(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
+                           const QString& Description);
+    virtual ~TBasicCorvaneNecessary() = default;
+    // CreateBase: IsTCPIPClient false, no description.
+    static std::unique_ptr<TBasicCorvaneNecessary> CreateBase(int IdCorvaneDDBB, const QString& IP, int Port,
+                                                              const QString& IdCorvaneDevice);
+
+    int IdCorvaneDDBB = -1;
+    QString IdCorvaneDevice;
+    QString IP;
+    int Port = 0;
+    bool IsTCPIPClient = true;
+    int VisualTOP = 10;
+    int VisualLEFT = 10;
+    QString Description;
+
+protected:
+    struct BaseTag {};
+    TBasicCorvaneNecessary(BaseTag, int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice);
+};
+
+class TBasicCorvaneNecessaryTPCIPClient : public TBasicCorvaneNecessary {
+public:
+    TBasicCorvaneNecessaryTPCIPClient(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
+                                      bool IsTCPIPClient, const QString& Description);
+    QString DescriptionCopy;
+};
+
+class TBasicCorvaneNecessaryType : public TBasicCorvaneNecessary {
+public:
+    TBasicCorvaneNecessaryType(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
+                               quint8 ModelType);
+    quint8 ModelType = 0;
+};
+
+class TBasicCorvaneNecessaryDescAndColor : public TBasicCorvaneNecessary {
+public:
+    TBasicCorvaneNecessaryDescAndColor(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
+                                       const QString& Text);
+    QString DeviceText;
+    int Color = 0;
+};
+
+// Owns its entries; GetItem gives none outside 0 .. Count-1.
+class TBasicCorvaneNecessaryList {
+public:
+    TBasicCorvaneNecessaryList() = default;
+    virtual ~TBasicCorvaneNecessaryList() = default;
+    TBasicCorvaneNecessaryList(const TBasicCorvaneNecessaryList&) = delete;
+    TBasicCorvaneNecessaryList& operator=(const TBasicCorvaneNecessaryList&) = delete;
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TBasicCorvaneNecessary* GetItem(int index) const;
+    void AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
+                      const QString& Description);
+    void Add(std::unique_ptr<TBasicCorvaneNecessary> item);
+    void Clear() { m_items.clear(); }
+
+protected:
+    std::vector<std::unique_ptr<TBasicCorvaneNecessary>> m_items;
+};
+
+class TBasicCorvaneNecessaryListTCPIPClient : public TBasicCorvaneNecessaryList {
+public:
+    TBasicCorvaneNecessaryTPCIPClient* GetItem(int index) const;
+    void AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port, bool IsTCPIPClient, const QString& Description);
+};
+
+class TBasicCorvaneNecessaryDescAndColorList : public TBasicCorvaneNecessaryList {
+public:
+    TBasicCorvaneNecessaryDescAndColor* GetItem(int index) const;
+    void AddEquipment(int IdCorvaneDDBB, const QString& IP, int Port, const QString& Description);
+};
+
+// One installation of the installations list.
+class TProject {
+public:
+    TProject() = default;
+    TProject(int IdProject, const QString& Description) : IdProject(IdProject), Description(Description) {}
+    int IdProject = -1;
+    QString Description;
+};
+
+// GetItem outside 0 .. Count-1 gives a fresh default installation that the list
+// does not hold (kept until the next such call or the list's end).
+class TProjectList {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TProject* GetItem(int index) const;
+    void AddProject(int IdProject, const QString& Description);
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TProject>> m_items;
+    mutable std::unique_ptr<TProject> m_outside;
+};
+
+// One EQUIPMENTTYPE row.
+class TEquipmentTypeItem {
+public:
+    TEquipmentTypeItem() = default;
+    TEquipmentTypeItem(int Id, quint8 ModelType, const QString& Text) : Id(Id), ModelType(ModelType), Text(Text) {}
+    int Id = -1;
+    quint8 ModelType = 0;
+    QString Text;
+};
+
+class TEquipmentTypeItemList {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TEquipmentTypeItem* GetItem(int index) const;
+    void AddType(int Id, quint8 ModelType, const QString& Text);
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TEquipmentTypeItem>> m_items;
+};
+
+// An open vu-meter window, by the IdCorvaneDDBB of its device.
+class TVumetersOpen {
+public:
+    explicit TVumetersOpen(int DeviceId) : DeviceId(DeviceId) {}
+    int DeviceId = -1;
+};
+
+class TVumetersOpenList {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TVumetersOpen* GetItem(int index) const;
+    void AddDevice(int DeviceId);
+    // Removes the first entry of that device only.
+    void RemoveDevice(int DeviceId);
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TVumetersOpen>> m_items;
+};
+
+// Placement of a new device's panel icon, on the installation connection.
+int GetLastEquipmentId(const QSqlDatabase& Connection);
+std::unique_ptr<TBasicCorvaneNecessaryList> LoadOtherEquipmentPositions(const QSqlDatabase& Connection, int IdCorvaneDDBB);
+void SaveEquipmentPosition(const QSqlDatabase& Connection, int IdCorvaneDDBB, int Top, int Left);
+bool IsEquipmentPositionTaken(const TBasicCorvaneNecessaryList& List, int Top);
+int FindFreeEquipmentPosition(const TBasicCorvaneNecessaryList& List);
+void PlaceNewEquipmentIcon(const QSqlDatabase& Connection, int IdCorvaneDDBB);
