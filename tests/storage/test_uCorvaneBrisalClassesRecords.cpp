@@ -1,0 +1,71 @@
+#include "InstallationFixture.h"
+
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+using namespace corvane;
+using namespace corvane::test;
+
+TEST(EquipmentRecords, CreateAndCreateBase)
+{
+    TBasicCorvaneNecessary full(3, "10.0.0.1", 4422, "AA01", "Studio");
+    EXPECT_TRUE(full.IsTCPIPClient);
+    EXPECT_EQ(full.VisualTOP, 10);
+    EXPECT_EQ(full.VisualLEFT, 10);
+    auto base = TBasicCorvaneNecessary::CreateBase(3, "10.0.0.1", 4422, "AA01");
+    EXPECT_FALSE(base->IsTCPIPClient);
+    EXPECT_TRUE(base->Description.isEmpty());
+    TBasicCorvaneNecessaryType typed(1, "ip", 1, "id", 5);
+    EXPECT_FALSE(typed.IsTCPIPClient);
+    EXPECT_EQ(typed.ModelType, 5);
+}
+
+TEST(EquipmentRecords, ListsOwnTheirEntries)
+{
+    TVumetersOpenList open;
+    open.AddDevice(4);
+    open.AddDevice(7);
+    open.AddDevice(4);
+    open.RemoveDevice(4);
+    ASSERT_EQ(open.Count(), 2);
+    EXPECT_EQ(open.GetItem(0)->DeviceId, 7);
+    EXPECT_EQ(open.GetItem(1)->DeviceId, 4);
+    open.RemoveDevice(99);
+    EXPECT_EQ(open.Count(), 2);
+    EXPECT_EQ(open.GetItem(2), nullptr);
+
+    TProjectList projects;
+    projects.AddProject(5, "A");
+    TProject* outside = projects.GetItem(-1);
+    outside->Description = "changed";
+    EXPECT_EQ(projects.GetItem(-1)->Description, QString()); // fresh each time
+    EXPECT_EQ(projects.Count(), 1);
+
+    TEquipmentTypeItemList types;
+    EXPECT_EQ(types.GetItem(0), nullptr);
+}
+
+using IconPlacement = InstallationFixture;
+
+TEST_F(IconPlacement, NewIconGoesOnTheFirstFreeDiagonalPlace)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(GetLastEquipmentId(db()), 0);
+    const int lone = module->AddEquipment("AA00", "10.0.0.1", 1, "lone", true, 1);
+    PlaceNewEquipmentIcon(db(), lone);
+    EXPECT_EQ(scalarInt("SELECT VisualTOP * 1000 + VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {lone}),
+              10010);
+
+    RunSql(db(), "UPDATE CORVANELIST SET VisualTOP = 60, VisualLEFT = 400 WHERE IdCorvaneDDBB = ?", {lone});
+    const int other = module->AddEquipment("AA01", "10.0.0.2", 1, "other", true, 1);
+    SaveEquipmentPosition(db(), other, 10, 900);
+    const int added = module->AddEquipment("AA02", "10.0.0.3", 1, "new", true, 1);
+    PlaceNewEquipmentIcon(db(), added);
+    EXPECT_EQ(scalarInt("SELECT VisualTOP * 1000 + VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {added}),
+              110110);
+    EXPECT_EQ(GetLastEquipmentId(db()), added);
+
+    auto others = LoadOtherEquipmentPositions(db(), added);
+    ASSERT_EQ(others->Count(), 2);
+    EXPECT_EQ(others->GetItem(0)->IdCorvaneDevice, QStringLiteral("AA00"));
+    EXPECT_EQ(others->GetItem(0)->VisualLEFT, 400);
+}
