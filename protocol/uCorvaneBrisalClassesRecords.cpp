@@ -52,7 +52,7 @@ TBasicCorvaneNecessaryTPCIPClient::TBasicCorvaneNecessaryTPCIPClient(int IdCorva
 }
 
 TBasicCorvaneNecessaryType::TBasicCorvaneNecessaryType(int IdCorvaneDDBB, const QString& IP, int Port,
-                                                       const QString& IdCorvaneDevice, quint8 ModelType)
+                                                       const QString& IdCorvaneDevice, TCorvaneModel ModelType)
     : TBasicCorvaneNecessary(BaseTag{}, IdCorvaneDDBB, IP, Port, IdCorvaneDevice)
     , ModelType(ModelType)
 {
@@ -124,9 +124,51 @@ TEquipmentTypeItem* TEquipmentTypeItemList::GetItem(int index) const
     return itemAt(m_items, index);
 }
 
-void TEquipmentTypeItemList::AddType(int Id, quint8 ModelType, const QString& Text)
+void TEquipmentTypeItemList::AddType(int Id, TCorvaneModel ModelType, const QString& Text)
 {
     m_items.push_back(std::make_unique<TEquipmentTypeItem>(Id, ModelType, Text));
+}
+
+TCorvaneAsClient* TCorvaneAsClientList::GetItem(int index) const
+{
+    if (TCorvaneAsClient* item = itemAt(m_items, index))
+        return item;
+    m_outside = std::make_unique<TCorvaneAsClient>();
+    return m_outside.get();
+}
+
+void TCorvaneAsClientList::AddClient(int ConnectionId, const QString& EquipmentId, const QString& RemoteHost,
+                                     int RemotePort, int StatusCode, const QString& Description)
+{
+    auto client = std::make_unique<TCorvaneAsClient>();
+    client->ConnectionId = ConnectionId;
+    client->EquipmentId = EquipmentId;
+    client->RemoteHost = RemoteHost;
+    client->RemotePort = RemotePort;
+    client->StatusCode = StatusCode;
+    client->Description = Description;
+    m_items.push_back(std::move(client));
+}
+
+TCorvaneAsClient* TCorvaneAsClientList::FindByConnectionId(int id) const
+{
+    return itemAt(m_items, IndexOfConnectionId(id));
+}
+
+int TCorvaneAsClientList::IndexOfConnectionId(int id) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->ConnectionId == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TCorvaneAsClientList::RemoveByConnectionId(int id)
+{
+    const int index = IndexOfConnectionId(id);
+    if (index >= 0)
+        m_items.erase(m_items.begin() + index);
 }
 
 TVumetersOpen* TVumetersOpenList::GetItem(int index) const

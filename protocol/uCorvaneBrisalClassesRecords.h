@@ -1,7 +1,10 @@
 #pragma once
 // The program's own bookkeeping records: equipment entries of the installation,
-// installations, equipment types, open vu-meter windows, and the placement of a
-// new device's panel icon.
+// installations, equipment types, devices connected in to the inbound server,
+// open vu-meter windows, and the placement of a new device's panel icon.
+#include "protocol/uCorvaneBrisalClassesMessage.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -43,8 +46,8 @@ public:
 class TBasicCorvaneNecessaryType : public TBasicCorvaneNecessary {
 public:
     TBasicCorvaneNecessaryType(int IdCorvaneDDBB, const QString& IP, int Port, const QString& IdCorvaneDevice,
-                               quint8 ModelType);
-    quint8 ModelType = 0;
+                               TCorvaneModel ModelType);
+    TCorvaneModel ModelType = 0;
 };
 
 class TBasicCorvaneNecessaryDescAndColor : public TBasicCorvaneNecessary {
@@ -113,9 +116,9 @@ private:
 class TEquipmentTypeItem {
 public:
     TEquipmentTypeItem() = default;
-    TEquipmentTypeItem(int Id, quint8 ModelType, const QString& Text) : Id(Id), ModelType(ModelType), Text(Text) {}
+    TEquipmentTypeItem(int Id, TCorvaneModel ModelType, const QString& Text) : Id(Id), ModelType(ModelType), Text(Text) {}
     int Id = -1;
-    quint8 ModelType = 0;
+    TCorvaneModel ModelType = 0;
     QString Text;
 };
 
@@ -123,11 +126,44 @@ class TEquipmentTypeItemList {
 public:
     int Count() const { return static_cast<int>(m_items.size()); }
     TEquipmentTypeItem* GetItem(int index) const;
-    void AddType(int Id, quint8 ModelType, const QString& Text);
+    void AddType(int Id, TCorvaneModel ModelType, const QString& Text);
     void Clear() { m_items.clear(); }
 
 private:
     std::vector<std::unique_ptr<TEquipmentTypeItem>> m_items;
+};
+
+// One connection of the inbound server.
+class TCorvaneAsClient {
+public:
+    TCorvaneAsClient() : Message(std::make_unique<TCorvaneMessage>()) {}
+    QString EquipmentId;
+    int ConnectionId = -1;
+    QString RemoteHost = QStringLiteral("0.0.0.0");
+    int RemotePort = -1;
+    std::unique_ptr<TCorvaneMessage> Message;
+    int StatusCode = -1;
+    QString Description = QStringLiteral("NONE");
+    TCorvaneModel ModelType = 0;
+};
+
+// GetItem outside 0 .. Count-1 gives a fresh default client that the list does
+// not hold (kept until the next such call or the list's end).
+class TCorvaneAsClientList {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TCorvaneAsClient* GetItem(int index) const;
+    void AddClient(int ConnectionId, const QString& EquipmentId, const QString& RemoteHost, int RemotePort,
+                   int StatusCode, const QString& Description);
+    TCorvaneAsClient* FindByConnectionId(int id) const;
+    int IndexOfConnectionId(int id) const;
+    // Frees the client of that connection with its message; nothing when none.
+    void RemoveByConnectionId(int id);
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TCorvaneAsClient>> m_items;
+    mutable std::unique_ptr<TCorvaneAsClient> m_outside;
 };
 
 // An open vu-meter window, by the IdCorvaneDDBB of its device.

@@ -1,5 +1,6 @@
 #include "storage/udmADOConnection.h"
 
+#include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
 
@@ -14,24 +15,6 @@
 using namespace corvane;
 
 namespace {
-
-// The model type of an EQUIPMENTTYPE token (exact comparison), 0 for none.
-quint8 modelOfToken(const QString& token)
-{
-    static const char* const tokens[] = {"CORVANE_BRISAL", "CORVANE_OSTRAND", "CORVANE_TALUM",  "CORVANE_VASTREL",
-                                         "CORVANE_NOLK",   "CORVANE_TALUM2",  "CORVANE_TALUM3", "CORVANE_MORVIK"};
-    for (int i = 0; i < 8; ++i) {
-        if (token == QLatin1String(tokens[i]))
-            return static_cast<quint8>(i + 1);
-    }
-    return 0;
-}
-
-// EQUIPMENTTYPE id of a model: model - 1 for 1 to 8, else -1.
-int indexOfModel(quint8 model)
-{
-    return (model >= 1 && model <= 8) ? model - 1 : -1;
-}
 
 // Runs several statements as one step: all or nothing.
 void runInTransaction(QSqlDatabase db, const QStringList& statements)
@@ -376,7 +359,7 @@ std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> TdmADOConnection::GetEqui
     return list;
 }
 
-int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString& IP, quint8 ModelType,
+int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString& IP, TCorvaneModel ModelType,
                                    const QString& Description, bool IsTCPIPClient, int Port)
 {
     QSqlDatabase d = db();
@@ -397,7 +380,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
                {IP, Port, Description, IdCorvaneDevice, IsTCPIPClient ? 1 : 0});
     const int newId = GetMaxId();
     RunSql(d, QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, ?)"),
-           {newId, indexOfModel(ModelType)});
+           {newId, ModelToIndex(ModelType)});
     RunSql(d, QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
            {newId, IdCorvaneDevice});
     if (replaced && OnEquipmentReplaced)
@@ -509,7 +492,7 @@ std::unique_ptr<TEquipmentTypeItemList> TdmADOConnection::GetEquipmentTypes()
         const QString token = DbText(q.value(1));
         if (token == QLatin1String("CORVANE_TALUM2") || token == QLatin1String("CORVANE_TALUM3"))
             continue;
-        list->AddType(DbInt(q.value(0)), modelOfToken(token), DbText(q.value(2)));
+        list->AddType(DbInt(q.value(0)), ModelTokenToModel(token), DbText(q.value(2)));
     }
     return list;
 }

@@ -41,7 +41,7 @@ public:
     std::unique_ptr<TBasicCorvaneNecessaryList> GetEquipmentList();
     std::unique_ptr<TBasicCorvaneNecessaryDescAndColorList> GetEquipmentDescAndColorList();
     std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> GetEquipmentTCPIPClientList();
-    int AddEquipment(const QString& IdCorvaneDevice, const QString& IP, quint8 ModelType, const QString& Description,
+    int AddEquipment(const QString& IdCorvaneDevice, const QString& IP, TCorvaneModel ModelType, const QString& Description,
                      bool IsTCPIPClient, int Port);
     void SetEquipmentAddress(int IdCorvaneDDBB, const QString& IP, int Port);
     void SetTCPIPClient(const QString& IdCorvaneDevice, bool Value);

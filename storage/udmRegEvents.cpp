@@ -1,6 +1,8 @@
 #include "storage/udmRegEvents.h"
 
+#include "protocol/uCorvaneBrisalConst.h"
 #include "storage/uDBAccess.h"
+#include "storage/udmDataSettings.h"
 
 #include <QSqlError>
 #include <QTime>
@@ -28,13 +30,15 @@ const char* const kEventsSql = "Select Id, DateTimeEvent, IdCorvaneDevice, Event
 // The day's bounds: 00:00:01 of the first day to 23:59:59 of the last.
 QVariantList dayRange(const QDate& start, const QDate& end)
 {
-    return {DbDateTimeText(QDateTime(start, QTime(0, 0, 1))), DbDateTimeText(QDateTime(end, QTime(23, 59, 59)))};
+    return {DbDateTimeText(DateWithTimeText(QStringLiteral("00:00:01"), QDateTime(start, QTime(0, 0)))),
+            DbDateTimeText(DateWithTimeText(QStringLiteral("23:59:59"), QDateTime(end, QTime(0, 0))))};
 }
 
 } // namespace
 
 TdmRegEvents::TdmRegEvents(const QSqlDatabase& connection)
-    : m_connectionName(connection.connectionName())
+    : DateTimeEventDisplayFormat(GetDateFormatIndicated())
+    , m_connectionName(connection.connectionName())
 {
     m_queryEvents = std::make_unique<QSqlQueryModel>();
     RefreshEvents();

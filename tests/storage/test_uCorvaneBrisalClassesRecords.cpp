@@ -69,3 +69,27 @@ TEST_F(IconPlacement, NewIconGoesOnTheFirstFreeDiagonalPlace)
     EXPECT_EQ(others->GetItem(0)->IdCorvaneDevice, QStringLiteral("AA00"));
     EXPECT_EQ(others->GetItem(0)->VisualLEFT, 400);
 }
+
+TEST(InboundClients, FindAndRemoveByConnectionId)
+{
+    TCorvaneAsClientList clients;
+    clients.AddClient(11, "", "10.0.0.1", 50001, -1, "NONE");
+    clients.AddClient(12, "AA02", "10.0.0.2", 50002, 200, "Studio");
+    EXPECT_EQ(clients.IndexOfConnectionId(12), 1);
+    ASSERT_NE(clients.FindByConnectionId(12), nullptr);
+    EXPECT_EQ(clients.FindByConnectionId(12)->Description, QStringLiteral("Studio"));
+    EXPECT_NE(clients.FindByConnectionId(12)->Message, nullptr);
+    EXPECT_EQ(clients.FindByConnectionId(13), nullptr);
+
+    clients.RemoveByConnectionId(99);
+    EXPECT_EQ(clients.Count(), 2);
+    clients.RemoveByConnectionId(11);
+    ASSERT_EQ(clients.Count(), 1);
+    EXPECT_EQ(clients.GetItem(0)->ConnectionId, 12);
+
+    TCorvaneAsClient* outside = clients.GetItem(5);
+    EXPECT_EQ(outside->ConnectionId, -1);
+    EXPECT_EQ(outside->RemoteHost, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(outside->Description, QStringLiteral("NONE"));
+    EXPECT_EQ(clients.Count(), 1);
+}
