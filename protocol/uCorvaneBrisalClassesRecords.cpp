@@ -191,6 +191,136 @@ void TVumetersOpenList::RemoveDevice(int DeviceId)
     }
 }
 
+TConnectedItem::TConnectedItem(int SideAId, quint8 SideAChannel, int SideBId, quint8 SideBChannel)
+    : SideAId(SideAId)
+    , SideAChannel(SideAChannel)
+    , SideBId(SideBId)
+    , SideBChannel(SideBChannel)
+    , SideACall(std::make_unique<TCallItem>())
+    , SideBCall(std::make_unique<TCallItem>())
+{
+}
+
+void TConnectedItem::FreeCalls()
+{
+    SideACall.reset();
+    SideBCall.reset();
+}
+
+void TConnectedItemList::Clear()
+{
+    m_items.clear();
+}
+
+TConnectedItem* TConnectedItemList::GetItem(int index) const
+{
+    return itemAt(m_items, index);
+}
+
+void TConnectedItemList::SetState(int index, quint8 State)
+{
+    if (TConnectedItem* item = GetItem(index))
+        item->State = State;
+}
+
+void TConnectedItemList::AddConnection(int SideAId, quint8 SideAChannel, int SideBId, quint8 SideBChannel,
+                                       quint8 Kind, quint8 State)
+{
+    auto item = std::make_unique<TConnectedItem>(SideAId, SideAChannel, SideBId, SideBChannel);
+    item->Kind = Kind;
+    item->State = State;
+    m_items.push_back(std::move(item));
+}
+
+void TConnectedItemList::RemoveConnection(int DeviceId, quint8 Channel)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        const TConnectedItem& c = **it;
+        if ((c.SideAId == DeviceId && c.SideAChannel == Channel) || (c.SideBId == DeviceId && c.SideBChannel == Channel)) {
+            m_items.erase(it);
+            return;
+        }
+    }
+}
+
+void TConnectedItemList::PromoteSideB(int index)
+{
+    TConnectedItem* item = GetItem(index);
+    if (!item)
+        return;
+    item->SideAId = item->SideBId;
+    item->SideAChannel = item->SideBChannel;
+    if (item->SideACall && item->SideBCall)
+        item->SideACall->Conf = item->SideBCall->Conf;
+}
+
+void TConnectedItemList::SetSideB(int index, int DeviceId, quint8 Channel)
+{
+    if (TConnectedItem* item = GetItem(index)) {
+        item->SideBId = DeviceId;
+        item->SideBChannel = Channel;
+    }
+}
+
+void TConnectedItemList::ClearSide(int index, int Side)
+{
+    TConnectedItem* item = GetItem(index);
+    if (!item || (Side != 0 && Side != 1))
+        return;
+    int& id = Side == 0 ? item->SideAId : item->SideBId;
+    quint8& channel = Side == 0 ? item->SideAChannel : item->SideBChannel;
+    TCallItem* call = Side == 0 ? item->SideACall.get() : item->SideBCall.get();
+    id = -1;
+    channel = 0;
+    if (call)
+        call->Reset();
+}
+
+TCallItem* TConnectedItemList::CallItemOf(int DeviceId, quint8 Channel) const
+{
+    for (const auto& c : m_items) {
+        if (c->SideAId == DeviceId && c->SideAChannel == Channel)
+            return c->SideACall.get();
+        if (c->SideBId == DeviceId && c->SideBChannel == Channel)
+            return c->SideBCall.get();
+    }
+    return nullptr;
+}
+
+int TConnectedItemList::IndexOfSideA(int DeviceId, quint8 Channel) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->SideAId == DeviceId && m_items[i]->SideAChannel == Channel)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TConnectedItemList::IsSideAWaiting(int DeviceId, quint8 Channel, int& Index) const
+{
+    Index = IndexOfSideA(DeviceId, Channel);
+    return Index >= 0 && m_items[static_cast<size_t>(Index)]->State == 3;
+}
+
+int TConnectedItemList::FindPeer(int DeviceId, quint8 Channel, int& Index, quint8& PeerChannel) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TConnectedItem& c = *m_items[i];
+        if (c.SideAId == DeviceId && c.SideAChannel == Channel) {
+            Index = static_cast<int>(i);
+            PeerChannel = c.SideBChannel;
+            return c.SideBId;
+        }
+        if (c.SideBId == DeviceId && c.SideBChannel == Channel) {
+            Index = static_cast<int>(i);
+            PeerChannel = c.SideAChannel;
+            return c.SideAId;
+        }
+    }
+    Index = -1;
+    return -1;
+}
+
 int GetLastEquipmentId(const QSqlDatabase& Connection)
 {
     return corvane::DbInt(corvane::SqlScalar(

@@ -2,6 +2,7 @@
 // The program's own bookkeeping records: equipment entries of the installation,
 // installations, equipment types, devices connected in to the inbound server,
 // open vu-meter windows, and the placement of a new device's panel icon.
+#include "protocol/uCorvaneBrisalClassesCalls.h"
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
@@ -184,6 +185,54 @@ public:
 
 private:
     std::vector<std::unique_ptr<TVumetersOpen>> m_items;
+};
+
+// A simulated connection of demonstration mode between two device channels.
+class TConnectedItem {
+public:
+    // Kind 4, state 0, two new call records.
+    TConnectedItem(int SideAId, quint8 SideAChannel, int SideBId, quint8 SideBChannel);
+    void FreeCalls();
+
+    int SideAId = -1;
+    quint8 SideAChannel = 0;
+    int SideBId = -1;
+    quint8 SideBChannel = 0;
+    quint8 Kind = 4;
+    quint8 State = 0; // 2 connected, 3 waiting for a peer
+    std::unique_ptr<TCallItem> SideACall;
+    std::unique_ptr<TCallItem> SideBCall;
+};
+
+// Operations on a connection by index do nothing for an index outside the table.
+class TConnectedItemList {
+public:
+    TConnectedItemList() = default;
+    virtual ~TConnectedItemList() = default;
+    TConnectedItemList(const TConnectedItemList&) = delete;
+    TConnectedItemList& operator=(const TConnectedItemList&) = delete;
+
+    virtual void Clear();
+    virtual void SetState(int index, quint8 State);
+    virtual void AddConnection(int SideAId, quint8 SideAChannel, int SideBId, quint8 SideBChannel, quint8 Kind,
+                               quint8 State);
+    virtual void RemoveConnection(int DeviceId, quint8 Channel);
+    virtual void PromoteSideB(int index);
+    virtual void SetSideB(int index, int DeviceId, quint8 Channel);
+    // Side 0 clears side A, 1 side B; any other value changes nothing.
+    virtual void ClearSide(int index, int Side);
+
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TConnectedItem* GetItem(int index) const;
+    TCallItem* CallItemOf(int DeviceId, quint8 Channel) const;
+    int IndexOfSideA(int DeviceId, quint8 Channel) const;
+    bool IsSideAWaiting(int DeviceId, quint8 Channel, int& Index) const;
+    // The other side's device (-1 when that side is empty); Index -1 and
+    // PeerChannel unchanged when no connection has that device and channel.
+    int FindPeer(int DeviceId, quint8 Channel, int& Index, quint8& PeerChannel) const;
+
+private:
+    std::vector<std::unique_ptr<TConnectedItem>> m_items;
 };
 
 // Placement of a new device's panel icon, on the installation connection.

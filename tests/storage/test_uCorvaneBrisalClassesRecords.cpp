@@ -93,3 +93,67 @@ TEST(InboundClients, FindAndRemoveByConnectionId)
     EXPECT_EQ(outside->Description, QStringLiteral("NONE"));
     EXPECT_EQ(clients.Count(), 1);
 }
+
+TEST(SimulatedConnections, SidesPeersAndCallRecords)
+{
+    TConnectedItemList table;
+    table.AddConnection(1, 0, 2, 1, 1, 2);
+    table.AddConnection(3, 0, -1, 0, 1, 3);
+    table.AddConnection(5, 0, 5, 1, 1, 2); // one device on both sides
+    TConnectedItem fresh(7, 1, 8, 0);
+    EXPECT_EQ(fresh.Kind, 4);
+    EXPECT_EQ(fresh.State, 0);
+
+    int index = 99;
+    quint8 peerChannel = 9;
+    EXPECT_EQ(table.FindPeer(2, 1, index, peerChannel), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(peerChannel, 0);
+    EXPECT_EQ(table.FindPeer(3, 0, index, peerChannel), -1); // no side B
+    EXPECT_EQ(index, 1);
+    peerChannel = 9;
+    EXPECT_EQ(table.FindPeer(4, 0, index, peerChannel), -1);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(peerChannel, 9);
+
+    EXPECT_TRUE(table.IsSideAWaiting(3, 0, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(table.IsSideAWaiting(1, 0, index));
+    EXPECT_FALSE(table.IsSideAWaiting(2, 1, index));
+    EXPECT_EQ(index, -1);
+
+    EXPECT_EQ(table.CallItemOf(5, 1), table.GetItem(2)->SideBCall.get());
+    EXPECT_EQ(table.CallItemOf(5, 0), table.GetItem(2)->SideACall.get());
+    EXPECT_EQ(table.CallItemOf(9, 0), nullptr);
+
+    TConnectedItem* first = table.GetItem(0);
+    first->SideACall->Name = "call A";
+    first->SideACall->Direction = 1;
+    first->SideBCall->Conf.RemoteParty = "from B";
+    first->SideBCall->Conf.Channel = 1;
+    table.PromoteSideB(0);
+    EXPECT_EQ(first->SideAId, 2);
+    EXPECT_EQ(first->SideAChannel, 1);
+    EXPECT_EQ(first->SideACall->Conf.RemoteParty, QStringLiteral("from B"));
+    EXPECT_EQ(first->SideACall->Name, QStringLiteral("call A"));
+    EXPECT_EQ(first->SideACall->Direction, 1);
+    EXPECT_EQ(first->SideBId, 2);
+
+    table.ClearSide(0, 2);
+    EXPECT_EQ(first->SideBId, 2);
+    table.ClearSide(0, 1);
+    EXPECT_EQ(first->SideBId, -1);
+    EXPECT_EQ(first->SideBChannel, 0);
+    EXPECT_EQ(first->SideBCall->Conf.RemoteParty, QString());
+    table.SetSideB(1, 6, 1);
+    table.SetState(1, 2);
+    EXPECT_EQ(table.GetItem(1)->SideBId, 6);
+    EXPECT_EQ(table.GetItem(1)->State, 2);
+    table.SetState(42, 2); // outside the table: nothing
+
+    table.RemoveConnection(6, 1);
+    ASSERT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.GetItem(1)->SideAId, 5);
+    table.Clear();
+    EXPECT_EQ(table.Count(), 0);
+}
