@@ -180,3 +180,28 @@ QString SafeFileNamePart(const QString& name)
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+DbTransaction::DbTransaction(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    if (!m_db.transaction())
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction"));
+    m_open = true;
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void DbTransaction::Commit()
+{
+    if (!m_db.commit())
+        throw EDatabaseError(QStringLiteral("Cannot commit the change"));
+    m_open = false;
+}
+
+} // namespace corvane

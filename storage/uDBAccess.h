@@ -54,3 +54,19 @@ namespace corvane {
 // name): no folder separators, no control characters, never "." or "..".
 QString SafeFileNamePart(const QString& name);
 } // namespace corvane
+
+namespace corvane {
+// One unit of work: committed by Commit(), rolled back when left without it.
+class DbTransaction {
+public:
+    explicit DbTransaction(QSqlDatabase db);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    void Commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+} // namespace corvane

@@ -14,28 +14,6 @@
 
 using namespace corvane;
 
-namespace {
-
-// Runs several statements as one step: all or nothing.
-void runInTransaction(QSqlDatabase db, const QStringList& statements)
-{
-    if (!db.transaction())
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction"));
-    try {
-        for (const QString& sql : statements)
-            RunSql(db, sql);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        db.rollback();
-        throw EDatabaseError(QStringLiteral("Cannot commit the change"));
-    }
-}
-
-} // namespace
-
 TdmADOConnection::TdmADOConnection()
     : m_connectionName(NewConnectionName(QStringLiteral("corvane.installation")))
 {
@@ -183,12 +161,14 @@ void TdmADOConnection::UpgradeSchema()
         tryAll({"ALTER TABLE CORVANEGROUP ADD COLUMN IdCorvaneDevice TEXT(50) COLLATE NOCASE"});
         // The primary key over (IDGROUP, IDCORVANEDDBB) goes: SQLite drops a
         // constraint by building the table again without it.
-        runInTransaction(d, {QStringLiteral("CREATE TABLE CORVANEGROUP_REBUILD (IDGROUP INTEGER NOT NULL, "
-                                            "IDCORVANEDDBB INTEGER NOT NULL, IdCorvaneDevice TEXT(50) COLLATE NOCASE)"),
-                             QStringLiteral("INSERT INTO CORVANEGROUP_REBUILD (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
-                                            "SELECT IDGROUP, IDCORVANEDDBB, IdCorvaneDevice FROM CORVANEGROUP"),
-                             QStringLiteral("DROP TABLE CORVANEGROUP"),
-                             QStringLiteral("ALTER TABLE CORVANEGROUP_REBUILD RENAME TO CORVANEGROUP")});
+        DbTransaction rebuild(d);
+        RunSql(d, QStringLiteral("CREATE TABLE CORVANEGROUP_REBUILD (IDGROUP INTEGER NOT NULL, "
+                                 "IDCORVANEDDBB INTEGER NOT NULL, IdCorvaneDevice TEXT(50) COLLATE NOCASE)"));
+        RunSql(d, QStringLiteral("INSERT INTO CORVANEGROUP_REBUILD (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
+                                 "SELECT IDGROUP, IDCORVANEDDBB, IdCorvaneDevice FROM CORVANEGROUP"));
+        RunSql(d, QStringLiteral("DROP TABLE CORVANEGROUP"));
+        RunSql(d, QStringLiteral("ALTER TABLE CORVANEGROUP_REBUILD RENAME TO CORVANEGROUP"));
+        rebuild.Commit();
     }
     if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
         RepairGroupDeviceIds();
@@ -251,6 +231,7 @@ void TdmADOConnection::RepairGroupDeviceIds()
         while (q.next())
             deviceOf.insert(DbInt(q.value(0)), DbText(q.value(1)));
     }
+    DbTransaction step(d); // one commit for the whole repair, not one per row
     QList<int> members;
     {
         QSqlQuery q = RunSql(d, QStringLiteral("Select IDCORVANEDDBB From CORVANEGROUP where IdCorvaneDevice IS null"));
@@ -265,11 +246,13 @@ void TdmADOConnection::RepairGroupDeviceIds()
         else
             RunSql(d, QStringLiteral("DELETE FROM CORVANEGROUP WHERE IDCORVANEDDBB = ?"), {member});
     }
+    step.Commit();
 }
 
 void TdmADOConnection::RepairMacNames()
 {
     QSqlDatabase d = db();
+    DbTransaction step(d); // one commit for the whole repair, not one per row
     QStringList emptyMacNames;
     {
         QSqlQuery q = RunSql(d, QStringLiteral("SELECT DESCRIPTION FROM MACNAMES WHERE MAC = ''"));
@@ -293,6 +276,7 @@ void TdmADOConnection::RepairMacNames()
             continue;
         RunSql(d, QStringLiteral("INSERT INTO MACNAMES (DESCRIPTION, MAC) VALUES (?, ?)"), {description, device});
     }
+    step.Commit();
 }
 
 void TdmADOConnection::DeleteIncomingEquipment()
