@@ -210,8 +210,10 @@ TEST_F(InstallationDatabase, InstallationNamesStayInsideTheDataFolder)
 
 TEST_F(InstallationDatabase, NamesWithQuotesAndOddCharactersRoundTrip)
 {
-    makeInstallation("O'Brien; 100% Zürich");
-    ASSERT_TRUE(open("O'Brien; 100% Zürich"));
+    const QString name = QStringLiteral("O'Brien; 100% Zürich #1? 東京");
+    makeInstallation(name);
+    ASSERT_TRUE(open(name));
+    EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join(QLatin1Char('\n')).toStdString();
     int port = 5000;
     for (const QString& text : awkwardTexts()) {
         const int id = module->AddEquipment(text, "10.0.0.1", 1, text, true, ++port);
