@@ -57,13 +57,13 @@ FakeDevice::~FakeDevice()
     }
 }
 
-bool FakeDevice::listen()
+bool FakeDevice::listen(quint16 port)
 {
     if (!m_server) {
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &FakeDevice::onNewConnection);
     }
-    return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, port);
 }
 
 quint16 FakeDevice::port() const { return m_server ? m_server->serverPort() : 0; }

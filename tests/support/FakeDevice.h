@@ -46,7 +46,7 @@ public:
     ~FakeDevice() override;
 
     // --- the device's TCP side -------------------------------------------------
-    bool listen();                 // 127.0.0.1, a free port
+    bool listen(quint16 port = 0); // 127.0.0.1; 0: a free port
     quint16 port() const;
     void stopListening();
     bool connectIn(quint16 port, int timeoutMs = 5000); // the device opens the connection itself
