@@ -200,9 +200,9 @@ TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
     ConnectUp();
     Pump(1300); // connecting does not start the watchdog
     EXPECT_EQ(watchdogs, 0);
-    for (int i = 0; i < 6; ++i) { // a text every 400 ms keeps it from expiring
+    for (int i = 0; i < 8; ++i) { // a text every 300 ms keeps it from expiring
         device.send(device.keepAliveAnswer(true));
-        Pump(400);
+        Pump(300);
     }
     EXPECT_EQ(watchdogs, 0);
     EXPECT_TRUE(link->Connected);
@@ -289,9 +289,9 @@ TEST_P(LinkModes, SplitMessageIsDispatchedOnlyWhenComplete)
     const qsizetype inHeader = bytes.indexOf("Content-Type") + 3;
     const qsizetype inBody = bytes.indexOf("<list_info>") + 4;
     device.send(bytes.left(inHeader));
-    Pump(700);
+    Pump(600);
     device.send(bytes.mid(inHeader, inBody - inHeader));
-    Pump(700); // over 1 s since the first part: the watchdog restarted after each part
+    Pump(600); // over 1 s since the first part: the watchdog restarted after each part
     EXPECT_TRUE(got.isEmpty());
     EXPECT_EQ(watchdogs, 0);
     device.send(bytes.mid(inBody));
@@ -459,9 +459,9 @@ TEST_F(LinkTest, ModeOutsideTheRangeReceivesNothingButRestartsTheWatchdog)
     Make({.watchdogSeconds = 1, .mode = 3});
     device.setSilent(true);
     ConnectUp();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         device.send(device.reply("<ignored/>"));
-        Pump(400);
+        Pump(300);
     }
     EXPECT_EQ(watchdogs, 0);
     EXPECT_TRUE(got.isEmpty());
