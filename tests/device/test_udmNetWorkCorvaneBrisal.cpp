@@ -307,10 +307,15 @@ TEST_P(LinkModes, SplitMessageIsDispatchedOnlyWhenComplete)
 
 TEST_P(LinkModes, SeveralMessagesInOneWriteAreDispatchedInOrder)
 {
-    Make({.mode = GetParam()});
+    Make({.performMs = 300, .mode = GetParam()});
     ConnectUp();
     device.sendMany({device.reply("<one/>"), device.notification("<two/>"),
                      device.reply("BM..", "commandBMP@127.0.0.1", "image/bmp"), device.reply("<four/>")});
+    if (GetParam() == rmQueued) { // queued first, then dispatched together TimePerformDataIn later
+        ASSERT_TRUE(Wait([this] { return link->Queue.Count() == 4; }));
+        EXPECT_TRUE(got.isEmpty());
+        EXPECT_EQ(link->Queue.GetItem(3)->Sequence, 3);
+    }
     ASSERT_TRUE(Wait([this] { return got.size() == 4; }));
     EXPECT_EQ(Bodies(), (QStringList{"<one/>", "<two/>", "BM..", "<four/>"}));
     EXPECT_EQ(QString(QChar(got[0].via)) + got[1].via + got[2].via + got[3].via, QStringLiteral("RNSR"));
