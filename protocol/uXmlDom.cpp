@@ -154,10 +154,11 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
     if (utf8.contains('\0'))
         return fail(QStringLiteral("NUL character in document"));
     const pugi::xml_parse_result r =
-        m_doc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+        m_doc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
     if (!r)
         return fail(QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(r.description())).arg(r.offset));
-    // Exactly one document element and no text beside it.
+    // Parsed as a fragment so that text beside the element is seen; then exactly
+    // one document element and no text beside it.
     int elements = 0;
     for (pugi::xml_node c = m_doc->first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element)
