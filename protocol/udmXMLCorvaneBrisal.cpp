@@ -1,5 +1,6 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
 
+#include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uProgramPaths.h"
 #include "protocol/uWireText.h"
@@ -68,7 +69,8 @@ QDateTime XmlTextToDateTime(const QString& text)
 
 namespace {
 
-// The parse-error file: created or replaced; every error is swallowed.
+// The parse-error file of a body received as bytes: those bytes, as SaveTextFile
+// writes a text (created or replaced, CR LF after, every error swallowed).
 void writeParseErrorFile(const QByteArray& content)
 {
     QFile f(ParseErrorFileName(QDateTime::currentDateTime()));
@@ -96,7 +98,7 @@ bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, con
         if (rawBody)
             corvane::writeParseErrorFile(corvane::MaskXmlPasswords(*rawBody));
         else
-            corvane::writeParseErrorFile(corvane::MaskXmlPasswords(*text).toUtf8());
+            SaveTextFile(corvane::ParseErrorFileName(QDateTime::currentDateTime()), corvane::MaskXmlPasswords(*text));
     } catch (...) {
     }
     return false;
