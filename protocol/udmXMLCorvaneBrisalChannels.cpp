@@ -3,7 +3,6 @@
 #include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include "protocol/uCorvaneBrisalClassesChannels.h"
-#include "protocol/uCorvaneBrisalClassesRoot.h"
 
 using corvane::XmlNode;
 using namespace corvane::xmlread;

@@ -3,7 +3,6 @@
 #include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
-#include "protocol/uCorvaneBrisalClassesRoot.h"
 
 #include <memory>
 
