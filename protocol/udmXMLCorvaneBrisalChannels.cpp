@@ -7,16 +7,6 @@
 using corvane::XmlNode;
 using namespace corvane::xmlread;
 
-void TdmXMLCorvaneBrisal::ReadListChannel(TDeviceLists* DeviceLists)
-{
-    try {
-        const XmlNode list = FindElement("list", "name", "list_channel");
-        if (!list.isNull())
-            ReadDeviceList(list, DeviceLists);
-    } catch (...) {
-    }
-}
-
 void TdmXMLCorvaneBrisal::ReadChannels(TChannelsItems* Channels, XmlNode ListNode)
 {
     ReadListChannelItem(&Channels->Channel1, ListNode);

@@ -24,16 +24,6 @@ void readInterfaceInfo(XmlNode device, Info& info)
 
 } // namespace
 
-void TdmXMLCorvaneBrisal::ReadListInterface(TDeviceLists* DeviceLists)
-{
-    try {
-        const XmlNode list = FindElement("list", "name", "list_interface");
-        if (!list.isNull())
-            ReadDeviceList(list, DeviceLists);
-    } catch (...) {
-    }
-}
-
 void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode ListNode)
 {
     ReadListV35(&Interfaces->V35, ListNode);
