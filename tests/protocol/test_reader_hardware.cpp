@@ -187,7 +187,7 @@ TEST(ReaderHardware, ConversionErrorKeepsEarlierItemsAndEndsOnlyThatList)
         "<message type=\"query-results\"><results id=\"5\"><list name=\"list_device\"><items>"
         "<list name=\"list_ana_aud_input\"><items>"
         "<device name=\"dev_ana_aud_input_1\"><configuration><gain>3</gain></configuration></device>"
-        "<device name=\"dev_ana_aud_input_2\"><configuration><reference_gain>1</reference_gain><gain>x</gain></configuration></device>"
+        "<device name=\"dev_ana_aud_input_2\"><configuration><eq_bass>x</eq_bass><reference_gain>1</reference_gain></configuration></device>"
         "<device name=\"dev_ana_aud_input_mic1\"><configuration><gain>5</gain></configuration></device>"
         "</items></list>"
         "<list name=\"list_rtc\"><items><device name=\"dev_rtc_1\"><configuration><time>31/12/2024</time></configuration></device></items></list>"
@@ -199,7 +199,7 @@ TEST(ReaderHardware, ConversionErrorKeepsEarlierItemsAndEndsOnlyThatList)
     EXPECT_THROW(r.reader.ReadListAnaAudInput(&lists.AnaAudInputs, r.reader.FindElement("list", "name", "list_ana_aud_input")),
                  EConvertError);
     EXPECT_EQ(lists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_1"))->Config.Gain, 3);
-    EXPECT_EQ(lists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_2"))->Config.ReferenceGain, 1);
+    EXPECT_EQ(lists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_2"))->Config.ReferenceGain, 1);  // read before eq_bass
     EXPECT_EQ(lists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic1"))->Config.Gain, 0);
     EXPECT_EQ(r.log, QStringList{"input"});
 
