@@ -4,7 +4,6 @@
 // both rates and their ratio; the goal is a full read within 3 times the parse.
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "protocol/uWireText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +31,7 @@ const QByteArray& systemReply()
 void bareParse(const QByteArray& body)
 {
     corvane::XmlDocument doc;
-    doc.load(corvane::FromWire(body));
+    doc.loadWire(body);
     benchmark::DoNotOptimize(doc.documentElement());
 }
 

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace corvane {
 
@@ -12,10 +13,30 @@ namespace {
 
 pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
-const char* localPart(const char* name)
+// Element names are stored as their local names (see XmlDocument::loadUtf8).
+inline const char* localPart(const char* name) { return name; }
+
+// Drops the "ns:" prefix of every element name in one walk, so that every
+// later match is a plain comparison of local names.
+void stripPrefixes(pugi::xml_node root)
 {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    pugi::xml_node n = root;
+    while (n) {
+        if (n.type() == pugi::node_element) {
+            const char* name = n.name();
+            if (const char* colon = std::strrchr(name, ':'))
+                n.set_name(std::string(colon + 1).c_str());
+        }
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        while (n && n != root && !n.next_sibling())
+            n = n.parent();
+        if (!n || n == root)
+            break;
+        n = n.next_sibling();
+    }
 }
 
 bool isText(const pugi::xml_node& n)
@@ -106,7 +127,8 @@ XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, con
     const pugi::xml_node root = wrap(start.internal());
     pugi::xml_node n = root;
     while (n) {
-        if (n.type() == pugi::node_element && std::strcmp(localPart(n.name()), element) == 0) {
+        const char* name = n.name();
+        if (name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element) {
             const XmlNode candidate(n.internal_object());
             if (candidate.attributeEquals(attr, utf8Value))
                 return candidate;
@@ -168,7 +190,17 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
     }
     if (elements != 1)
         return fail(elements == 0 ? QStringLiteral("no document element") : QStringLiteral("more than one document element"));
+    if (utf8.contains(':'))
+        stripPrefixes(wrap(documentElement().internal()));
     return true;
+}
+
+bool XmlDocument::loadWire(const QByteArray& body, QString* error)
+{
+    // Valid UTF-8 goes to the parser as it is, without a round trip through QString.
+    if (body.isValidUtf8())
+        return loadUtf8(body, error);
+    return load(QString::fromLatin1(body), error);
 }
 
 XmlNode XmlDocument::documentElement() const

@@ -73,6 +73,9 @@ public:
     bool load(const QString& text, QString* error = nullptr);
     // Parses UTF-8 bytes as they are (the caller has decoded the wire bytes).
     bool loadUtf8(const QByteArray& utf8, QString* error = nullptr);
+    // Parses a body received from a device: read as UTF-8 when it is valid
+    // UTF-8, else as Latin-1 (the wire rule of FromWire).
+    bool loadWire(const QByteArray& body, QString* error = nullptr);
 
     bool isEmpty() const { return documentElement().isNull(); }
     XmlNode documentElement() const;

@@ -3,7 +3,6 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uProgramPaths.h"
-#include "protocol/uWireText.h"
 #include "protocol/uXmlMask.h"
 
 #include <QDate>
@@ -32,7 +31,7 @@ QString ParseErrorFileName(const QDateTime& when)
 int XmlTextToNumber(const QString& text)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
+    const int value = text.toInt(&ok, 10);  // white space around the digits is allowed
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text.left(64)));
     return value;
@@ -119,7 +118,7 @@ bool TdmXMLCorvaneBrisal::LoadXml(const QByteArray& Body)
 {
     bool parsed = false;
     try {
-        parsed = XMLDocument.load(corvane::FromWire(Body));
+        parsed = XMLDocument.loadWire(Body);
     } catch (...) {
         parsed = false;
     }
