@@ -151,3 +151,16 @@ TEST(ReaderFrame, NumberAndDateTimeConversions)
     for (const char* bad : {"", "31/12/2024 10:00:00", "2024-03-05 07:08:09", "03/05/2024 25:00:00", "now"})
         EXPECT_THROW(corvane::XmlTextToDateTime(QString::fromLatin1(bad)), EConvertError) << bad;
 }
+
+TEST(ReaderFrame, BodyBytesAreUtf8WhenValidElseLatin1)
+{
+    const QByteArray utf8("<message type=\"query-results\"><results id=\"2\"><v>Vall\xc3\xa8s \xe6\x97\xa5</v></results></message>");
+    const QByteArray latin1("<message type=\"query-results\"><results id=\"2\"><v>Vall\xe8s</v></results></message>");
+    for (const auto& [body, text] : {std::pair{utf8, QStringLiteral("Vall\u00e8s \u65e5")}, std::pair{latin1, QStringLiteral("Vall\u00e8s")}}) {
+        TdmXMLCorvaneBrisal reader;
+        int id = -1;
+        ASSERT_TRUE(reader.LoadReply(body, id));
+        EXPECT_EQ(id, 2);
+        EXPECT_EQ(reader.FindElement("results", "id", "2").firstChildElement("v").singleText(), text);
+    }
+}
