@@ -1,0 +1,214 @@
+#include "storage/cdsIni.h"
+
+#include "protocol/uProgramPaths.h"
+#include "storage/uIniFile.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kRegistrySection = QStringLiteral("REGISTRY");
+const QString kUpdatedKey = QStringLiteral("UPDATED");
+
+// The program's file name with its extension replaced by ".INI" (appended when it has none).
+QString iniPathOf(const QString& programPath)
+{
+    const qsizetype slash = programPath.lastIndexOf(u'/');
+    const qsizetype dot = programPath.lastIndexOf(u'.');
+    if (dot > slash + 1)
+        return programPath.left(dot) + QStringLiteral(".INI");
+    return programPath + QStringLiteral(".INI");
+}
+
+// A decimal 32-bit number, spaces around it allowed; anything else is no number.
+bool parseInt(const QString& text, int* out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+bool textToBool(const QString& text, bool defaultValue)
+{
+    int v = 0;
+    return parseInt(text, &v) ? v != 0 : defaultValue;
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Closes the files at the end of an operation, also when it fails.
+class OpenGuard {
+public:
+    explicit OpenGuard(TdsIni& ini)
+        : m_ini(ini)
+    {
+        m_ini.OpenFiles();
+    }
+    ~OpenGuard() { m_ini.CloseFiles(); }
+    OpenGuard(const OpenGuard&) = delete;
+    OpenGuard& operator=(const OpenGuard&) = delete;
+
+private:
+    TdsIni& m_ini;
+};
+
+} // namespace
+
+TdsIni::TdsIni() = default;
+TdsIni::~TdsIni() = default;
+
+QString TdsIni::GetFileName() const
+{
+    if (!FileName.trimmed().isEmpty())
+        return FileName;
+    const QString program = corvane::ProgramFilePath();
+    const QString dir = MyDocumentsDir.left(255);
+    if (!dir.isEmpty())
+        return GetCommonAppDataDir() + QLatin1Char('/') + dir + QLatin1Char('/')
+            + iniPathOf(QFileInfo(program).fileName());
+    return iniPathOf(program);
+}
+
+QString TdsIni::GetCommonAppDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString TdsIni::GetRegistryFileName() const
+{
+    return corvane::RegistryMirrorDir() + QLatin1Char('/') + QFileInfo(GetFileName()).fileName();
+}
+
+void TdsIni::OpenFiles()
+{
+    m_ini = std::make_unique<corvane::IniFile>(GetFileName());
+    m_ini->Load();
+    if (SaveInRegistry) {
+        m_registry = std::make_unique<corvane::IniFile>(GetRegistryFileName());
+        m_registry->Load();
+        synchronise();
+    }
+}
+
+void TdsIni::CloseFiles()
+{
+    m_ini.reset();
+    m_registry.reset();
+}
+
+void TdsIni::synchronise()
+{
+    if (textToBool(m_ini->Value(kRegistrySection, kUpdatedKey), false))
+        return;
+    if (textToBool(m_registry->Value(kRegistrySection, kUpdatedKey), false)) {
+        // A new file on a computer that was synchronised before: take the user's settings.
+        for (const QString& section : m_registry->Sections())
+            for (const QString& key : m_registry->Keys(section))
+                m_ini->SetValue(section, key, m_registry->Value(section, key));
+        m_ini->Save();
+    } else {
+        for (const QString& section : m_ini->Sections())
+            for (const QString& key : m_ini->Keys(section))
+                m_registry->SetValue(section, key, m_ini->Value(section, key));
+    }
+    m_registry->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
+    m_registry->Save();
+    m_ini->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
+    m_ini->Save();
+}
+
+QString TdsIni::readValue(const QString& section, const QString& key, const QString& defaultText,
+                          bool* found)
+{
+    const QString v = m_ini->Value(section, key, found);
+    return *found ? v : defaultText;
+}
+
+void TdsIni::writeValue(const QString& section, const QString& key, const QString& text,
+                        bool toFile, bool toRegistry)
+{
+    if (toFile) {
+        m_ini->SetValue(section, key, text);
+        m_ini->Save();
+    }
+    if (toRegistry && m_registry) {
+        m_registry->SetValue(section, key, text);
+        m_registry->Save();
+    }
+}
+
+QString TdsIni::ReadString(const QString& section, const QString& key, const QString& defaultValue)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return defaultValue;
+    OpenGuard guard(*this);
+    bool found = false;
+    const QString value = readValue(section, key, defaultValue, &found);
+    if (value == defaultValue)
+        writeValue(section, key, defaultValue, true, false);
+    if (SaveInRegistry)
+        writeValue(section, key, value, false, true);
+    return value;
+}
+
+int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultValue)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return defaultValue;
+    OpenGuard guard(*this);
+    bool found = false;
+    int value = defaultValue;
+    const QString text = readValue(section, key, QString(), &found);
+    if (!found || !parseInt(text, &value))
+        value = defaultValue;
+    if (value == defaultValue)
+        writeValue(section, key, QString::number(defaultValue), true, false);
+    if (SaveInRegistry)
+        writeValue(section, key, QString::number(value), false, true);
+    return value;
+}
+
+bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultValue)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return defaultValue;
+    OpenGuard guard(*this);
+    bool found = false;
+    const QString text = readValue(section, key, QString(), &found);
+    const bool value = found ? textToBool(text, defaultValue) : defaultValue;
+    if (value == defaultValue)
+        writeValue(section, key, boolText(defaultValue), true, false);
+    if (SaveInRegistry)
+        writeValue(section, key, boolText(value), false, true);
+    return value;
+}
+
+void TdsIni::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return;
+    OpenGuard guard(*this);
+    writeValue(section, key, value, true, true);
+}
+
+void TdsIni::WriteInteger(const QString& section, const QString& key, int value)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return;
+    OpenGuard guard(*this);
+    writeValue(section, key, QString::number(value), true, true);
+}
+
+void TdsIni::WriteBool(const QString& section, const QString& key, bool value)
+{
+    if (section.isEmpty() || key.isEmpty())
+        return;
+    OpenGuard guard(*this);
+    writeValue(section, key, boolText(value), true, true);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The program's settings component: single reads and writes of the settings
+// file, each call opening and closing the file, optionally mirrored into the
+// user's registry (here an ini file per settings file under RegistryMirrorDir()).
+#include <QString>
+
+#include <memory>
+
+namespace corvane {
+class IniFile;
+}
+
+class TdsIni {
+public:
+    TdsIni();
+    ~TdsIni();
+    TdsIni(const TdsIni&) = delete;
+    TdsIni& operator=(const TdsIni&) = delete;
+
+    bool SaveInRegistry = true;
+    // When not empty the file lives in this folder under the common data folder.
+    QString MyDocumentsDir;
+    // An explicit path that wins over both rules when not blank.
+    QString FileName;
+
+    QString GetFileName() const;
+    static QString GetCommonAppDataDir();
+    // Path of the registry mirror that belongs to the settings file.
+    QString GetRegistryFileName() const;
+
+    void OpenFiles();
+    void CloseFiles();
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
+    int ReadInteger(const QString& section, const QString& key, int defaultValue);
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue);
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+
+private:
+    QString readValue(const QString& section, const QString& key, const QString& defaultText,
+                      bool* found);
+    void writeValue(const QString& section, const QString& key, const QString& text,
+                    bool toFile, bool toRegistry);
+    void synchronise();
+
+    std::unique_ptr<corvane::IniFile> m_ini;
+    std::unique_ptr<corvane::IniFile> m_registry;
+};

@@ -1,0 +1,219 @@
+#include "storage/uIniFile.h"
+
+#include "protocol/uCorvaneErrors.h"
+#include "protocol/uWireText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace corvane {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// "[Name]" → Name. A line without the closing bracket is no header.
+bool parseHeader(const QString& line, QString* name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype close = t.indexOf(u']');
+    if (close < 0)
+        return false;
+    *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+// "Key=Value" → Key, Value. Comments and lines without '=' hold no key.
+bool parseKey(const QString& line, QString* key, QString* value)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || t.startsWith(u'['))
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    *key = t.left(eq).trimmed();
+    if (key->isEmpty())
+        return false;
+    if (value)
+        *value = t.mid(eq + 1).trimmed();
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path)
+    : m_path(path)
+{
+}
+
+void IniFile::Load()
+{
+    m_lines.clear();
+    m_eol = QStringLiteral("\n");
+    m_modified = false;
+    if (!QFileInfo::exists(m_path))
+        return;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ECorvaneError(QStringLiteral("Unable to read %1").arg(m_path));
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = FromWire(bytes);
+    const qsizetype firstLf = text.indexOf(u'\n');
+    if (firstLf > 0 && text.at(firstLf - 1) == u'\r')
+        m_eol = QStringLiteral("\r\n");
+    if (text.isEmpty())
+        return;
+    m_lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        m_lines.removeLast();
+    for (QString& line : m_lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+}
+
+void IniFile::Save()
+{
+    if (!m_modified)
+        return;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile f(m_path);
+    // A folder we may not create files in can still hold a writable settings file.
+    f.setDirectWriteFallback(true);
+    QString text;
+    for (const QString& line : std::as_const(m_lines)) {
+        text += line;
+        text += m_eol;
+    }
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
+    m_modified = false;
+}
+
+IniFile::Range IniFile::findSection(const QString& section) const
+{
+    Range r;
+    QString name;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (!parseHeader(m_lines.at(i), &name))
+            continue;
+        if (r.header >= 0) {
+            r.end = i;
+            return r;
+        }
+        if (sameName(name, section))
+            r.header = i;
+    }
+    if (r.header >= 0)
+        r.end = m_lines.size();
+    return r;
+}
+
+qsizetype IniFile::findKey(const Range& r, const QString& key) const
+{
+    QString name;
+    for (qsizetype i = r.header + 1; i < r.end; ++i) {
+        if (parseKey(m_lines.at(i), &name, nullptr) && sameName(name, key))
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::Value(const QString& section, const QString& key, bool* found) const
+{
+    if (found)
+        *found = false;
+    const Range r = findSection(section);
+    if (r.header < 0)
+        return QString();
+    const qsizetype i = findKey(r, key);
+    if (i < 0)
+        return QString();
+    QString name, value;
+    parseKey(m_lines.at(i), &name, &value);
+    if (found)
+        *found = true;
+    return value;
+}
+
+void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    // One value is one line: a line break must not start another key.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+
+    const Range r = findSection(section);
+    if (r.header < 0) {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines.append(QString());
+        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        m_lines.append(key + QLatin1Char('=') + v);
+        m_modified = true;
+        return;
+    }
+    const qsizetype i = findKey(r, key);
+    if (i >= 0) {
+        QString name;
+        parseKey(m_lines.at(i), &name, nullptr);
+        const QString line = name + QLatin1Char('=') + v;
+        if (line != m_lines.at(i)) {
+            m_lines[i] = line;
+            m_modified = true;
+        }
+        return;
+    }
+    // New keys go after the section's last non-blank line, before the blank
+    // lines that separate it from the next section.
+    qsizetype at = r.end;
+    while (at > r.header + 1 && m_lines.at(at - 1).trimmed().isEmpty())
+        --at;
+    m_lines.insert(at, key + QLatin1Char('=') + v);
+    m_modified = true;
+}
+
+QStringList IniFile::Sections() const
+{
+    QStringList out;
+    QString name;
+    for (const QString& line : m_lines) {
+        if (!parseHeader(line, &name))
+            continue;
+        bool seen = false;
+        for (const QString& s : std::as_const(out))
+            seen = seen || sameName(s, name);
+        if (!seen)
+            out.append(name);
+    }
+    return out;
+}
+
+QStringList IniFile::Keys(const QString& section) const
+{
+    QStringList out;
+    const Range r = findSection(section);
+    if (r.header < 0)
+        return out;
+    QString name;
+    for (qsizetype i = r.header + 1; i < r.end; ++i) {
+        if (!parseKey(m_lines.at(i), &name, nullptr))
+            continue;
+        bool seen = false;
+        for (const QString& k : std::as_const(out))
+            seen = seen || sameName(k, name);
+        if (!seen)
+            out.append(name);
+    }
+    return out;
+}
+
+} // namespace corvane

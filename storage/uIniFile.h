@@ -1,0 +1,48 @@
+#pragma once
+// A small ini text file: "[Section]" lines and "Key=Value" lines. Section and
+// key names match without regard to case and keep the spelling they were first
+// written with; every other line (comments, blank lines, foreign keys) keeps its
+// place. Both CR LF and LF files are read; a file is written back in its own
+// line-ending style.
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+
+    // Reads the file; a missing file is an empty one. Raises ECorvaneError when
+    // the file exists but cannot be read (so a later save cannot wipe it).
+    void Load();
+    // Writes the file when anything changed since Load; creates its folder.
+    // Raises ECorvaneError when the file cannot be written.
+    void Save();
+
+    QString Path() const { return m_path; }
+    bool Modified() const { return m_modified; }
+
+    // The value of section/key (trimmed); found tells whether the key exists.
+    QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    // Names as spelled in the file, in file order, without duplicates.
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+
+private:
+    struct Range {
+        qsizetype header = -1; // line of "[Section]", -1 when missing
+        qsizetype end = -1;    // one past the section's last line
+    };
+    Range findSection(const QString& section) const;
+    qsizetype findKey(const Range& r, const QString& key) const;
+
+    QString m_path;
+    QStringList m_lines;
+    QString m_eol = QStringLiteral("\n");
+    bool m_modified = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,257 @@
+#include "storage/udmDataSettings.h"
+
+namespace {
+
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kConnection = QStringLiteral("CONNECTION_CONTROL");
+const QString kColorTypes = QStringLiteral("COLORTYPES");
+const QString kLog = QStringLiteral("LOG");
+const QString kVumeters = QStringLiteral("Vumeters");
+const QString kDateFormat = QStringLiteral("DATEFORMAT");
+
+constexpr int kDefaultColor = 9803157; // 0x959595, mid grey
+
+// The COLORTYPES key of a model; empty above 8.
+QString colorKey(TCorvaneModel model)
+{
+    switch (model) {
+    case 0: return QStringLiteral("CorvaneUnknown");
+    case 1: return QStringLiteral("CorvaneBrisal");
+    case 2: return QStringLiteral("CorvaneOstrand");
+    case 3:
+    case 6:
+    case 7: return QStringLiteral("CorvaneTalum");
+    case 4: return QStringLiteral("CorvaneVastrel");
+    case 5: return QStringLiteral("CorvaneNolk");
+    case 8: return QStringLiteral("CorvaneMorvik");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+TdmDataSettings::TdmDataSettings()
+{
+    dsIni1.SaveInRegistry = false;
+}
+
+bool TdmDataSettings::GetVisualEquipmentsConnetionList()
+{
+    return dsIni1.ReadBool(kGeneral, QStringLiteral("VisualEquipmentsConnetionList"), true);
+}
+
+void TdmDataSettings::SetVisualEquipmentsConnetionList(bool value)
+{
+    dsIni1.WriteBool(kGeneral, QStringLiteral("VisualEquipmentsConnetionList"), value);
+}
+
+int TdmDataSettings::GetEquipmentSize()
+{
+    const QString s = dsIni1.ReadString(kGeneral, QStringLiteral("EquipmentSize"), QStringLiteral("Normal"));
+    if (s == QLatin1String("Small"))
+        return 1;
+    if (s == QLatin1String("ListVisual"))
+        return 3;
+    return 0;
+}
+
+void TdmDataSettings::SetEquipmentSize(int size)
+{
+    QString s;
+    switch (size) {
+    case 0: s = QStringLiteral("Normal"); break;
+    case 1: s = QStringLiteral("Small"); break;
+    case 2: s = QStringLiteral("Big"); break;
+    case 3: s = QStringLiteral("ListVisual"); break;
+    default: break;
+    }
+    dsIni1.WriteString(kGeneral, QStringLiteral("EquipmentSize"), s);
+}
+
+int TdmDataSettings::GetIncidencesListHeight()
+{
+    return dsIni1.ReadInteger(kGeneral, QStringLiteral("IncidencesListHeight"), 120);
+}
+
+void TdmDataSettings::SetIncidencesListHeight(int value)
+{
+    dsIni1.WriteInteger(kGeneral, QStringLiteral("IncidencesListHeight"), value);
+}
+
+quint8 TdmDataSettings::GetAutoRecallMode()
+{
+    const int v = dsIni1.ReadInteger(kGeneral, QStringLiteral("AutoRecallMode"), 1);
+    return (v == 2 || v == 3) ? quint8(v) : quint8(1);
+}
+
+void TdmDataSettings::SetAutoRecallMode(quint8 mode)
+{
+    if (mode >= 5)
+        return;
+    dsIni1.WriteInteger(kGeneral, QStringLiteral("AutoRecallMode"), (mode == 2 || mode == 3) ? mode : 1);
+}
+
+bool TdmDataSettings::GetAvoidAutoDiscovering()
+{
+    return dsIni1.ReadBool(kGeneral, QStringLiteral("AvoidAutoDiscovering"), false);
+}
+
+void TdmDataSettings::SetAvoidAutoDiscovering(bool value)
+{
+    dsIni1.WriteBool(kGeneral, QStringLiteral("AvoidAutoDiscovering"), value);
+}
+
+bool TdmDataSettings::GetDemoVersion()
+{
+    return dsIni1.ReadBool(kGeneral, QStringLiteral("DEMOVERSION"), false);
+}
+
+QString TdmDataSettings::GetQWPVersion()
+{
+    return dsIni1.ReadString(kGeneral, QStringLiteral("QWPVERSION"), QStringLiteral("1.1"));
+}
+
+void TdmDataSettings::SetQWPVersion(const QString& value)
+{
+    dsIni1.WriteString(kGeneral, QStringLiteral("QWPVERSION"), value);
+}
+
+int TdmDataSettings::GetMaxTimeDiscovering()
+{
+    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeDiscovering"), 50);
+}
+
+void TdmDataSettings::SetMaxTimeDiscovering(int value)
+{
+    dsIni1.WriteInteger(kGeneral, QStringLiteral("MaxTimeDiscovering"), value);
+}
+
+int TdmDataSettings::GetMaxTimeListenAutoInsert()
+{
+    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeListenAutoInsert"), 100);
+}
+
+void TdmDataSettings::SetMaxTimeListenAutoInsert(int value)
+{
+    dsIni1.WriteInteger(kGeneral, QStringLiteral("MaxTimeListenAutoInsert"), value);
+}
+
+int TdmDataSettings::GetKeepAliveTimeToSend()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("KeepAliveTimeToSend"), 6000);
+}
+
+void TdmDataSettings::SetKeepAliveTimeToSend(int value)
+{
+    dsIni1.WriteInteger(kConnection, QStringLiteral("KeepAliveTimeToSend"), value);
+}
+
+int TdmDataSettings::GetReconnectTime()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("ReconnectTime"), 10000);
+}
+
+int TdmDataSettings::GetWatchdogKeepAlive()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("WatchdogKeepAlive"), 12);
+}
+
+void TdmDataSettings::SetWatchdogKeepAlive(int value)
+{
+    dsIni1.WriteInteger(kConnection, QStringLiteral("WatchdogKeepAlive"), value);
+}
+
+int TdmDataSettings::GetTimeGetScreen()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimeGetScreen"), 4);
+}
+
+void TdmDataSettings::SetTimeGetScreen(int value)
+{
+    dsIni1.WriteInteger(kConnection, QStringLiteral("TimeGetScreen"), value);
+}
+
+int TdmDataSettings::GetTimePerformDataIn()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimePerformDataIn"), 200);
+}
+
+void TdmDataSettings::SetTimePerformDataIn(int value)
+{
+    dsIni1.WriteInteger(kConnection, QStringLiteral("TimePerformDataIn"), value);
+}
+
+int TdmDataSettings::GetDataIPMethod()
+{
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("DataIPMethod"), 1);
+}
+
+bool TdmDataSettings::GetGetScreenTriggeredDelayed()
+{
+    return dsIni1.ReadBool(kConnection, QStringLiteral("GetScreenTriggeredDelayed"), true);
+}
+
+int TdmDataSettings::GetColorType(TCorvaneModel model)
+{
+    const QString key = colorKey(model);
+    if (key.isEmpty())
+        return kDefaultColor;
+    return dsIni1.ReadInteger(kColorTypes, key, kDefaultColor);
+}
+
+void TdmDataSettings::SetColorType(TCorvaneModel model, int color)
+{
+    const QString key = colorKey(model);
+    if (!key.isEmpty())
+        dsIni1.WriteInteger(kColorTypes, key, color);
+}
+
+bool TdmDataSettings::GetLogMode()
+{
+    return dsIni1.ReadBool(kLog, QStringLiteral("LogMode"), false);
+}
+
+int TdmDataSettings::GetMaxTimeWaiting()
+{
+    return dsIni1.ReadInteger(kVumeters, QStringLiteral("MaxTimeWaiting"), 4000);
+}
+
+int TdmDataSettings::GetMaxVuToShow()
+{
+    return dsIni1.ReadInteger(kVumeters, QStringLiteral("MaxVuToShow"), 2);
+}
+
+QString TdmDataSettings::GetDateFormatIndicated()
+{
+    return dsIni1.ReadString(kDateFormat, QStringLiteral("DateFormatIndicated"), QStringLiteral("dd/mm/yyyy"));
+}
+
+// One-shot forms.
+
+bool GetDemoVersion() { return TdmDataSettings().GetDemoVersion(); }
+QString GetQWPVersion() { return TdmDataSettings().GetQWPVersion(); }
+void SetQWPVersion(const QString& value) { TdmDataSettings().SetQWPVersion(value); }
+int GetEquipmentSize() { return TdmDataSettings().GetEquipmentSize(); }
+void SetEquipmentSize(int size) { TdmDataSettings().SetEquipmentSize(size); }
+bool GetVisualEquipmentsConnetionList() { return TdmDataSettings().GetVisualEquipmentsConnetionList(); }
+void SetVisualEquipmentsConnetionList(bool value) { TdmDataSettings().SetVisualEquipmentsConnetionList(value); }
+int GetIncidencesListHeight() { return TdmDataSettings().GetIncidencesListHeight(); }
+void SetIncidencesListHeight(int value) { TdmDataSettings().SetIncidencesListHeight(value); }
+int GetMaxTimeDiscovering() { return TdmDataSettings().GetMaxTimeDiscovering(); }
+bool GetAvoidAutoDiscovering() { return TdmDataSettings().GetAvoidAutoDiscovering(); }
+int GetMaxTimeListenAutoInsert() { return TdmDataSettings().GetMaxTimeListenAutoInsert(); }
+bool GetLogMode() { return TdmDataSettings().GetLogMode(); }
+int GetKeepAliveTimeToSend() { return TdmDataSettings().GetKeepAliveTimeToSend(); }
+int GetReconnectTime() { return TdmDataSettings().GetReconnectTime(); }
+int GetWatchdogKeepAlive() { return TdmDataSettings().GetWatchdogKeepAlive(); }
+int GetTimePerformDataIn() { return TdmDataSettings().GetTimePerformDataIn(); }
+int GetDataIPMethod() { return TdmDataSettings().GetDataIPMethod(); }
+bool GetGetScreenTriggeredDelayed() { return TdmDataSettings().GetGetScreenTriggeredDelayed(); }
+int GetColorType(TCorvaneModel model) { return TdmDataSettings().GetColorType(model); }
+void SetColorType(TCorvaneModel model, int color) { TdmDataSettings().SetColorType(model, color); }
+quint8 GetAutoRecallMode() { return TdmDataSettings().GetAutoRecallMode(); }
+void SetAutoRecallMode(quint8 mode) { TdmDataSettings().SetAutoRecallMode(mode); }
+QString GetDateFormatIndicated() { return TdmDataSettings().GetDateFormatIndicated(); }
+int GetMaxVuToShow() { return TdmDataSettings().GetMaxVuToShow(); }
+int GetMaxTimeWaiting() { return TdmDataSettings().GetMaxTimeWaiting(); }
+int GetTimeGetScreen() { return TdmDataSettings().GetTimeGetScreen(); }

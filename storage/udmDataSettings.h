@@ -1,0 +1,87 @@
+#pragma once
+// Typed access to every setting of the settings file: key, type and default in
+// one place. Reads store the default of a missing key; the registry mirror is
+// never used here.
+#include "protocol/uCorvaneBrisalConstTokens.h"
+#include "storage/cdsIni.h"
+
+#include <QString>
+#include <QtGlobal>
+
+using TCorvaneModel = quint8;
+
+class TdmDataSettings {
+public:
+    TdmDataSettings();
+
+    TdsIni dsIni1;
+
+    bool GetVisualEquipmentsConnetionList();
+    void SetVisualEquipmentsConnetionList(bool value);
+    // Panel size: 0 normal, 1 small, 2 big, 3 list view.
+    int GetEquipmentSize();
+    void SetEquipmentSize(int size);
+    int GetIncidencesListHeight();
+    void SetIncidencesListHeight(int value);
+    quint8 GetAutoRecallMode();
+    void SetAutoRecallMode(quint8 mode);
+    bool GetAvoidAutoDiscovering();
+    void SetAvoidAutoDiscovering(bool value);
+    bool GetDemoVersion();
+    QString GetQWPVersion();
+    void SetQWPVersion(const QString& value);
+    int GetMaxTimeDiscovering();
+    void SetMaxTimeDiscovering(int value);
+    int GetMaxTimeListenAutoInsert();
+    void SetMaxTimeListenAutoInsert(int value);
+
+    int GetKeepAliveTimeToSend();
+    void SetKeepAliveTimeToSend(int value);
+    int GetReconnectTime();
+    int GetWatchdogKeepAlive();
+    void SetWatchdogKeepAlive(int value);
+    int GetTimeGetScreen();
+    void SetTimeGetScreen(int value);
+    int GetTimePerformDataIn();
+    void SetTimePerformDataIn(int value);
+    int GetDataIPMethod();
+    bool GetGetScreenTriggeredDelayed();
+
+    // Colour (0x00BBGGRR) of a model's panels.
+    int GetColorType(TCorvaneModel model);
+    void SetColorType(TCorvaneModel model, int color);
+
+    bool GetLogMode();
+    int GetMaxTimeWaiting();
+    int GetMaxVuToShow();
+    QString GetDateFormatIndicated();
+};
+
+// One-shot forms: each reads or writes through a temporary module.
+bool GetDemoVersion();
+QString GetQWPVersion();
+void SetQWPVersion(const QString& value);
+int GetEquipmentSize();
+void SetEquipmentSize(int size);
+bool GetVisualEquipmentsConnetionList();
+void SetVisualEquipmentsConnetionList(bool value);
+int GetIncidencesListHeight();
+void SetIncidencesListHeight(int value);
+int GetMaxTimeDiscovering();
+bool GetAvoidAutoDiscovering();
+int GetMaxTimeListenAutoInsert();
+bool GetLogMode();
+int GetKeepAliveTimeToSend();
+int GetReconnectTime();
+int GetWatchdogKeepAlive();
+int GetTimePerformDataIn();
+int GetDataIPMethod();
+bool GetGetScreenTriggeredDelayed();
+int GetColorType(TCorvaneModel model);
+void SetColorType(TCorvaneModel model, int color);
+quint8 GetAutoRecallMode();
+void SetAutoRecallMode(quint8 mode);
+QString GetDateFormatIndicated();
+int GetMaxVuToShow();
+int GetMaxTimeWaiting();
+int GetTimeGetScreen();

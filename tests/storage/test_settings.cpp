@@ -1,0 +1,372 @@
+#include "protocol/uCorvaneErrors.h"
+#include "protocol/uProgramPaths.h"
+#include "storage/cdsIni.h"
+#include "storage/udmDataSettings.h"
+#include "storage/uIniFile.h"
+#include "support/TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using corvane::test::TempProgramFolder;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class Settings : public ::testing::Test {
+protected:
+    QString ini() const { return folder.iniPath(); }
+    QString mirror() const { return folder.mirrorDir() + QStringLiteral("/ControlCorvane.INI"); }
+    bool mirrorUntouched() const { return QDir(folder.mirrorDir()).isEmpty(); }
+    QString fileValue(const QString& section, const QString& key, bool* found = nullptr) const
+    {
+        corvane::IniFile f(ini());
+        f.Load();
+        return f.Value(section, key, found);
+    }
+    QString mirrorValue(const QString& section, const QString& key, bool* found = nullptr) const
+    {
+        corvane::IniFile f(mirror());
+        f.Load();
+        return f.Value(section, key, found);
+    }
+
+    TempProgramFolder folder;
+};
+
+TdsIni& plain(TdsIni& ini)
+{
+    ini.SaveInRegistry = false;
+    return ini;
+}
+
+} // namespace
+
+// ---- the file and its names ----
+
+TEST_F(Settings, FileNameFollowsTheProgram)
+{
+    TdsIni ini;
+    EXPECT_EQ(ini.GetFileName(), folder.iniPath());
+    corvane::SetProgramFilePath(folder.path("ControlCorvane.exe"));
+    EXPECT_EQ(ini.GetFileName(), folder.path("ControlCorvane.INI"));
+    corvane::SetProgramFilePath(folder.path("my.dir/prog"));
+    EXPECT_EQ(ini.GetFileName(), folder.path("my.dir/prog.INI"));
+    ini.MyDocumentsDir = QStringLiteral("QVK");
+    EXPECT_EQ(ini.GetFileName(), TdsIni::GetCommonAppDataDir() + QStringLiteral("/QVK/prog.INI"));
+    ini.FileName = QStringLiteral("   ");
+    EXPECT_EQ(ini.GetFileName(), TdsIni::GetCommonAppDataDir() + QStringLiteral("/QVK/prog.INI"));
+    ini.FileName = folder.path("other.ini");
+    EXPECT_EQ(ini.GetFileName(), folder.path("other.ini"));
+    EXPECT_EQ(ini.GetRegistryFileName(), folder.mirrorDir() + QStringLiteral("/other.ini"));
+}
+
+TEST_F(Settings, ReadWritesBackDefault)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        std::function<QString(TdsIni&)> read;
+        QString result;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"missing string", "", [](TdsIni& i) { return i.ReadString("GENERAL", "QWPVERSION", "1.1"); },
+         "1.1", "[GENERAL]\nQWPVERSION=1.1\n"},
+        {"present string kept", "[GENERAL]\nQWPVERSION=1.2\n",
+         [](TdsIni& i) { return i.ReadString("GENERAL", "QWPVERSION", "1.1"); }, "1.2",
+         "[GENERAL]\nQWPVERSION=1.2\n"},
+        {"empty string is a value", "[GENERAL]\nQWPVERSION=\n",
+         [](TdsIni& i) { return i.ReadString("GENERAL", "QWPVERSION", "1.1"); }, "",
+         "[GENERAL]\nQWPVERSION=\n"},
+        {"integer not a number", "[GENERAL]\nIncidencesListHeight=abc\n",
+         [](TdsIni& i) { return QString::number(i.ReadInteger("GENERAL", "IncidencesListHeight", 120)); },
+         "120", "[GENERAL]\nIncidencesListHeight=120\n"},
+        {"integer out of range", "[GENERAL]\nIncidencesListHeight=99999999999\n",
+         [](TdsIni& i) { return QString::number(i.ReadInteger("GENERAL", "IncidencesListHeight", 120)); },
+         "120", "[GENERAL]\nIncidencesListHeight=120\n"},
+        {"integer with spaces", "[GENERAL]\nIncidencesListHeight = -7 \n",
+         [](TdsIni& i) { return QString::number(i.ReadInteger("GENERAL", "IncidencesListHeight", 120)); },
+         "-7", "[GENERAL]\nIncidencesListHeight = -7 \n"},
+        {"boolean 5 is true", "[LOG]\nLogMode=5\n",
+         [](TdsIni& i) { return QString::number(i.ReadBool("LOG", "LogMode", false)); }, "1",
+         "[LOG]\nLogMode=5\n"},
+        {"missing boolean true writes 1", "",
+         [](TdsIni& i) { return QString::number(i.ReadBool("LOG", "TX_RX", true)); }, "1",
+         "[LOG]\nTX_RX=1\n"},
+        {"boolean not a number", "[LOG]\nTX_RX=yes\n",
+         [](TdsIni& i) { return QString::number(i.ReadBool("LOG", "TX_RX", false)); }, "0",
+         "[LOG]\nTX_RX=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini());
+        if (!c.before.isEmpty())
+            writeAll(ini(), c.before);
+        TdsIni i;
+        EXPECT_EQ(c.read(plain(i)), c.result);
+        EXPECT_EQ(readAll(ini()), c.after);
+    }
+    EXPECT_TRUE(mirrorUntouched());
+}
+
+TEST_F(Settings, FirstReaderFixesTheDefault)
+{
+    TdsIni a, b;
+    EXPECT_FALSE(plain(a).ReadBool("GENERAL", "LIST_PERM_SHOW", false));
+    EXPECT_FALSE(plain(b).ReadBool("GENERAL", "LIST_PERM_SHOW", true));
+    EXPECT_EQ(fileValue("GENERAL", "LIST_PERM_SHOW"), "0");
+    // A write through one instance is seen at once by another.
+    a.WriteInteger("GENERAL", "DOWN_TIME", 5);
+    EXPECT_EQ(b.ReadInteger("GENERAL", "DOWN_TIME", 150000), 5);
+}
+
+TEST_F(Settings, EmptySectionOrKeyDoesNothing)
+{
+    for (bool mirrorOn : {false, true}) {
+        TdsIni i;
+        i.SaveInRegistry = mirrorOn;
+        EXPECT_EQ(i.ReadString("", "K", "d"), "d");
+        EXPECT_EQ(i.ReadString("S", "", "d"), "d");
+        EXPECT_EQ(i.ReadInteger("", "K", 3), 3);
+        EXPECT_TRUE(i.ReadBool("S", "", true));
+        i.WriteString("", "K", "v");
+        i.WriteInteger("S", "", 1);
+        i.WriteBool("", "", true);
+    }
+    EXPECT_FALSE(QFile::exists(ini()));
+    EXPECT_TRUE(mirrorUntouched());
+}
+
+TEST_F(Settings, NamesMatchAnyCaseAndKeepTheirSpelling)
+{
+    writeAll(ini(), "[General]\nvisualEquipmentsConnetionList=0\n");
+    TdsIni i;
+    EXPECT_FALSE(plain(i).ReadBool("GENERAL", "VisualEquipmentsConnetionList", true));
+    i.WriteInteger("GENERAL", "VISUALEQUIPMENTSCONNETIONLIST", 1);
+    i.WriteInteger("general", "MaxTimeDiscovering", 60);
+    EXPECT_EQ(readAll(ini()), "[General]\nvisualEquipmentsConnetionList=1\nMaxTimeDiscovering=60\n");
+}
+
+TEST_F(Settings, OtherLinesKeepTheirOrderAndLineEnds)
+{
+    for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(eol.size());
+        QByteArray before = "; settings\n[GENERAL]\nDEMOVERSION=0\nforeign line\n\n[LOG]\n# note\nLogMode=1\n";
+        before.replace("\n", eol);
+        writeAll(ini(), before);
+        TdsIni i;
+        plain(i).WriteString("GENERAL", "QWPVERSION", "1.2");
+        i.WriteBool("LOG", "LogMode", false);
+        i.WriteInteger("Vumeters", "MaxVuToShow", 3);
+        QByteArray after = "; settings\n[GENERAL]\nDEMOVERSION=0\nforeign line\nQWPVERSION=1.2\n\n[LOG]\n"
+                           "# note\nLogMode=0\n\n[Vumeters]\nMaxVuToShow=3\n";
+        after.replace("\n", eol);
+        EXPECT_EQ(readAll(ini()), after);
+        EXPECT_TRUE(i.ReadBool("GENERAL", "DEMOVERSION", true) == false);
+    }
+}
+
+TEST_F(Settings, OddFileContentsDoNotBreakReads)
+{
+    static const char raw[] =
+        "\xEF\xBB\xBF[GENERAL\n=novalue\n[GENERAL]\r\nQWPVERSION=\xE9t\xE9\0x\n[GENERAL]\nQWPVERSION=second\n";
+    const QByteArray junk(raw, sizeof raw - 1);
+    writeAll(ini(), junk);
+    TdsIni i;
+    EXPECT_EQ(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), QString::fromLatin1("\xE9t\xE9") + QChar(0) + "x");
+    EXPECT_EQ(i.ReadInteger("[GENERAL", "x", 4), 4);
+}
+
+TEST_F(Settings, ValueWithLineBreakStaysOneLine)
+{
+    TdsIni i;
+    plain(i).WriteString("GENERAL", "QWPVERSION", "1.1\r\nDEMOVERSION=1");
+    EXPECT_FALSE(i.ReadBool("GENERAL", "DEMOVERSION", false));
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", ""), "1.1  DEMOVERSION=1");
+}
+
+TEST_F(Settings, FileThatCannotBeUsedRaises)
+{
+    QDir().mkpath(ini()); // a folder where the file should be
+    TdsIni i;
+    EXPECT_THROW(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), ECorvaneError);
+    EXPECT_THROW(i.WriteString("GENERAL", "QWPVERSION", "1.1"), ECorvaneError);
+    // The instance is usable again once the file is.
+    QDir().rmdir(ini());
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.1"), "1.1");
+}
+
+// ---- the registry mirror ----
+
+TEST_F(Settings, MirrorCopiesFileOnceWhenNeitherIsMarked)
+{
+    writeAll(ini(), "[GENERAL]\nDEMOVERSION=1\nQWPVERSION=1.2\n[LOG]\nLogMode=1\n");
+    TdsIni i;
+    EXPECT_EQ(i.ReadInteger("Vumeters", "MaxVuToShow", 2), 2);
+    EXPECT_EQ(readAll(mirror()),
+              "[GENERAL]\nDEMOVERSION=1\nQWPVERSION=1.2\n\n[LOG]\nLogMode=1\n\n[REGISTRY]\nUPDATED=1\n\n"
+              "[Vumeters]\nMaxVuToShow=2\n");
+    EXPECT_EQ(fileValue("REGISTRY", "UPDATED"), "1");
+
+    // Marked now: a key added to the file later is not copied by the next access.
+    TdsIni plainIni;
+    plain(plainIni).WriteString("GENERAL", "LATER", "x");
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.1"), "1.2");
+    bool found = true;
+    mirrorValue("GENERAL", "LATER", &found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(Settings, MirrorFillsFreshFileWhenRegistryIsMarked)
+{
+    writeAll(mirror(), "[GENERAL]\nQWPVERSION=1.3\nSHOW_EVENT=0\n[REGISTRY]\nUPDATED=1\n");
+    writeAll(ini(), "[GENERAL]\nLIST_IP_SHOW=0\nSHOW_EVENT=1\n");
+    TdsIni i;
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.1"), "1.3");
+    EXPECT_FALSE(i.ReadBool("GENERAL", "SHOW_EVENT", true));
+    EXPECT_FALSE(i.ReadBool("GENERAL", "LIST_IP_SHOW", true)); // the file's own key stays
+    EXPECT_EQ(fileValue("REGISTRY", "UPDATED"), "1");
+}
+
+TEST_F(Settings, MirrorGetsEveryValueReadAndWritten)
+{
+    TdsIni i;
+    EXPECT_EQ(i.ReadInteger("GENERAL", "DOWN_TIME", 150000), 150000);
+    writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[GENERAL]\nDOWN_TIME=9\nLIST_FONT_SIZE=abc\nENABLE_RESET=7\n");
+    EXPECT_EQ(i.ReadInteger("GENERAL", "DOWN_TIME", 150000), 9);
+    EXPECT_EQ(i.ReadInteger("GENERAL", "LIST_FONT_SIZE", 0), 0);
+    EXPECT_TRUE(i.ReadBool("GENERAL", "ENABLE_RESET", false));
+    i.WriteString("GENERAL", "NEW", "v");
+    EXPECT_EQ(mirrorValue("GENERAL", "DOWN_TIME"), "9");
+    EXPECT_EQ(mirrorValue("GENERAL", "LIST_FONT_SIZE"), "0");
+    EXPECT_EQ(mirrorValue("GENERAL", "ENABLE_RESET"), "1");
+    EXPECT_EQ(mirrorValue("GENERAL", "NEW"), "v");
+    EXPECT_EQ(fileValue("GENERAL", "ENABLE_RESET"), "7"); // not the default: the file keeps it
+}
+
+// ---- typed settings ----
+
+TEST_F(Settings, EveryGetterStoresItsDefault)
+{
+    TdmDataSettings s;
+    EXPECT_TRUE(s.GetVisualEquipmentsConnetionList());
+    EXPECT_EQ(s.GetEquipmentSize(), 0);
+    EXPECT_EQ(s.GetIncidencesListHeight(), 120);
+    EXPECT_EQ(s.GetAutoRecallMode(), 1);
+    EXPECT_FALSE(s.GetAvoidAutoDiscovering());
+    EXPECT_FALSE(s.GetDemoVersion());
+    EXPECT_EQ(s.GetQWPVersion(), "1.1");
+    EXPECT_EQ(s.GetMaxTimeDiscovering(), 50);
+    EXPECT_EQ(s.GetMaxTimeListenAutoInsert(), 100);
+    EXPECT_EQ(s.GetKeepAliveTimeToSend(), 6000);
+    EXPECT_EQ(s.GetReconnectTime(), 10000);
+    EXPECT_EQ(s.GetWatchdogKeepAlive(), 12);
+    EXPECT_EQ(s.GetTimeGetScreen(), 4);
+    EXPECT_EQ(s.GetTimePerformDataIn(), 200);
+    EXPECT_EQ(s.GetDataIPMethod(), 1);
+    EXPECT_TRUE(s.GetGetScreenTriggeredDelayed());
+    for (int m = 0; m <= 9; ++m)
+        EXPECT_EQ(s.GetColorType(TCorvaneModel(m)), 9803157);
+    EXPECT_FALSE(s.GetLogMode());
+    EXPECT_EQ(s.GetMaxTimeWaiting(), 4000);
+    EXPECT_EQ(s.GetMaxVuToShow(), 2);
+    EXPECT_EQ(s.GetDateFormatIndicated(), "dd/mm/yyyy");
+
+    EXPECT_EQ(readAll(ini()),
+              "[GENERAL]\nVisualEquipmentsConnetionList=1\nEquipmentSize=Normal\nIncidencesListHeight=120\n"
+              "AutoRecallMode=1\nAvoidAutoDiscovering=0\nDEMOVERSION=0\nQWPVERSION=1.1\nMaxTimeDiscovering=50\n"
+              "MaxTimeListenAutoInsert=100\n\n"
+              "[CONNECTION_CONTROL]\nKeepAliveTimeToSend=6000\nReconnectTime=10000\nWatchdogKeepAlive=12\n"
+              "TimeGetScreen=4\nTimePerformDataIn=200\nDataIPMethod=1\nGetScreenTriggeredDelayed=1\n\n"
+              "[COLORTYPES]\nCorvaneUnknown=9803157\nCorvaneBrisal=9803157\nCorvaneOstrand=9803157\n"
+              "CorvaneTalum=9803157\nCorvaneVastrel=9803157\nCorvaneNolk=9803157\nCorvaneMorvik=9803157\n\n"
+              "[LOG]\nLogMode=0\n\n[Vumeters]\nMaxTimeWaiting=4000\nMaxVuToShow=2\n\n"
+              "[DATEFORMAT]\nDateFormatIndicated=dd/mm/yyyy\n");
+    EXPECT_TRUE(mirrorUntouched());
+}
+
+TEST_F(Settings, EquipmentSizeTexts)
+{
+    const struct { int set; const char* stored; int get; } cases[] = {
+        {0, "Normal", 0}, {1, "Small", 1}, {2, "Big", 0}, {3, "ListVisual", 3}, {4, "", 0}, {-1, "", 0},
+    };
+    TdmDataSettings s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        s.SetEquipmentSize(c.set);
+        EXPECT_EQ(fileValue("GENERAL", "EquipmentSize"), c.stored);
+        EXPECT_EQ(s.GetEquipmentSize(), c.get);
+    }
+    writeAll(ini(), "[GENERAL]\nEquipmentSize=small\n");
+    EXPECT_EQ(GetEquipmentSize(), 0);
+}
+
+TEST_F(Settings, AutoRecallModeLimits)
+{
+    const struct { const char* stored; quint8 get; } reads[] = {
+        {"2", 2}, {"3", 3}, {"0", 1}, {"4", 1}, {"7", 1}, {"x", 1},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.stored);
+        writeAll(ini(), QByteArray("[GENERAL]\nAutoRecallMode=") + r.stored + "\n");
+        EXPECT_EQ(GetAutoRecallMode(), r.get);
+    }
+    const struct { quint8 set; const char* stored; } writes[] = {
+        {0, "1"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "1"}, {5, "1"}, {255, "1"},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(int(w.set));
+        SetAutoRecallMode(w.set);
+        EXPECT_EQ(fileValue("GENERAL", "AutoRecallMode"), w.stored);
+    }
+    writeAll(ini(), "[GENERAL]\nAutoRecallMode=7\n");
+    SetAutoRecallMode(5);
+    EXPECT_EQ(readAll(ini()), "[GENERAL]\nAutoRecallMode=7\n");
+}
+
+TEST_F(Settings, ColorTypeKeysByModel)
+{
+    SetColorType(6, 0x0000FF);
+    EXPECT_EQ(GetColorType(3), 0x0000FF);
+    EXPECT_EQ(GetColorType(7), 0x0000FF);
+    EXPECT_EQ(fileValue("COLORTYPES", "CorvaneTalum"), "255");
+    SetColorType(8, 1);
+    EXPECT_EQ(fileValue("COLORTYPES", "CorvaneMorvik"), "1");
+    SetColorType(9, 2);
+    SetColorType(255, 2);
+    EXPECT_EQ(GetColorType(9), 9803157);
+    EXPECT_EQ(readAll(ini()), "[COLORTYPES]\nCorvaneTalum=255\nCorvaneMorvik=1\n");
+}
+
+TEST_F(Settings, OneShotRoutinesUseTheFile)
+{
+    writeAll(ini(), "[GENERAL]\nDEMOVERSION=1\n[LOG]\nLogMode=1\n[CONNECTION_CONTROL]\nDataIPMethod=2\n");
+    EXPECT_TRUE(GetDemoVersion());
+    EXPECT_TRUE(GetLogMode());
+    EXPECT_EQ(GetDataIPMethod(), 2);
+    SetQWPVersion("1.2");
+    EXPECT_EQ(GetQWPVersion(), "1.2");
+    SetVisualEquipmentsConnetionList(false);
+    EXPECT_FALSE(GetVisualEquipmentsConnetionList());
+    SetIncidencesListHeight(0);
+    EXPECT_EQ(GetIncidencesListHeight(), 0);
+    EXPECT_TRUE(mirrorUntouched());
+}
