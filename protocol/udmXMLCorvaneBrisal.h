@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TdmXMLCorvaneBrisal;
 
@@ -61,6 +62,25 @@ class TDigAudOutputItems;
 class TDigAudOutputItem;
 class TEthernetItems;
 class TEthernetITem;
+// Device information, configuration items, calls, books and the model root.
+class TListInfo;
+class TInfoSettings;
+class TSocketInfoList;
+class TConfigList;
+class TAncillaryDataItem;
+class TWebUserItem;
+class TVumeterSending;
+class TSNMPItem;
+class TSysLogItem;
+class TConfigRemCtrlItem;
+class TConfiglocksItem;
+class TQwpItem;
+class TCallList;
+class TCallItemsList;
+class TContact;
+class TProviderList;
+class TProfile;
+class TCorvaneInformation;
 // Handed to the book and call events of notifications.
 class TContactList;
 class TProfileList;
@@ -216,6 +236,51 @@ public:
     void ReadSyncOutputItem(corvane::XmlNode ItemNode, TSyncOutputItem* Item);
     void ReadDigAudOutputItem(corvane::XmlNode ItemNode, TDigAudOutputItem* Item);
     void ReadEthernetItem(corvane::XmlNode ItemNode, TEthernetITem* Item, bool Notification);
+
+    // ---- device information, sockets and the device list
+    void ReadListInfo(TListInfo* ListInfo);
+    void ReadInfoSettings(TInfoSettings* Settings, corvane::XmlNode InfoNode);
+    void ReadInfoSocket(TSocketInfoList* Sockets);
+    void ReadListDevice(TDeviceLists* DeviceLists);  // guarded
+
+    // ---- configuration items
+    void ReadListConfig(TConfigList* ConfigList);                            // guarded
+    void ReadConfigItem(corvane::XmlNode ItemNode, TConfigList* ConfigList);  // guarded
+    void ReadAncillaryDataItem(corvane::XmlNode ItemNode, TAncillaryDataItem* Item);
+    void ReadWebUserItem(corvane::XmlNode ItemNode, TWebUserItem* Item);
+    void ReadVumeterSendingItem(corvane::XmlNode ItemNode, TVumeterSending* Item);
+    void ReadSnmpItem(corvane::XmlNode ItemNode, TSNMPItem* Item);
+    void ReadSyslogItem(corvane::XmlNode ItemNode, TSysLogItem* Item);
+    void ReadRemoteControlItem(corvane::XmlNode ItemNode, TConfigRemCtrlItem* Item);
+    void ReadLocksItem(corvane::XmlNode ItemNode, TConfiglocksItem* Item);
+    void ReadQwpItem(corvane::XmlNode ItemNode, TQwpItem* Item);
+
+    // ---- calls
+    void ReadListCall(TCallList* Calls);  // guarded
+    void ReadCallSubList(corvane::XmlNode SubListNode, TCallItemsList* List);
+    // True when the element gave a call. Guarded.
+    bool ReadCallItem(corvane::XmlNode CallNode, TCallItemConf& Record);
+    static void ResetCallItemConf(TCallItemConf& Record);
+
+    // ---- books; the object readers return a new object or null
+    void ReadListContact(TContactList* Book);
+    void ReadListProvider(TProviderList* Book);
+    void ReadListProfile(TProfileList* Book);
+    void ReadAddedContacts(TContactList* List);  // guarded
+    void ReadAddedProfiles(TProfileList* List);  // guarded
+    std::unique_ptr<TContact> ReadContact(corvane::XmlNode ObjectNode);
+    std::unique_ptr<TProvider> ReadProvider(corvane::XmlNode ObjectNode);
+    std::unique_ptr<TProfile> ReadProfile(corvane::XmlNode ObjectNode);
+
+    // ---- notifications
+    void ReadNotification(TCorvaneInformation* Information);
+    void ReadChangedItems(TCorvaneInformation* Information, corvane::XmlNode ChangedNode);
+    void ReadAddedObjects(corvane::XmlNode AddedNode);
+    void ReadDeletedObjects(corvane::XmlNode DeletedNode);
+    void ReadChangedItem(TCorvaneInformation* Information, corvane::XmlNode ItemNode, const QString& Name,
+                         const QString& ElementName);
+    // 0 contact, 1 provider, 2 profile, 3 none.
+    static int ObjectKindOf(corvane::XmlNode ObjectNode);
 
 private:
     bool loadParsed(bool parsed, const QByteArray* rawBody, const QString* text);

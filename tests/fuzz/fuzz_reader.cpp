@@ -62,11 +62,43 @@ void readEverything(TdmXMLCorvaneBrisal& reader, TDeviceLists& lists)
     }
 }
 
+// The rest of a "system" reply: information, books, device list, calls, configuration.
+void readSystem(TdmXMLCorvaneBrisal& reader, TCorvaneInformation& info)
+{
+    raising([&] { reader.ReadListInfo(&info.ListInfo); });
+    raising([&] { reader.ReadInfoSocket(&info.Sockets); });
+    raising([&] { reader.ReadListContact(&info.Books.Contacts); });
+    raising([&] { reader.ReadListProfile(&info.Books.Profiles); });
+    raising([&] { reader.ReadListProvider(&info.Books.Providers); });
+    reader.ReadListDevice(&info.DeviceLists);
+    reader.ReadListCall(&info.Calls);
+    reader.ReadListConfig(&info.ConfigList);
+    TContactList contacts;
+    reader.ReadAddedContacts(&contacts);
+    TProfileList profiles;
+    reader.ReadAddedProfiles(&profiles);
+}
+
+// A whole notification, with the book and call events using what they are handed.
+void readNotification(TdmXMLCorvaneBrisal& reader, TCorvaneInformation& info)
+{
+    reader.OnContactsAdded = [](int, TContactList* l) { (void)l->Count(); };
+    reader.OnContactsDeleted = [](int, TContactList* l) { (void)l->Count(); };
+    reader.OnContactChanged = [](int, TContactList* l) { (void)l->Count(); };
+    reader.OnProfilesAdded = [](int, TProfileList* l) { (void)l->Count(); };
+    reader.OnProfileChanged = [](int, TProfileList* l) { (void)l->Count(); };
+    reader.OnProviderChanged = [](TProvider* p) { (void)p->Conf.Host.size(); };
+    reader.OnCallAdded = [](const TCallItemConf& c) { (void)c.Name.size(); };
+    reader.OnCallDeleted = [](const TCallItemConf& c) { (void)c.Name.size(); };
+    raising([&] { reader.ReadNotification(&info); });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TDeviceLists lists;  // one model across inputs, as a device object keeps it
+    static TCorvaneInformation info;
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {
         TdmXMLCorvaneBrisal reader;
@@ -76,12 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reader.GetUpdateResult(changeId);
             reader.GetUpdateError();
             readEverything(reader, lists);
+            readSystem(reader, info);
         }
     }
     {
         TdmXMLCorvaneBrisal reader;
-        if (reader.LoadNotification(body))
+        if (reader.LoadNotification(body)) {
             readEverything(reader, lists);
+            readNotification(reader, info);
+        }
     }
     return 0;
 }
