@@ -1,0 +1,3 @@
+#pragma once
+// Screen position of the mouse cursor, for windows that open where the user clicked.
+void GetMousePos(int& X, int& Y);
