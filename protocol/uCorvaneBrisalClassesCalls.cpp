@@ -1,0 +1,218 @@
+#include "protocol/uCorvaneBrisalClassesCalls.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+QDateTime ZeroDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+} // namespace corvane
+
+void TConfigCallItem::Reset()
+{
+    Channel = 0;
+    InterfaceKind = 3;
+    RemoteParty.clear();
+    StartTime = corvane::ZeroDateTime();
+    EndTime = corvane::ZeroDateTime();
+}
+
+void TCallItem::Reset()
+{
+    Direction = 0;
+    Conf.Reset();
+}
+
+namespace {
+// An unset time counts as the zero date-time, so sorting stays a strict order.
+QDateTime startOf(const TCallItem& call)
+{
+    return call.Conf.StartTime.isValid() ? call.Conf.StartTime : corvane::ZeroDateTime();
+}
+} // namespace
+
+int CompareCallItemsByStartTime(const TCallItem& a, const TCallItem& b)
+{
+    const qint64 diff = startOf(b).msecsTo(startOf(a));
+    if (diff > 0)
+        return -1;
+    if (diff < 0)
+        return 1;
+    return 0;
+}
+
+TCallItem* TCallItemsList::AddCall(const TCallItemConf& record)
+{
+    auto call = std::make_unique<TCallItem>();
+    if (record.Direction == 0)
+        call->Name = QStringLiteral("incoming_call_") + QString::number(Count() + 1);
+    else if (record.Direction == 1)
+        call->Name = QStringLiteral("outgoing_call_") + QString::number(Count() + 1);
+    else
+        call->Name = record.Name;
+    call->Direction = record.Direction;
+    call->Conf.Channel = record.Channel;
+    call->Conf.InterfaceKind = record.InterfaceKind;
+    call->Conf.RemoteParty = record.RemoteParty;
+    call->Conf.StartTime = record.StartTime;
+    call->Conf.EndTime = record.EndTime;
+    FItems.push_back(std::move(call));
+    return FItems.back().get();
+}
+
+void TCallItemsList::AddRecentCall(const TCallItem& call)
+{
+    TCallItemConf record;
+    record.Direction = call.Direction;
+    record.Channel = call.Conf.Channel;
+    record.InterfaceKind = call.Conf.InterfaceKind;
+    record.RemoteParty = call.Conf.RemoteParty;
+    record.StartTime = call.Conf.StartTime;
+    record.EndTime = call.Conf.EndTime;
+    TCallItem* oldest = Count() < MaxCount ? nullptr : OldestItem();
+    if (!oldest) {
+        AddCall(record);
+    } else {
+        oldest->Direction = record.Direction;
+        oldest->Conf.Channel = record.Channel;
+        oldest->Conf.InterfaceKind = record.InterfaceKind;
+        oldest->Conf.RemoteParty = record.RemoteParty;
+        oldest->Conf.StartTime = record.StartTime;
+        oldest->Conf.EndTime = record.EndTime;
+    }
+    Sort();
+}
+
+void TCallItemsList::RemoveByName(const QString& name)
+{
+    auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& c) { return c->Name == name; });
+    if (it != FItems.end())
+        FItems.erase(it);
+}
+
+TCallItem* TCallItemsList::OldestItem() const
+{
+    TCallItem* oldest = nullptr;
+    for (const auto& call : FItems)
+        if (!oldest || startOf(*call) < startOf(*oldest))
+            oldest = call.get();
+    return oldest;
+}
+
+TCallItem* TCallItemsList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return FItems[static_cast<size_t>(index)].get();
+}
+
+void TCallItemsList::Sort()
+{
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const auto& a, const auto& b) { return CompareCallItemsByStartTime(*a, *b) < 0; });
+}
+
+TCallList::TCallList()
+    : Incoming(QStringLiteral("list_incoming_call"))
+    , Outgoing(QStringLiteral("list_outgoing_call"))
+{
+}
+
+void TCallList::Clear()
+{
+    Incoming.Clear();
+    Outgoing.Clear();
+}
+
+void TCallList::AddCall(const TCallItemConf& record)
+{
+    if (record.Direction == 0)
+        Incoming.AddCall(record);
+    else if (record.Direction == 1)
+        Outgoing.AddCall(record);
+}
+
+void TCallList::RemoveByName(const QString& name)
+{
+    if (name.contains(QStringLiteral("incoming_call")))
+        Incoming.RemoveByName(name);
+    else
+        Outgoing.RemoveByName(name);
+}
+
+void TCallList::CopyCalls(const TCallItemsList& from, TCallItemsList& to)
+{
+    const int count = from.Count();
+    for (int i = 0; i < count; ++i) {
+        const TCallItem* call = from.GetItem(i);
+        TCallItemConf record;
+        record.Name = call->Name;
+        record.Direction = call->Direction;
+        record.Channel = call->Conf.Channel;
+        record.InterfaceKind = call->Conf.InterfaceKind;
+        record.RemoteParty = call->Conf.RemoteParty;
+        record.StartTime = call->Conf.StartTime;
+        record.EndTime = call->Conf.EndTime;
+        to.AddCall(record);
+    }
+}
+
+QString TCallList::FirstRemoteParty() const
+{
+    TCallItemsList all;
+    CopyCalls(Incoming, all);
+    CopyCalls(Outgoing, all);
+    all.Sort();
+    const TCallItem* first = all.GetItem(0);
+    return first ? first->Conf.RemoteParty : QString();
+}
+
+namespace {
+// Short texts of the codes below 15; the long texts come with the codes themselves.
+constexpr const char* kShortTexts[15] = {
+    "RTP", "PSIP", "DSIP", "RTP", "PSIP", "DSIP", "ISDN1 L1+L2", "ISDN1 L1", "ISDN1 L2",
+    "ISDN2 L1+L2", "ISDN2 L1", "ISDN2 L2", "V35", "RTMP", "RTMP",
+};
+} // namespace
+
+TInterfaceTypeEquipment::TInterfaceTypeEquipment(quint8 interfaceKind, quint8 typeCode)
+    : InterfaceKind(interfaceKind)
+    , TypeCode(typeCode)
+{
+    UpdateText();
+}
+
+void TInterfaceTypeEquipment::UpdateText()
+{
+    if (TypeCode < InterfaceTypeCodes.size())
+        Text = InterfaceTypeCodes[TypeCode].LongText;
+}
+
+QString TInterfaceTypeEquipment::InterfaceTypeText(quint8 typeCode, bool shortText)
+{
+    if (typeCode >= interfaceTypeNone)
+        return QString();
+    return shortText ? QString::fromLatin1(kShortTexts[typeCode]) : InterfaceTypeCodes[typeCode].LongText;
+}
+
+TInterfaceTypeEquipment* TInterfaceTypeEquipmentList::AddType(quint8 interfaceKind, quint8 typeCode)
+{
+    FItems.push_back(std::make_unique<TInterfaceTypeEquipment>(interfaceKind, typeCode));
+    return FItems.back().get();
+}
+
+TInterfaceTypeEquipment TInterfaceTypeEquipmentList::GetItem(int index) const
+{
+    const TInterfaceTypeEquipment* item = At(index);
+    return item ? *item : TInterfaceTypeEquipment(interfaceKindNone, interfaceTypeNone);
+}
+
+TInterfaceTypeEquipment* TInterfaceTypeEquipmentList::At(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return FItems[static_cast<size_t>(index)].get();
+}
