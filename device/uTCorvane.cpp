@@ -4,9 +4,11 @@
 #include "device/uTCorvaneFire.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QHostAddress>
+#include <QSqlDatabase>
 #include <QTcpSocket>
 
 using corvane::Fire;
@@ -23,7 +25,8 @@ TCorvane::TCorvane(TdmADOConnection* /*Connection*/, int /*IdCorvaneDDBB*/, int 
 
 void TCorvane::CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
 {
-    Database = std::make_unique<TdmDDBBCorvaneBrisal>(nullptr, Port, Host, IdCorvaneDDBB, Connection);
+    Database = std::make_unique<TdmDDBBCorvaneBrisal>(Port, Host, IdCorvaneDDBB,
+                                                      Connection ? Connection->DDBBAccess() : QSqlDatabase());
     Database->OnDeviceDescriptionChanged = [this](auto&&...) { DoNameChanged(); };
     ModelType = Database->GetEquipmentType();
     Link = std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, Connection, Database->IdCorvaneDDBB, Port, Host);

@@ -272,8 +272,7 @@ void TCorvane::ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body)
 
 void TCorvane::WriteSystemLog(const QString& Body)
 {
-    QString description;
-    Database->GetDeviceDescription(description);
+    const QString description = Database->GetDeviceDescription();
     QString part = corvane::LogFileNamePart(description);
     if (part.isEmpty())
         part = QString::number(Database->IdCorvaneDDBB);

@@ -93,7 +93,7 @@ TEST_F(DeviceObjectTest, ConnectSendsTheSystemQueryFiftyMillisecondsLater)
         // The event comes before the database flag and the state change.
         order << QStringLiteral("event");
         EXPECT_EQ(d->ConnectionState, csCreated);
-        EXPECT_EQ(TdmDDBBCorvaneBrisal::IsConnected(module.get(), id), false);
+        EXPECT_EQ(TdmDDBBCorvaneBrisal::IsConnected(db(), id), false);
         sinceConnected.start();
     };
     d->Link->Connect();
@@ -102,7 +102,7 @@ TEST_F(DeviceObjectTest, ConnectSendsTheSystemQueryFiftyMillisecondsLater)
     EXPECT_GE(delay, 45);
     EXPECT_EQ(order, QStringList{QStringLiteral("event")});
     EXPECT_EQ(d->ConnectionState, csConnected);
-    EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(module.get(), id));
+    EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
 
     const QStringList bodies = RemoteControlBodies(fake);
     ASSERT_EQ(bodies.size(), 1);
@@ -190,7 +190,7 @@ TEST_P(SystemReplyTest, FillsModelAndRowsThatGoWithTheLink)
         EXPECT_EQ(d->ConnectionState, csDisconnected);
         EXPECT_EQ(rowCount("CONTACTBOOK", id), 0);
         EXPECT_EQ(rowCount("PROFILES", id), 0);
-        EXPECT_FALSE(TdmDDBBCorvaneBrisal::IsConnected(module.get(), id));
+        EXPECT_FALSE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
         EXPECT_EQ(d->Information->Books.Contacts.Count(), 0);
     };
     fake.closeConnection();
