@@ -6,6 +6,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uProgramPaths.h"
+#include "protocol/uQwpRequests.h"
 #include "protocol/uTimerExec.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
@@ -73,17 +74,17 @@ void TCorvane::BindLinkEvents()
 
 bool TCorvane::SendQuerySystem()
 {
-    return SendText(QwpQuerySystem());
+    return SendText(corvane::SystemQueryText());
 }
 
 bool TCorvane::SendQueryListRtc()
 {
-    return SendText(QwpQueryList(16));
+    return SendText(corvane::QueryMessage(queryIdListRtc));
 }
 
 bool TCorvane::SendQueryInfoSocket()
 {
-    return SendText(QwpQueryList(27));
+    return SendText(corvane::QueryMessage(queryIdInfoSocket));
 }
 
 void TCorvane::RequestScreen()
@@ -384,7 +385,7 @@ void TCorvane::ApplyUpdateResult(TdmXMLCorvaneBrisal& Reader)
 
 void TCorvane::RequeryAfterUpdate(int ChangeId)
 {
-    switch (QwpRequeryOfChange(ChangeId)) {
+    switch (corvane::ChangeIdToQueryId(ChangeId)) {
     case 6:
         SendQueryListChannel();
         break;

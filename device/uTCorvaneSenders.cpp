@@ -6,77 +6,10 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uQwpRequests.h"
-#include "protocol/uWireText.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
-#include <QStringList>
-
-using corvane::EscapeXmlAttr;
-using corvane::EscapeXmlText;
 using corvane::Fire;
 
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString Blanks(int count)
-{
-    return QString(count, QLatin1Char(' '));
-}
-
-QString ValueLine(int indent, const QString& tag, const QString& value)
-{
-    return Blanks(indent) + QLatin1Char('<') + tag + QLatin1Char('>') + EscapeXmlText(value) + QStringLiteral("</")
-        + tag + QLatin1Char('>');
-}
-
-QString ValueLine(int indent, const QString& tag, qint32 value)
-{
-    return ValueLine(indent, tag, QString::number(value));
-}
-
-// One profile_format element per format of the profile, joined by CR LF.
-QStringList ProfileFormatLines(const TProfile& profile, int indent)
-{
-    QStringList lines;
-    const TAudioFormatsList& formats = profile.Conf.Formats;
-    for (int i = 0; i < formats.Count(); ++i) {
-        const TAudioFormats* format = formats.GetItem(i);
-        if (!format)
-            continue;
-        lines << Blanks(indent) + QStringLiteral("<profile_format>");
-        const int inner = indent + 3;
-        lines << ValueLine(inner, QStringLiteral("format"), format->format)
-              << ValueLine(inner, QStringLiteral("display_name"), format->display_name)
-              << ValueLine(inner, QStringLiteral("mode"), format->mode)
-              << ValueLine(inner, QStringLiteral("samplerate"), format->samplerate);
-        if (!format->law.isEmpty()) {
-            lines << ValueLine(inner, QStringLiteral("bitrate"), format->bitrate)
-                  << ValueLine(inner, QStringLiteral("law"), format->law);
-        } else if (format->format != QLatin1String("format_pcm")) {
-            lines << ValueLine(inner, QStringLiteral("bitrate"), format->bitrate);
-        } else {
-            lines << ValueLine(inner, QStringLiteral("samplebits"), format->samplebits);
-        }
-        lines << Blanks(indent) + QStringLiteral("</profile_format>");
-    }
-    return lines;
-}
-
-// The configuration of one profile object: its name and its formats.
-QStringList ProfileConfigurationLines(const TProfile& profile, int indent)
-{
-    QStringList lines;
-    lines << Blanks(indent) + QStringLiteral("<configuration>")
-          << ValueLine(indent + 3, QStringLiteral("name"), profile.Conf.Name)
-          << Blanks(indent + 3) + QStringLiteral("<profile_formats>");
-    lines << ProfileFormatLines(profile, indent + 6);
-    lines << Blanks(indent + 3) + QStringLiteral("</profile_formats>")
-          << Blanks(indent) + QStringLiteral("</configuration>");
-    return lines;
-}
-
-} // namespace
 
 // ---- plumbing
 
@@ -94,7 +27,7 @@ bool TCorvane::SendItemUpdate(int ChangeId, const QString& ItemXml)
 {
     if (!LinkConnected())
         return false;
-    return SendText(QwpUpdateMessage(QStringLiteral("change"), ChangeId, Blanks(14) + ItemXml));
+    return SendText(corvane::ItemUpdateMessage(ChangeId, ItemXml));
 }
 
 // ---- update senders of single items
@@ -199,10 +132,8 @@ void TCorvane::SendQwpConfigUpdate(const TQwpItem& Item)
 
 void TCorvane::SendHelpAcknowledge()
 {
-    const QString item = QStringLiteral("<device name=\"help_button\">") + kCrLf + Blanks(16)
-        + QStringLiteral("<configuration>") + kCrLf + ValueLine(18, QStringLiteral("activate"), QStringLiteral("no"))
-        + kCrLf + Blanks(16) + QStringLiteral("</configuration>") + kCrLf + Blanks(14) + QStringLiteral("</device>");
-    SendItemUpdate(134, item);
+    if (LinkConnected())
+        SendText(corvane::HelpAcknowledgeMessage());
 }
 
 void TCorvane::SendConfigLocksUpdate(const TConfiglocksItem& Item)
@@ -218,15 +149,7 @@ void TCorvane::ToggleOnAir(int Channel)
     TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
     const bool goingOn = !channel.Config.on_air;
     channel.Config.SetOnAir(goingOn);
-    const QStringList lines = {
-        Blanks(6) + QStringLiteral("<device name=\"") + EscapeXmlAttr(channel.Name) + QStringLiteral("\">"),
-        Blanks(9) + QStringLiteral("<configuration>"),
-        ValueLine(12, QStringLiteral("on_air"), BoolToYesNo(goingOn)),
-        Blanks(9) + QStringLiteral("</configuration>"),
-        Blanks(6) + QStringLiteral("</device>"),
-    };
-    SendText(QwpUpdateMessage(QStringLiteral("change"), goingOn ? channel.OnAirOnId : channel.OnAirOffId,
-                              lines.join(kCrLf)));
+    SendText(corvane::OnAirUpdateMessage(goingOn ? channel.OnAirOnId : channel.OnAirOffId, channel.Name, goingOn));
     Fire(OnChannelOnAir, &channel);
 }
 
@@ -234,48 +157,21 @@ void TCorvane::SendLineAudioDirection(int Line)
 {
     if (Line != 0 && Line != 1)
         return;
-    const QString name = Line == 0 ? QStringLiteral("dev_aoip_1_1") : QStringLiteral("dev_aoip_1_2");
-    const TDeviceAOIPLine& line = Information->DeviceLists.Interfaces.AoipLineByName(name);
-    const QStringList lines = {
-        Blanks(6) + QStringLiteral("<line name=\"") + name + QStringLiteral("\">"),
-        Blanks(9) + QStringLiteral("<configuration>"),
-        ValueLine(12, QStringLiteral("audio_direction"), AudioDirectionToText(line.Config.audio_direction)),
-        Blanks(9) + QStringLiteral("</configuration>"),
-        Blanks(6) + QStringLiteral("</line>"),
-    };
-    SendText(QwpUpdateMessage(QStringLiteral("change"), 133, lines.join(kCrLf)));
+    const TDeviceAOIPLine& line = Line == 0 ? Information->DeviceLists.Interfaces.Aoip.Line1
+                                            : Information->DeviceLists.Interfaces.Aoip.Line2;
+    SendText(corvane::AudioDirectionUpdateMessage(Line, line.Config.audio_direction));
 }
 
 void TCorvane::SendAddContacts(const TContactList& Contacts)
 {
     if (Contacts.Count() == 0)
         return;
-    QStringList lines;
-    for (int i = 0; i < Contacts.Count(); ++i) {
-        const TContact* contact = Contacts.At(i);
-        if (!contact)
-            continue;
-        lines << Blanks(6) + QStringLiteral("<object type=\"obj_contact\">") << Blanks(9) + QStringLiteral("<configuration>")
-              << ValueLine(12, QStringLiteral("name"), contact->Name) << ValueLine(12, QStringLiteral("uri"), contact->Uri)
-              << ValueLine(12, QStringLiteral("phone1"), contact->Phone1)
-              << ValueLine(12, QStringLiteral("phone2"), contact->Phone2) << Blanks(9) + QStringLiteral("</configuration>")
-              << Blanks(6) + QStringLiteral("</object>");
-    }
-    SendText(QwpUpdateMessage(QStringLiteral("add"), 105, lines.join(kCrLf)));
+    SendText(corvane::AddContactsMessage(Contacts));
 }
 
 void TCorvane::SendAddProfiles(const TProfileList& Profiles)
 {
-    QStringList lines;
-    for (int i = 0; i < Profiles.Count(); ++i) {
-        const TProfile* profile = Profiles.GetItem(i);
-        if (!profile)
-            continue;
-        lines << Blanks(6) + QStringLiteral("<object type=\"obj_profile\">");
-        lines << ProfileConfigurationLines(*profile, 9);
-        lines << Blanks(6) + QStringLiteral("</object>");
-    }
-    SendText(QwpUpdateMessage(QStringLiteral("add"), 125, lines.join(kCrLf)));
+    SendText(corvane::AddProfilesMessage(Profiles));
 }
 
 void TCorvane::SendDeleteContacts(TContactList& Contacts)
@@ -284,13 +180,7 @@ void TCorvane::SendDeleteContacts(TContactList& Contacts)
         return;
     Database->DeleteContacts(Contacts);
     Database->GetContacts(Information->Books.Contacts);
-    QStringList lines;
-    for (int i = 0; i < Contacts.Count(); ++i) {
-        if (const TContact* contact = Contacts.At(i))
-            lines << Blanks(6) + QStringLiteral("<object name=\"") + EscapeXmlAttr(contact->ObjectName)
-                    + QStringLiteral("\" type=\"obj_contact\"/>");
-    }
-    SendText(QwpUpdateMessage(QStringLiteral("delete"), 106, lines.join(kCrLf)));
+    SendText(corvane::DeleteContactsMessage(Contacts));
 }
 
 void TCorvane::SendDeleteProfiles(TProfileList& Profiles)
@@ -299,13 +189,7 @@ void TCorvane::SendDeleteProfiles(TProfileList& Profiles)
         return;
     Database->DeleteProfiles(Profiles);
     Database->GetProfiles(Information->Books.Profiles);
-    QStringList lines;
-    for (int i = 0; i < Profiles.Count(); ++i) {
-        if (const TProfile* profile = Profiles.GetItem(i))
-            lines << Blanks(6) + QStringLiteral("<object name=\"") + EscapeXmlAttr(profile->Name)
-                    + QStringLiteral("\" type=\"obj_profile\"/>");
-    }
-    SendText(QwpUpdateMessage(QStringLiteral("delete"), 126, lines.join(kCrLf)));
+    SendText(corvane::DeleteProfilesMessage(Profiles));
 }
 
 void TCorvane::SendChangeContacts(TContactList& Contacts)
@@ -314,21 +198,12 @@ void TCorvane::SendChangeContacts(TContactList& Contacts)
         return;
     Database->UpdateContacts(Contacts);
     Database->GetContacts(Information->Books.Contacts);
-    QString items;
-    for (int i = 0; i < Contacts.Count(); ++i) {
-        if (const TContact* contact = Contacts.At(i))
-            items += contact->GetXml();
-    }
-    SendText(QwpUpdateMessage(QStringLiteral("change"), 107, Blanks(14) + items));
+    SendText(corvane::ChangeContactsMessage(Contacts));
 }
 
 QString TCorvane::BuildProfileChange(const TProfileDDBB& Profile)
 {
-    QStringList lines;
-    lines << Blanks(6) + QStringLiteral("<object name=\"") + EscapeXmlAttr(Profile.Name) + QStringLiteral("\">");
-    lines << ProfileConfigurationLines(Profile, 9);
-    lines << Blanks(6) + QStringLiteral("</object>");
-    return QwpUpdateMessage(QStringLiteral("change"), 127, lines.join(kCrLf));
+    return corvane::ChangeProfileMessage(Profile);
 }
 
 void TCorvane::SendProfileChange(TProfileDDBB& Profile)
@@ -342,24 +217,19 @@ void TCorvane::SendProfileChange(TProfileDDBB& Profile)
 
 void TCorvane::SendCallCommand(int Channel, bool Make, const QString& Destination)
 {
-    const QString resource = ChannelIndexToText(Channel);
-    SendText(Make ? QwpCallMessage(QStringLiteral("call"), QStringLiteral("make"), resource, &Destination)
-                  : QwpCallMessage(QStringLiteral("call"), QStringLiteral("hangup"), resource, nullptr));
+    SendText(Make ? corvane::CallMakeMessage(Channel, Destination) : corvane::CallHangupMessage(Channel));
 }
 
 void TCorvane::SendRtpDummyCall(int Channel, const QString& Destination)
 {
-    SendText(QwpCallMessage(QStringLiteral("RTPDummycall"), QStringLiteral("make"), ChannelIndexToText(Channel),
-                            &Destination));
+    SendText(corvane::RtpDummyCallMessage(Channel, Destination));
 }
 
 void TCorvane::SendAnswerCall(int Channel, int Answer)
 {
-    if (Answer != 0 && Answer != 1)
-        return;
-    const QString element = TChannelsItems::AnswerToken(Answer);
-    const TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
-    SendText(QwpCallMessage(QStringLiteral("call"), element, channel.Name, nullptr));
+    const QString message = corvane::CallAnswerMessage(Channel, Answer);
+    if (!message.isEmpty())
+        SendText(message);
 }
 
 bool TCorvane::SendReset()

@@ -84,7 +84,7 @@ private:
     bool query(int id)
     {
         Asked.push_back(id);
-        return SendText(QwpQueryText(id));
+        return SendText(corvane::QueryMessage(id));
     }
 };
 

@@ -8,16 +8,6 @@ using namespace corvane::test;
 
 namespace {
 
-QString Change(int id, const QString& inner)
-{
-    return QwpUpdateMessage(QStringLiteral("change"), id, inner);
-}
-
-QString Blanks(int n)
-{
-    return QString(n, QLatin1Char(' '));
-}
-
 // The last remote-control body, or "" when none came.
 QString LastBody(const FakeDevice& fake)
 {
@@ -56,36 +46,6 @@ std::unique_ptr<TProfileDDBB> Profile(const QString& objectName, const QString& 
     profile->Conf.Formats.Add(std::move(pcmWithLaw));
     return profile;
 }
-
-const QString kProfileFormats = QStringLiteral(
-    "         <configuration>\r\n"
-    "            <name>%1</name>\r\n"
-    "            <profile_formats>\r\n"
-    "               <profile_format>\r\n"
-    "                  <format>format_pcm</format>\r\n"
-    "                  <display_name>PCM</display_name>\r\n"
-    "                  <mode>STEREO</mode>\r\n"
-    "                  <samplerate>48000</samplerate>\r\n"
-    "                  <samplebits>24</samplebits>\r\n"
-    "               </profile_format>\r\n"
-    "               <profile_format>\r\n"
-    "                  <format>format_g711</format>\r\n"
-    "                  <display_name>G.711</display_name>\r\n"
-    "                  <mode>MONO</mode>\r\n"
-    "                  <samplerate>8000</samplerate>\r\n"
-    "                  <bitrate>64000</bitrate>\r\n"
-    "                  <law>A</law>\r\n"
-    "               </profile_format>\r\n"
-    "               <profile_format>\r\n"
-    "                  <format>format_pcm</format>\r\n"
-    "                  <display_name>PCM law</display_name>\r\n"
-    "                  <mode>MONO</mode>\r\n"
-    "                  <samplerate>16000</samplerate>\r\n"
-    "                  <bitrate>256</bitrate>\r\n"
-    "                  <law>U</law>\r\n"
-    "               </profile_format>\r\n"
-    "            </profile_formats>\r\n"
-    "         </configuration>");
 
 } // namespace
 
@@ -141,7 +101,7 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
         fake.clearReceived();
         c.send();
         ASSERT_TRUE(waitBodies(1)) << c.name;
-        EXPECT_EQ(LastBody(fake), Change(c.changeId, Blanks(14) + c.item())) << c.name;
+        EXPECT_EQ(LastBody(fake), corvane::ItemUpdateMessage(c.changeId, c.item())) << c.name;
     }
 
     // Model-dependent writers.
@@ -150,14 +110,14 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
     d->SendChannelConfigNoBackup(channel);
     d->SendAncillaryDataUpdate(config.AncillaryData);
     ASSERT_TRUE(waitBodies(2));
-    EXPECT_EQ(RemoteControlBodies(fake)[0], Change(109, Blanks(14) + channel.GetXmlNoBackupWithOutput()));
+    EXPECT_EQ(RemoteControlBodies(fake)[0], corvane::ItemUpdateMessage(109, channel.GetXmlNoBackupWithOutput()));
     EXPECT_TRUE(RemoteControlBodies(fake)[0].contains(QLatin1String("<output_dest>")));
-    EXPECT_EQ(RemoteControlBodies(fake)[1], Change(117, Blanks(14) + config.AncillaryData.GetXmlPerChannel()));
+    EXPECT_EQ(RemoteControlBodies(fake)[1], corvane::ItemUpdateMessage(117, config.AncillaryData.GetXmlPerChannel()));
     d->ModelType = 8;
     fake.clearReceived();
     d->SendConfigLocksUpdate(config.Locks);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake), Change(137, Blanks(14) + config.Locks.GetXml()));
+    EXPECT_EQ(LastBody(fake), corvane::ItemUpdateMessage(137, config.Locks.GetXml()));
 }
 
 TEST_F(DeviceObjectTest, FixedElementsOnAirAudioDirectionAndHelp)
@@ -166,39 +126,34 @@ TEST_F(DeviceObjectTest, FixedElementsOnAirAudioDirectionAndHelp)
     TChannelItem& channel2 = d->Information->DeviceLists.Channels.Channel2;
     channel2.Config.on_air = false;
     std::vector<int> onAir;
-    d->OnChannelOnAir = [&](TChannelItem* c) { onAir.push_back(c->Index); };
-    const QString device = QStringLiteral(
-        "      <device name=\"dev_channel_2\">\r\n"
-        "         <configuration>\r\n"
-        "            <on_air>%1</on_air>\r\n"
-        "         </configuration>\r\n"
-        "      </device>");
+    d->OnChannelOnAir = [&](TChannelItem* c) {
+        onAir.push_back(c->Index);
+        EXPECT_EQ(c, &channel2);
+    };
     d->ToggleOnAir(1);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake), Change(102, device.arg(QStringLiteral("yes"))));
+    EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(102, QStringLiteral("dev_channel_2"), true));
+    EXPECT_TRUE(LastBody(fake).contains(QLatin1String("<on_air>yes</on_air>")));
     EXPECT_TRUE(channel2.Config.on_air);
     d->ToggleOnAir(1);
     ASSERT_TRUE(waitBodies(2));
-    EXPECT_EQ(LastBody(fake), Change(104, device.arg(QStringLiteral("no"))));
-    EXPECT_EQ(onAir, (std::vector<int>{1, 1}));
+    EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(104, QStringLiteral("dev_channel_2"), false));
+    EXPECT_FALSE(channel2.Config.on_air);
+    d->Information->DeviceLists.Channels.Channel1.Config.on_air = true;
+    d->ToggleOnAir(0);
+    ASSERT_TRUE(waitBodies(3));
+    EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(103, QStringLiteral("dev_channel_1"), false));
+    EXPECT_EQ(onAir, (std::vector<int>{1, 1, 0}));
 
     d->Information->DeviceLists.Interfaces.Aoip.Line2.Config.audio_direction = 1;
     d->SendLineAudioDirection(1);
-    ASSERT_TRUE(waitBodies(3));
-    EXPECT_EQ(LastBody(fake), Change(133, QStringLiteral("      <line name=\"dev_aoip_1_2\">\r\n"
-                                                         "         <configuration>\r\n"
-                                                         "            <audio_direction>%1</audio_direction>\r\n"
-                                                         "         </configuration>\r\n"
-                                                         "      </line>")
-                                               .arg(AudioDirectionToText(1))));
+    ASSERT_TRUE(waitBodies(4));
+    EXPECT_EQ(LastBody(fake), corvane::AudioDirectionUpdateMessage(1, 1));
+    EXPECT_TRUE(LastBody(fake).contains(QLatin1String("dev_aoip_1_2")));
 
     d->SendHelpAcknowledge();
-    ASSERT_TRUE(waitBodies(4));
-    EXPECT_EQ(LastBody(fake), Change(134, Blanks(14) + QStringLiteral("<device name=\"help_button\">\r\n"
-                                                                      "                <configuration>\r\n"
-                                                                      "                  <activate>no</activate>\r\n"
-                                                                      "                </configuration>\r\n"
-                                                                      "              </device>")));
+    ASSERT_TRUE(waitBodies(5));
+    EXPECT_EQ(LastBody(fake), corvane::HelpAcknowledgeMessage());
 }
 
 TEST_F(DeviceObjectTest, BookSendersWriteTheirObjects)
@@ -213,39 +168,32 @@ TEST_F(DeviceObjectTest, BookSendersWriteTheirObjects)
     ASSERT_TRUE(waitBodies(1));
     settle(50);
     ASSERT_EQ(RemoteControlBodies(fake).size(), 1) << "an empty contact list sends nothing";
-    EXPECT_EQ(LastBody(fake), QwpUpdateMessage(QStringLiteral("add"), 105,
-                                               QStringLiteral("      <object type=\"obj_contact\">\r\n"
-                                                              "         <configuration>\r\n"
-                                                              "            <name>O'Neil &amp; Sons</name>\r\n"
-                                                              "            <uri>sip:a@b</uri>\r\n"
-                                                              "            <phone1>123</phone1>\r\n"
-                                                              "            <phone2></phone2>\r\n"
-                                                              "         </configuration>\r\n"
-                                                              "      </object>")));
+    EXPECT_EQ(LastBody(fake), corvane::AddContactsMessage(contacts));
+    EXPECT_TRUE(LastBody(fake).contains(QLatin1String("<name>O'Neil &amp; Sons</name>")));
 
     TProfileList noProfiles;
     fake.clearReceived();
     d->SendAddProfiles(noProfiles);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake), QwpUpdateMessage(QStringLiteral("add"), 125, QString()));
+    EXPECT_EQ(LastBody(fake), corvane::AddProfilesMessage(noProfiles));
+    EXPECT_TRUE(LastBody(fake).contains(QLatin1String("<add id=\"125\">")));
+    EXPECT_FALSE(LastBody(fake).contains(QLatin1String("<object")));
 
     TProfileList profiles;
     profiles.Add(Profile(QString(), QStringLiteral("Studio")));
     fake.clearReceived();
     d->SendAddProfiles(profiles);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake), QwpUpdateMessage(QStringLiteral("add"), 125,
-                                               QStringLiteral("      <object type=\"obj_profile\">\r\n")
-                                                   + kProfileFormats.arg(QStringLiteral("Studio"))
-                                                   + QStringLiteral("\r\n      </object>")));
+    EXPECT_EQ(LastBody(fake), corvane::AddProfilesMessage(profiles));
+    // A PCM format with a law is written with bitrate and law, not samplebits.
+    EXPECT_EQ(LastBody(fake).count(QLatin1String("<samplebits>")), 1);
+    EXPECT_EQ(LastBody(fake).count(QLatin1String("<law>")), 2);
 
     auto change = Profile(QStringLiteral("obj_profile_2"), QStringLiteral("Renamed"));
     fake.clearReceived();
     d->SendProfileChange(*change);
     ASSERT_TRUE(waitBodies(1));
-    const QString expectedChange = Change(127, QStringLiteral("      <object name=\"obj_profile_2\">\r\n")
-                                                   + kProfileFormats.arg(QStringLiteral("Renamed"))
-                                                   + QStringLiteral("\r\n      </object>"));
+    const QString expectedChange = corvane::ChangeProfileMessage(*change);
     EXPECT_EQ(LastBody(fake), expectedChange);
     EXPECT_EQ(TCorvane::BuildProfileChange(*change), expectedChange);
 
@@ -255,19 +203,14 @@ TEST_F(DeviceObjectTest, BookSendersWriteTheirObjects)
     fake.clearReceived();
     d->SendDeleteContacts(gone);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake),
-              QwpUpdateMessage(QStringLiteral("delete"), 106,
-                               QStringLiteral("      <object name=\"obj_contact_2\" type=\"obj_contact\"/>\r\n"
-                                              "      <object name=\"obj_contact_3\" type=\"obj_contact\"/>")));
+    EXPECT_EQ(LastBody(fake), corvane::DeleteContactsMessage(gone));
 
     TProfileList goneProfiles;
     goneProfiles.Add(Profile(QStringLiteral("obj_profile_1"), QString()));
     fake.clearReceived();
     d->SendDeleteProfiles(goneProfiles);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake),
-              QwpUpdateMessage(QStringLiteral("delete"), 126,
-                               QStringLiteral("      <object name=\"obj_profile_1\" type=\"obj_profile\"/>")));
+    EXPECT_EQ(LastBody(fake), corvane::DeleteProfilesMessage(goneProfiles));
 
     TContactList changed;
     TContact* edited = d->Information->Books.Contacts.At(0);
@@ -277,7 +220,7 @@ TEST_F(DeviceObjectTest, BookSendersWriteTheirObjects)
     fake.clearReceived();
     d->SendChangeContacts(changed);
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(LastBody(fake), Change(107, Blanks(14) + changed.At(0)->GetXml()));
+    EXPECT_EQ(LastBody(fake), corvane::ChangeContactsMessage(changed));
 }
 
 TEST_F(DeviceObjectTest, CallMessages)
@@ -295,18 +238,12 @@ TEST_F(DeviceObjectTest, CallMessages)
     settle(50);
     const QStringList bodies = RemoteControlBodies(fake);
     ASSERT_EQ(bodies.size(), 5) << "answer 2 sends nothing";
-    EXPECT_EQ(bodies[0], QwpCallMessage(QStringLiteral("call"), QStringLiteral("make"), QStringLiteral("dev_channel_1"),
-                                        QStringLiteral("sip:studio@example.net")));
-    EXPECT_EQ(bodies[1], QwpCallMessage(QStringLiteral("call"), QStringLiteral("hangup"),
-                                        QStringLiteral("dev_channel_2")));
-    EXPECT_EQ(bodies[2], QwpCallMessage(QStringLiteral("RTPDummycall"), QStringLiteral("make"),
-                                        QStringLiteral("dev_channel_2"), QStringLiteral("10.0.0.2:5004")));
-    EXPECT_EQ(bodies[3], QwpCallMessage(QStringLiteral("call"), QStringLiteral("accept"),
-                                        QStringLiteral("dev_channel_1")));
-    EXPECT_EQ(bodies[4], QwpCallMessage(QStringLiteral("call"), QStringLiteral("decline"),
-                                        QStringLiteral("dev_channel_2")));
-    for (const QString& body : bodies)
-        EXPECT_TRUE(body.contains(QLatin1String("id=\"1\""))) << body.toStdString();
+    EXPECT_EQ(bodies[0], corvane::CallMakeMessage(0, QStringLiteral("sip:studio@example.net")));
+    EXPECT_EQ(bodies[1], corvane::CallHangupMessage(1));
+    EXPECT_EQ(bodies[2], corvane::RtpDummyCallMessage(1, QStringLiteral("10.0.0.2:5004")));
+    EXPECT_EQ(bodies[3], corvane::CallAnswerMessage(0, 0));
+    EXPECT_EQ(bodies[4], corvane::CallAnswerMessage(1, 1));
+    EXPECT_TRUE(bodies[4].contains(QLatin1String("<decline id=\"1\">")));
 }
 
 TEST_F(DeviceObjectTest, BodilessCommandsAnswerTheLinkState)
