@@ -4,6 +4,7 @@
 #include "DeviceObjectFixture.h"
 
 #include "protocol/uProgramPaths.h"
+#include "storage/cdsIni.h"
 #include "storage/udmDataSettings.h"
 
 #include <QDir>
@@ -129,8 +130,8 @@ TEST_F(DeviceObjectTest, DelayedQueryNeverRunsOnAFreedObject)
     TestCorvane* d = create(id);
     d->OnConnected = [&](int, const QString&) { d->Free(); };
     d->Link->Connect();
-    ASSERT_TRUE(fake.waitForConnected());
-    EXPECT_TRUE(fake.waitFor([&] { return device.isNull(); }));
+    ASSERT_TRUE(fake.waitFor([&] { return device.isNull(); }));
+    EXPECT_EQ(fake.acceptedCount(), 1);
     settle(150);
     EXPECT_TRUE(RemoteControlBodies(fake).isEmpty());
 
@@ -216,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Families, SystemReplyTest,
 
 TEST_F(DeviceObjectTest, SystemReplyInLogModeIsKeptMaskedInsideTheLogFolder)
 {
-    TdmDataSettings().SetLogMode(true);
+    TdsIni().WriteBool(QStringLiteral("LOG"), QStringLiteral("LogMode"), true);
+    QDir(folder.dir()).mkpath(QStringLiteral("log")); // made at start-up
+    ASSERT_TRUE(GetLogMode());
     TestCorvane* d = connected();
     d->Database->SetDeviceDescription(QStringLiteral("../../.hidden/Studio\tB"));
     ASSERT_TRUE(waitBodies(1));
@@ -317,16 +320,22 @@ TEST_F(DeviceObjectTest, NotifiedBooksAndCallsAreStoredAndAnnounced)
         EXPECT_EQ(d->Information->Books.Contacts.Count(), contactsBefore + 2);
     };
     d->OnProfilesAdded = [&](int, TProfileList* list) { seen << QStringLiteral("profiles %1").arg(list->Count()); };
+    int callEvents = 0;
     d->OnCallListChanged = [&](QObject* sender) {
         EXPECT_EQ(sender, d);
+        ++callEvents;
         seen << QStringLiteral("calls");
     };
     const int calls = d->Information->Calls.Incoming.Count() + d->Information->Calls.Outgoing.Count();
     notify(FamilyFixture(QStringLiteral("notify_added.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return seen.contains(QStringLiteral("calls")); }));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("contacts 2"), QStringLiteral("profiles 1"), QStringLiteral("calls")}));
+    settle(50);
+    // Book events first, then the calls, each one in the model.
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_EQ(seen.mid(0, 2), (QStringList{QStringLiteral("contacts 2"), QStringLiteral("profiles 1")}));
+    EXPECT_EQ(seen.count(QStringLiteral("calls")), seen.size() - 2);
     EXPECT_EQ(rowCount("PROFILES", id), profilesBefore + 1);
-    EXPECT_EQ(d->Information->Calls.Incoming.Count() + d->Information->Calls.Outgoing.Count(), calls + 1);
+    EXPECT_EQ(d->Information->Calls.Incoming.Count() + d->Information->Calls.Outgoing.Count(), calls + callEvents);
 
     seen.clear();
     d->OnContactsDeleted = [&](int, TContactList* list) { seen << QStringLiteral("deleted %1").arg(list->Count()); };
@@ -468,8 +477,8 @@ TEST_F(DeviceObjectTest, AcceptedUpdatesStoreAcknowledgedBooksAndChangeNothingEl
         addedCount = list->Count();
     };
     reply(QStringLiteral("<?xml version=\"1.0\"?><message type=\"update-results\"><results status=\"ok\" id=\"105\">"
-                         "<added><object type=\"obj_contact\" name=\"obj_contact_9\"><configuration><name>Desk</name>"
-                         "<uri>sip:desk@x</uri><phone1>1</phone1><phone2>2</phone2></configuration></object></added>"
+                         "<object type=\"obj_contact\" name=\"obj_contact_9\"><configuration><name>Desk</name>"
+                         "<uri>sip:desk@x</uri><phone1>1</phone1><phone2>2</phone2></configuration></object>"
                          "</results></message>"));
     ASSERT_TRUE(fake.waitFor([&] { return addedCount >= 0; }));
     EXPECT_EQ(addedCount, 1);

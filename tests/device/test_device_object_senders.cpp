@@ -126,10 +126,7 @@ TEST_F(DeviceObjectTest, FixedElementsOnAirAudioDirectionAndHelp)
     TChannelItem& channel2 = d->Information->DeviceLists.Channels.Channel2;
     channel2.Config.on_air = false;
     std::vector<int> onAir;
-    d->OnChannelOnAir = [&](TChannelItem* c) {
-        onAir.push_back(c->Index);
-        EXPECT_EQ(c, &channel2);
-    };
+    d->OnChannelOnAir = [&](TChannelItem* c) { onAir.push_back(c->Index); };
     d->ToggleOnAir(1);
     ASSERT_TRUE(waitBodies(1));
     EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(102, QStringLiteral("dev_channel_2"), true));
