@@ -557,6 +557,42 @@ TEST_F(DeviceObjectTest, ClearEventsKeepsListInfoAndSync)
     EXPECT_EQ(other, 0);
 }
 
+TEST_F(DeviceObjectTest, LinkEventsAreRelayed)
+{
+    TestCorvane* d = create(id);
+    QString screen;
+    int incoming = 0, outgoing = 0, seconds = 0;
+    QObject* renamed = nullptr;
+    bool refused = false;
+    QObject* refusedSender = d;
+    d->OnScreenImage = [&](const QString& data) { screen = data; };
+    d->OnActivity = [&](int, int second, bool in) {
+        (in ? incoming : outgoing)++;
+        seconds = second;
+    };
+    d->OnNameChanged = [&](QObject* sender) { renamed = sender; };
+    d->OnNoMoreConnections = [&](QObject* sender) {
+        refused = true;
+        refusedSender = sender;
+    };
+
+    d->Database->SetDeviceDescription(QStringLiteral("Studio B"));
+    EXPECT_EQ(renamed, d);
+
+    d->Link->Connect();
+    ASSERT_TRUE(waitBodies(1));
+    fake.send(fake.reply("BM-screen-bits", "commandBMP@127.0.0.1", "image/bmp"));
+    ASSERT_TRUE(fake.waitFor([&] { return !screen.isEmpty(); }));
+    EXPECT_EQ(screen, QStringLiteral("BM-screen-bits"));
+    EXPECT_GE(outgoing, 1);
+    EXPECT_GE(incoming, 1);
+    EXPECT_EQ(seconds, -1);
+
+    fake.sendNoMoreConnections();
+    ASSERT_TRUE(fake.waitFor([&] { return refused; }));
+    EXPECT_EQ(refusedSender, nullptr);
+}
+
 TEST_F(DeviceObjectTest, NewDeviceTakesTheKeyOfItsNewRow)
 {
     TestCorvane* d = create(-1);
