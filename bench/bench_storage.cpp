@@ -1,0 +1,139 @@
+// Installation database timings: the open (compaction and whole schema upgrade)
+// of an installation of 1,000 devices, and registering 10,000 events one by one
+// as the main window does.
+#include "protocol/uProgramPaths.h"
+#include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmRegEvents.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace corvane;
+
+namespace {
+
+constexpr int kDevices = 1000;
+constexpr int kEvents = 10000;
+
+QString templatePath()
+{
+    return QStringLiteral(CORVANE_BUILD_DATA_DIR "/CorvaneBrisal.mdb");
+}
+
+// A program folder whose data/Prepared.mdb is the template holding 1,000 devices,
+// each with its type, a contact book and a profile: nothing of the upgrade is done yet.
+struct Folder {
+    QTemporaryDir dir;
+    Folder()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
+        SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
+        SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
+        const QString prepared = ProgramSubPath(QStringLiteral("data/Prepared.mdb"));
+        QFile::copy(templatePath(), prepared);
+        QSqlDatabase db = OpenDatabaseFile(QStringLiteral("bench.prepare"), prepared);
+        db.transaction();
+        for (int i = 1; i <= kDevices; ++i) {
+            const QString mac = QStringLiteral("0050C2%1").arg(i, 6, 16, QLatin1Char('0')).toUpper();
+            RunSql(db, QStringLiteral("INSERT INTO CORVANELIST (IP, Port, Description, IdCorvaneDevice, IsTCPIPClient) "
+                                      "VALUES (?, 4422, ?, ?, ?)"),
+                   {QStringLiteral("10.%1.%2.1").arg(i / 250).arg(i % 250), QStringLiteral("Device %1").arg(i), mac,
+                    i % 10 == 0 ? 0 : 1});
+            RunSql(db, QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, ?)"),
+                   {i, i % 4});
+            RunSql(db, QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description, URI) VALUES (?, 'c', 'u')"),
+                   {i});
+            RunSql(db, QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, Description) VALUES (?, 'p')"), {i});
+        }
+        db.commit();
+        db = QSqlDatabase();
+        CloseDatabase(QStringLiteral("bench.prepare"));
+    }
+    ~Folder()
+    {
+        SetProgramFilePath(QString());
+        SetRegistryMirrorDir(QString());
+    }
+};
+
+void BM_OpenAndUpgrade1000Devices(benchmark::State& state)
+{
+    Folder folder;
+    const QString target = TdmADOConnection::InstallationFilePath(QStringLiteral("Bench"));
+    TdmADOConnection module;
+    for (auto _ : state) {
+        state.PauseTiming();
+        module.Disconnect();
+        QFile::remove(target);
+        QFile::copy(ProgramSubPath(QStringLiteral("data/Prepared.mdb")), target);
+        state.ResumeTiming();
+        if (!module.OpenInstallation(QStringLiteral("Bench")))
+            state.SkipWithError("open failed");
+    }
+    state.counters["devices"] = kDevices;
+}
+
+void BM_ReopenUpgraded1000Devices(benchmark::State& state)
+{
+    Folder folder;
+    const QString target = TdmADOConnection::InstallationFilePath(QStringLiteral("Bench"));
+    QFile::copy(ProgramSubPath(QStringLiteral("data/Prepared.mdb")), target);
+    TdmADOConnection module;
+    module.OpenInstallation(QStringLiteral("Bench"));
+    for (auto _ : state) {
+        module.Disconnect();
+        if (!module.OpenInstallation(QStringLiteral("Bench")))
+            state.SkipWithError("open failed");
+    }
+}
+
+void BM_Register10000Events(benchmark::State& state)
+{
+    Folder folder;
+    QFile::copy(templatePath(), TdmADOConnection::InstallationFilePath(QStringLiteral("Events")));
+    TdmADOConnection module;
+    if (!module.OpenInstallation(QStringLiteral("Events"))) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const QSqlDatabase db = module.DDBBAccess();
+    TRegEvent event;
+    event.IdCorvaneDevice = QStringLiteral("0050C2000001");
+    event.Equipment = QStringLiteral("Studio 'A'");
+    event.EquipmentType = QStringLiteral("Corvane Brisal");
+    event.EventId = 0;
+    event.EventText = QStringLiteral("Connected");
+    for (auto _ : state) {
+        for (int i = 0; i < kEvents; ++i) {
+            event.DateTimeEvent = QDateTime::currentDateTime();
+            TdmRegEvents::AddEvent(i % 2, db, event);
+        }
+        state.PauseTiming();
+        TdmRegEvents::IsRegisterFull(db);
+        RunSql(db, QStringLiteral("DELETE FROM REGISTERINGEVENTSTEMPLATE"));
+        state.ResumeTiming();
+    }
+    state.counters["events"] = kEvents;
+    state.counters["per_event_us"] =
+        benchmark::Counter(kEvents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenAndUpgrade1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReopenUpgraded1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Register10000Events)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "device/udmVumeter.h"
+
+#include "device/udmVumeterDEMO.h"
+#include "storage/udmDataSettings.h"
+
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QVariant>
+#include <QtDebug>
+
+#include <exception>
+
+namespace {
+constexpr int kLevelDatagramSize = 12;
+constexpr int kMaxPacketSize = 16384;
+constexpr int kInBufferSize = 32000;
+constexpr int kImAliveInterval = 30000;
+} // namespace
+
+QHostAddress TdmVumeter::BindAddress = QHostAddress(QHostAddress::AnyIPv4);
+
+TdmVumeter::TdmVumeter(QObject* Owner, corvane::VumeterDevice Device_)
+    : QObject(Owner)
+    , Device(std::move(Device_))
+    , DemoMode(GetDemoVersion())
+    , ipwUDPPort1(new QUdpSocket(this))
+    , WaitingTimer(new QTimer(this))
+    , TimerImAlive(new QTimer(this))
+{
+    WaitingTimer->setInterval(GetMaxTimeWaiting());
+    connect(WaitingTimer, &QTimer::timeout, this, &TdmVumeter::WaitingTimerTimer);
+    TimerImAlive->setInterval(kImAliveInterval);
+    connect(TimerImAlive, &QTimer::timeout, this, &TdmVumeter::TimerImAliveTimer);
+    TimerImAlive->start();
+    connect(ipwUDPPort1, &QUdpSocket::readyRead, this, &TdmVumeter::readPending);
+    if (DemoMode) {
+        DemoSource = new TdmVumeterDEMO(this, Device, [this](const QByteArray& d, const QHostAddress& a) {
+            ipwUDPPort1DataIn(d, a);
+        });
+    }
+}
+
+TdmVumeter::~TdmVumeter()
+{
+    Stop();
+    delete DemoSource;
+    DemoSource = nullptr;
+}
+
+int TdmVumeter::WaitingTime() const
+{
+    return WaitingTimer->interval();
+}
+
+bool TdmVumeter::IsActive() const
+{
+    return ipwUDPPort1->state() == QAbstractSocket::BoundState;
+}
+
+bool TdmVumeter::Start()
+{
+    if (DemoMode) {
+        if (DemoSource)
+            DemoSource->TimerDataPortIn->start();
+        return true;
+    }
+    ipwUDPPort1->abort();
+    bool bound = false;
+    if (LocalPort > 0 && LocalPort <= 65535) {
+        // Not shared: a port another socket holds is refused, so the caller moves on.
+        bound = ipwUDPPort1->bind(BindAddress, quint16(LocalPort), QAbstractSocket::DontShareAddress);
+        if (bound)
+            ipwUDPPort1->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(kInBufferSize));
+    }
+    WaitingTimer->start();
+    return bound;
+}
+
+void TdmVumeter::Stop()
+{
+    if (DemoMode) {
+        if (DemoSource)
+            DemoSource->TimerDataPortIn->stop();
+        return;
+    }
+    ipwUDPPort1->abort();
+}
+
+void TdmVumeter::SendDatagram(const QByteArray& Data)
+{
+    if (DemoMode || !IsActive())
+        return; // an unbound socket would send from a port the device never hears about
+    const QHostAddress host(Device.GetHost());
+    if (host.isNull() || RemotePort <= 0 || RemotePort > 65535)
+        return;
+    ipwUDPPort1->writeDatagram(Data, host, quint16(RemotePort));
+}
+
+bool TdmVumeter::IsLevelDatagram(const QByteArray& Data)
+{
+    return Data.size() == kLevelDatagramSize;
+}
+
+void TdmVumeter::ParseLevels(const QByteArray& Data)
+{
+    if (!IsLevelDatagram(Data))
+        return;
+    const auto byte = [&Data](int i) { return quint32(quint8(Data[i])); };
+    const qint32 sequence = qint32((byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
+    if (!DemoMode && sequence <= LastSequence)
+        return;
+    LastSequence = sequence;
+    if (!OnLevels)
+        return;
+    TVumeterLevels levels;
+    for (int i = 0; i < 8; ++i)
+        levels[i] = qint8(Data[4 + i]);
+    try {
+        OnLevels(sequence, levels);
+    } catch (const std::exception& e) {
+        qWarning() << "Vu-meter levels handler failed:" << e.what();
+    } catch (...) {
+        qWarning() << "Vu-meter levels handler failed";
+    }
+}
+
+void TdmVumeter::ipwUDPPort1DataIn(const QByteArray& Datagram, const QHostAddress& SourceAddress)
+{
+    if (Busy)
+        return;
+    Busy = true;
+    const QPointer<TdmVumeter> self(this);
+    WaitingTimer->stop(); // any datagram shows the path works: the port stays
+    bool fromDevice = DemoMode;
+    if (!fromDevice) {
+        const QHostAddress host(Device.GetHost());
+        fromDevice = !host.isNull()
+                     && SourceAddress.isEqual(host, QHostAddress::ConvertV4MappedToIPv4);
+    }
+    if (IsLevelDatagram(Datagram) && fromDevice)
+        ParseLevels(Datagram);
+    if (self)
+        Busy = false;
+}
+
+void TdmVumeter::readPending()
+{
+    const QPointer<TdmVumeter> self(this);
+    while (self && ipwUDPPort1->hasPendingDatagrams()) {
+        const QNetworkDatagram d = ipwUDPPort1->receiveDatagram(kMaxPacketSize);
+        if (!d.isValid())
+            break;
+        ipwUDPPort1DataIn(d.data(), d.senderAddress());
+    }
+}
+
+void TdmVumeter::TimerImAliveTimer()
+{
+    SendDatagram(QByteArray(1, '\0'));
+}
+
+void TdmVumeter::WaitingTimerTimer()
+{
+    WaitingTimer->stop();
+    if (IsActive())
+        ipwUDPPort1->abort();
+    if (OnNoData)
+        OnNoData(this);
+}

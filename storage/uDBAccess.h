@@ -1,0 +1,72 @@
+#pragma once
+// Shared access to the SQLite files of the program: opening an existing file by
+// name without ever creating it, running statements with bound values, and the
+// value conventions of the stored data (Booleans 1/0, date texts).
+#include "protocol/uCorvaneErrors.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace corvane {
+
+// A database statement that failed; carries the driver's text.
+class EDatabaseError : public ECorvaneError {
+public:
+    using ECorvaneError::ECorvaneError;
+};
+
+// A connection name that no other connection of this process uses.
+QString NewConnectionName(const QString& prefix);
+
+// Opens an existing SQLite file read-write under a named connection. A missing
+// file, a file that cannot be written or a file that is not a database raises
+// EDatabaseError and leaves no connection and no file behind.
+QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path);
+// Closes and forgets the named connection; nothing when there is none.
+void CloseDatabase(const QString& connectionName);
+
+// Runs one statement with its values bound by position; raises EDatabaseError.
+QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Runs a statement and answers whether it succeeded (errors swallowed).
+bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// First column of the first row, or an invalid value when there is no row.
+QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The first row exists.
+bool SqlHasRow(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Stored form of a date-time: "yyyy-MM-dd HH:mm:ss", whole seconds.
+QString DbDateTimeText(const QDateTime& value);
+QDateTime DbDateTimeValue(const QVariant& stored);
+
+// Reads of nullable columns with a fallback for null.
+int DbInt(const QVariant& value, int fallback = 0);
+QString DbText(const QVariant& value);
+bool DbBool(const QVariant& value);
+
+} // namespace corvane
+
+namespace corvane {
+// One safe file-name part made from a user's text (an installation or device
+// name): no folder separators, no control characters, never "." or "..".
+QString SafeFileNamePart(const QString& name);
+} // namespace corvane
+
+namespace corvane {
+// One unit of work: committed by Commit(), rolled back when left without it.
+class DbTransaction {
+public:
+    explicit DbTransaction(QSqlDatabase db);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    void Commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+} // namespace corvane

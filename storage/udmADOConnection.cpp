@@ -1,0 +1,502 @@
+#include "storage/udmADOConnection.h"
+
+#include "protocol/uCorvaneBrisalConst.h"
+#include "protocol/uProgramPaths.h"
+#include "storage/uDBAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+using namespace corvane;
+
+TdmADOConnection::TdmADOConnection()
+    : m_connectionName(NewConnectionName(QStringLiteral("corvane.installation")))
+{
+}
+
+TdmADOConnection::~TdmADOConnection()
+{
+    Disconnect();
+}
+
+QSqlDatabase TdmADOConnection::DDBBAccess() const
+{
+    return db();
+}
+
+QSqlDatabase TdmADOConnection::db() const
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TdmADOConnection::Connected() const
+{
+    return db().isOpen();
+}
+
+void TdmADOConnection::Disconnect()
+{
+    CloseDatabase(m_connectionName);
+}
+
+QString TdmADOConnection::InstallationFilePath(const QString& name)
+{
+    return ProgramSubPath(QStringLiteral("data/") + SafeFileNamePart(name) + QStringLiteral(".mdb"));
+}
+
+QString TdmADOConnection::CompactionTempPath(const QString& path)
+{
+    // The folder path without its trailing separator, then "TEMP" and the file's name:
+    // a file beside the folder, not inside it.
+    const QFileInfo info(path);
+    QString folder = QDir::cleanPath(info.absolutePath());
+    return folder + QStringLiteral("TEMP") + info.fileName();
+}
+
+bool TdmADOConnection::OpenInstallation(const QString& name)
+{
+    InstallationName = name;
+    const QString path = InstallationFilePath(name);
+    Disconnect();
+    try {
+        CompactDatabase(path);
+        OpenDatabaseFile(m_connectionName, path);
+        UpgradeSchema();
+        return true;
+    } catch (const std::exception&) {
+        Disconnect();
+        return false;
+    }
+}
+
+bool TdmADOConnection::CompactDatabase(const QString& path)
+{
+    const QString temp = CompactionTempPath(path);
+    const QString compactName = NewConnectionName(QStringLiteral("corvane.compact"));
+    bool madeTemp = false;
+    try {
+        if (QFileInfo::exists(temp)) {
+            if (QFileInfo::exists(path)) {
+                // A copy left by an earlier run; the original is whole.
+                if (!QFile::remove(temp))
+                    throw EDatabaseError(QStringLiteral("Cannot delete the file %1").arg(temp));
+            } else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+                // The original went missing after its copy was complete: the copy is the installation.
+                throw EDatabaseError(QStringLiteral("Cannot restore the file %1").arg(path));
+            }
+        }
+        {
+            QSqlDatabase source = OpenDatabaseFile(compactName, path);
+            madeTemp = true;
+            RunSql(source, QStringLiteral("VACUUM INTO ?"), {temp});
+        }
+        CloseDatabase(compactName);
+        // The original is replaced only by a complete copy, in one rename.
+        QFile::setPermissions(temp, QFile::permissions(path));
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+            throw EDatabaseError(QStringLiteral("Cannot replace the file %1").arg(path));
+    } catch (const std::exception& e) {
+        CloseDatabase(compactName);
+        if (madeTemp && QFileInfo::exists(path))
+            QFile::remove(temp);
+        if (OnCompactionError)
+            OnCompactionError(QString::fromStdString(e.what()));
+    }
+    return true;
+}
+
+void TdmADOConnection::UpgradeSchema()
+{
+    QSqlDatabase d = db();
+    auto probe = [&](const char* sql) { return TrySql(d, QString::fromLatin1(sql)); };
+    auto tryAll = [&](std::initializer_list<const char*> statements) {
+        for (const char* sql : statements)
+            TrySql(d, QString::fromLatin1(sql));
+    };
+    auto ensureType = [&](int id, const char* token, const char* text) {
+        if (!SqlHasRow(d, QStringLiteral("Select * From EQUIPMENTTYPE WHERE ID = ?"), {id}))
+            RunSql(d, QStringLiteral("Insert Into EQUIPMENTTYPE (Id, DescDevice, DescText) VALUES (?, ?, ?)"),
+                   {id, QString::fromLatin1(token), QString::fromLatin1(text)});
+    };
+
+    if (!probe("Select IdAccountSIP From AccountSIP"))
+        CreateAccountSIPTable();
+    if (!probe("Select IdContact From ReplicaRTP"))
+        CreateReplicaRTPTable();
+    if (!probe("Select idInterface From CONTACTBOOK"))
+        tryAll({"ALTER TABLE CONTACTBOOK ADD COLUMN idInterface INTEGER",
+                "ALTER TABLE CONTACTBOOK ADD COLUMN idProfile INTEGER",
+                "ALTER TABLE CONTACTBOOK ADD COLUMN IdAccountSIP INTEGER"});
+    ensureType(4, "CORVANE_NOLK", "Corvane Nolk");
+    ensureType(7, "CORVANE_MORVIK", "Corvane Morvik");
+    ensureType(5, "CORVANE_TALUM2", "Corvane Talum2");
+    if (!probe("Select RemotePass From CORVANELIST"))
+        tryAll({"ALTER TABLE CORVANELIST ADD COLUMN RemotePass INTEGER"});
+    ensureType(6, "CORVANE_TALUM3", "Corvane Talum3");
+    if (!probe("Select CH1recall_mode From CORVANELISTITEMS"))
+        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1recall_mode INTEGER",
+                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2recall_mode INTEGER"});
+    if (!probe("Select IdGroup From Groups"))
+        CreateGroupsTables();
+    if (!probe("Select IDGROUP From CORVANELISTITEMS"))
+        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN IDGROUP INTEGER DEFAULT 1"});
+    if (!probe("Select Selected From Groups"))
+        tryAll({"ALTER TABLE GROUPS ADD COLUMN SELECTED INTEGER"});
+    if (!probe("Select CH1SymRTP From CORVANELISTITEMS"))
+        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1SymRTP INTEGER",
+                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2SymRTP INTEGER"});
+    if (!probe("Select CH1RTP_TX From CORVANELISTITEMS"))
+        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1RTP_TX INTEGER",
+                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2RTP_TX INTEGER"});
+    if (!probe("Select MAC From MACNAMES"))
+        CreateMacNamesTable();
+    if (!probe("Select IdCorvaneDevice From CORVANEGROUP")) {
+        tryAll({"ALTER TABLE CORVANEGROUP ADD COLUMN IdCorvaneDevice TEXT(50) COLLATE NOCASE"});
+        // The primary key over (IDGROUP, IDCORVANEDDBB) goes: SQLite drops a
+        // constraint by building the table again without it.
+        DbTransaction rebuild(d);
+        RunSql(d, QStringLiteral("CREATE TABLE CORVANEGROUP_REBUILD (IDGROUP INTEGER NOT NULL, "
+                                 "IDCORVANEDDBB INTEGER NOT NULL, IdCorvaneDevice TEXT(50) COLLATE NOCASE)"));
+        RunSql(d, QStringLiteral("INSERT INTO CORVANEGROUP_REBUILD (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
+                                 "SELECT IDGROUP, IDCORVANEDDBB, IdCorvaneDevice FROM CORVANEGROUP"));
+        RunSql(d, QStringLiteral("DROP TABLE CORVANEGROUP"));
+        RunSql(d, QStringLiteral("ALTER TABLE CORVANEGROUP_REBUILD RENAME TO CORVANEGROUP"));
+        rebuild.Commit();
+    }
+    if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
+        RepairGroupDeviceIds();
+    RepairMacNames();
+    DeleteIncomingEquipment();
+    WidenContactUri();
+    DropEquipmentForeignKeys();
+}
+
+void TdmADOConnection::CreateAccountSIPTable()
+{
+    RunSql(db(), QStringLiteral("create table AccountSIP\n(\n"
+                                "IdAccountSIP    INTEGER CONSTRAINT PK_AccountSIP PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
+                                "Description     TEXT(50) COLLATE NOCASE,\n"
+                                "DisplayName     TEXT(50) COLLATE NOCASE,\n"
+                                "UserName     TEXT(50) COLLATE NOCASE,\n"
+                                "AuthUser     TEXT(50) COLLATE NOCASE,\n"
+                                "AuthPwd     TEXT(50),\n"
+                                "AuthRealm     TEXT(50) COLLATE NOCASE,\n"
+                                "ProviderName     TEXT(50) COLLATE NOCASE\n)"));
+}
+
+void TdmADOConnection::CreateReplicaRTPTable()
+{
+    RunSql(db(), QStringLiteral("create table ReplicaRTP\n(\n"
+                                "IdContact     INTEGER  not null,\n"
+                                "IdReplica     INTEGER  not null,\n"
+                                "IP            TEXT(50) COLLATE NOCASE,\n"
+                                "Port          INTEGER  not null,\n"
+                                "FEC           BOOLEAN NOT NULL DEFAULT 0,\n"
+                                "constraint PK_ReplicaRTP primary key (IdContact, IdReplica)\n)"));
+}
+
+void TdmADOConnection::CreateGroupsTables()
+{
+    RunSql(db(), QStringLiteral("create table GROUPS\n(\n"
+                                "IDGROUP    INTEGER CONSTRAINT PK_Group PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
+                                "DESCRIPTION     TEXT(50) COLLATE NOCASE,\n"
+                                "DISPLAYNAME     TEXT(50) COLLATE NOCASE\n)"));
+    RunSql(db(), QStringLiteral("create table CORVANEGROUP\n(\n"
+                                "IDGROUP    INTEGER   not null,\n"
+                                "IDCORVANEDDBB    INTEGER   not null,\n"
+                                "constraint PK_CorvaneGroup primary key (IDGROUP, IDCORVANEDDBB)\n)"));
+}
+
+void TdmADOConnection::CreateMacNamesTable()
+{
+    RunSql(db(), QStringLiteral("create table MACNAMES\n(\n"
+                                "MAC     TEXT(12) COLLATE NOCASE  not null,\n"
+                                "DESCRIPTION     TEXT(30) COLLATE NOCASE,\n"
+                                "constraint PK_MACNAMES primary key (MAC)\n)"));
+}
+
+void TdmADOConnection::RepairGroupDeviceIds()
+{
+    QSqlDatabase d = db();
+    QHash<int, QString> deviceOf;
+    {
+        QSqlQuery q = RunSql(d, QStringLiteral("Select IdCorvaneDDBB, IdCorvaneDevice From CORVANELIST"));
+        while (q.next())
+            deviceOf.insert(DbInt(q.value(0)), DbText(q.value(1)));
+    }
+    DbTransaction step(d); // one commit for the whole repair, not one per row
+    QList<int> members;
+    {
+        QSqlQuery q = RunSql(d, QStringLiteral("Select IDCORVANEDDBB From CORVANEGROUP where IdCorvaneDevice IS null"));
+        while (q.next())
+            members.append(DbInt(q.value(0)));
+    }
+    for (int member : members) {
+        const auto it = deviceOf.constFind(member);
+        if (it != deviceOf.constEnd() && !it.value().isEmpty())
+            RunSql(d, QStringLiteral("UPDATE CORVANEGROUP SET IdCorvaneDevice = ? WHERE IDCORVANEDDBB = ?"),
+                   {it.value(), member});
+        else
+            RunSql(d, QStringLiteral("DELETE FROM CORVANEGROUP WHERE IDCORVANEDDBB = ?"), {member});
+    }
+    step.Commit();
+}
+
+void TdmADOConnection::RepairMacNames()
+{
+    QSqlDatabase d = db();
+    DbTransaction step(d); // one commit for the whole repair, not one per row
+    QStringList emptyMacNames;
+    {
+        QSqlQuery q = RunSql(d, QStringLiteral("SELECT DESCRIPTION FROM MACNAMES WHERE MAC = ''"));
+        while (q.next())
+            emptyMacNames.append(DbText(q.value(0)));
+    }
+    for (const QString& name : emptyMacNames)
+        RunSql(d, QStringLiteral("DELETE FROM MACNAMES WHERE DESCRIPTION = ?"), {name});
+
+    QList<QPair<QString, QString>> missing; // (description, device id)
+    {
+        QSqlQuery q = RunSql(d, QStringLiteral("SELECT L.Description, L.IdCorvaneDevice FROM CORVANELIST L "
+                                               "LEFT JOIN MACNAMES M ON M.MAC = L.IdCorvaneDevice "
+                                               "WHERE M.MAC IS NULL AND L.IdCorvaneDevice IS NOT NULL"));
+        while (q.next())
+            missing.append({DbText(q.value(0)), DbText(q.value(1))});
+    }
+    for (const auto& [description, device] : missing) {
+        // Two rows of one device give one name, not a key violation that ends the open.
+        if (device.isEmpty() || SqlHasRow(d, QStringLiteral("SELECT MAC FROM MACNAMES WHERE MAC = ?"), {device}))
+            continue;
+        RunSql(d, QStringLiteral("INSERT INTO MACNAMES (DESCRIPTION, MAC) VALUES (?, ?)"), {description, device});
+    }
+    step.Commit();
+}
+
+void TdmADOConnection::DeleteIncomingEquipment()
+{
+    RunSql(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IsTCPIPClient = 0"));
+}
+
+void TdmADOConnection::WidenContactUri()
+{
+    // SQLite text columns have no length limit: URI already holds 100 characters
+    // and more. The column must still be there.
+    RunSql(db(), QStringLiteral("SELECT URI FROM CONTACTBOOK LIMIT 0"));
+}
+
+void TdmADOConnection::DropEquipmentForeignKeys()
+{
+    // Books and profiles must hold rows of ids missing from CORVANELIST (the
+    // computer's own book is id 0): foreign keys are never enforced here.
+    RunSql(db(), QStringLiteral("PRAGMA foreign_keys = OFF"));
+}
+
+std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> TdmADOConnection::GetEquipmentEntry(int IdCorvaneDDBB)
+{
+    QSqlQuery q = RunSql(db(),
+                         QStringLiteral("SELECT IdCorvaneDDBB, Description, IsTCPIPClient, IdCorvaneDevice, Port, IP "
+                                        "FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (!q.next())
+        return nullptr;
+    return std::make_unique<TBasicCorvaneNecessaryTPCIPClient>(DbInt(q.value(0)), DbText(q.value(5)), DbInt(q.value(4)),
+                                                               DbText(q.value(3)), DbBool(q.value(2)),
+                                                               DbText(q.value(1)));
+}
+
+std::unique_ptr<TBasicCorvaneNecessaryList> TdmADOConnection::GetEquipmentList()
+{
+    auto list = std::make_unique<TBasicCorvaneNecessaryList>();
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IdCorvaneDevice, Port "
+                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
+    while (q.next())
+        list->AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbText(q.value(3)),
+                           DbText(q.value(2)));
+    return list;
+}
+
+std::unique_ptr<TBasicCorvaneNecessaryDescAndColorList> TdmADOConnection::GetEquipmentDescAndColorList()
+{
+    auto list = std::make_unique<TBasicCorvaneNecessaryDescAndColorList>();
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, Port "
+                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
+    while (q.next())
+        list->AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(3)), DbText(q.value(2)));
+    return list;
+}
+
+std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> TdmADOConnection::GetEquipmentTCPIPClientList()
+{
+    auto list = std::make_unique<TBasicCorvaneNecessaryListTCPIPClient>();
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IsTCPIPClient, Port "
+                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
+    while (q.next())
+        list->AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbBool(q.value(3)),
+                           DbText(q.value(2)));
+    return list;
+}
+
+int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString& IP, TCorvaneModel ModelType,
+                                   const QString& Description, bool IsTCPIPClient, int Port)
+{
+    QSqlDatabase d = db();
+    const int oldId = FindIdByAddress(IP, Port);
+    const bool replaced = oldId != -1;
+    QString oldDescription;
+    if (replaced) {
+        oldDescription = GetEquipmentDescription(oldId);
+        DeleteEquipmentByAddress(IP, Port);
+    }
+    if (ModelType == 8)
+        RunSql(d, QStringLiteral("INSERT INTO CORVANELIST (IP, Port, Description, IdCorvaneDevice, IsTCPIPClient, "
+                                 "ColorInt) VALUES (?, ?, ?, ?, ?, 0)"),
+               {IP, Port, Description, IdCorvaneDevice, IsTCPIPClient ? 1 : 0});
+    else
+        RunSql(d, QStringLiteral("INSERT INTO CORVANELIST (IP, Port, Description, IdCorvaneDevice, IsTCPIPClient) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+               {IP, Port, Description, IdCorvaneDevice, IsTCPIPClient ? 1 : 0});
+    const int newId = GetMaxId();
+    RunSql(d, QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, ?)"),
+           {newId, ModelToIndex(ModelType)});
+    RunSql(d, QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
+           {newId, IdCorvaneDevice});
+    if (replaced && OnEquipmentReplaced)
+        OnEquipmentReplaced(IP, Port, GetEquipmentDescription(newId), oldDescription);
+    return newId;
+}
+
+void TdmADOConnection::SetEquipmentAddress(int IdCorvaneDDBB, const QString& IP, int Port)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
+           {IP, Port, IdCorvaneDDBB});
+}
+
+void TdmADOConnection::SetTCPIPClient(const QString& IdCorvaneDevice, bool Value)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IsTCPIPClient = ? WHERE IdCorvaneDevice = ?"),
+           {Value ? 1 : 0, IdCorvaneDevice});
+}
+
+void TdmADOConnection::DeleteEquipment(int IdCorvaneDDBB)
+{
+    QSqlDatabase d = db();
+    RunSql(d, QStringLiteral("DELETE FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+}
+
+void TdmADOConnection::DeleteEquipmentByAddress(const QString& IP, int Port)
+{
+    QSqlDatabase d = db();
+    const int id = DbInt(SqlScalar(d, QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE IP = ? AND Port = ?"),
+                                   {IP, Port}),
+                         -1);
+    if (id <= 0)
+        return;
+    RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IP = ? AND Port = ?"), {IP, Port});
+    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {id});
+    RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {id});
+}
+
+int TdmADOConnection::FindIdByDevice(const QString& IdCorvaneDevice)
+{
+    try {
+        return GetIdByDevice(IdCorvaneDevice);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int TdmADOConnection::GetIdByDevice(const QString& IdCorvaneDevice)
+{
+    return DbInt(SqlScalar(db(), QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE IdCorvaneDevice = ?"),
+                           {IdCorvaneDevice}),
+                 -1);
+}
+
+bool TdmADOConnection::IsDeviceIdFree(const QString& IdCorvaneDevice)
+{
+    try {
+        return !SqlHasRow(db(), QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE IdCorvaneDevice = ?"),
+                          {IdCorvaneDevice});
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int TdmADOConnection::FindIdByAddress(const QString& IP, int Port)
+{
+    return DbInt(SqlScalar(db(), QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE IP = ? AND Port = ?"),
+                           {IP, Port}),
+                 -1);
+}
+
+int TdmADOConnection::FindOtherIdByAddress(int IdCorvaneDDBB, const QString& IP, int Port)
+{
+    return DbInt(SqlScalar(db(),
+                           QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST "
+                                          "WHERE IP = ? AND Port = ? AND IdCorvaneDDBB <> ?"),
+                           {IP, Port, IdCorvaneDDBB}),
+                 -1);
+}
+
+bool TdmADOConnection::DescriptionExists(const QString& Description)
+{
+    return SqlHasRow(db(), QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE Description = ?"),
+                     {Description});
+}
+
+QString TdmADOConnection::GetEquipmentDescription(int IdCorvaneDDBB)
+{
+    return DbText(
+        SqlScalar(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB}));
+}
+
+int TdmADOConnection::GetMaxId()
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT MAX(IdCorvaneDDBB) FROM CORVANELIST"));
+    if (!q.next())
+        return -1;
+    return DbInt(q.value(0), 0);
+}
+
+std::unique_ptr<TEquipmentTypeItemList> TdmADOConnection::GetEquipmentTypes()
+{
+    auto list = std::make_unique<TEquipmentTypeItemList>();
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Id, DescDevice, DescText FROM EQUIPMENTTYPE ORDER BY ID"));
+    while (q.next()) {
+        const QString token = DbText(q.value(1));
+        if (token == QLatin1String("CORVANE_TALUM2") || token == QLatin1String("CORVANE_TALUM3"))
+            continue;
+        list->AddType(DbInt(q.value(0)), ModelTokenToModel(token), DbText(q.value(2)));
+    }
+    return list;
+}
+
+void TdmADOConnection::SetMacName(const QString& Description, const QString& IdCorvaneDevice)
+{
+    QSqlDatabase d = db();
+    bool found = false;
+    {
+        QSqlQuery q = RunSql(d, QStringLiteral("SELECT MAC FROM MACNAMES"));
+        while (!found && q.next())
+            found = DbText(q.value(0)) == IdCorvaneDevice;
+    }
+    if (found)
+        RunSql(d, QStringLiteral("UPDATE MACNAMES SET DESCRIPTION = ? WHERE MAC = ?"), {Description, IdCorvaneDevice});
+    else
+        RunSql(d, QStringLiteral("Insert into MACNAMES(DESCRIPTION,MAC) values (?,?)"), {Description, IdCorvaneDevice});
+}
+
+QString TdmADOConnection::GetMacName(const QString& IdCorvaneDevice)
+{
+    return DbText(SqlScalar(db(), QStringLiteral("SELECT DESCRIPTION FROM MACNAMES WHERE MAC = ?"), {IdCorvaneDevice}));
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The connection to the open installation: its file is compacted and its schema
+// upgraded at every open; the equipment queries shared by the main window,
+// discovery, the inbound server and the equipment windows live here.
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TdmADOConnection {
+public:
+    TdmADOConnection();
+    ~TdmADOConnection(); // DataModuleDestroy
+    TdmADOConnection(const TdmADOConnection&) = delete;
+    TdmADOConnection& operator=(const TdmADOConnection&) = delete;
+
+    // The connection component; a handle of the named connection (not open
+    // until an installation is open).
+    QSqlDatabase DDBBAccess() const;
+    bool Connected() const;
+    void Disconnect();
+
+    QString InstallationName;
+    // (IP, port, new description, old description)
+    std::function<void(const QString&, int, const QString&, const QString&)> OnEquipmentReplaced;
+    // Shows an error of the compaction to the user; the open goes on.
+    std::function<void(const QString&)> OnCompactionError;
+
+    // The installation file of a name, and the compaction's temporary file of a path.
+    static QString InstallationFilePath(const QString& name);
+    static QString CompactionTempPath(const QString& path);
+
+    bool OpenInstallation(const QString& name);
+    bool CompactDatabase(const QString& path);
+    void UpgradeSchema();
+
+    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> GetEquipmentEntry(int IdCorvaneDDBB);
+    std::unique_ptr<TBasicCorvaneNecessaryList> GetEquipmentList();
+    std::unique_ptr<TBasicCorvaneNecessaryDescAndColorList> GetEquipmentDescAndColorList();
+    std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> GetEquipmentTCPIPClientList();
+    int AddEquipment(const QString& IdCorvaneDevice, const QString& IP, TCorvaneModel ModelType, const QString& Description,
+                     bool IsTCPIPClient, int Port);
+    void SetEquipmentAddress(int IdCorvaneDDBB, const QString& IP, int Port);
+    void SetTCPIPClient(const QString& IdCorvaneDevice, bool Value);
+    void DeleteEquipment(int IdCorvaneDDBB);
+    void DeleteEquipmentByAddress(const QString& IP, int Port);
+    int FindIdByDevice(const QString& IdCorvaneDevice);
+    int GetIdByDevice(const QString& IdCorvaneDevice);
+    bool IsDeviceIdFree(const QString& IdCorvaneDevice);
+    int FindIdByAddress(const QString& IP, int Port);
+    int FindOtherIdByAddress(int IdCorvaneDDBB, const QString& IP, int Port);
+    bool DescriptionExists(const QString& Description);
+    QString GetEquipmentDescription(int IdCorvaneDDBB);
+    int GetMaxId();
+    std::unique_ptr<TEquipmentTypeItemList> GetEquipmentTypes();
+    void SetMacName(const QString& Description, const QString& IdCorvaneDevice);
+    QString GetMacName(const QString& IdCorvaneDevice);
+
+    // Steps of the schema upgrade.
+    void CreateAccountSIPTable();
+    void CreateReplicaRTPTable();
+    void CreateGroupsTables();
+    void CreateMacNamesTable();
+    void RepairGroupDeviceIds();
+    void RepairMacNames();
+    void DeleteIncomingEquipment();
+    void WidenContactUri();
+    void DropEquipmentForeignKeys();
+
+private:
+    QSqlDatabase db() const;
+    QString m_connectionName;
+};

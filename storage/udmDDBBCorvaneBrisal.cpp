@@ -1,0 +1,428 @@
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include "protocol/uCorvaneBrisalConst.h"
+#include "storage/uDBAccess.h"
+#include "storage/uSecretStore.h"
+
+#include <QSqlQuery>
+
+using namespace corvane;
+
+namespace {
+
+const char* const kTypeJoin = "FROM CORVANELIST L JOIN RELATIONEQUIPMENTTYPE R ON R.IdCorvaneDDBB = L.IdCorvaneDDBB "
+                              "JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType WHERE L.IdCorvaneDDBB = ?";
+
+TCorvaneModel typeOf(const QSqlDatabase& connection, qint32 id)
+{
+    const QVariant v =
+        SqlScalar(connection, QStringLiteral("SELECT R.IdEquipmentType ") + QLatin1String(kTypeJoin), {id});
+    const int index = DbInt(v, -1);
+    return (index >= 0 && index <= 7) ? static_cast<TCorvaneModel>(index + 1) : 0;
+}
+
+bool isAddressChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_');
+}
+
+// The address occurs in the text as a whole: not as part of a longer address.
+bool containsWholeAddress(const QString& text, const QString& address)
+{
+    for (qsizetype at = text.indexOf(address); at >= 0; at = text.indexOf(address, at + 1)) {
+        const qsizetype end = at + address.size();
+        const bool startOk = at == 0 || !isAddressChar(text.at(at - 1));
+        const bool endOk = end == text.size() || !isAddressChar(text.at(end));
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TdmDDBBCorvaneBrisal::TdmDDBBCorvaneBrisal(int Port, const QString& IP, qint32 IdCorvaneDDBB,
+                                           const QSqlDatabase& Connection)
+    : IdCorvaneDDBB(IdCorvaneDDBB)
+    , m_connectionName(Connection.connectionName())
+{
+    SetConnected(false);
+    Books = std::make_unique<TdmBooks>(Connection);
+    Profiles = std::make_unique<TdmProfiles>(Connection);
+    IdCorvaneDevice = GetDeviceId();
+    if (EquipmentExists()) {
+        IdCorvaneDevice = GetDeviceId();
+        DeviceDescription = GetDeviceDescription();
+    } else if (IdCorvaneDDBB == -1) {
+        InsertEquipment();
+        this->IdCorvaneDDBB = GetHighestId();
+        SetAddress(IP, Port);
+    }
+}
+
+TdmDDBBCorvaneBrisal::~TdmDDBBCorvaneBrisal() = default;
+
+QSqlDatabase TdmDDBBCorvaneBrisal::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TdmDDBBCorvaneBrisal::EquipmentExists()
+{
+    return SqlHasRow(db(), QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                     {IdCorvaneDDBB});
+}
+
+QString TdmDDBBCorvaneBrisal::GetDeviceDescription()
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (q.next())
+        DeviceDescription = DbText(q.value(0));
+    return DeviceDescription;
+}
+
+QString TdmDDBBCorvaneBrisal::GetDeviceId()
+{
+    return DbText(SqlScalar(db(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                            {IdCorvaneDDBB}));
+}
+
+void TdmDDBBCorvaneBrisal::GetAddress(QString& IP, qint32& Port)
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IP, Port FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (q.next()) {
+        IP = DbText(q.value(0));
+        Port = DbInt(q.value(1));
+    } else {
+        IP.clear();
+        Port = -1;
+    }
+}
+
+qint32 TdmDDBBCorvaneBrisal::GetColorInt()
+{
+    return GetColorIntOf(db(), IdCorvaneDDBB);
+}
+
+TCorvaneModel TdmDDBBCorvaneBrisal::GetEquipmentType()
+{
+    return typeOf(db(), IdCorvaneDDBB);
+}
+
+QString TdmDDBBCorvaneBrisal::GetEquipmentTypeText()
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT E.DescText ") + QLatin1String(kTypeJoin), {IdCorvaneDDBB});
+    return q.next() ? DbText(q.value(0)) : QStringLiteral("Unknown");
+}
+
+bool TdmDDBBCorvaneBrisal::IsTCPIPClient()
+{
+    return DbBool(SqlScalar(db(), QStringLiteral("SELECT IsTCPIPClient FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                            {IdCorvaneDDBB}));
+}
+
+qint32 TdmDDBBCorvaneBrisal::GetVisualTop()
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    return q.next() ? DbInt(q.value(0)) : DefaultVisual;
+}
+
+qint32 TdmDDBBCorvaneBrisal::GetVisualLeft()
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    return q.next() ? DbInt(q.value(0)) : DefaultVisual;
+}
+
+qint32 TdmDDBBCorvaneBrisal::ReadVisualTop()
+{
+    return DbInt(
+        SqlScalar(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB}));
+}
+
+qint32 TdmDDBBCorvaneBrisal::ReadVisualLeft()
+{
+    return DbInt(
+        SqlScalar(db(), QStringLiteral("SELECT VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB}));
+}
+
+qint32 TdmDDBBCorvaneBrisal::GetHighestId()
+{
+    return DbInt(SqlScalar(db(), QStringLiteral("SELECT MAX(IdCorvaneDDBB) FROM CORVANELIST")));
+}
+
+bool TdmDDBBCorvaneBrisal::CheckRemotePass(qint32 Code)
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT RemotePass FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (!q.next())
+        return false;
+    // A code never stored reads as 0, as it always did.
+    const QString stored = q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString();
+    return CodeMatches(stored, Code);
+}
+
+void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ?"),
+           {Value ? 1 : 0, IdCorvaneDDBB});
+}
+
+void TdmDDBBCorvaneBrisal::SetAddress(const QString& IP, qint32 Port)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
+           {IP, Port, IdCorvaneDDBB});
+}
+
+void TdmDDBBCorvaneBrisal::SetVisualPosition(qint32 Top, qint32 Left)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET VisualTOP = ?, VisualLEFT = ? WHERE IdCorvaneDDBB = ?"),
+           {Top, Left, IdCorvaneDDBB});
+}
+
+void TdmDDBBCorvaneBrisal::SetRemotePass(qint32 Code)
+{
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET RemotePass = ? WHERE IdCorvaneDDBB = ?"),
+           {ProtectCode(Code), IdCorvaneDDBB});
+}
+
+void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
+{
+    DeviceDescription = Description;
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
+           {Description, IdCorvaneDDBB});
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (q.next()) {
+        const QString device = DbText(q.value(0));
+        q.finish();
+        if (!device.isEmpty()) {
+            RunSql(db(), QStringLiteral("DELETE FROM MACNAMES WHERE MAC = ?"), {device});
+            RunSql(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"), {device, Description});
+        }
+    }
+    if (OnDeviceDescriptionChanged)
+        OnDeviceDescriptionChanged(this);
+}
+
+void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
+{
+    this->IdCorvaneDevice = IdCorvaneDevice;
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ?"),
+           {IdCorvaneDevice, IdCorvaneDDBB});
+    RunSql(db(), QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
+           {IdCorvaneDDBB, IdCorvaneDevice});
+}
+
+void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
+{
+    RunSql(db(), QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ?"),
+           {ModelToIndex(Model), IdCorvaneDDBB});
+    if (Model == 8)
+        RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
+               {IdCorvaneDDBB, DefaultColor});
+}
+
+void TdmDDBBCorvaneBrisal::InsertEquipment()
+{
+    // IsTCPIPClient takes the column's default: the computer connects to the device.
+    RunSql(db(), QStringLiteral("INSERT INTO CORVANELIST (Description) VALUES (?)"), {DeviceDescription});
+    const qint32 id = GetHighestId();
+    RunSql(db(), QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, -1)"),
+           {id});
+}
+
+void TdmDDBBCorvaneBrisal::DeleteEquipment()
+{
+    RunSql(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+}
+
+QString TdmDDBBCorvaneBrisal::FindDescriptionByIP(const QString& Text)
+{
+    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description, IP FROM CORVANELIST ORDER BY IdCorvaneDDBB"));
+    while (q.next()) {
+        const QString ip = DbText(q.value(1));
+        if (!ip.isEmpty() && containsWholeAddress(Text, ip))
+            return DbText(q.value(0));
+    }
+    return QStringLiteral("(Unknown)");
+}
+
+QString TdmDDBBCorvaneBrisal::ResolveCallerName(const QString& Text, bool UseIP)
+{
+    const qsizetype blank = Text.indexOf(QLatin1Char(' '));
+    const QString prefix = blank < 0 ? QString() : Text.left(blank);
+    QString address = blank < 0 ? Text : Text.mid(blank + 1);
+    if (address.startsWith(QLatin1String("sip:")))
+        address.remove(0, 4);
+    // An empty address would match every contact with an empty number.
+    if (address.isEmpty())
+        return Text;
+    {
+        QSqlQuery q = RunSql(db(),
+                             QStringLiteral("SELECT Description FROM CONTACTBOOK WHERE URI = ? OR Phone1 = ? "
+                                            "OR Phone2 = ? ORDER BY IdContact LIMIT 1"),
+                             {address, address, address});
+        if (q.next())
+            return prefix + QLatin1Char(' ') + DbText(q.value(0));
+    }
+    const qsizetype colon = address.indexOf(QLatin1Char(':'));
+    if (UseIP && colon >= 0) {
+        const QString suffix = address.mid(colon);
+        QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IP = ? "
+                                                  "ORDER BY IdCorvaneDDBB LIMIT 1"),
+                             {address.left(colon)});
+        if (q.next())
+            return prefix + QLatin1Char(' ') + DbText(q.value(0)) + suffix;
+    }
+    return Text;
+}
+
+QString TdmDDBBCorvaneBrisal::ResolveContactAddress(const QString& Description, const QString& InterfaceElement)
+{
+    struct Row {
+        QString uri, phone1, phone2;
+    };
+    QList<Row> rows;
+    {
+        QSqlQuery q = RunSql(db(),
+                             QStringLiteral("SELECT URI, Phone1, Phone2 FROM CONTACTBOOK WHERE Description = ? "
+                                            "ORDER BY IdContact"),
+                             {Description.trimmed()});
+        while (q.next())
+            rows.append({DbText(q.value(0)), DbText(q.value(1)), DbText(q.value(2))});
+    }
+    const bool isdn = ItemKindOfName(InterfaceElement) == itemKindIsdn;
+    for (const Row& r : rows) {
+        if (isdn) {
+            if (!r.phone1.isEmpty())
+                return r.phone1;
+            if (!r.phone2.isEmpty())
+                return r.phone2;
+        } else if (!r.uri.isEmpty()) {
+            return r.uri;
+        }
+    }
+    if (!rows.isEmpty()) {
+        const Row& first = rows.first();
+        for (const QString& value : {first.uri, first.phone1, first.phone2}) {
+            if (!value.isEmpty())
+                return value;
+        }
+    }
+    return Description;
+}
+
+void TdmDDBBCorvaneBrisal::GetContacts(TContactList& list)
+{
+    Books->GetContacts(IdCorvaneDDBB, list);
+}
+
+void TdmDDBBCorvaneBrisal::ClearContacts()
+{
+    Books->DeleteContactsOf(IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::DeleteContacts(const TContactList& list)
+{
+    Books->DeleteContactsByObject(list, IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirst)
+{
+    if (ClearFirst)
+        ClearContacts();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TContact* c = list.At(i);
+        Books->AddContact(IdCorvaneDDBB, c->InterfaceId, c->Name, c->Phone1, c->Phone2, c->Uri, c->ObjectName);
+    }
+}
+
+void TdmDDBBCorvaneBrisal::UpdateContacts(const TContactList& list)
+{
+    Books->UpdateContacts(list);
+}
+
+void TdmDDBBCorvaneBrisal::UpdateContactsByObject(const TContactList& list)
+{
+    Books->UpdateContactsByObject(IdCorvaneDDBB, list);
+}
+
+void TdmDDBBCorvaneBrisal::GetProfiles(TProfileList& list)
+{
+    Profiles->GetProfileList(list, IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::ClearProfiles()
+{
+    Profiles->DeleteProfilesOf(IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::DeleteProfiles(const TProfileList& list)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        Profiles->DeleteProfileByObject(list.GetItem(i)->Name, IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirst)
+{
+    if (ClearFirst)
+        ClearProfiles();
+    for (int i = 0; i < list.Count(); ++i)
+        Profiles->InsertProfile(IdCorvaneDDBB, *list.GetItem(i));
+}
+
+void TdmDDBBCorvaneBrisal::ReplaceProfileDDBB(const TProfileDDBB& profile)
+{
+    Profiles->ReplaceProfileDDBB(profile);
+}
+
+void TdmDDBBCorvaneBrisal::ReplaceProfiles(const TProfileList& list)
+{
+    Profiles->ReplaceProfiles(IdCorvaneDDBB, list);
+}
+
+qint32 TdmDDBBCorvaneBrisal::GetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB)
+{
+    QSqlQuery q = RunSql(Connection, QStringLiteral("SELECT ColorInt FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    return q.next() ? DbInt(q.value(0)) : DefaultColor;
+}
+
+bool TdmDDBBCorvaneBrisal::IsConnected(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB)
+{
+    if (IdCorvaneDDBB == 0)
+        return true;
+    return DbBool(SqlScalar(Connection, QStringLiteral("SELECT Connected FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                            {IdCorvaneDDBB}));
+}
+
+TCorvaneModel TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB)
+{
+    return typeOf(Connection, IdCorvaneDDBB);
+}
+
+void TdmDDBBCorvaneBrisal::SetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB, qint32 Color)
+{
+    RunSql(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ? WHERE IdCorvaneDDBB = ?"),
+           {Color, IdCorvaneDDBB});
+}
+
+void TdmDDBBCorvaneBrisal::SetColorIntForAll(const QSqlDatabase& Connection, qint32 Color)
+{
+    RunSql(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ?"), {Color});
+}
+
+void TdmDDBBCorvaneBrisal::SetColorIntForType(const QSqlDatabase& Connection, TCorvaneModel Model, qint32 Color)
+{
+    RunSql(Connection,
+           QStringLiteral("UPDATE CORVANELIST SET ColorInt = ? WHERE IdCorvaneDDBB IN (SELECT R.IdCorvaneDDBB "
+                          "FROM RELATIONEQUIPMENTTYPE R JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType "
+                          "WHERE E.DescDevice = ?)"),
+           {Color, ModelToModelToken(Model)});
+}

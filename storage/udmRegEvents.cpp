@@ -1,0 +1,169 @@
+#include "storage/udmRegEvents.h"
+
+#include "protocol/uCorvaneBrisalConst.h"
+#include "storage/uDBAccess.h"
+#include "storage/udmDataSettings.h"
+
+#include <QSqlError>
+#include <QTime>
+
+using namespace corvane;
+
+namespace corvane {
+namespace {
+bool& audioSwitch()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+bool AudioEventsSwitch() { return audioSwitch(); }
+void SetAudioEventsSwitch(bool on) { audioSwitch() = on; }
+} // namespace corvane
+
+namespace {
+
+const char* const kEventsSql = "Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
+                               "EquipmentType, DateTimeEvent AS TimeEvent "
+                               "from REGISTERINGEVENTSTEMPLATE order by Id DESC";
+
+// The day's bounds: 00:00:01 of the first day to 23:59:59 of the last.
+QVariantList dayRange(const QDate& start, const QDate& end)
+{
+    return {DbDateTimeText(DateWithTimeText(QStringLiteral("00:00:01"), QDateTime(start, QTime(0, 0)))),
+            DbDateTimeText(DateWithTimeText(QStringLiteral("23:59:59"), QDateTime(end, QTime(0, 0))))};
+}
+
+} // namespace
+
+TdmRegEvents::TdmRegEvents(const QSqlDatabase& connection)
+    : DateTimeEventDisplayFormat(GetDateFormatIndicated())
+    , m_connectionName(connection.connectionName())
+{
+    m_queryEvents = std::make_unique<QSqlQueryModel>();
+    RefreshEvents();
+    m_queryRange = std::make_unique<QSqlQuery>(connection);
+    m_queryRange->prepare(QStringLiteral("Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
+                                         "EquipmentType from REGISTERINGEVENTSTEMPLATE "
+                                         "where DateTimeEvent between ? and ? order by DateTimeEvent DESC"));
+    m_queryDeleteRange = std::make_unique<QSqlQuery>(connection);
+    m_queryDeleteRange->prepare(
+        QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE where DateTimeEvent between ? and ?"));
+}
+
+TdmRegEvents::~TdmRegEvents()
+{
+    m_queryEvents->clear();
+}
+
+void TdmRegEvents::RefreshEvents()
+{
+    m_queryEvents->setQuery(QString::fromLatin1(kEventsSql), QSqlDatabase::database(m_connectionName, false));
+    while (m_queryEvents->canFetchMore())
+        m_queryEvents->fetchMore();
+}
+
+void TdmRegEvents::AddEvent(int kind, const QSqlDatabase& connection, const TRegEvent& event)
+{
+    if (kind == 0)
+        AddEventWithDevice(connection, event);
+    else if (kind == 1)
+        AddEventWithoutDevice(connection, event);
+}
+
+void TdmRegEvents::AddEventWithDevice(const QSqlDatabase& connection, const TRegEvent& event)
+{
+    RunSql(connection,
+           QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, IdCorvaneDevice, Equipment, EventId, "
+                          "EventText, EquipmentType) values (?, ?, ?, ?, ?, ?)"),
+           {DbDateTimeText(event.DateTimeEvent), event.IdCorvaneDevice, event.Equipment, event.EventId,
+            event.EventText, event.EquipmentType});
+}
+
+void TdmRegEvents::AddEventWithoutDevice(const QSqlDatabase& connection, const TRegEvent& event)
+{
+    RunSql(connection,
+           QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, EventText, "
+                          "EquipmentType) values (?, ?, ?, ?, ?)"),
+           {DbDateTimeText(event.DateTimeEvent), event.Equipment, event.EventId, event.EventText,
+            event.EquipmentType});
+}
+
+bool TdmRegEvents::IsRegisterFull(const QSqlDatabase& connection)
+{
+    return DbInt(SqlScalar(connection, QStringLiteral("Select count(Id) from REGISTERINGEVENTSTEMPLATE"))) > 9999;
+}
+
+QString TdmRegEvents::GetEventText(int eventId)
+{
+    const bool audio = AudioEventsSwitch();
+    auto audioText = [audio](const char* text) { return audio ? QString::fromLatin1(text) : QString(); };
+    switch (eventId) {
+    case 0: return QStringLiteral("Connected");
+    case 1: return QStringLiteral("Disconnected");
+    case 2: return QStringLiteral("App started");
+    case 3: return QStringLiteral("App closed");
+    case 4: return QStringLiteral("Replaced CorvaneBrisal");
+    case 5: return QStringLiteral("No KeepAlive");
+    case 6: return QStringLiteral("Configuration Received");
+    case 7: return QStringLiteral("Channel 1 ON AIR");
+    case 8: return QStringLiteral("Channel 1 OFF AIR");
+    case 9: return QStringLiteral("Channel 2 ON AIR");
+    case 10: return QStringLiteral("Channel 2 OFF AIR");
+    case 11: return QStringLiteral("Line ");
+    case 12: return QStringLiteral("Connecting...");
+    case 13: return QStringLiteral("Waiting remote connection...");
+    case 14: return QStringLiteral("Channel 1 changed");
+    case 15: return QStringLiteral("Channel 2 changed");
+    case 16: return audioText("Channel 1 audio Rx ON");
+    case 17: return audioText("Channel 1 audio Rx OFF");
+    case 18: return audioText("Channel 2 audio Rx ON");
+    case 19: return audioText("Channel 2 audio Rx OFF");
+    case 20: return QStringLiteral("NO MORE connections allowed");
+    case 21: return audioText("Channel 1 audio Tx ON");
+    case 22: return audioText("Channel 1 audio Tx OFF");
+    case 23: return audioText("Channel 2 audio Tx ON");
+    case 24: return audioText("Channel 2 audio Tx OFF");
+    case 25: return QStringLiteral("force Disconnect");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString TdmRegEvents::GetChangeText(int changeId)
+{
+    switch (changeId) {
+    case 101: return QStringLiteral("Change onair Ch1");
+    case 102: return QStringLiteral("Change onair Ch2");
+    case 103: return QStringLiteral("Change offair Ch1");
+    case 104: return QStringLiteral("Change offair Ch2");
+    case 105: return QStringLiteral("Add contact");
+    case 106: return QStringLiteral("Del contact");
+    case 107: return QStringLiteral("Change contact");
+    case 108: return QStringLiteral("Change device");
+    case 109: return QStringLiteral("Change channel");
+    case 110: return QStringLiteral("Change interface");
+    case 111: return QStringLiteral("Change provider");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+void TdmRegEvents::SelectEventsBetween(const QDate& start, const QDate& end)
+{
+    const QVariantList bounds = dayRange(start, end);
+    m_queryRange->bindValue(0, bounds.at(0));
+    m_queryRange->bindValue(1, bounds.at(1));
+}
+
+void TdmRegEvents::DeleteEventsBetween(const QDate& start, const QDate& end)
+{
+    const QVariantList bounds = dayRange(start, end);
+    m_queryDeleteRange->bindValue(0, bounds.at(0));
+    m_queryDeleteRange->bindValue(1, bounds.at(1));
+    m_queryDeleteRange->exec(); // errors swallowed: nothing is deleted
+    m_queryDeleteRange->finish();
+}
+
+void TdmRegEvents::DeleteAllEvents()
+{
+    RunSql(QSqlDatabase::database(m_connectionName, false), QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE"));
+}

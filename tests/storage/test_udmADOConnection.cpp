@@ -1,0 +1,336 @@
+#include "InstallationFixture.h"
+
+#include "protocol/uProgramPaths.h"
+
+#include <QFileInfo>
+#include <QSqlRecord>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QStringList columnsOf(const QSqlDatabase& db, const QString& table)
+{
+    QStringList names;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QString schemaText(const QSqlDatabase& db)
+{
+    QStringList parts;
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name"));
+    while (q.next())
+        parts << q.value(0).toString();
+    return parts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+using InstallationDatabase = InstallationFixture;
+
+TEST_F(InstallationDatabase, FirstOpenRunsTheWholeUpgradeAndSecondOpenAddsNothing)
+{
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(module->InstallationName, QStringLiteral("Test"));
+
+    EXPECT_EQ(columnsOf(db(), "AccountSIP"),
+              QStringList({"IdAccountSIP", "Description", "DisplayName", "UserName", "AuthUser", "AuthPwd",
+                           "AuthRealm", "ProviderName"}));
+    EXPECT_EQ(columnsOf(db(), "ReplicaRTP"), QStringList({"IdContact", "IdReplica", "IP", "Port", "FEC"}));
+    EXPECT_EQ(columnsOf(db(), "CONTACTBOOK").mid(7), QStringList({"idInterface", "idProfile", "IdAccountSIP"}));
+    EXPECT_TRUE(columnsOf(db(), "CORVANELIST").endsWith(QStringLiteral("RemotePass")));
+    EXPECT_EQ(columnsOf(db(), "CORVANELISTITEMS").mid(11),
+              QStringList({"CH1recall_mode", "CH2recall_mode", "IDGROUP", "CH1SymRTP", "CH2SymRTP", "CH1RTP_TX",
+                           "CH2RTP_TX"}));
+    EXPECT_EQ(columnsOf(db(), "GROUPS"), QStringList({"IDGROUP", "DESCRIPTION", "DISPLAYNAME", "SELECTED"}));
+    EXPECT_EQ(columnsOf(db(), "CORVANEGROUP"), QStringList({"IDGROUP", "IDCORVANEDDBB", "IdCorvaneDevice"}));
+    EXPECT_EQ(columnsOf(db(), "MACNAMES"), QStringList({"MAC", "DESCRIPTION"}));
+    // Types 4 to 7 are inserted in the order of the steps: 4, 7, 5, 6.
+    EXPECT_EQ(column("SELECT Id FROM EQUIPMENTTYPE ORDER BY rowid"),
+              QStringList({"0", "1", "2", "3", "4", "7", "5", "6"}));
+    EXPECT_EQ(column("SELECT DescDevice FROM EQUIPMENTTYPE WHERE Id = 7"), QStringList({"CORVANE_MORVIK"}));
+    // The key over (IDGROUP, IDCORVANEDDBB) was dropped: a device id may be a member twice by id 0.
+    RunSql(db(), "INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) VALUES (1, 0, 'A'), (1, 0, 'B')");
+    // IDGROUP of the status table defaults to shown.
+    RunSql(db(), "INSERT INTO CORVANELISTITEMS (IdCorvaneDDBB) VALUES (5)");
+    EXPECT_EQ(scalarInt("SELECT IDGROUP FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = 5"), 1);
+
+    const QString schema = schemaText(db());
+    const int types = scalarInt("SELECT count(*) FROM EQUIPMENTTYPE");
+    module->Disconnect();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(schemaText(db()), schema);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM EQUIPMENTTYPE"), types);
+}
+
+TEST_F(InstallationDatabase, AnInterruptedUpgradeGoesOnWhereItStopped)
+{
+    // A file that already has some of the later tables and rows.
+    {
+        QSqlDatabase raw = OpenDatabaseFile("raw", TdmADOConnection::InstallationFilePath("Test"));
+        RunSql(raw, "CREATE TABLE AccountSIP (IdAccountSIP INTEGER PRIMARY KEY AUTOINCREMENT, Description TEXT, "
+                    "DisplayName TEXT, UserName TEXT, AuthUser TEXT, AuthPwd TEXT, AuthRealm TEXT, ProviderName TEXT)");
+        RunSql(raw, "INSERT INTO EQUIPMENTTYPE (Id, DescDevice, DescText) VALUES (7, 'CORVANE_MORVIK', 'Corvane Morvik')");
+        RunSql(raw, "ALTER TABLE CONTACTBOOK ADD COLUMN idInterface INTEGER");
+        raw = QSqlDatabase();
+        CloseDatabase("raw");
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(column("SELECT Id FROM EQUIPMENTTYPE ORDER BY rowid"),
+              QStringList({"0", "1", "2", "3", "7", "4", "5", "6"}));
+    // Step 3 adds only when its probe fails; the probe passed, so the other two stay missing.
+    EXPECT_FALSE(columnsOf(db(), "CONTACTBOOK").contains("idProfile"));
+}
+
+TEST_F(InstallationDatabase, OpenFixesGroupsNamesAndIncomingDevices)
+{
+    ASSERT_TRUE(open());
+    RunSql(db(), "INSERT INTO CORVANELIST (IdCorvaneDDBB, Description, IdCorvaneDevice, IsTCPIPClient) VALUES "
+                 "(1, 'Outbound', 'AA01', 1), (2, 'Inbound', 'AA02', 0), (3, 'NoMac', '', 1), (4, 'Twin', 'AA01', 1)");
+    RunSql(db(), "INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) VALUES "
+                 "(1, 1, NULL), (2, 3, NULL), (3, 9, NULL), (4, 1, 'AA01')");
+    RunSql(db(), "INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES ('', 'Gone'), ('BB01', 'Gone'), ('CC01', 'Kept')");
+    module->Disconnect();
+    ASSERT_TRUE(open());
+
+    EXPECT_EQ(column("SELECT IdCorvaneDDBB FROM CORVANELIST ORDER BY 1"), QStringList({"1", "3", "4"}));
+    EXPECT_EQ(column("SELECT IDGROUP || ':' || IdCorvaneDevice FROM CORVANEGROUP ORDER BY 1"),
+              QStringList({"1:AA01", "4:AA01"}));
+    // Empty-MAC names go with every row of the same name; devices gain their names once.
+    EXPECT_EQ(column("SELECT MAC || '=' || DESCRIPTION FROM MACNAMES ORDER BY MAC"),
+              QStringList({"AA01=Outbound", "AA02=Inbound", "CC01=Kept"}));
+}
+
+TEST_F(InstallationDatabase, LeftoverTemporaryFileIsDeletedWhileTheOriginalExists)
+{
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    const QString temp = TdmADOConnection::CompactionTempPath(path);
+    EXPECT_EQ(temp, folder.path("dataTEMPTest.mdb"));
+    QFile stale(temp);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half a copy");
+    stale.close();
+
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_TRUE(compactionErrors.isEmpty());
+}
+
+TEST_F(InstallationDatabase, LeftoverCompleteCopyIsRestoredWhenTheOriginalIsMissing)
+{
+    ASSERT_TRUE(open());
+    module->AddEquipment("AA01", "10.0.0.1", 1, "Kept device", true, 4422);
+    module->Disconnect();
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    ASSERT_TRUE(QFile::rename(path, TdmADOConnection::CompactionTempPath(path)));
+
+    ASSERT_TRUE(open());
+    EXPECT_EQ(module->GetEquipmentDescription(module->GetIdByDevice("AA01")), QStringLiteral("Kept device"));
+    EXPECT_FALSE(QFile::exists(TdmADOConnection::CompactionTempPath(path)));
+}
+
+TEST_F(InstallationDatabase, CompactionKeepsTheDataAndShrinksTheFile)
+{
+    ASSERT_TRUE(open());
+    db().transaction();
+    for (int i = 0; i < 2000; ++i)
+        RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, ?)", {QString(200, 'x')});
+    db().commit();
+    RunSql(db(), "DELETE FROM CONTACTBOOK WHERE IdContact > 1");
+    module->Disconnect();
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    const qint64 before = QFileInfo(path).size();
+
+    ASSERT_TRUE(open());
+    EXPECT_LT(QFileInfo(path).size(), before / 4);
+    EXPECT_EQ(column("SELECT IdContact FROM CONTACTBOOK"), QStringList({"1"}));
+    // Autonumbers never reuse an id, also after compaction.
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'next')");
+    EXPECT_EQ(scalarInt("SELECT MAX(IdContact) FROM CONTACTBOOK"), 2001);
+}
+
+TEST_F(InstallationDatabase, BadFilesFailTheOpenWithoutCreatingOrLosingAnything)
+{
+    // Missing: the error is shown, the open fails, no file appears.
+    const QString missing = TdmADOConnection::InstallationFilePath("Missing");
+    EXPECT_FALSE(open("Missing"));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(TdmADOConnection::CompactionTempPath(missing)));
+    EXPECT_EQ(compactionErrors.size(), 1);
+    EXPECT_FALSE(module->Connected());
+    EXPECT_EQ(module->InstallationName, QStringLiteral("Missing"));
+
+    // Not a database: the file stays as it was.
+    const QString junkPath = TdmADOConnection::InstallationFilePath("Junk");
+    QFile junk(junkPath);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    EXPECT_FALSE(open("Junk"));
+    QFile check(junkPath);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray(4096, 'j'));
+
+    // Read-only: left alone.
+    const QString roPath = TdmADOConnection::InstallationFilePath("Test");
+    QFile::setPermissions(roPath, QFile::ReadOwner | QFile::ReadUser);
+    EXPECT_FALSE(open("Test"));
+    EXPECT_EQ(QFile::permissions(roPath) & QFile::WriteOwner, 0);
+}
+
+TEST_F(InstallationDatabase, LockedFileReportsTheCompactionAndFailsTheOpen)
+{
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    {
+        QSqlDatabase other = OpenDatabaseFile("other", path);
+        RunSql(other, "BEGIN EXCLUSIVE");
+        RunSql(other, "INSERT INTO CORVANELIST (Description) VALUES ('mid-write')");
+        EXPECT_FALSE(open());
+        EXPECT_EQ(compactionErrors.size(), 1);
+        RunSql(other, "COMMIT");
+    }
+    CloseDatabase("other");
+    EXPECT_FALSE(QFile::exists(TdmADOConnection::CompactionTempPath(path)));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(column("SELECT Description FROM CORVANELIST"), QStringList({"mid-write"}));
+}
+
+TEST_F(InstallationDatabase, InstallationNamesStayInsideTheDataFolder)
+{
+    EXPECT_EQ(TdmADOConnection::InstallationFilePath("../../etc/passwd"),
+              ProgramSubPath("data/.._.._etc_passwd.mdb"));
+    EXPECT_EQ(TdmADOConnection::InstallationFilePath(".."), ProgramSubPath("data/_...mdb"));
+    EXPECT_EQ(TdmADOConnection::InstallationFilePath("O'Brien; 100%"), ProgramSubPath("data/O'Brien; 100%.mdb"));
+}
+
+TEST_F(InstallationDatabase, NamesWithQuotesAndOddCharactersRoundTrip)
+{
+    const QString name = QStringLiteral("O'Brien; 100% Zürich #1? 東京");
+    makeInstallation(name);
+    ASSERT_TRUE(open(name));
+    EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join(QLatin1Char('\n')).toStdString();
+    int port = 5000;
+    for (const QString& text : awkwardTexts()) {
+        const int id = module->AddEquipment(text, "10.0.0.1", 1, text, true, ++port);
+        EXPECT_EQ(module->GetEquipmentDescription(id), text);
+        EXPECT_EQ(module->GetIdByDevice(text), id);
+        EXPECT_TRUE(module->DescriptionExists(text));
+        module->SetMacName(text, text);
+        EXPECT_EQ(module->GetMacName(text), text);
+    }
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANELIST"), awkwardTexts().size());
+}
+
+TEST_F(InstallationDatabase, AddEquipmentReplacesARowOfTheSameAddress)
+{
+    ASSERT_TRUE(open());
+    QStringList replaced;
+    module->OnEquipmentReplaced = [&](const QString& ip, int port, const QString& now, const QString& before) {
+        replaced << QStringLiteral("%1:%2 %3<-%4").arg(ip).arg(port).arg(now, before);
+    };
+    const int first = module->AddEquipment("AA01", "10.0.0.1", 1, "Studio", true, 4422);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(replaced.isEmpty());
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (?, 'c'), (0, 'general')", {first});
+    RunSql(db(), "INSERT INTO PROFILES (IdCorvaneDDBB, Description) VALUES (?, 'p')", {first});
+    RunSql(db(), "INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) VALUES (7, 0, 'BB02')");
+
+    const int second = module->AddEquipment("BB02", "10.0.0.1", 8, "Morvik", false, 4422);
+    EXPECT_EQ(second, 2);
+    EXPECT_EQ(replaced, QStringList({"10.0.0.1:4422 Morvik<-Studio"}));
+    EXPECT_EQ(column("SELECT IdCorvaneDDBB FROM CORVANELIST"), QStringList({"2"}));
+    EXPECT_EQ(column("SELECT Description FROM CONTACTBOOK"), QStringList({"general"}));
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 0);
+    EXPECT_EQ(column("SELECT IDCORVANEDDBB FROM CORVANEGROUP WHERE IdCorvaneDevice = 'BB02'"), QStringList({"2"}));
+    EXPECT_EQ(column("SELECT IdCorvaneDDBB || ':' || IdEquipmentType FROM RELATIONEQUIPMENTTYPE ORDER BY 1"),
+              QStringList({"1:0", "2:7"}));
+    EXPECT_EQ(scalarInt("SELECT ColorInt FROM CORVANELIST WHERE IdCorvaneDDBB = 2"), 0);
+
+    auto entry = module->GetEquipmentEntry(second);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Description, QStringLiteral("Morvik"));
+    EXPECT_EQ(entry->DescriptionCopy, QStringLiteral("Morvik"));
+    EXPECT_FALSE(entry->IsTCPIPClient);
+    EXPECT_EQ(entry->IdCorvaneDevice, QStringLiteral("BB02"));
+    EXPECT_EQ(entry->IP, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(entry->Port, 4422);
+    EXPECT_FALSE(module->GetEquipmentEntry(99));
+    // An unknown model type is related as -1; the default colour stays grey.
+    const int third = module->AddEquipment("CC03", "10.0.0.3", 0, "Other", true, 4422);
+    EXPECT_EQ(scalarInt("SELECT IdEquipmentType FROM RELATIONEQUIPMENTTYPE WHERE IdCorvaneDDBB = ?", {third}), -1);
+    EXPECT_EQ(scalarInt("SELECT ColorInt FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {third}), 9803157);
+}
+
+TEST_F(InstallationDatabase, EquipmentQueries)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(module->GetMaxId(), 0);
+    EXPECT_EQ(module->FindIdByDevice("AA01"), -1);
+    EXPECT_TRUE(module->IsDeviceIdFree("AA01"));
+
+    module->AddEquipment("AA01", "10.0.0.1", 1, "beta", true, 4422);
+    module->AddEquipment("AA02", "10.0.0.2", 2, "Alpha", true, 4423);
+    module->AddEquipment("AA03", "10.0.0.1", 3, "gamma", true, 4424);
+
+    auto list = module->GetEquipmentList();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->GetItem(0)->Description, QStringLiteral("Alpha")); // ordered without regard to case
+    EXPECT_EQ(list->GetItem(0)->IdCorvaneDevice, QStringLiteral("AA02"));
+    EXPECT_EQ(list->GetItem(0)->Port, 4423);
+    EXPECT_EQ(list->GetItem(3), nullptr);
+    auto colours = module->GetEquipmentDescAndColorList();
+    EXPECT_EQ(colours->GetItem(1)->DeviceText, QStringLiteral("beta"));
+    EXPECT_TRUE(colours->GetItem(1)->Description.isEmpty());
+    auto clients = module->GetEquipmentTCPIPClientList();
+    EXPECT_EQ(clients->GetItem(2)->DescriptionCopy, QStringLiteral("gamma"));
+
+    EXPECT_EQ(module->FindIdByDevice("aa02"), 2); // device ids compare without regard to case
+    EXPECT_FALSE(module->IsDeviceIdFree("AA03"));
+    EXPECT_EQ(module->FindIdByAddress("10.0.0.1", 4424), 3);
+    EXPECT_EQ(module->FindIdByAddress("10.0.0.1", 9999), -1);
+    EXPECT_EQ(module->FindOtherIdByAddress(3, "10.0.0.1", 4424), -1);
+    EXPECT_EQ(module->FindOtherIdByAddress(1, "10.0.0.1", 4424), 3);
+    EXPECT_TRUE(module->DescriptionExists("ALPHA"));
+    EXPECT_EQ(module->GetEquipmentDescription(42), QString());
+    EXPECT_EQ(module->GetMaxId(), 3);
+
+    module->SetEquipmentAddress(1, "10.0.0.9", 80);
+    EXPECT_EQ(module->FindIdByAddress("10.0.0.9", 80), 1);
+    module->SetTCPIPClient("AA02", false);
+    EXPECT_FALSE(module->GetEquipmentEntry(2)->IsTCPIPClient);
+
+    RunSql(db(), "INSERT INTO CORVANELISTITEMS (IdCorvaneDDBB) VALUES (3)");
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (3, 'c')");
+    module->DeleteEquipment(3);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANELISTITEMS"), 0);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM CONTACTBOOK"), 0);
+    EXPECT_EQ(module->GetMaxId(), 2);
+
+    auto types = module->GetEquipmentTypes();
+    ASSERT_EQ(types->Count(), 6);
+    EXPECT_EQ(types->GetItem(5)->Id, 7);
+    EXPECT_EQ(types->GetItem(5)->ModelType, 8);
+    EXPECT_EQ(types->GetItem(5)->Text, QStringLiteral("Corvane Morvik"));
+    EXPECT_EQ(types->GetItem(4)->ModelType, 5);
+
+    // Without a connection the guarded lookups answer "not found".
+    module->Disconnect();
+    EXPECT_EQ(module->FindIdByDevice("AA01"), -1);
+    EXPECT_FALSE(module->IsDeviceIdFree("nothing"));
+    EXPECT_THROW(module->GetIdByDevice("AA01"), ECorvaneError);
+}
+
+TEST_F(InstallationDatabase, MacNamesUpdateAnExactMatchOrInsert)
+{
+    ASSERT_TRUE(open());
+    module->SetMacName("First", "AA01");
+    module->SetMacName("Second", "AA01");
+    EXPECT_EQ(column("SELECT DESCRIPTION FROM MACNAMES"), QStringList({"Second"}));
+    EXPECT_EQ(module->GetMacName("AA01"), QStringLiteral("Second"));
+    EXPECT_EQ(module->GetMacName("ZZ99"), QString());
+}

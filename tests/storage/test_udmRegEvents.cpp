@@ -1,0 +1,145 @@
+#include "InstallationFixture.h"
+
+#include "storage/udmRegEvents.h"
+
+#include <QSqlRecord>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+TRegEvent event(const QDateTime& when, int id, const QString& equipment = QStringLiteral("Studio 1"))
+{
+    TRegEvent e;
+    e.DateTimeEvent = when;
+    e.IdCorvaneDevice = QStringLiteral("0050C2AA0001");
+    e.Equipment = equipment;
+    e.EquipmentType = QStringLiteral("Corvane Brisal");
+    e.EventId = id;
+    e.EventText = TdmRegEvents::GetEventText(id);
+    return e;
+}
+
+QDateTime at(int day, int h, int m, int s)
+{
+    return QDateTime(QDate(2024, 3, day), QTime(h, m, s));
+}
+} // namespace
+
+class EventsRegister : public InstallationFixture {
+protected:
+    void SetUp() override
+    {
+        InstallationFixture::SetUp();
+        ASSERT_TRUE(open());
+    }
+    void TearDown() override { SetAudioEventsSwitch(false); }
+};
+
+TEST_F(EventsRegister, EventTexts)
+{
+    EXPECT_EQ(TdmRegEvents::GetEventText(0), QStringLiteral("Connected"));
+    EXPECT_EQ(TdmRegEvents::GetEventText(11), QStringLiteral("Line "));
+    EXPECT_EQ(TdmRegEvents::GetEventText(25), QStringLiteral("force Disconnect"));
+    EXPECT_EQ(TdmRegEvents::GetEventText(26), QStringLiteral("Unknown"));
+    EXPECT_EQ(TdmRegEvents::GetEventText(-1), QStringLiteral("Unknown"));
+    for (int id : {16, 17, 18, 19, 21, 22, 23, 24})
+        EXPECT_TRUE(TdmRegEvents::GetEventText(id).isEmpty()) << id;
+    SetAudioEventsSwitch(true);
+    EXPECT_EQ(TdmRegEvents::GetEventText(16), QStringLiteral("Channel 1 audio Rx ON"));
+    EXPECT_EQ(TdmRegEvents::GetEventText(24), QStringLiteral("Channel 2 audio Tx OFF"));
+    EXPECT_EQ(TdmRegEvents::GetEventText(20), QStringLiteral("NO MORE connections allowed"));
+
+    EXPECT_EQ(TdmRegEvents::GetChangeText(101), QStringLiteral("Change onair Ch1"));
+    EXPECT_EQ(TdmRegEvents::GetChangeText(111), QStringLiteral("Change provider"));
+    EXPECT_EQ(TdmRegEvents::GetChangeText(100), QStringLiteral("Unknown"));
+}
+
+TEST_F(EventsRegister, StoresEntriesByKindAndReadsThemBackNewestFirst)
+{
+    int n = 0;
+    for (const QString& text : awkwardTexts()) {
+        TRegEvent e = event(at(1, 10, 0, ++n), 4, text);
+        e.EventText = text;
+        e.EquipmentType = text;
+        TdmRegEvents::AddEvent(0, db(), e);
+    }
+    TdmRegEvents::AddEvent(1, db(), event(at(2, 9, 0, 0), 2, "PC (user)"));
+    TdmRegEvents::AddEvent(2, db(), event(at(2, 9, 0, 0), 3)); // stores nothing
+
+    TdmRegEvents events(db());
+    QSqlQueryModel* rows = events.QueryEvents();
+    ASSERT_EQ(rows->rowCount(), awkwardTexts().size() + 1);
+    const QSqlRecord newest = rows->record(0);
+    EXPECT_EQ(newest.value("Equipment").toString(), QStringLiteral("PC (user)"));
+    EXPECT_TRUE(newest.value("IdCorvaneDevice").isNull());
+    EXPECT_EQ(newest.value("EventText").toString(), QStringLiteral("App started"));
+    EXPECT_EQ(newest.value("EventId").toInt(), 2);
+    EXPECT_EQ(DbDateTimeValue(newest.value("DateTimeEvent")), at(2, 9, 0, 0));
+    EXPECT_EQ(newest.value("TimeEvent"), newest.value("DateTimeEvent"));
+    for (int i = 0; i < awkwardTexts().size(); ++i) {
+        const QSqlRecord r = rows->record(awkwardTexts().size() - i);
+        EXPECT_EQ(r.value("Equipment").toString(), awkwardTexts().at(i));
+        EXPECT_EQ(r.value("EventText").toString(), awkwardTexts().at(i));
+        EXPECT_EQ(r.value("EquipmentType").toString(), awkwardTexts().at(i));
+        EXPECT_EQ(r.value("IdCorvaneDevice").toString(), QStringLiteral("0050C2AA0001"));
+    }
+
+    events.DeleteAllEvents();
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 0);
+}
+
+TEST_F(EventsRegister, DateRangesRunFromOneSecondAfterMidnightToTheLastSecond)
+{
+    const QList<QDateTime> stamps = {at(4, 23, 59, 59), at(5, 0, 0, 0),  at(5, 0, 0, 1), at(5, 12, 0, 0),
+                                     at(6, 23, 59, 59), at(7, 0, 0, 0), at(7, 0, 0, 1)};
+    for (const QDateTime& when : stamps)
+        TdmRegEvents::AddEvent(0, db(), event(when, 0));
+
+    TdmRegEvents events(db());
+    events.SelectEventsBetween(QDate(2024, 3, 5), QDate(2024, 3, 6));
+    QSqlQuery* range = events.QueryDateIniDateEnd();
+    ASSERT_TRUE(range->exec());
+    QList<QDateTime> got;
+    while (range->next())
+        got << DbDateTimeValue(range->value("DateTimeEvent"));
+    range->finish();
+    EXPECT_EQ(got, QList<QDateTime>({at(6, 23, 59, 59), at(5, 12, 0, 0), at(5, 0, 0, 1)}));
+
+    // One day only.
+    events.SelectEventsBetween(QDate(2024, 3, 7), QDate(2024, 3, 7));
+    ASSERT_TRUE(range->exec());
+    int count = 0;
+    while (range->next())
+        ++count;
+    range->finish();
+    EXPECT_EQ(count, 1);
+
+    events.DeleteEventsBetween(QDate(2024, 3, 5), QDate(2024, 3, 6));
+    EXPECT_EQ(column("SELECT DateTimeEvent FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"),
+              QStringList({"2024-03-04 23:59:59", "2024-03-05 00:00:00", "2024-03-07 00:00:00",
+                           "2024-03-07 00:00:01"}));
+}
+
+TEST_F(EventsRegister, RegisterIsFullAboveNineThousandNineHundredNinetyNineRows)
+{
+    db().transaction();
+    for (int i = 0; i < 9999; ++i)
+        TdmRegEvents::AddEvent(1, db(), event(at(1, 0, 0, 0), 2));
+    db().commit();
+    EXPECT_FALSE(TdmRegEvents::IsRegisterFull(db()));
+    TdmRegEvents::AddEvent(1, db(), event(at(1, 0, 0, 0), 2));
+    EXPECT_TRUE(TdmRegEvents::IsRegisterFull(db()));
+    TdmRegEvents::AddEvent(1, db(), event(at(1, 0, 0, 0), 2)); // storing goes on
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 10001);
+}
+
+TEST_F(EventsRegister, InsertsRaiseWhileRangeOperationsSwallowErrors)
+{
+    TdmRegEvents events(db());
+    RunSql(db(), "DROP TABLE REGISTERINGEVENTSTEMPLATE");
+    EXPECT_THROW(TdmRegEvents::AddEvent(0, db(), event(at(1, 0, 0, 0), 0)), ECorvaneError);
+    EXPECT_THROW(TdmRegEvents::IsRegisterFull(db()), ECorvaneError);
+    EXPECT_NO_THROW(events.DeleteEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
+    EXPECT_NO_THROW(events.SelectEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
+}
