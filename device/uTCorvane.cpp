@@ -8,6 +8,7 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QTcpSocket>
 
@@ -159,6 +160,28 @@ bool TCorvane::CanApplyProfileToIncoming(int Channel) const
         return false;
     const TAoipMode mode = Information->DeviceLists.Interfaces.AoipLineByName(line).Config.mode;
     return mode == 1 || mode == 2;
+}
+
+corvane::VumeterDevice TCorvane::VumeterAccess()
+{
+    const QPointer<TCorvane> self(this);
+    corvane::VumeterDevice access;
+    access.Host = [self] { return self && self->Link ? self->Link->Host : QString(); };
+    access.ChannelCallState = [self](int Channel) -> int { return self ? self->GetChannelCallState(Channel) : 0; };
+    access.SetSendingEnabled = [self](bool Enabled) {
+        if (self)
+            self->Information->ConfigList.VumeterSending.Conf.Enabled = Enabled;
+    };
+    access.SetSendingPort = [self](int Port) {
+        if (self)
+            self->Information->ConfigList.VumeterSending.Conf.Port = Port;
+    };
+    access.SendSendingConfig = [self] {
+        if (self)
+            self->SendVumeterSending(self->Information->ConfigList.VumeterSending);
+    };
+    access.Description = [self] { return self && self->Database ? self->Database->DeviceDescription : QString(); };
+    return access;
 }
 
 namespace corvane {

@@ -3,6 +3,7 @@
 // device's model, its database rows and its TCP link, turns what the link
 // receives into model changes and events, and turns user changes into QWP
 // messages. The model classes fill its forty virtual operations.
+#include "device/uVumeterDevice.h"
 #include "protocol/uCorvaneBrisalConst.h"
 
 #include <QObject>
@@ -139,6 +140,8 @@ public:
     int PingDevice();
     void NotifySipParamsChanged();
     bool CanApplyProfileToIncoming(int Channel) const;
+    // What the vu-meters use of this device; answers defaults once it is freed.
+    corvane::VumeterDevice VumeterAccess();
 
     // ---- queries of the device object itself (the link's result: Connected on entry)
     bool SendQuerySystem();

@@ -593,6 +593,27 @@ TEST_F(DeviceObjectTest, LinkEventsAreRelayed)
     EXPECT_EQ(refusedSender, nullptr);
 }
 
+TEST_F(DeviceObjectTest, VumeterAccessOutlivesNothing)
+{
+    TestCorvane* d = connected();
+    ASSERT_TRUE(waitBodies(1));
+    const corvane::VumeterDevice access = d->VumeterAccess();
+    EXPECT_EQ(access.GetHost(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(access.GetDescription(), QStringLiteral("Studio A"));
+    access.SetSendingEnabled(true);
+    access.SetSendingPort(50123);
+    access.SendSendingConfig();
+    ASSERT_TRUE(waitBodies(2));
+    EXPECT_EQ(RemoteControlBodies(fake).last(),
+              corvane::ItemUpdateMessage(129, d->Information->ConfigList.VumeterSending.GetXml()));
+    EXPECT_EQ(d->Information->ConfigList.VumeterSending.Conf.Port, 50123);
+
+    d->Free();
+    EXPECT_EQ(access.GetHost(), QString());
+    access.SendSendingConfig();
+    access.SetSendingPort(1);
+}
+
 TEST_F(DeviceObjectTest, NewDeviceTakesTheKeyOfItsNewRow)
 {
     TestCorvane* d = create(-1);
