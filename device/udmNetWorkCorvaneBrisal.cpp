@@ -1,0 +1,665 @@
+#include "device/udmNetWorkCorvaneBrisal.h"
+
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uWireText.h"
+#include "storage/udmDataSettings.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcLink, "corvane.link")
+
+namespace corvane {
+
+namespace {
+
+LinkSimulatorFactory& SimulatorFactory()
+{
+    static LinkSimulatorFactory factory;
+    return factory;
+}
+
+std::function<bool()>& ReceiveGate()
+{
+    static std::function<bool()> gate;
+    return gate;
+}
+
+bool ReceiveActive()
+{
+    const auto& gate = ReceiveGate();
+    return !gate || gate();
+}
+
+// A view of part of a buffer without copying it; valid while the buffer is unchanged.
+QByteArray View(const QByteArray& buffer, qsizetype from, qsizetype size)
+{
+    return QByteArray::fromRawData(buffer.constData() + from, size);
+}
+
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kSocketBufferSize = 65536;
+constexpr int kContinueDataInMs = 50;
+
+} // namespace
+
+void SetLinkSimulatorFactory(LinkSimulatorFactory factory) { SimulatorFactory() = std::move(factory); }
+
+void SetLinkReceiveGate(std::function<bool()> isActive) { ReceiveGate() = std::move(isActive); }
+
+void QwpMessageCutter::Reset()
+{
+    m_noMarkerBefore = 0;
+    m_markerAt = -1;
+    m_noHeaderEndBefore = 0;
+    m_need = 0;
+}
+
+QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessage& message)
+{
+    const qsizetype size = buffer.size();
+    if (m_markerAt < 0) {
+        const qsizetype from = qMin(m_noMarkerBefore, size);
+        qsizetype position = -1;
+        const TQwpMessageKind kind = GetQwpMessageKind(View(buffer, from, size - from), position);
+        if (kind == qmkNone || position < 1) {
+            // A marker may still be completed by the next text: keep its length minus one.
+            const qsizetype longestMarker = 40 + QwpVersion.size();
+            m_noMarkerBefore = qMax<qsizetype>(0, size - longestMarker);
+            return size > kMaxReceiveBuffer ? Result::Broken : Result::NoMarker;
+        }
+        m_markerAt = from + position - 1;
+        m_noHeaderEndBefore = m_markerAt;
+    }
+    if (m_need == 0) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n", qMax(m_noHeaderEndBefore, m_markerAt));
+        if (headerEnd < 0) {
+            m_noHeaderEndBefore = qMax(m_markerAt, size - 3);
+            return size > kMaxReceiveBuffer ? Result::Broken : Result::Incomplete;
+        }
+        const qint32 length = qMax<qint32>(0, GetQwpContentLength(View(buffer, m_markerAt, headerEnd + 4 - m_markerAt)));
+        m_need = headerEnd + 4 + length;
+        if (m_need > kMaxReceiveBuffer)
+            return Result::Broken;
+    }
+    if (size < m_need)
+        return Result::Incomplete;
+
+    // Everything the message's header says is read from that header alone.
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n", m_markerAt);
+    const QByteArray header = View(buffer, m_markerAt, headerEnd + 4 - m_markerAt);
+    qsizetype position = -1;
+    message.Reset();
+    message.Kind = GetQwpMessageKind(header, position);
+    message.ContentLength = qint32(m_need - headerEnd - 4);
+    message.ContentKind = GetQwpContentKind(header);
+    message.MessageId = GetQwpMessageId(header);
+    message.BodyBytes = buffer.mid(headerEnd + 4, message.ContentLength);
+    message.Body = FromWire(message.BodyBytes);
+    buffer.remove(0, m_need);
+    Reset();
+    return Result::Complete;
+}
+
+} // namespace corvane
+
+using corvane::QwpMessageCutter;
+using corvane::kConnectTimeoutMs;
+using corvane::kContinueDataInMs;
+using corvane::kSocketBufferSize;
+
+TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnection* Connection, int IdCorvaneDDBB,
+                                                 int Port, const QString& Host)
+    : QObject(Owner)
+{
+    DemoMode = GetDemoVersion();
+    if (DemoMode) {
+        if (const auto& factory = corvane::SimulatorFactory()) {
+            Simulator = factory(
+                this, [this](TCorvaneMessage& m) { DispatchNotification(m); },
+                [this](TCorvaneMessage& m) { DispatchReply(m); }, Host, IdCorvaneDDBB, Connection);
+        }
+    }
+    ReceiveMode = GetDataIPMethod();
+    Activity = true;
+    Banned = false;
+    Sending = false;
+    Busy = false;
+    RawDataTap = false;
+    Buffer.clear();
+    this->Host = Host;
+    this->Port = Port;
+    DaemonConnectionId = -1;
+    DataModuleCreate();
+
+    TimerWatchDogKeepAlive.setInterval(GetWatchdogKeepAlive() * 1000);
+    TimerKeepAlive.setInterval(GetKeepAliveTimeToSend());
+    TimerReconect.setInterval(GetReconnectTime());
+    TimerProcessMessageList.setInterval(GetTimePerformDataIn());
+    TimerProcessMessageList.setSingleShot(true);
+    TimerContinueDataIn.setInterval(kContinueDataInMs);
+    TimerContinueDataIn.setSingleShot(true);
+    connect(&TimerWatchDogKeepAlive, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
+    connect(&TimerReconect, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
+    connect(&TimerKeepAlive, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
+    connect(&TimerProcessMessageList, &QTimer::timeout, this,
+            &TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer);
+    connect(&TimerContinueDataIn, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
+
+    Daemon = nullptr;
+    NoMoreConnections = false;
+    TimerKeepAlive.start();
+}
+
+TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal() { DataModuleDestroy(); }
+
+void TdmNetWorkCorvaneBrisal::DataModuleCreate()
+{
+    ReceivedCount = 0;
+    SentCount = 0;
+    Connected = false;
+    MessageIdHost = GetLocalIPAddress();
+
+    IPPortCorvaneBrisal = new QTcpSocket(this);
+    IPPortCorvaneBrisal->setReadBufferSize(kSocketBufferSize);
+    connect(IPPortCorvaneBrisal, &QTcpSocket::connected, this, &TdmNetWorkCorvaneBrisal::OnSocketConnected);
+    connect(IPPortCorvaneBrisal, &QTcpSocket::disconnected, this, &TdmNetWorkCorvaneBrisal::OnSocketDisconnected);
+    connect(IPPortCorvaneBrisal, &QTcpSocket::readyRead, this, &TdmNetWorkCorvaneBrisal::OnSocketReadyRead);
+    connect(IPPortCorvaneBrisal, &QTcpSocket::errorOccurred, this, &TdmNetWorkCorvaneBrisal::OnSocketError);
+
+    m_connectTimeout.setSingleShot(true);
+    m_connectTimeout.setInterval(kConnectTimeoutMs);
+    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+        const auto state = IPPortCorvaneBrisal->state();
+        if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
+            IPPortCorvaneBrisal->abort();
+            IPPortCorvaneBrisalConnected(int(QAbstractSocket::SocketTimeoutError) + 1,
+                                         QStringLiteral("Connection timed out"));
+        }
+    });
+}
+
+void TdmNetWorkCorvaneBrisal::DataModuleDestroy()
+{
+    Simulator.reset();
+    OnRawData = nullptr;
+    Queue.Clear();
+    TimerWatchDogKeepAlive.stop();
+    TimerKeepAlive.stop();
+    TimerReconect.stop();
+    TimerProcessMessageList.stop();
+    TimerContinueDataIn.stop();
+    m_connectTimeout.stop();
+    if (IPPortCorvaneBrisal) {
+        IPPortCorvaneBrisal->disconnect(this);
+        IPPortCorvaneBrisal->abort();
+    }
+}
+
+// --- connection -----------------------------------------------------------------
+
+void TdmNetWorkCorvaneBrisal::StartClientConnect()
+{
+    if (IPPortCorvaneBrisal->state() != QAbstractSocket::UnconnectedState)
+        return;
+    m_clientUp = false;
+    m_lastErrorCode = 0;
+    m_lastError.clear();
+    IPPortCorvaneBrisal->connectToHost(Host, quint16(Port));
+    m_connectTimeout.start();
+}
+
+void TdmNetWorkCorvaneBrisal::Connect()
+{
+    if (Connected)
+        return;
+    try {
+        if (DemoMode) {
+            if (Simulator)
+                Simulator->RaiseConnected();
+        } else if (DaemonConnectionId == -1) {
+            TimerReconect.start();
+            StartClientConnect();
+        } else if (Daemon) {
+            Daemon->SetConnectionConnected(DaemonConnectionId, true);
+        }
+    } catch (...) {
+        Connected = false;
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::Disconnect()
+{
+    if (!Connected)
+        return;
+    try {
+        if (DemoMode) {
+            if (Simulator)
+                Simulator->RaiseDisconnected();
+        } else if (DaemonConnectionId == -1) {
+            IPPortCorvaneBrisal->disconnectFromHost();
+        } else if (Daemon) {
+            Daemon->CloseConnection(DaemonConnectionId);
+        }
+    } catch (...) {
+        Connected = false;
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::SetConnected(bool Value) { Connected = Value; }
+
+void TdmNetWorkCorvaneBrisal::EnableWatchdog(bool Value)
+{
+    if (Value && !DemoMode)
+        TimerWatchDogKeepAlive.start();
+    else
+        TimerWatchDogKeepAlive.stop();
+}
+
+void TdmNetWorkCorvaneBrisal::ClearReceiveState()
+{
+    Buffer.clear();
+    m_cutter.Reset();
+    TimerContinueDataIn.stop();
+}
+
+void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalConnected(int StatusCode, const QString& Description)
+{
+    if (StatusCode != 0)
+        return; // a failed attempt: the next reconnect tick tries again
+    ClearReceiveState();
+    Connected = true;
+    NoMoreConnections = false;
+    if (OnConnected)
+        OnConnected(StatusCode, Description);
+}
+
+void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDisconnected(int StatusCode, const QString& Description)
+{
+    ClearReceiveState();
+    Connected = false;
+    if (OnDisconnected)
+        OnDisconnected(StatusCode, Description);
+    TimerReconect.start();
+}
+
+void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalError(int ErrorCode, const QString& Description)
+{
+    Q_UNUSED(ErrorCode);
+    Q_UNUSED(Description);
+}
+
+void TdmNetWorkCorvaneBrisal::OnSocketConnected()
+{
+    m_connectTimeout.stop();
+    m_clientUp = true;
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferSize);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferSize);
+    // Linger stays off (the system's default): a close returns at once.
+    try {
+        IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "connected handler failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLink) << "connected handler failed";
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::OnSocketDisconnected()
+{
+    m_connectTimeout.stop();
+    if (!m_clientUp)
+        return;
+    m_clientUp = false;
+    try {
+        IPPortCorvaneBrisalDisconnected(m_lastErrorCode, m_lastError);
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "disconnected handler failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLink) << "disconnected handler failed";
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::OnSocketError()
+{
+    const auto error = IPPortCorvaneBrisal->error();
+    const QString text = IPPortCorvaneBrisal->errorString();
+    if (!m_clientUp) {
+        m_connectTimeout.stop();
+        IPPortCorvaneBrisalConnected(int(error) + 1, text); // a failed attempt
+        return;
+    }
+    if (error != QAbstractSocket::RemoteHostClosedError) {
+        m_lastErrorCode = int(error) + 1;
+        m_lastError = text;
+    }
+    IPPortCorvaneBrisalError(int(error) + 1, text);
+}
+
+void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
+{
+    // Nested reads of the same socket are not signalled again, so take all that is there.
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    while (self && IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState
+           && IPPortCorvaneBrisal->bytesAvailable() > 0) {
+        const QByteArray text = IPPortCorvaneBrisal->read(kSocketBufferSize);
+        if (text.isEmpty())
+            break;
+        IPPortCorvaneBrisalDataIn(text);
+    }
+}
+
+// --- sending --------------------------------------------------------------------
+
+void TdmNetWorkCorvaneBrisal::CountSent()
+{
+    Activity = true;
+    ++SentCount;
+    if (OnActivity)
+        OnActivity(SentCount, -1, false);
+}
+
+bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
+{
+    const bool result = Connected;
+    if (DemoMode) {
+        if (Simulator)
+            Simulator->Send(Kind, Text);
+        return result;
+    }
+    if (!Connected || NoMoreConnections)
+        return result;
+
+    QByteArray frame;
+    switch (Kind) {
+    case qskGrabScreen: frame = BuildGrabScreenCommand(MessageIdHost); break;
+    case qskRemoteControl: frame = BuildRemoteControlCommand(MessageIdHost, Text); break;
+    case qskReset: frame = BuildResetCommand(MessageIdHost); break;
+    case qskConfigReset: frame = BuildConfigResetCommand(MessageIdHost); break;
+    case qskConfigSave: frame = BuildConfigSaveCommand(MessageIdHost); break;
+    case qskConfigRestore: frame = BuildConfigRestoreCommand(MessageIdHost); break;
+    case qskKeepAlive:
+        frame = BuildKeepAliveCommand(MessageIdHost, TimerWatchDogKeepAlive.interval() / 1000);
+        break;
+    default: return result; // no such kind: nothing to frame
+    }
+
+    struct SendingScope {
+        bool& flag;
+        explicit SendingScope(bool& f) : flag(f) { flag = true; }
+        ~SendingScope() { flag = false; }
+    } sending(Sending);
+    CountSent();
+    if (Daemon && DaemonConnectionId != -1)
+        Daemon->SendToConnection(DaemonConnectionId, frame);
+    else if (IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState)
+        IPPortCorvaneBrisal->write(frame);
+    return result;
+}
+
+// --- receiving ------------------------------------------------------------------
+
+void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
+{
+    if (!corvane::ReceiveActive())
+        return;
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    EnableWatchdog(false);
+    try {
+        if (RawDataTap && OnRawData)
+            OnRawData(corvane::FromWire(Text));
+        switch (ReceiveMode) {
+        case rmQueued: ReceiveQueued(Text, false); break;
+        case rmDirect: ReceiveDirect(Text, false, false); break;
+        case rmDeferred: ReceiveDirect(Text, false, true); break;
+        default: break; // no such mode: nothing is received
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "receiving failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLink) << "receiving failed";
+    }
+    if (self)
+        EnableWatchdog(true);
+}
+
+// Modes 1 (direct) and 2 (deferred). The continuation runs as a loop, not as
+// recursion, so a buffer full of small messages cannot exhaust the stack.
+void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred)
+{
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    QByteArray text = Text;
+    bool cont = Continue;
+    for (;;) {
+        if (!cont)
+            Buffer += text;
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+        if (Busy) {
+            // The running dispatch parses this text when it is done (mode 1) or 50 ms later (mode 2).
+            if (Deferred)
+                TimerContinueDataIn.start();
+            return;
+        }
+        TCorvaneMessage message;
+        switch (m_cutter.Cut(Buffer, message)) {
+        case QwpMessageCutter::Result::NoMarker:
+            if (!Deferred)
+                CheckNoMoreConnections(text);
+            return;
+        case QwpMessageCutter::Result::Incomplete:
+            return;
+        case QwpMessageCutter::Result::Broken:
+            CloseBrokenStream("no complete message within the receive bound");
+            return;
+        case QwpMessageCutter::Result::Complete:
+            break;
+        }
+        Busy = true;
+        DispatchGuarded(message);
+        if (!self)
+            return;
+        Busy = false;
+        if (Buffer.isEmpty())
+            return;
+        text = Buffer;
+        cont = true;
+    }
+}
+
+// Mode 0: complete messages wait in the queue; it is dispatched TimePerformDataIn
+// ms after the last message completed.
+void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continue)
+{
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    TimerProcessMessageList.stop();
+    if (!Continue) {
+        Buffer += Text;
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+    if (Busy) {
+        TimerContinueDataIn.start();
+        return;
+    }
+    for (;;) {
+        TimerProcessMessageList.stop();
+        auto message = std::make_unique<TCorvaneMessage>();
+        switch (m_cutter.Cut(Buffer, *message)) {
+        case QwpMessageCutter::Result::NoMarker:
+        case QwpMessageCutter::Result::Incomplete:
+            return;
+        case QwpMessageCutter::Result::Broken:
+            CloseBrokenStream("no complete message within the receive bound");
+            return;
+        case QwpMessageCutter::Result::Complete:
+            break;
+        }
+        Queue.Add(std::move(message));
+        TimerProcessMessageList.start();
+        if (Buffer.isEmpty())
+            return;
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
+{
+    TimerProcessMessageList.stop();
+    // Every message leaves the queue before it is dispatched: one that fails is
+    // dropped, not dispatched again at the next tick.
+    std::vector<TCorvaneMessage> batch;
+    batch.reserve(size_t(Queue.Count()));
+    for (int i = 0; i < Queue.Count(); ++i)
+        batch.push_back(*Queue.GetItem(i));
+    Queue.Clear();
+
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    Busy = true;
+    for (TCorvaneMessage& message : batch) {
+        DispatchGuarded(message);
+        if (!self)
+            return;
+    }
+    Busy = false;
+}
+
+void TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer()
+{
+    TimerContinueDataIn.stop();
+    try {
+        if (ReceiveMode == rmQueued)
+            ReceiveQueued(Buffer, true);
+        else if (ReceiveMode == rmDeferred)
+            ReceiveDirect(Buffer, true, true);
+    } catch (...) {
+        qCWarning(lcLink) << "continuing the receive failed";
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::CheckNoMoreConnections(const QByteArray& Text)
+{
+    if (!Text.contains("No more connections allowed"))
+        return;
+    if (OnNoMoreConnections)
+        OnNoMoreConnections(nullptr);
+    NoMoreConnections = true;
+}
+
+void TdmNetWorkCorvaneBrisal::CloseBrokenStream(const char* why)
+{
+    qCWarning(lcLink) << "broken stream from" << Host << "-" << why << "; closing the connection";
+    ClearReceiveState();
+    if (Connected) {
+        Disconnect();
+    } else if (DaemonConnectionId == -1 && IPPortCorvaneBrisal->state() != QAbstractSocket::UnconnectedState) {
+        IPPortCorvaneBrisal->abort();
+    }
+}
+
+// --- dispatch -------------------------------------------------------------------
+
+bool TdmNetWorkCorvaneBrisal::DispatchGuarded(TCorvaneMessage& Message)
+{
+    try {
+        DispatchMessage(Message);
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "message from" << Host << "dropped, its handling failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLink) << "message from" << Host << "dropped, its handling failed";
+    }
+    return false;
+}
+
+void TdmNetWorkCorvaneBrisal::DispatchMessage(TCorvaneMessage& Message)
+{
+    // Answers to keep-alives and configuration saves are consumed, not delivered.
+    if (Message.MessageId.contains(QLatin1String("commandKeepAlive"))
+        || Message.MessageId.contains(QLatin1String("commandconfigsave")))
+        Message.ContentKind = qckNone;
+
+    switch (Message.Kind) {
+    case qmkCommand: DispatchCommand(Message); break;
+    case qmkReply: DispatchReply(Message); break;
+    case qmkNotification: DispatchNotification(Message); break;
+    default: break;
+    }
+    ++ReceivedCount;
+    if (OnActivity)
+        OnActivity(ReceivedCount, -1, true);
+}
+
+void TdmNetWorkCorvaneBrisal::DispatchCommand(TCorvaneMessage& Message)
+{
+    // A device's COMMAND is consumed; the parser never marks one for delivery.
+    Q_UNUSED(Message);
+}
+
+void TdmNetWorkCorvaneBrisal::DispatchReply(TCorvaneMessage& Message)
+{
+    if (Message.ContentKind == qckTextXml) {
+        if (OnReply)
+            OnReply(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+    } else if (Message.ContentKind == qckImageBmp) {
+        if (OnScreen)
+            OnScreen(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::DispatchNotification(TCorvaneMessage& Message)
+{
+    if (Message.ContentKind == qckTextXml && OnNotification)
+        OnNotification(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+}
+
+// --- timers ---------------------------------------------------------------------
+
+void TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer()
+{
+    try {
+        Send(qskKeepAlive, QString());
+    } catch (...) {
+        qCWarning(lcLink) << "keep-alive to" << Host << "failed";
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer()
+{
+    if (!Connected)
+        return;
+    try {
+        if (OnWatchdog)
+            OnWatchdog(&TimerWatchDogKeepAlive);
+        Disconnect();
+    } catch (...) {
+        qCWarning(lcLink) << "watchdog handling for" << Host << "failed";
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::TimerReconectTimer()
+{
+    try {
+        if (Connected || Daemon)
+            return; // up, or bound to the inbound server
+        if (DemoMode) {
+            if (Simulator)
+                Simulator->RaiseConnected();
+            return;
+        }
+        const auto state = IPPortCorvaneBrisal->state();
+        if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState)
+            return; // already trying
+        if (state != QAbstractSocket::UnconnectedState)
+            IPPortCorvaneBrisal->abort(); // marked down from outside while the socket stayed open
+        StartClientConnect();
+    } catch (...) {
+        qCWarning(lcLink) << "reconnecting to" << Host << "failed";
+    }
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The TCP link of one device: holds the QWP connection, keeps it alive,
+// notices a silent device, reconnects, frames what is sent and cuts complete
+// messages from the received stream for its owner, the device object.
+#include "protocol/uCorvaneBrisalClassesMessage.h"
+#include "protocol/uCorvaneBrisalConstQwp.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class TdmADOConnection;
+class TdmNetWorkCorvaneBrisal;
+
+// How a link assembles and dispatches received messages (setting DataIPMethod):
+// 0 queued, 1 direct, 2 deferred; any other value receives nothing.
+using TReceiveMode = qint32;
+enum : TReceiveMode { rmQueued = 0, rmDirect = 1, rmDeferred = 2 };
+
+namespace corvane {
+
+// A link never keeps more than this of an unfinished message.
+constexpr qsizetype kMaxReceiveBuffer = 16 * 1024 * 1024;
+
+// Cuts complete messages from the front of a receive buffer. Header fields
+// (Content-Length, Content-Type, Message-ID) are read from the message's own
+// header, from its marker to its first CR LF CR LF; text ahead of the marker
+// goes with the message. It remembers how far an unfinished buffer was
+// searched, so a buffer that only grows is not searched again from its start;
+// Reset() whenever the buffer is changed other than by appending or by Cut.
+class QwpMessageCutter {
+public:
+    enum class Result { NoMarker, Incomplete, Complete, Broken };
+    Result Cut(QByteArray& buffer, TCorvaneMessage& message);
+    void Reset();
+
+private:
+    qsizetype m_noMarkerBefore = 0;   // no marker starts ahead of this offset
+    qsizetype m_markerAt = -1;        // the marker found, while its message is unfinished
+    qsizetype m_noHeaderEndBefore = 0;
+    qsizetype m_need = 0;             // buffer size the unfinished message needs
+};
+
+// What a demonstration simulator does for a link in place of the network. It
+// raises the link's connected and disconnected events itself
+// (IPPortCorvaneBrisalConnected / IPPortCorvaneBrisalDisconnected) and answers
+// through the two dispatch handlers it was given.
+class LinkSimulator {
+public:
+    virtual ~LinkSimulator() = default;
+    virtual void RaiseConnected() = 0;
+    virtual void RaiseDisconnected() = 0;
+    virtual void Send(TQwpSendKind Kind, const QString& Text) = 0;
+};
+
+using LinkMessageHandler = std::function<void(TCorvaneMessage&)>;
+using LinkSimulatorFactory = std::function<std::unique_ptr<LinkSimulator>(
+    TdmNetWorkCorvaneBrisal* Owner, LinkMessageHandler DispatchNotification, LinkMessageHandler DispatchReply,
+    const QString& Host, int IdCorvaneDDBB, TdmADOConnection* Connection)>;
+// Set once by the demonstration module; links created in demonstration mode use it.
+void SetLinkSimulatorFactory(LinkSimulatorFactory factory);
+
+// The inbound server's side of a connection that a device opened itself.
+class LinkDaemon {
+public:
+    virtual ~LinkDaemon() = default;
+    virtual void SetConnectionConnected(int ConnectionId, bool Value) = 0;
+    virtual void CloseConnection(int ConnectionId) = 0;
+    virtual void SendToConnection(int ConnectionId, const QByteArray& Frame) = 0;
+};
+
+// Whether received data may be handled at all (the panel list's Active flag,
+// false during shut-down). Without a gate every link receives.
+void SetLinkReceiveGate(std::function<bool()> isActive);
+
+} // namespace corvane
+
+class TdmNetWorkCorvaneBrisal : public QObject {
+    Q_OBJECT
+public:
+    using TMessageEvent = std::function<void(TQwpMessageKind Kind, qint32& ContentLength, const QString& MessageId,
+                                             const QString& Body)>;
+    using TStatusEvent = std::function<void(int StatusCode, const QString& Description)>;
+
+    TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnection* Connection, int IdCorvaneDDBB, int Port,
+                            const QString& Host);
+    ~TdmNetWorkCorvaneBrisal() override;
+
+    void Connect();
+    void Disconnect();
+    // Frames Text by Kind and writes it; answers Connected as it was on entry.
+    // Dropped while not connected or after "No more connections allowed".
+    bool Send(TQwpSendKind Kind, const QString& Text);
+    void SetConnected(bool Value);
+    void EnableWatchdog(bool Value);
+
+    // The receive entry, also fed by the inbound server for a bound connection.
+    void IPPortCorvaneBrisalDataIn(const QByteArray& Text);
+    void IPPortCorvaneBrisalConnected(int StatusCode, const QString& Description);
+    void IPPortCorvaneBrisalDisconnected(int StatusCode, const QString& Description);
+    void IPPortCorvaneBrisalError(int ErrorCode, const QString& Description);
+
+    // Drops the receive buffer and a pending continuation, so a half message of
+    // one connection is never joined to the next. Runs on every connect and
+    // disconnect; the inbound server calls it when it binds or unbinds the link.
+    void ClearReceiveState();
+
+    // The delivery step, also the simulator's handlers.
+    void DispatchReply(TCorvaneMessage& Message);
+    void DispatchNotification(TCorvaneMessage& Message);
+
+    bool Connected = false;
+    QString MessageIdHost;
+    QString Host;
+    int Port = 0;
+    TCorvaneMessageList Queue;
+    corvane::LinkDaemon* Daemon = nullptr;
+    int DaemonConnectionId = -1;
+    bool Sending = false;
+    bool Busy = false;
+    QByteArray Buffer;
+    bool RawDataTap = false;
+    bool DemoMode = false;
+    std::unique_ptr<corvane::LinkSimulator> Simulator;
+    int ReceivedCount = 0;
+    int SentCount = 0;
+    TReceiveMode ReceiveMode = rmDirect;
+    bool NoMoreConnections = false;
+    bool Banned = false;
+    bool Activity = true;
+
+    TStatusEvent OnConnected;
+    TStatusEvent OnDisconnected;
+    TMessageEvent OnCommand;
+    TMessageEvent OnReply;
+    TMessageEvent OnScreen;
+    TMessageEvent OnNotification;
+    std::function<void(int Count, int Unused, bool Incoming)> OnActivity;
+    std::function<void(QObject* Sender)> OnWatchdog;
+    std::function<void(const QString& Text)> OnRawData;
+    std::function<void(QObject* Sender)> OnNoMoreConnections;
+
+    QTcpSocket* IPPortCorvaneBrisal = nullptr;
+    QTimer TimerWatchDogKeepAlive;
+    QTimer TimerReconect;
+    QTimer TimerKeepAlive;
+    QTimer TimerProcessMessageList;
+    QTimer TimerContinueDataIn;
+
+private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void CountSent();
+    void ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred);
+    void ReceiveQueued(const QByteArray& Text, bool Continue);
+    void CheckNoMoreConnections(const QByteArray& Text);
+    void DispatchMessage(TCorvaneMessage& Message);
+    void DispatchCommand(TCorvaneMessage& Message);
+    bool DispatchGuarded(TCorvaneMessage& Message);
+    void CloseBrokenStream(const char* why);
+    void StartClientConnect();
+
+    void TimerWatchDogKeepAliveTimer();
+    void TimerReconectTimer();
+    void TimerKeepAliveTimer();
+    void TimerProcessMessageListTimer();
+    void TimerContinueDataInTimer();
+
+    void OnSocketConnected();
+    void OnSocketDisconnected();
+    void OnSocketReadyRead();
+    void OnSocketError();
+
+    corvane::QwpMessageCutter m_cutter;
+    QTimer m_connectTimeout;
+    bool m_clientUp = false;      // the own client's connection is up (its connected event came)
+    int m_lastErrorCode = 0;
+    QString m_lastError;
+};

@@ -1,0 +1,594 @@
+#include "device/udmNetWorkCorvaneBrisal.h"
+
+#include "support/FakeDevice.h"
+#include "support/TempProgramFolder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace corvane::test;
+
+// Readable failure messages for texts.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+struct LinkSettings {
+    int keepAliveMs = 600000;
+    int reconnectMs = 600000;
+    int watchdogSeconds = 600;
+    int performMs = 100;
+    int mode = 1;
+    bool demo = false;
+};
+
+struct Delivered {
+    char via; // 'R' reply, 'S' screen, 'N' notification
+    TQwpMessageKind kind;
+    qint32 length;
+    QString id;
+    QString body;
+};
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedVersion = QwpVersion;
+        QwpVersion = QStringLiteral("1.1");
+        ASSERT_TRUE(device.listen());
+    }
+
+    void TearDown() override
+    {
+        link.reset();
+        QwpVersion = m_savedVersion;
+        corvane::SetLinkReceiveGate({});
+        corvane::SetLinkSimulatorFactory({});
+    }
+
+    void Make(const LinkSettings& s = {}, quint16 port = 0)
+    {
+        QFile ini(folder.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[GENERAL]\r\nDEMOVERSION=%1\r\n[CONNECTION_CONTROL]\r\nKeepAliveTimeToSend=%2\r\n"
+                                 "ReconnectTime=%3\r\nWatchdogKeepAlive=%4\r\nTimePerformDataIn=%5\r\nDataIPMethod=%6\r\n")
+                      .arg(s.demo ? 1 : 0)
+                      .arg(s.keepAliveMs)
+                      .arg(s.reconnectMs)
+                      .arg(s.watchdogSeconds)
+                      .arg(s.performMs)
+                      .arg(s.mode)
+                      .toLatin1());
+        ini.close();
+        link = std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, 1, port ? port : device.port(),
+                                                         QStringLiteral("127.0.0.1"));
+        auto deliver = [this](char via) {
+            return [this, via](TQwpMessageKind kind, qint32& length, const QString& id, const QString& body) {
+                if (throwOn == body)
+                    throw std::runtime_error("handler failed");
+                got.append({via, kind, length, id, body});
+            };
+        };
+        link->OnReply = deliver('R');
+        link->OnScreen = deliver('S');
+        link->OnNotification = deliver('N');
+        link->OnConnected = [this](int, const QString&) { ++connects; };
+        link->OnDisconnected = [this](int, const QString&) { ++disconnects; };
+        link->OnWatchdog = [this](QObject* sender) {
+            EXPECT_EQ(sender, &link->TimerWatchDogKeepAlive);
+            ++watchdogs;
+        };
+        link->OnNoMoreConnections = [this](QObject*) { ++refusals; };
+        link->OnActivity = [this](int count, int unused, bool incoming) {
+            EXPECT_EQ(unused, -1);
+            (incoming ? activityIn : activityOut).append(count);
+        };
+        link->OnRawData = [this](const QString& text) { raw += text; };
+    }
+
+    void ConnectUp()
+    {
+        link->Connect();
+        ASSERT_TRUE(Wait([this] { return link->Connected && device.isConnected(); }));
+    }
+
+    bool Wait(const std::function<bool()>& condition, int ms = 5000) { return device.waitFor(condition, ms); }
+    void Pump(int ms) { device.waitFor([] { return false; }, ms); }
+    QStringList Bodies() const
+    {
+        QStringList out;
+        for (const Delivered& d : got)
+            out << d.body;
+        return out;
+    }
+
+    TempProgramFolder folder;
+    FakeDevice device;
+    std::unique_ptr<TdmNetWorkCorvaneBrisal> link;
+    QList<Delivered> got;
+    QString throwOn = QStringLiteral("\x01never");
+    int connects = 0, disconnects = 0, watchdogs = 0, refusals = 0;
+    QList<int> activityIn, activityOut;
+    QString raw;
+
+private:
+    QString m_savedVersion;
+};
+
+QByteArray Latin1(const QString& s) { return s.toLatin1(); }
+
+} // namespace
+
+// --- sending --------------------------------------------------------------------
+
+TEST_F(LinkTest, SendsEveryKindFramedExactly)
+{
+    Make();
+    ConnectUp();
+    const QString body = QStringLiteral("<a>\r\nx\u00e9</a>"); // 11 bytes on the wire
+    for (TQwpSendKind kind = 0; kind <= 6; ++kind)
+        EXPECT_TRUE(link->Send(kind, kind == 1 ? body : QString()));
+    ASSERT_TRUE(device.waitForFrames(7));
+
+    const QByteArray host = Latin1(link->MessageIdHost);
+    const QByteArray expected[] = {
+        "COMMAND grab-screen QWP/1.1\r\nMessage-ID: commandBMP@" + host
+            + "\r\nContent-Type: image/bmp\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND remote-control QWP/1.1\r\nMessage-ID: commandXML@" + host
+            + "\r\nContent-Type: text/xml\r\nContent-Length: 11\r\n\r\n<a>\r\nx\xe9</a>\r\n",
+        "COMMAND reset QWP/1.1\r\nMessage-ID: commandreset@" + host + "\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND config-reset QWP/1.1\r\nMessage-ID: commandconfigreset@" + host + "\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND config-save QWP/1.1\r\nMessage-ID: commandconfigsave@" + host + "\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND config-restore QWP/1.1\r\nMessage-ID: commandconfigrestore@" + host + "\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND keep-alive 600 QWP/1.1\r\nMessage-ID: commandKeepAlive@" + host + "\r\nContent-Length: 0\r\n\r\n",
+    };
+    QByteArray all;
+    for (const QByteArray& e : expected)
+        all += e;
+    EXPECT_EQ(device.received(), all);
+    EXPECT_TRUE(device.parseErrors().isEmpty()) << device.parseErrors().join('\n').toStdString();
+    EXPECT_EQ(link->SentCount, 7);
+    EXPECT_EQ(activityOut, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(link->Sending);
+}
+
+TEST_F(LinkTest, SendWhileDownIsDroppedAndNotCounted)
+{
+    Make();
+    EXPECT_FALSE(link->Send(1, QStringLiteral("<x/>")));
+    ConnectUp();
+    device.closeConnection();
+    ASSERT_TRUE(Wait([this] { return disconnects == 1; }));
+    EXPECT_FALSE(link->Connected);
+    EXPECT_FALSE(link->Send(2, QString()));
+    Pump(100);
+    EXPECT_EQ(link->SentCount, 0);
+    EXPECT_TRUE(activityOut.isEmpty());
+    EXPECT_TRUE(device.received().isEmpty());
+}
+
+// --- timers ---------------------------------------------------------------------
+
+TEST_F(LinkTest, KeepAliveGoesOutEveryIntervalWithTheWatchdogSeconds)
+{
+    Make({.keepAliveMs = 100, .watchdogSeconds = 9});
+    Pump(350); // not connected: dropped, not counted
+    EXPECT_EQ(link->SentCount, 0);
+    ConnectUp();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Wait([this] { return device.keepAliveCount() >= 4; }));
+    EXPECT_GE(t.elapsed(), 250);
+    const QByteArray expected = "COMMAND keep-alive 9 QWP/1.1\r\nMessage-ID: commandKeepAlive@"
+        + Latin1(link->MessageIdHost) + "\r\nContent-Length: 0\r\n\r\n";
+    for (const QwpFrame& f : device.frames())
+        EXPECT_EQ(f.raw, expected);
+    // The device's answers (without Content-Length) are consumed, not delivered.
+    ASSERT_TRUE(Wait([this] { return link->ReceivedCount >= 3; }));
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_TRUE(link->Buffer.isEmpty());
+}
+
+TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
+{
+    Make({.watchdogSeconds = 1});
+    device.setSilent(true);
+    ConnectUp();
+    Pump(1300); // connecting does not start the watchdog
+    EXPECT_EQ(watchdogs, 0);
+    for (int i = 0; i < 8; ++i) { // a text every 300 ms keeps it from expiring
+        device.send(device.keepAliveAnswer(true));
+        Pump(300);
+    }
+    EXPECT_EQ(watchdogs, 0);
+    EXPECT_TRUE(link->Connected);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Wait([this] { return watchdogs == 1 && disconnects == 1; }, 4000));
+    EXPECT_GE(t.elapsed(), 500);
+    EXPECT_FALSE(link->Connected);
+    EXPECT_TRUE(device.waitForClosed(1));
+}
+
+TEST_F(LinkTest, ReconnectsAfterReconnectTime)
+{
+    Make({.reconnectMs = 400});
+    ConnectUp();
+    device.closeConnection();
+    ASSERT_TRUE(Wait([this] { return disconnects == 1; }));
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Wait([this] { return connects == 2 && device.acceptedCount() == 2; }));
+    EXPECT_GE(t.elapsed(), 300);
+    EXPECT_TRUE(link->Connected);
+}
+
+TEST_F(LinkTest, FailedConnectIsSilentAndRetried)
+{
+    const quint16 port = device.port();
+    device.stopListening();
+    Make({.reconnectMs = 200}, port);
+    link->Connect();
+    Pump(500);
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_FALSE(link->Connected);
+    ASSERT_TRUE(device.listen(port));
+    ASSERT_TRUE(Wait([this] { return connects == 1; }));
+    EXPECT_EQ(device.acceptedCount(), 1);
+}
+
+TEST_F(LinkTest, ReconnectTickDoesNothingWhileConnected)
+{
+    Make({.reconnectMs = 100});
+    ConnectUp();
+    Pump(600);
+    EXPECT_EQ(device.acceptedCount(), 1);
+    EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(device.isConnected());
+}
+
+TEST_F(LinkTest, NoMoreConnectionsMutesSendingUntilTheWatchdogClosesAndReconnects)
+{
+    Make({.keepAliveMs = 100, .reconnectMs = 200, .watchdogSeconds = 1});
+    device.setRefuseOnAccept(true);
+    ConnectUp();
+    ASSERT_TRUE(Wait([this] { return refusals == 1; }));
+    EXPECT_TRUE(link->NoMoreConnections);
+    device.clearReceived();
+    device.setRefuseOnAccept(false);
+    EXPECT_TRUE(link->Send(1, QStringLiteral("<x/>"))); // still counts as connected
+    Pump(300);
+    EXPECT_TRUE(device.received().isEmpty()); // neither the text nor keep-alives
+    ASSERT_TRUE(Wait([this] { return watchdogs == 1 && disconnects == 1; }, 3000));
+    ASSERT_TRUE(Wait([this] { return connects == 2; }));
+    EXPECT_FALSE(link->NoMoreConnections);
+    EXPECT_TRUE(link->Send(1, QStringLiteral("<x/>")));
+    ASSERT_TRUE(Wait([this] { return !device.framesExceptKeepAlives().isEmpty(); }));
+    EXPECT_EQ(device.framesExceptKeepAlives().first().body, QByteArray("<x/>"));
+}
+
+// --- the three receive modes --------------------------------------------------
+
+class LinkModes : public LinkTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, LinkModes, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return std::string("Mode") + char('0' + info.param); });
+
+TEST_P(LinkModes, SplitMessageIsDispatchedOnlyWhenComplete)
+{
+    Make({.watchdogSeconds = 1, .mode = GetParam()});
+    device.setSilent(true);
+    ConnectUp();
+    const QString body = QStringLiteral("<list_info>caf\u00e9</list_info>");
+    const QByteArray bytes = device.reply(body.toUtf8());
+    const qsizetype inHeader = bytes.indexOf("Content-Type") + 3;
+    const qsizetype inBody = bytes.indexOf("<list_info>") + 4;
+    device.send(bytes.left(inHeader));
+    Pump(600);
+    device.send(bytes.mid(inHeader, inBody - inHeader));
+    Pump(600); // over 1 s since the first part: the watchdog restarted after each part
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_EQ(watchdogs, 0);
+    device.send(bytes.mid(inBody));
+    ASSERT_TRUE(Wait([this] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].via, 'R');
+    EXPECT_EQ(got[0].kind, qmkReply);
+    EXPECT_EQ(got[0].body, body);
+    EXPECT_EQ(got[0].length, qint32(body.toUtf8().size()));
+    EXPECT_EQ(got[0].id, QStringLiteral("Message-ID: commandXML"));
+    EXPECT_EQ(link->ReceivedCount, 1);
+    EXPECT_EQ(activityIn, QList<int>{1});
+}
+
+TEST_P(LinkModes, SeveralMessagesInOneWriteAreDispatchedInOrder)
+{
+    Make({.performMs = 300, .mode = GetParam()});
+    ConnectUp();
+    device.sendMany({device.reply("<one/>"), device.notification("<two/>"),
+                     device.reply("BM..", "commandBMP@127.0.0.1", "image/bmp"), device.reply("<four/>")});
+    if (GetParam() == rmQueued) { // queued first, then dispatched together TimePerformDataIn later
+        ASSERT_TRUE(Wait([this] { return link->Queue.Count() == 4; }));
+        EXPECT_TRUE(got.isEmpty());
+        EXPECT_EQ(link->Queue.GetItem(3)->Sequence, 3);
+    }
+    ASSERT_TRUE(Wait([this] { return got.size() == 4; }));
+    EXPECT_EQ(Bodies(), (QStringList{"<one/>", "<two/>", "BM..", "<four/>"}));
+    EXPECT_EQ(QString(QChar(got[0].via)) + got[1].via + got[2].via + got[3].via, QStringLiteral("RNSR"));
+    EXPECT_EQ(got[1].kind, qmkNotification);
+    EXPECT_TRUE(link->Buffer.isEmpty());
+    EXPECT_FALSE(link->Busy);
+}
+
+TEST_P(LinkModes, MessagesSplitAnywhereAndThousandsInOneWrite)
+{
+    Make({.mode = GetParam()});
+    ConnectUp();
+    const QByteArray a = device.reply("<a>first</a>");
+    const QByteArray b = device.notification("<b>second</b>");
+    device.sendSplit(a + b, 7, 3);
+    ASSERT_TRUE(Wait([this] { return got.size() == 2; }));
+    EXPECT_EQ(Bodies(), (QStringList{"<a>first</a>", "<b>second</b>"}));
+
+    got.clear();
+    QList<QByteArray> many;
+    for (int i = 0; i < 3000; ++i)
+        many << device.reply("<n>" + QByteArray::number(i) + "</n>");
+    device.sendMany(many);
+    ASSERT_TRUE(Wait([this] { return got.size() == 3000; }, 20000));
+    EXPECT_EQ(got.last().body, QStringLiteral("<n>2999</n>"));
+    EXPECT_EQ(link->ReceivedCount, 3002);
+}
+
+TEST_P(LinkModes, AFailingHandlerDropsOnlyItsMessage)
+{
+    Make({.mode = GetParam()});
+    ConnectUp();
+    int bad = 0;
+    throwOn = QStringLiteral("<bad/>");
+    link->OnNotification = [&](TQwpMessageKind, qint32&, const QString&, const QString&) {
+        ++bad;
+        throw std::runtime_error("handler failed");
+    };
+    device.sendMany({device.reply("<bad/>"), device.notification("<also-bad/>"), device.reply("<good/>")});
+    ASSERT_TRUE(Wait([this] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].body, QStringLiteral("<good/>"));
+    EXPECT_FALSE(link->Busy);
+    device.send(device.reply("<later/>"));
+    ASSERT_TRUE(Wait([this] { return got.size() == 2; }));
+    Pump(300);
+    EXPECT_EQ(bad, 1); // never dispatched again
+    EXPECT_EQ(Bodies(), (QStringList{"<good/>", "<later/>"}));
+    EXPECT_EQ(link->Queue.Count(), 0);
+}
+
+TEST_P(LinkModes, JunkTruncatedFramesAndAPeerClosingMidMessageDoNoHarm)
+{
+    Make({.reconnectMs = 200, .mode = GetParam()});
+    ConnectUp();
+    device.sendJunk(64 * 1024);
+    device.send("QWP/1.1 200 OK\r\nContent-Len");
+    device.send("gth: 40\r\n\r\n<trunc");
+    Pump(200);
+    device.closeConnection();
+    ASSERT_TRUE(Wait([this] { return disconnects == 1; }));
+    ASSERT_TRUE(Wait([this] { return connects == 2; }));
+    EXPECT_TRUE(link->Buffer.isEmpty());
+    device.send(device.reply("<after/>"));
+    ASSERT_TRUE(Wait([this] { return Bodies().contains(QStringLiteral("<after/>")); }));
+    Pump(300);
+    EXPECT_EQ(got.last().body, QStringLiteral("<after/>"));
+}
+
+// --- what is consumed ---------------------------------------------------------
+
+TEST_F(LinkTest, AnswersCommandsAndOtherContentAreConsumedAndCountedNotDelivered)
+{
+    Make();
+    ConnectUp();
+    device.sendMany({device.keepAliveAnswer(true),
+                     "COMMAND reset QWP/1.1\r\nMessage-ID: commandreset@10.0.0.9\r\nContent-Length: 0\r\n\r\n",
+                     device.reply("plain", "commandXML@127.0.0.1", "text/plain"),
+                     device.reply("bytes", "commandXML@127.0.0.1", "application/octet-stream"),
+                     device.reply("<saved/>", "commandconfigsave@127.0.0.1"),
+                     device.notification("BM", "image/bmp"),
+                     device.reply("<delivered/>")});
+    ASSERT_TRUE(Wait([this] { return link->ReceivedCount == 7; }));
+    EXPECT_EQ(Bodies(), QStringList{"<delivered/>"});
+    EXPECT_EQ(activityIn, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// --- mended faults ------------------------------------------------------------
+
+TEST_F(LinkTest, AnswerWithoutLengthDoesNotSwallowTheNextMessage)
+{
+    Make();
+    ConnectUp();
+    // Without its own Content-Length the keep-alive answer used to take the reply's.
+    device.sendMany({device.keepAliveAnswer(false), device.reply("<system>whole</system>"),
+                     "QWP/1.1 200 OK\r\nMessage-ID: commandXML@h\r\nContent-Length: 3\r\n\r\nabc",
+                     device.reply("<typed/>")});
+    ASSERT_TRUE(Wait([this] { return link->ReceivedCount == 4; }));
+    // The untyped reply does not borrow the next message's text/xml either.
+    EXPECT_EQ(Bodies(), (QStringList{"<system>whole</system>", "<typed/>"}));
+}
+
+TEST_F(LinkTest, HalfMessageOfAnOldConnectionIsNotJoinedToTheNext)
+{
+    Make({.reconnectMs = 200});
+    ConnectUp();
+    const QByteArray old = device.reply(QByteArray(40, 'o'));
+    device.send(old.left(old.size() - 30));
+    Pump(100);
+    EXPECT_FALSE(link->Buffer.isEmpty());
+    device.closeConnection();
+    ASSERT_TRUE(Wait([this] { return connects == 2; }));
+    device.send(device.reply("<fresh>connection of its own</fresh>"));
+    ASSERT_TRUE(Wait([this] { return !got.isEmpty(); }));
+    Pump(100);
+    EXPECT_EQ(Bodies(), QStringList{"<fresh>connection of its own</fresh>"});
+}
+
+TEST_F(LinkTest, HugeContentLengthClosesTheConnection)
+{
+    Make();
+    ConnectUp();
+    device.send("QWP/1.1 200 OK\r\nMessage-ID: commandXML@h\r\nContent-Length: 2147483647\r\n\r\n<a>");
+    ASSERT_TRUE(Wait([this] { return disconnects == 1 && device.closedCount() == 1; }));
+    EXPECT_TRUE(link->Buffer.isEmpty());
+    EXPECT_TRUE(got.isEmpty());
+}
+
+TEST_F(LinkTest, EndlessTextWithoutAMessageClosesAtTheBound)
+{
+    Make();
+    ConnectUp();
+    const QByteArray chunk(1024 * 1024, 'x');
+    device.send("QWP/1.1 200 OK\r\n"); // a header that never ends
+    for (int i = 0; i < 17 && device.isConnected(); ++i) {
+        device.send(chunk);
+        Pump(20);
+    }
+    ASSERT_TRUE(Wait([this] { return disconnects == 1; }, 10000));
+    EXPECT_TRUE(link->Buffer.isEmpty());
+}
+
+// --- other receive rules ------------------------------------------------------
+
+TEST_F(LinkTest, ModeOutsideTheRangeReceivesNothingButRestartsTheWatchdog)
+{
+    Make({.watchdogSeconds = 1, .mode = 3});
+    device.setSilent(true);
+    ConnectUp();
+    for (int i = 0; i < 6; ++i) {
+        device.send(device.reply("<ignored/>"));
+        Pump(300);
+    }
+    EXPECT_EQ(watchdogs, 0);
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_EQ(link->ReceivedCount, 0);
+    ASSERT_TRUE(Wait([this] { return watchdogs == 1; }, 3000));
+}
+
+TEST_F(LinkTest, RawDataTapAndTheReceiveGate)
+{
+    Make();
+    ConnectUp();
+    const QByteArray a = device.reply("<a/>");
+    device.send(a);
+    ASSERT_TRUE(Wait([this] { return got.size() == 1; }));
+    EXPECT_TRUE(raw.isEmpty()); // tap off at creation
+
+    link->RawDataTap = true;
+    const QByteArray b = device.reply("<b/>");
+    device.send(b);
+    ASSERT_TRUE(Wait([this] { return got.size() == 2; }));
+    EXPECT_EQ(raw, QString::fromLatin1(b));
+
+    bool active = false;
+    corvane::SetLinkReceiveGate([&active] { return active; });
+    device.send(device.reply("<during-shutdown/>"));
+    Pump(200);
+    EXPECT_EQ(got.size(), 2);
+    EXPECT_EQ(raw, QString::fromLatin1(b));
+    active = true;
+    device.send(device.reply("<c/>"));
+    ASSERT_TRUE(Wait([this] { return got.size() == 3; }));
+    EXPECT_EQ(got.last().body, QStringLiteral("<c/>"));
+}
+
+// --- demonstration mode and the inbound server ---------------------------------
+
+namespace {
+
+class FakeSimulator : public corvane::LinkSimulator {
+public:
+    FakeSimulator(TdmNetWorkCorvaneBrisal* link, corvane::LinkMessageHandler reply) : m_link(link), m_reply(std::move(reply)) {}
+    void RaiseConnected() override { m_link->IPPortCorvaneBrisalConnected(0, QString()); }
+    void RaiseDisconnected() override { m_link->IPPortCorvaneBrisalDisconnected(0, QString()); }
+    void Send(TQwpSendKind kind, const QString& text) override
+    {
+        sent.append({kind, text});
+        TCorvaneMessage answer;
+        answer.Kind = qmkReply;
+        answer.ContentKind = qckTextXml;
+        answer.Body = QStringLiteral("<answer/>");
+        m_reply(answer);
+    }
+    QList<QPair<int, QString>> sent;
+
+private:
+    TdmNetWorkCorvaneBrisal* m_link;
+    corvane::LinkMessageHandler m_reply;
+};
+
+class FakeDaemon : public corvane::LinkDaemon {
+public:
+    void SetConnectionConnected(int id, bool value) override { connected.append({id, value}); }
+    void CloseConnection(int id) override { closed.append(id); }
+    void SendToConnection(int id, const QByteArray& frame) override { sent.append({id, frame}); }
+    QList<QPair<int, bool>> connected;
+    QList<int> closed;
+    QList<QPair<int, QByteArray>> sent;
+};
+
+} // namespace
+
+TEST_F(LinkTest, DemonstrationModeTalksToTheSimulatorOnly)
+{
+    FakeSimulator* sim = nullptr;
+    corvane::SetLinkSimulatorFactory([&sim](TdmNetWorkCorvaneBrisal* owner, corvane::LinkMessageHandler,
+                                            corvane::LinkMessageHandler reply, const QString& host, int id,
+                                            TdmADOConnection*) {
+        EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(id, 1);
+        auto s = std::make_unique<FakeSimulator>(owner, std::move(reply));
+        sim = s.get();
+        return s;
+    });
+    Make({.reconnectMs = 150, .watchdogSeconds = 1, .demo = true});
+    ASSERT_TRUE(link->DemoMode);
+    ASSERT_NE(sim, nullptr);
+    link->Connect();
+    EXPECT_EQ(connects, 1); // at once
+    EXPECT_TRUE(link->Send(1, QStringLiteral("<q/>")));
+    EXPECT_EQ(sim->sent.size(), 1);
+    EXPECT_EQ(Bodies(), QStringList{"<answer/>"});
+    link->EnableWatchdog(true);
+    EXPECT_FALSE(link->TimerWatchDogKeepAlive.isActive());
+    link->Disconnect();
+    EXPECT_EQ(disconnects, 1);
+    ASSERT_TRUE(Wait([this] { return connects == 2; })); // the reconnect tick
+    Pump(500);
+    EXPECT_EQ(connects, 2); // nothing while up
+    EXPECT_EQ(device.acceptedCount(), 0);
+}
+
+TEST_F(LinkTest, BoundToTheInboundServerItSendsAndClosesThroughIt)
+{
+    Make({.reconnectMs = 100});
+    FakeDaemon daemon;
+    link->Daemon = &daemon;
+    link->DaemonConnectionId = 5;
+    link->SetConnected(true);
+    EXPECT_TRUE(link->Send(2, QString()));
+    ASSERT_EQ(daemon.sent.size(), 1);
+    EXPECT_EQ(daemon.sent[0].first, 5);
+    EXPECT_TRUE(daemon.sent[0].second.startsWith("COMMAND reset QWP/1.1\r\n"));
+
+    link->IPPortCorvaneBrisalDataIn(device.reply("<via-server/>"));
+    EXPECT_EQ(Bodies(), QStringList{"<via-server/>"});
+
+    link->Disconnect();
+    EXPECT_EQ(daemon.closed, QList<int>{5});
+    link->SetConnected(false);
+    link->Connect();
+    EXPECT_EQ(daemon.connected, (QList<QPair<int, bool>>{{5, true}}));
+    link->TimerReconect.start(); // running from before the binding
+    Pump(400); // still bound: the reconnect tick does not dial out
+    EXPECT_EQ(device.acceptedCount(), 0);
+}
