@@ -87,12 +87,18 @@ QString TdsIni::GetRegistryFileName() const
 
 void TdsIni::OpenFiles()
 {
-    m_ini = std::make_unique<corvane::IniFile>(GetFileName());
-    m_ini->Load();
-    if (SaveInRegistry) {
-        m_registry = std::make_unique<corvane::IniFile>(GetRegistryFileName());
-        m_registry->Load();
-        synchronise();
+    try {
+        m_ini = std::make_unique<corvane::IniFile>(GetFileName());
+        m_ini->Load();
+        if (SaveInRegistry) {
+            m_registry = std::make_unique<corvane::IniFile>(GetRegistryFileName());
+            m_registry->Load();
+            synchronise();
+        }
+    } catch (...) {
+        // Nothing stays open after a failed call.
+        CloseFiles();
+        throw;
     }
 }
 

@@ -484,12 +484,9 @@ std::unique_ptr<TEquipmentTypeItemList> TdmADOConnection::GetEquipmentTypes()
 void TdmADOConnection::SetMacName(const QString& Description, const QString& IdCorvaneDevice)
 {
     QSqlDatabase d = db();
-    bool found = false;
-    {
-        QSqlQuery q = RunSql(d, QStringLiteral("SELECT MAC FROM MACNAMES"));
-        while (!found && q.next())
-            found = DbText(q.value(0)) == IdCorvaneDevice;
-    }
+    // Found as the key compares (without regard to case): an id in other letters
+    // updates its row instead of failing on the key.
+    const bool found = SqlHasRow(d, QStringLiteral("SELECT MAC FROM MACNAMES WHERE MAC = ?"), {IdCorvaneDevice});
     if (found)
         RunSql(d, QStringLiteral("UPDATE MACNAMES SET DESCRIPTION = ? WHERE MAC = ?"), {Description, IdCorvaneDevice});
     else

@@ -333,4 +333,8 @@ TEST_F(InstallationDatabase, MacNamesUpdateAnExactMatchOrInsert)
     EXPECT_EQ(column("SELECT DESCRIPTION FROM MACNAMES"), QStringList({"Second"}));
     EXPECT_EQ(module->GetMacName("AA01"), QStringLiteral("Second"));
     EXPECT_EQ(module->GetMacName("ZZ99"), QString());
+    // The key compares without regard to case, as the lookups do: the same id in
+    // other letters names the row it already has, never a second one.
+    EXPECT_NO_THROW(module->SetMacName("Third", "aa01"));
+    EXPECT_EQ(column("SELECT MAC || '=' || DESCRIPTION FROM MACNAMES"), QStringList({"AA01=Third"}));
 }

@@ -1,0 +1,101 @@
+// The reader of a complete "system" reply of a two-channel device with AoIP and
+// ISDN interfaces: the bare DOM parse of its bytes against parse plus filling
+// the hardware tree (every list of list_device through the dispatcher). Prints
+// both rates and their ratio; the goal is a full read within 3 times the parse.
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QByteArray& systemReply()
+{
+    static const QByteArray body = [] {
+        QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/system_two_channel.xml"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "fixture missing\n");
+            std::exit(1);
+        }
+        return f.readAll();
+    }();
+    return body;
+}
+
+void bareParse(const QByteArray& body)
+{
+    corvane::XmlDocument doc;
+    doc.loadWire(body);
+    benchmark::DoNotOptimize(doc.documentElement());
+}
+
+void fullRead(const QByteArray& body, TDeviceLists& lists)
+{
+    TdmXMLCorvaneBrisal reader;
+    int id = -1;
+    if (!reader.LoadReply(body, id))
+        std::abort();
+    const corvane::XmlNode items = reader.FindElement("list", "name", "list_device").firstChildElement("items");
+    for (corvane::XmlNode l = items.firstChild(); !l.isNull(); l = l.nextSibling())
+        reader.ReadDeviceList(l, &lists);
+}
+
+void BM_SystemReplyBareParse(benchmark::State& state)
+{
+    const QByteArray& body = systemReply();
+    for (auto _ : state)
+        bareParse(body);
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+void BM_SystemReplyFullRead(benchmark::State& state)
+{
+    const QByteArray& body = systemReply();
+    TDeviceLists lists;
+    for (auto _ : state)
+        fullRead(body, lists);
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+// Best of several rounds, in MB/s.
+template <typename F>
+double rate(F run)
+{
+    const double mb = systemReply().size() / 1e6;
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        int n = 0;
+        while (t.nsecsElapsed() < 200'000'000) {
+            run();
+            ++n;
+        }
+        best = std::max(best, n * mb / (t.nsecsElapsed() / 1e9));
+    }
+    return best;
+}
+
+} // namespace
+
+BENCHMARK(BM_SystemReplyBareParse);
+BENCHMARK(BM_SystemReplyFullRead);
+
+int main(int argc, char** argv)
+{
+    TDeviceLists lists;
+    const double parse = rate([] { bareParse(systemReply()); });
+    const double full = rate([&] { fullRead(systemReply(), lists); });
+    std::printf("system reply %lld bytes: bare parse %.1f MB/s, parse and fill %.1f MB/s, full read takes %.2f times the parse\n",
+                static_cast<long long>(systemReply().size()), parse, full, parse / full);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

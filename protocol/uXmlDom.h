@@ -1,0 +1,87 @@
+#pragma once
+// A small read-only DOM over received XML bodies. Elements are matched by
+// their local names (a "ns:" prefix is ignored); an attribute that an element
+// lacks is told apart from an empty one; text nodes holding only white space
+// are dropped by the parser. Names handed in are ASCII.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace pugi {
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
+
+namespace corvane {
+
+class XmlNode {
+public:
+    XmlNode() = default;
+
+    bool isNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    bool operator==(const XmlNode& other) const { return m_node == other.m_node; }
+
+    bool isElement() const;
+    // Local name of an element; empty for text nodes and the like.
+    QString localName() const;
+    bool hasLocalName(const char* name) const;
+
+    XmlNode firstChild() const;
+    XmlNode nextSibling() const;
+    XmlNode parent() const;
+    bool hasChildNodes() const { return !firstChild().isNull(); }
+    // First direct child element with that local name.
+    XmlNode firstChildElement(const char* name) const;
+
+    bool hasAttribute(const char* name) const;
+    // The attribute's text; empty when missing (test hasAttribute to tell the two apart).
+    QString attribute(const char* name) const;
+    // The attribute's text; raises ECorvaneError when the element lacks it.
+    QString requiredAttribute(const char* name) const;
+    // True when the attribute exists and its value equals the UTF-8 bytes given.
+    bool attributeEquals(const char* name, const QByteArray& utf8Value) const;
+
+    // True when the node holds exactly one child and that child is text (or CDATA).
+    bool isSingleText() const;
+    // The single text when isSingleText(), else an empty text.
+    QString singleText() const;
+
+    pugi::xml_node_struct* internal() const { return m_node; }
+    explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+
+private:
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+// Depth-first (pre-order) search of the subtree of `start`, `start` included:
+// the first element whose local name is `element` and whose attribute `attr`
+// equals `value`. Iterative, so deep nesting cannot exhaust the stack.
+XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value);
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Parses text. An empty text gives an empty document (no document element)
+    // and succeeds; anything that is not one well-formed element fails, and the
+    // document is then empty. `error` receives a short description.
+    bool load(const QString& text, QString* error = nullptr);
+    // Parses UTF-8 bytes as they are (the caller has decoded the wire bytes).
+    bool loadUtf8(const QByteArray& utf8, QString* error = nullptr);
+    // Parses a body received from a device: read as UTF-8 when it is valid
+    // UTF-8, else as Latin-1 (the wire rule of FromWire).
+    bool loadWire(const QByteArray& body, QString* error = nullptr);
+
+    bool isEmpty() const { return documentElement().isNull(); }
+    XmlNode documentElement() const;
+
+private:
+    std::unique_ptr<pugi::xml_document> m_doc;
+};
+
+} // namespace corvane

@@ -1,0 +1,301 @@
+#include "protocol/udmXMLCorvaneBrisal.h"
+
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uCorvaneErrors.h"
+#include "protocol/uProgramPaths.h"
+#include "protocol/uXmlMask.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTime>
+
+using corvane::XmlNode;
+
+namespace corvane {
+
+QString ParseErrorFileName(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return ProgramSubPath(QStringLiteral("log/ParseError%1%2%3%4%5%6_ms%7.txt")
+                              .arg(d.year())
+                              .arg(d.month())
+                              .arg(d.day())
+                              .arg(t.hour())
+                              .arg(t.minute())
+                              .arg(t.second())
+                              .arg(t.msec()));
+}
+
+int XmlTextToNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);  // white space around the digits is allowed
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text.left(64)));
+    return value;
+}
+
+QDateTime XmlTextToDateTime(const QString& text)
+{
+    // month/day/year, then optionally hour:minute[:second[.millisecond]].
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text);
+    auto fail = [&]() -> QDateTime {
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.left(64)));
+    };
+    if (!m.hasMatch())
+        return fail();
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2) {
+        // Two-digit years fall in the fifty years either side of today.
+        const int now = QDate::currentDate().year();
+        year += (now / 100) * 100;
+        if (year > now + 50)
+            year -= 100;
+        else if (year <= now - 50)
+            year += 100;
+    }
+    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
+    const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(), m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
+                     m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
+    if (!date.isValid() || !time.isValid())
+        return fail();
+    return QDateTime(date, time);
+}
+
+namespace {
+
+// The parse-error file of a body received as bytes: those bytes, as SaveTextFile
+// writes a text (created or replaced, CR LF after, every error swallowed).
+void writeParseErrorFile(const QByteArray& content)
+{
+    QFile f(ParseErrorFileName(QDateTime::currentDateTime()));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(content);
+        f.write("\r\n");
+    }
+}
+
+} // namespace
+
+} // namespace corvane
+
+TdmXMLCorvaneBrisal::TdmXMLCorvaneBrisal() = default;
+TdmXMLCorvaneBrisal::~TdmXMLCorvaneBrisal() = default;
+
+// ------------------------------------------------------------------ loading
+
+bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)
+{
+    if (parsed)
+        return true;
+    try {
+        // The device's secrets never reach the disk in the clear.
+        if (rawBody)
+            corvane::writeParseErrorFile(corvane::MaskXmlPasswords(*rawBody));
+        else
+            SaveTextFile(corvane::ParseErrorFileName(QDateTime::currentDateTime()), corvane::MaskXmlPasswords(*text));
+    } catch (...) {
+    }
+    return false;
+}
+
+bool TdmXMLCorvaneBrisal::LoadXml(const QString& Text)
+{
+    bool parsed = false;
+    try {
+        parsed = XMLDocument.load(Text);
+    } catch (...) {
+        parsed = false;
+    }
+    return loadParsed(parsed, nullptr, &Text);
+}
+
+bool TdmXMLCorvaneBrisal::LoadXml(const QByteArray& Body)
+{
+    bool parsed = false;
+    try {
+        parsed = XMLDocument.loadWire(Body);
+    } catch (...) {
+        parsed = false;
+    }
+    return loadParsed(parsed, &Body, nullptr);
+}
+
+bool TdmXMLCorvaneBrisal::reply(int& Id)
+{
+    switch (GetMessageType()) {
+    case 1:
+        Id = GetResultsId();
+        return true;
+    case 2:
+        Id = 100;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool TdmXMLCorvaneBrisal::LoadReply(const QString& Text, int& Id)
+{
+    try {
+        return LoadXml(Text) && reply(Id);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TdmXMLCorvaneBrisal::LoadReply(const QByteArray& Body, int& Id)
+{
+    try {
+        return LoadXml(Body) && reply(Id);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TdmXMLCorvaneBrisal::LoadNotification(const QString& Text)
+{
+    try {
+        return LoadXml(Text);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TdmXMLCorvaneBrisal::LoadNotification(const QByteArray& Body)
+{
+    try {
+        return LoadXml(Body);
+    } catch (...) {
+        return false;
+    }
+}
+
+// ------------------------------------------------------------ classifying
+
+int TdmXMLCorvaneBrisal::GetMessageType() const
+{
+    const XmlNode root = XMLDocument.documentElement();
+    if (root.isNull() || !root.hasAttribute("type"))
+        return 5;
+    const QString type = root.attribute("type");
+    if (type == QLatin1String("query-results"))
+        return 1;
+    if (type == QLatin1String("update-results"))
+        return 2;
+    return 5;
+}
+
+int TdmXMLCorvaneBrisal::GetResultsId() const
+{
+    const QString id = GetElementAttr(QStringLiteral("results"), QStringLiteral("id"));
+    if (id.isEmpty())
+        return -1;
+    return corvane::XmlTextToNumber(id);
+}
+
+bool TdmXMLCorvaneBrisal::GetUpdateResult(int& ChangeId) const
+{
+    ChangeId = -1;
+    try {
+        const XmlNode root = XMLDocument.documentElement();
+        if (root.isNull())
+            return false;
+        const XmlNode first = root.firstChild();
+        if (!first.hasLocalName("results") || !first.hasAttribute("status") || !first.hasAttribute("id"))
+            return false;
+        ChangeId = corvane::XmlTextToNumber(first.attribute("id"));
+        return first.attribute("status") == QLatin1String("ok");
+    } catch (...) {
+        return false;
+    }
+}
+
+QString TdmXMLCorvaneBrisal::GetUpdateError() const
+{
+    try {
+        const XmlNode root = XMLDocument.documentElement();
+        if (root.isNull())
+            return QString();
+        const XmlNode first = root.firstChild();
+        if (!first.hasLocalName("results") || !first.hasAttribute("status") || !first.hasAttribute("id"))
+            return QString();
+        const XmlNode error = first.firstChildElement("error");
+        if (error.isNull())
+            return QString();
+        QString result;
+        if (error.hasAttribute("src"))
+            result = QStringLiteral("Source=") + error.attribute("src") + QStringLiteral(" -");
+        if (error.isSingleText())
+            result += error.singleText();
+        return result;
+    } catch (...) {
+        return QString();
+    }
+}
+
+// ------------------------------------------------------------- searching
+
+void TdmXMLCorvaneBrisal::FindElement(const QString& ElementName, const QString& AttrName, const QString& AttrValue,
+                                      XmlNode& Node, XmlNode StartNode) const
+{
+    Node = FindElement(ElementName.toUtf8().constData(), AttrName.toUtf8().constData(), AttrValue.toUtf8().constData(),
+                       StartNode);
+}
+
+XmlNode TdmXMLCorvaneBrisal::FindElement(const char* ElementName, const char* AttrName, const char* AttrValue,
+                                         XmlNode StartNode) const
+{
+    if (StartNode.isNull())
+        StartNode = XMLDocument.documentElement();
+    return corvane::FindXmlElement(StartNode, ElementName, AttrName, QByteArray(AttrValue));
+}
+
+QString TdmXMLCorvaneBrisal::GetElementAttr(const QString& ElementName, const QString& AttrName) const
+{
+    // Depth first from the document element; an element of that name that has the
+    // attribute answers with it, even when empty, and its subtree is not searched.
+    const XmlNode root = XMLDocument.documentElement();
+    if (root.isNull())
+        return QString();
+    const QByteArray element = ElementName.toUtf8();
+    const QByteArray attr = AttrName.toUtf8();
+    XmlNode n = root;
+    while (!n.isNull()) {
+        bool descend = true;
+        if (n.hasLocalName(element.constData()) && n.hasAttribute(attr.constData())) {
+            const QString value = n.attribute(attr.constData());
+            if (!value.isEmpty())
+                return value;
+            descend = false;
+        }
+        if (descend) {
+            if (const XmlNode child = n.firstChild()) {
+                n = child;
+                continue;
+            }
+        }
+        while (!n.isNull() && !(n == root) && n.nextSibling().isNull())
+            n = n.parent();
+        if (n.isNull() || n == root)
+            break;
+        n = n.nextSibling();
+    }
+    return QString();
+}
+
+XmlNode TdmXMLCorvaneBrisal::listItems(XmlNode ListNode, const char* ListName) const
+{
+    if (ListNode.isNull()) {
+        if (XMLDocument.isEmpty())
+            return XmlNode();
+        ListNode = FindElement("list", "name", ListName);
+    }
+    if (ListNode.isNull())
+        return XmlNode();
+    return ListNode.firstChildElement("items");
+}

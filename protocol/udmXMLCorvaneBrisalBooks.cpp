@@ -1,0 +1,165 @@
+// The device's books: contacts, SIP providers and coding profiles.
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
+
+#include "protocol/uCorvaneBrisalClassesBooks.h"
+#include "protocol/uCorvaneErrors.h"
+
+using namespace corvane;
+using namespace corvane::xmlread;
+
+namespace {
+
+// Step 4 of the book readers: each child with a `name` through the object
+// reader, named and appended. `read` returns the object or null.
+template <typename Read, typename Append>
+void ReadObjects(XmlNode parent, Read read, Append append)
+{
+    for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.hasAttribute("name"))
+            continue;
+        if (auto object = read(child))
+            append(std::move(object), child.attribute("name"));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TContact> TdmXMLCorvaneBrisal::ReadContact(XmlNode ObjectNode)
+{
+    const XmlNode c = ObjectNode.firstChildElement("configuration");
+    if (c.isNull())
+        return nullptr;
+    const auto name = Value(c, "name");
+    if (!name)
+        return nullptr;
+    auto contact = std::make_unique<TContact>();
+    contact->Name = *name;
+    ReadText(c, "phone1", contact->Phone1);
+    ReadText(c, "phone2", contact->Phone2);
+    ReadText(c, "uri", contact->Uri);
+    return contact;
+}
+
+std::unique_ptr<TProvider> TdmXMLCorvaneBrisal::ReadProvider(XmlNode ObjectNode)
+{
+    const XmlNode c = ObjectNode.firstChildElement("configuration");
+    if (c.isNull())
+        return nullptr;
+    auto provider = std::make_unique<TProvider>();
+    TProviderConf& conf = provider->Conf;
+    WithValue(c, "name", [&](const QString& t) { conf.SetName(t); });
+    WithValue(c, "host", [&](const QString& t) { conf.SetHost(t); });
+    WithValue(c, "port", [&](const QString& t) { conf.SetPort(XmlTextToNumber(t)); });
+    WithValue(c, "domain", [&](const QString& t) { conf.SetDomain(t); });
+    WithValue(c, "register", [&](const QString& t) { conf.SetRegister(YesNoToBool(t)); });
+    WithValue(c, "expires", [&](const QString& t) {
+        // Not a number: the usual registration time, not an error.
+        try {
+            conf.SetExpires(XmlTextToNumber(t));
+        } catch (const EConvertError&) {
+            conf.SetExpires(60);
+        }
+    });
+    WithValue(c, "sip_interface", [&](const QString& t) { conf.SetSipInterface(TextToEthernet(t)); });
+    return provider;
+}
+
+std::unique_ptr<TProfile> TdmXMLCorvaneBrisal::ReadProfile(XmlNode ObjectNode)
+{
+    const XmlNode c = ObjectNode.firstChildElement("configuration");
+    if (c.isNull())
+        return nullptr;
+    const auto name = Value(c, "name");
+    if (!name)
+        return nullptr;
+    auto profile = std::make_unique<TProfile>();
+    profile->Conf.SetName(*name);
+    const XmlNode formats = c.firstChildElement("profile_formats");
+    if (formats.isNull())
+        return profile;
+    for (XmlNode f = formats.firstChild(); !f.isNull(); f = f.nextSibling()) {
+        if (!f.hasLocalName("profile_format"))
+            continue;
+        auto coding = std::make_unique<TAudioFormats>();
+        ReadText(f, "format", coding->format);
+        ReadText(f, "display_name", coding->display_name);
+        ReadText(f, "mode", coding->mode);
+        ReadNumber(f, "samplerate", coding->samplerate);
+        ReadNumber(f, "bitrate", coding->bitrate);
+        ReadText(f, "law", coding->law);
+        ReadNumber(f, "samplebits", coding->samplebits);
+        profile->Conf.Formats.Add(std::move(coding));
+    }
+    return profile;
+}
+
+void TdmXMLCorvaneBrisal::ReadListContact(TContactList* Book)
+{
+    Book->Clear();
+    const XmlNode items = listItems(XmlNode(), "list_contact");
+    if (items.isNull())
+        return;
+    ReadObjects(items, [this](XmlNode n) { return ReadContact(n); },
+                [Book](std::unique_ptr<TContact> contact, const QString& objectName) {
+                    contact->ObjectName = objectName;
+                    Book->Add(std::move(contact));
+                });
+}
+
+void TdmXMLCorvaneBrisal::ReadListProvider(TProviderList* Book)
+{
+    Book->Clear();
+    const XmlNode items = listItems(XmlNode(), "list_provider");
+    if (items.isNull())
+        return;
+    ReadObjects(items, [this](XmlNode n) { return ReadProvider(n); },
+                [Book](std::unique_ptr<TProvider> provider, const QString& objectName) {
+                    provider->SetName(objectName);
+                    Book->Add(std::move(provider));
+                });
+}
+
+void TdmXMLCorvaneBrisal::ReadListProfile(TProfileList* Book)
+{
+    Book->Clear();
+    const XmlNode items = listItems(XmlNode(), "list_profile");
+    if (items.isNull())
+        return;
+    ReadObjects(items, [this](XmlNode n) { return ReadProfile(n); },
+                [Book](std::unique_ptr<TProfile> profile, const QString& objectName) {
+                    profile->Name = objectName;
+                    Book->Add(std::move(profile));
+                });
+}
+
+void TdmXMLCorvaneBrisal::ReadAddedContacts(TContactList* List)
+{
+    try {
+        // The id is compared as text: "0105" is not 105.
+        const XmlNode results = FindElement("results", "id", "105");
+        if (results.isNull())
+            return;
+        ReadObjects(results, [this](XmlNode n) { return ReadContact(n); },
+                    [List](std::unique_ptr<TContact> contact, const QString& objectName) {
+                        contact->ObjectName = objectName;
+                        List->Add(std::move(contact));
+                    });
+    } catch (...) {
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadAddedProfiles(TProfileList* List)
+{
+    try {
+        const XmlNode results = FindElement("results", "id", "125");
+        if (results.isNull())
+            return;
+        ReadObjects(results, [this](XmlNode n) { return ReadProfile(n); },
+                    [List](std::unique_ptr<TProfile> profile, const QString& objectName) {
+                        profile->Name = objectName;
+                        List->Add(std::move(profile));
+                    });
+    } catch (...) {
+    }
+}

@@ -1,0 +1,75 @@
+// The device's call lists and single call elements.
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
+
+#include "protocol/uCorvaneBrisalClassesCalls.h"
+
+using namespace corvane;
+using namespace corvane::xmlread;
+
+void TdmXMLCorvaneBrisal::ResetCallItemConf(TCallItemConf& Record)
+{
+    // The direction is left as it was.
+    Record.Name.clear();
+    Record.Channel = 0;
+    Record.InterfaceKind = 3;
+    Record.RemoteParty.clear();
+    Record.StartTime = ZeroDateTime();
+    Record.EndTime = ZeroDateTime();
+}
+
+void TdmXMLCorvaneBrisal::ReadListCall(TCallList* Calls)
+{
+    try {
+        Calls->Clear();
+        const XmlNode list = FindElement("list", "name", "list_call");
+        if (list.isNull())
+            return;
+        const XmlNode items = list.firstChildElement("items");
+        if (items.isNull())
+            return;
+        if (const XmlNode in = FindElement("list", "name", "list_incoming_call", items); !in.isNull())
+            ReadCallSubList(in, &Calls->Incoming);
+        if (const XmlNode out = FindElement("list", "name", "list_outgoing_call", items); !out.isNull())
+            ReadCallSubList(out, &Calls->Outgoing);
+        Calls->Incoming.Sort();
+        Calls->Outgoing.Sort();
+    } catch (...) {
+        // The calls appended before the error stay, unsorted.
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadCallSubList(XmlNode SubListNode, TCallItemsList* List)
+{
+    const XmlNode items = SubListNode.firstChildElement("items");
+    if (items.isNull())
+        return;
+    TCallItemConf record;
+    for (XmlNode child = items.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (ReadCallItem(child, record))
+            List->AddCall(record);
+    }
+}
+
+bool TdmXMLCorvaneBrisal::ReadCallItem(XmlNode CallNode, TCallItemConf& Record)
+{
+    try {
+        if (!CallNode.hasAttribute("name"))
+            return false;
+        ResetCallItemConf(Record);
+        Record.Name = CallNode.attribute("name");
+        const XmlNode info = CallNode.firstChildElement("information");
+        if (info.isNull())
+            return false;
+        ReadToken(info, "channel", Record.Channel, [](const QString& t) { return quint8(TextToChannelIndex(t)); });
+        ReadToken(info, "interface_type", Record.InterfaceKind, TextToInterfaceKind);
+        ReadText(info, "remote_party", Record.RemoteParty);
+        WithValue(info, "start_time", [&](const QString& t) { Record.StartTime = XmlTextToDateTime(t); });
+        WithValue(info, "end_time", [&](const QString& t) { Record.EndTime = XmlTextToDateTime(t); });
+        // The name decides the direction, not the sub-list that holds the call.
+        Record.Direction = Record.Name.contains(QLatin1String("outgoing")) ? 1 : 0;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,120 @@
+// The two channels of a device: configuration, state text and information.
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
+
+#include "protocol/uCorvaneBrisalClassesChannels.h"
+
+using corvane::XmlNode;
+using namespace corvane::xmlread;
+
+void TdmXMLCorvaneBrisal::ReadChannels(TChannelsItems* Channels, XmlNode ListNode)
+{
+    ReadListChannelItem(&Channels->Channel1, ListNode);
+    ReadListChannelItem(&Channels->Channel2, ListNode);
+}
+
+void TdmXMLCorvaneBrisal::ReadListChannelItem(TChannelItem* Item, XmlNode ListNode)
+{
+    Item->Reset();
+    if (XMLDocument.isEmpty())
+        return;
+    const XmlNode items = listItems(ListNode, "list_channel");
+    if (items.isNull())
+        return;
+    const XmlNode device = FindElement("device", "name", Item->Name.toUtf8().constData(), items);
+    if (!device.isNull())
+        ReadChannelItem(device, Item, false);
+}
+
+void TdmXMLCorvaneBrisal::ReadChannelItem(XmlNode ItemNode, TChannelItem* Item, bool Notification)
+{
+    ReadChannelConfig(ItemNode, &Item->Config, Item);
+    ReadChannelStatus(ItemNode, Item);
+    ReadChannelInfo(ItemNode, Item, Notification);
+}
+
+void TdmXMLCorvaneBrisal::ReadChannelConfig(XmlNode ItemNode, TChannelConfig* Config, TChannelItem* Item)
+{
+    const XmlNode c = ItemNode.firstChildElement("configuration");
+    if (c.isNull())
+        return;
+    if (WithValue(c, "on_air", [&](const QString& v) { Config->SetOnAir(YesNoToBool(v)); })) {
+        // Fires before the rest of the block is read.
+        if (OnChannelOnAirRead)
+            OnChannelOnAirRead(Item);
+    }
+    WithValue(c, "interface", [&](const QString& v) { Config->SetInterface(v); });
+    WithValue(c, "auto_recall_mode", [&](const QString& v) { Config->SetAutoRecallMode(TextToRecallMode(v)); });
+    WithValue(c, "auto_answer", [&](const QString& v) { Config->SetAutoAnswer(YesNoToBool(v)); });
+    WithValue(c, "auto_answer_caller", [&](const QString& v) { Config->SetAutoAnswerCaller(v); });
+    WithValue(c, "input_source", [&](const QString& v) { Config->SetInputSource(TextToInputSource(v)); });
+    WithValue(c, "output_dest", [&](const QString& v) { Config->SetOutputDest(TextToOutputDest(v)); });
+    WithValue(c, "codec_mode", [&](const QString& v) { Config->SetCodecMode(TextToCodecMode(v)); });
+    WithValue(c, "codec_input_gain_l", [&](const QString& v) { Config->SetCodecInputGainL(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "codec_input_gain_r", [&](const QString& v) { Config->SetCodecInputGainR(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "codec_output_gain_l", [&](const QString& v) { Config->SetCodecOutputGainL(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "codec_output_gain_r", [&](const QString& v) { Config->SetCodecOutputGainR(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "backup_enabled", [&](const QString& v) { Config->SetBackupEnabled(YesNoToBool(v)); });
+    WithValue(c, "backup_interface", [&](const QString& v) { Config->SetBackupInterface(v); });
+    WithValue(c, "backup_call_time_out", [&](const QString& v) { Config->SetBackupCallTimeOut(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "backup_sync_time_out", [&](const QString& v) { Config->SetBackupSyncTimeOut(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "backup_max_retry", [&](const QString& v) { Config->SetBackupMaxRetry(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "backup_destination", [&](const QString& v) { Config->SetBackupDestination(v); });
+    WithValue(c, "auto_answer_caller2", [&](const QString& v) { Config->SetAutoAnswerCaller2(v); });
+    WithValue(c, "backup_destination2", [&](const QString& v) { Config->SetBackupDestination2(v); });
+    WithValue(c, "auto_hangup", [&](const QString& v) { Config->SetAutoHangup(YesNoToBool(v)); });
+    WithValue(c, "auto_hangup_time", [&](const QString& v) { Config->SetAutoHangupTime(corvane::XmlTextToNumber(v)); });
+    WithValue(c, "audio_profile", [&](const QString& v) { Config->SetAudioProfile(v); });
+    WithValue(c, "apply_audio_profile_incoming", [&](const QString& v) {
+        Config->SetHasApplyAudioProfileIncoming(true);
+        Config->SetApplyAudioProfileIncoming(ExactYes(v));
+    });
+    WithValue(c, "backup_audio_profile", [&](const QString& v) { Config->SetBackupAudioProfile(v); });
+    WithValue(c, "codec_loop", [&](const QString& v) { Config->SetCodecLoop(YesNoToBool(v)); });
+    ReadNumber(c, "tx_audio_threshold", Config->tx_audio_threshold);
+    ReadNumber(c, "rx_audio_threshold", Config->rx_audio_threshold);
+    ReadNumber(c, "tx_audio_interval", Config->tx_audio_interval);
+    ReadNumber(c, "rx_audio_interval", Config->rx_audio_interval);
+    const XmlNode format = c.firstChildElement("audio_format");
+    if (!format.isNull())
+        ReadAudioFormat(format, &Config->audio_format);
+    const XmlNode backupFormat = c.firstChildElement("backup_audio_format");
+    if (!backupFormat.isNull())
+        ReadAudioFormat(backupFormat, &Config->backup_audio_format);
+    if (OnChannelConfigRead)
+        OnChannelConfigRead(Item);
+}
+
+void TdmXMLCorvaneBrisal::ReadChannelStatus(XmlNode ItemNode, TChannelItem* Item)
+{
+    if (WithValue(ItemNode, "status", [&](const QString& v) { Item->SetMainBackupState(v); })) {
+        if (OnChannelStatusRead)
+            OnChannelStatusRead(Item);
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadChannelInfo(XmlNode ItemNode, TChannelItem* Item, bool Notification)
+{
+    const XmlNode info = ItemNode.firstChildElement("information");
+    if (info.isNull())
+        return;
+    bool txChanged = false;
+    bool rxChanged = false;
+    WithValue(info, "tx_audio", [&](const QString& v) {
+        const bool value = YesNoToBool(v);
+        txChanged = value != Item->Info.TxAudio;
+        Item->Info.SetTxAudio(value);
+    });
+    WithValue(info, "rx_audio", [&](const QString& v) {
+        const bool value = YesNoToBool(v);
+        rxChanged = value != Item->Info.RxAudio;
+        Item->Info.SetRxAudio(value);
+    });
+    if ((txChanged || rxChanged) && OnChannelAudioChanged)
+        OnChannelAudioChanged(Item, txChanged, rxChanged);
+    const XmlNode format = info.firstChildElement("connection_audio_format");
+    if (!format.isNull())
+        ReadAudioFormat(format, &Item->Info.Format);
+    if (Notification && OnChannelInfoChanged)
+        OnChannelInfoChanged(Item);
+}

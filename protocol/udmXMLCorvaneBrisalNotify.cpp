@@ -1,0 +1,251 @@
+// Notifications: changed items, added and deleted book objects and calls.
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
+
+#include "protocol/uCorvaneBrisalClassesBooks.h"
+#include "protocol/uCorvaneBrisalClassesCalls.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+
+#include <vector>
+
+using namespace corvane;
+
+int TdmXMLCorvaneBrisal::ObjectKindOf(XmlNode ObjectNode)
+{
+    const QString type = ObjectNode.attribute("type");
+    if (type == QLatin1String("obj_profile"))
+        return 2;
+    if (type == QLatin1String("obj_provider"))
+        return 1;
+    if (type == QLatin1String("obj_contact"))
+        return 0;
+    return 3;
+}
+
+void TdmXMLCorvaneBrisal::ReadNotification(TCorvaneInformation* Information)
+{
+    if (XMLDocument.isEmpty())
+        return;
+    for (XmlNode child = XMLDocument.documentElement().firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.hasLocalName("changed"))
+            ReadChangedItems(Information, child);
+        else if (child.hasLocalName("added"))
+            ReadAddedObjects(child);
+        else if (child.hasLocalName("deleted"))
+            ReadDeletedObjects(child);
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadChangedItems(TCorvaneInformation* Information, XmlNode ChangedNode)
+{
+    for (XmlNode child = ChangedNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        // Every child names what changed; one without a name ends the notification.
+        const QString name = child.requiredAttribute("name");
+        ReadChangedItem(Information, child, name, child.localName());
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadChangedItem(TCorvaneInformation* Information, XmlNode ItemNode, const QString& Name,
+                                          const QString& ElementName)
+{
+    TDeviceLists& d = Information->DeviceLists;
+    if (ElementName == QLatin1String("device")) {
+        switch (ItemKindOfName(Name)) {
+        case itemKindChannel:
+            ReadChannelItem(ItemNode, &d.Channels.ItemByName(Name), true);
+            break;
+        case itemKindAnaInput:
+            if (TAnaAudInItem* item = d.AnaAudInputs.ItemByName(Name))
+                ReadAnaAudInputItem(ItemNode, item);
+            break;
+        case itemKindAnaOutput:
+            if (TAnaAudOutItem* item = d.AnaAudOutputs.ItemByName(Name))
+                ReadAnaAudOutputItem(ItemNode, item);
+            break;
+        case itemKindAnaRouting:
+            ReadAudioRoutingItem(ItemNode, &d.AudioRouting.Item);
+            break;
+        case itemKindVumeter:
+            ReadVumeterItem(ItemNode, &d.VUmeters.Item);
+            break;
+        case itemKindHeadphOutput:
+            ReadHeadphOutputItem(ItemNode, &d.HeadPhoneOutputs.Item);
+            break;
+        case itemKindBuzzer:
+            ReadBuzzerItem(ItemNode, &d.Buzzers.Item);
+            break;
+        case itemKindRtc:
+            ReadRtcItem(ItemNode, &d.Rtc.Item);
+            break;
+        case itemKindDigBinInput:
+            ReadDigBinInputItem(ItemNode, d.DigBinInputs.ItemByName(Name));
+            break;
+        case itemKindDigBinOutput:
+            ReadDigBinOutputItem(ItemNode, d.DigBinOutputs.ItemByName(Name));
+            break;
+        case itemKindEthernet:
+            ReadEthernetItem(ItemNode, d.Ethernets.ItemByName(Name), true);
+            break;
+        case itemKindSyncOutput:
+            ReadSyncOutputItem(ItemNode, &d.SyncOutputs.Item);
+            break;
+        case itemKindDigAudOutput:
+            ReadDigAudOutputItem(ItemNode, &d.DigAudOutputs.Item);
+            break;
+        case itemKindIsdnModule1:
+            // Only the module's configuration: its lines and information are not read here.
+            ReadIsdnConfig(ItemNode, &d.Interfaces.Isdn1.Config);
+            break;
+        case itemKindIsdnModule2:
+            ReadIsdnConfig(ItemNode, &d.Interfaces.Isdn2.Config);
+            break;
+        case itemKindHelpButton:
+            ReadHelpItem(ItemNode, &d.Helps.Item);
+            break;
+        case itemKindVirtBinInput:
+            ReadVirtBinItem(ItemNode, d.DigVirInputs.ItemByName(Name));
+            break;
+        case itemKindVirtBinOutput:
+            ReadVirtBinItem(ItemNode, d.DigVirOutputs.ItemByName(Name));
+            break;
+        default:
+            break;  // a line name or an unknown name
+        }
+    } else if (ElementName == QLatin1String("line")) {
+        switch (ItemKindOfName(Name)) {
+        case itemKindAoip:
+            ReadAoipLine(ItemNode, &d.Interfaces.AoipLineByName(Name));
+            break;
+        case itemKindIsdn:
+            ReadIsdnLine(ItemNode, &d.Interfaces.IsdnLineByName(Name));
+            break;
+        case itemKindV35:
+            ReadV35Line(ItemNode, &d.Interfaces.V35.Line);
+            break;
+        default:
+            break;
+        }
+    } else if (ElementName == QLatin1String("object")) {
+        switch (ObjectKindOf(ItemNode)) {
+        case 0: {
+            TContactList list;
+            if (auto contact = ReadContact(ItemNode)) {
+                contact->ObjectName = Name;
+                list.Add(std::move(contact));
+            }
+            if (OnContactChanged)
+                OnContactChanged(-1, &list);
+            break;
+        }
+        case 2: {
+            TProfileList list;
+            if (auto profile = ReadProfile(ItemNode)) {
+                profile->Name = Name;
+                list.Add(std::move(profile));
+            }
+            if (OnProfileChanged)
+                OnProfileChanged(-1, &list);
+            break;
+        }
+        case 1:
+            if (auto provider = ReadProvider(ItemNode)) {
+                provider->SetName(Name);
+                if (OnProviderChanged)
+                    OnProviderChanged(provider.get());
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (ElementName == QLatin1String("config")) {
+        TConfigList& c = Information->ConfigList;
+        if (Name == QLatin1String("config_ancillary_data"))
+            ReadAncillaryDataItem(ItemNode, &c.AncillaryData);
+        else if (Name == QLatin1String("config_web_user"))
+            ReadWebUserItem(ItemNode, &c.WebUser);
+        else if (Name == QLatin1String("config_snmp"))
+            ReadSnmpItem(ItemNode, &c.Snmp);
+        else if (Name == QLatin1String("config_syslog"))
+            ReadSyslogItem(ItemNode, &c.SysLog);
+        else if (Name == QLatin1String("config_remctrl"))
+            ReadRemoteControlItem(ItemNode, &c.RemoteControl);
+    } else if (ElementName == QLatin1String("info")) {
+        if (Name == QLatin1String("info_settings"))
+            ReadInfoSettings(&Information->ListInfo.Settings, ItemNode);
+    }
+    // `call` and any other element: no effect.
+}
+
+void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)
+{
+    std::unique_ptr<TContactList> contacts;
+    std::unique_ptr<TProfileList> profiles;
+    // Every call that gave a name, reported after the book events.
+    std::vector<TCallItemConf> calls;
+    TCallItemConf record;
+    for (XmlNode child = AddedNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        record.Name.clear();
+        if (child.hasLocalName("object")) {
+            const QString type = child.requiredAttribute("type");
+            const QString name = child.requiredAttribute("name");
+            if (type == QLatin1String("obj_contact")) {
+                if (!contacts)
+                    contacts = std::make_unique<TContactList>();
+                if (auto c = ReadContact(child))
+                    contacts->AddContact(name, c->Name, c->InterfaceId, c->Phone1, c->Phone2, c->Uri, -1);
+            } else if (type == QLatin1String("obj_profile")) {
+                if (!profiles)
+                    profiles = std::make_unique<TProfileList>();
+                if (auto p = ReadProfile(child)) {
+                    p->Name = name;
+                    profiles->Add(std::move(p));
+                }
+            }
+        } else if (child.hasLocalName("call")) {
+            ReadCallItem(child, record);
+            if (!record.Name.isEmpty())
+                calls.push_back(record);
+        }
+    }
+    if (contacts && OnContactsAdded)
+        OnContactsAdded(-1, contacts.get());
+    if (profiles && OnProfilesAdded)
+        OnProfilesAdded(-1, profiles.get());
+    for (const TCallItemConf& call : calls) {
+        if (OnCallAdded)
+            OnCallAdded(call);
+    }
+}
+
+void TdmXMLCorvaneBrisal::ReadDeletedObjects(XmlNode DeletedNode)
+{
+    std::unique_ptr<TContactList> contacts;
+    std::unique_ptr<TProfileList> profiles;
+    TCallItemConf record;
+    for (XmlNode child = DeletedNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        record.Name.clear();
+        if (child.hasLocalName("object")) {
+            const QString type = child.requiredAttribute("type");
+            const QString name = child.requiredAttribute("name");
+            if (type == QLatin1String("obj_contact")) {
+                if (!contacts)
+                    contacts = std::make_unique<TContactList>();
+                contacts->AddContact(name, QString(), 0, QString(), QString(), QString(), -1);
+            } else if (type == QLatin1String("obj_profile")) {
+                if (!profiles)
+                    profiles = std::make_unique<TProfileList>();
+                auto p = std::make_unique<TProfile>();
+                p->Name = name;
+                profiles->Add(std::move(p));
+            }
+        } else if (child.hasLocalName("call")) {
+            record.Name = child.requiredAttribute("name");
+            if (!record.Name.isEmpty() && OnCallDeleted)
+                OnCallDeleted(record);
+        }
+    }
+    if (contacts && OnContactsDeleted)
+        OnContactsDeleted(-1, contacts.get());
+    if (profiles && OnProfilesDeleted)
+        OnProfilesDeleted(-1, profiles.get());
+}

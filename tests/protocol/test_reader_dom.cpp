@@ -1,0 +1,123 @@
+#include "protocol/uCorvaneErrors.h"
+#include "protocol/uXmlDom.h"
+#include "protocol/uXmlMask.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+TEST(XmlDom, ElementsMatchByLocalNameAndAttributesKeepMissingApartFromEmpty)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(QStringLiteral(
+        "<?xml version=\"1.0\"?><q:message xmlns:q=\"urn:x\" type=\"query-results\">"
+        "<q:results id=\"\" status=\"ok\"/><results id=\"4\"/></q:message>")));
+    const XmlNode root = doc.documentElement();
+    EXPECT_TRUE(root.hasLocalName("message"));
+    EXPECT_EQ(root.localName(), QStringLiteral("message"));
+    const XmlNode results = root.firstChildElement("results");
+    ASSERT_FALSE(results.isNull());
+    EXPECT_TRUE(results.hasAttribute("id"));
+    EXPECT_EQ(results.attribute("id"), QString());
+    EXPECT_FALSE(results.hasAttribute("name"));
+    EXPECT_THROW(results.requiredAttribute("name"), ECorvaneError);
+    EXPECT_TRUE(results.attributeEquals("id", QByteArray()));
+    EXPECT_FALSE(results.attributeEquals("name", QByteArray()));
+    EXPECT_EQ(FindXmlElement(root, "results", "id", "4"), results.nextSibling());
+    EXPECT_EQ(FindXmlElement(root, "message", "type", "query-results"), root);  // the start node itself
+    EXPECT_TRUE(FindXmlElement(root, "results", "id", "5").isNull());
+}
+
+TEST(XmlDom, SingleTextRule)
+{
+    struct Case {
+        const char* xml;
+        bool single;
+        const char* text;
+    } cases[] = {
+        {"<v>yes</v>", true, "yes"},
+        {"<v></v>", false, ""},
+        {"<v/>", false, ""},
+        {"<v>   \r\n  </v>", false, ""},                 // white space only is dropped
+        {"<v><x>1</x></v>", false, ""},
+        {"<v>a<x/>b</v>", false, ""},
+        {"<v><![CDATA[a<b]]></v>", true, "a<b"},
+        {"<v>R&amp;D &#233;</v>", true, "R&D \u00e9"},
+        {"<v> 5 </v>", true, " 5 "},
+        {"<v>Vall\u00e8s \u65e5\u672c</v>", true, "Vall\u00e8s \u65e5\u672c"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.load(QString::fromUtf8(c.xml))) << c.xml;
+        EXPECT_EQ(doc.documentElement().isSingleText(), c.single) << c.xml;
+        EXPECT_EQ(doc.documentElement().singleText(), QString::fromUtf8(c.text)) << c.xml;
+    }
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(QStringLiteral("<a>\r\n  <b/>\r\n</a>")));
+    EXPECT_TRUE(doc.documentElement().firstChild().hasLocalName("b"));
+}
+
+TEST(XmlDom, LoadRejectsWhatIsNotOneWellFormedElement)
+{
+    XmlDocument doc;
+    EXPECT_TRUE(doc.load(QString()));
+    EXPECT_TRUE(doc.isEmpty());
+    const char* bad[] = {
+        "   ", "<a>", "<a></b>", "<a/><b/>", "text<a/>", "<a/>text", "<a x=\"1\" <b/>", "<?xml version=\"1.0\"?>",
+        "<message type=\"query-results\"><results id=\"1\">", "<a>\x01</a",
+    };
+    for (const char* b : bad) {
+        QString why;
+        EXPECT_FALSE(doc.load(QString::fromLatin1(b), &why)) << b;
+        EXPECT_TRUE(doc.isEmpty()) << b;
+        EXPECT_FALSE(why.isEmpty()) << b;
+    }
+    EXPECT_FALSE(doc.load(QStringLiteral("<a/>") + QChar(0) + QStringLiteral("<b")));
+    EXPECT_TRUE(doc.load(QStringLiteral("<!-- c --><a/><!-- d -->")));
+}
+
+TEST(XmlDom, DeepNestingAndHugeValuesNeitherOverflowNorFail)
+{
+    const int depth = 200000;
+    QString xml;
+    xml.reserve(depth * 8 + 64);
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("<a>");
+    xml += QStringLiteral("<list name=\"deep\"/>");
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("</a>");
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(xml));
+    EXPECT_FALSE(FindXmlElement(doc.documentElement(), "list", "name", "deep").isNull());
+    EXPECT_TRUE(FindXmlElement(doc.documentElement(), "list", "name", "other").isNull());
+
+    const QString big(8 * 1024 * 1024, QLatin1Char('7'));
+    ASSERT_TRUE(doc.load(QStringLiteral("<v>") + big + QStringLiteral("</v>")));
+    EXPECT_EQ(doc.documentElement().singleText().size(), big.size());
+}
+
+TEST(XmlMask, SecretsAreMaskedAndNothingElseChanges)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<a><password>1234</password></a>", "<a><password>****</password></a>"},
+        {"<auth_password>s3cr&amp;t</auth_password><auth_user>u</auth_user>",
+         "<auth_password>****</auth_password><auth_user>u</auth_user>"},
+        {"<q:web_password a=\"x>y\">p</q:web_password >", "<q:web_password a=\"x>y\">****</q:web_password >"},
+        {"<password_enabled>yes</password_enabled><passwords>x</passwords>",
+         "<password_enabled>yes</password_enabled><passwords>x</passwords>"},
+        {"<password/><password></password>", "<password/><password></password>"},
+        {"<password><![CDATA[a</password>b]]></password>", "<password>****</password>"},
+        {"<!-- <password> --><x>password</x>", "<!-- <password> --><x>password</x>"},
+        {"<config><password>12", "<config><password>****"},  // truncated: masked to the end
+        {"<password>\xe9t\xe9</password>", "<password>****</password>"},
+        {"no xml at all", "no xml at all"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MaskXmlPasswords(QByteArray(c.in)), QByteArray(c.out)) << c.in;
+    }
+    EXPECT_EQ(MaskXmlPasswords(QStringLiteral("<p>\u65e5</p><password>\u65e5\u672c</password>")),
+              QStringLiteral("<p>\u65e5</p><password>****</password>"));
+}
