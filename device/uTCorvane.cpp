@@ -1,0 +1,222 @@
+#include "device/uTCorvane.h"
+
+#include "device/uPing.h"
+#include "device/uTCorvaneFire.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QTcpSocket>
+
+using corvane::Fire;
+
+TCorvane::TCorvane(TdmADOConnection* /*Connection*/, int /*IdCorvaneDDBB*/, int /*Port*/, const QString& /*Host*/)
+    : QObject(nullptr)
+{
+    FullQueryOnConnect = true;
+    ConnectionState = csCreated;
+    LogFileName.clear();
+    RemotePasswordOk = true;
+    Information = std::make_unique<TCorvaneInformation>();
+}
+
+void TCorvane::CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
+{
+    Database = std::make_unique<TdmDDBBCorvaneBrisal>(Port, Host, IdCorvaneDDBB,
+                                                      Connection ? Connection->DDBBAccess() : QSqlDatabase());
+    Database->OnDeviceDescriptionChanged = [this](auto&&...) { DoNameChanged(); };
+    ModelType = Database->GetEquipmentType();
+    Link = std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, Connection, Database->IdCorvaneDDBB, Port, Host);
+    BindLinkEvents();
+}
+
+TCorvane::~TCorvane()
+{
+    if (Link) {
+        // Nothing the link does from here on may reach this half-destroyed object.
+        Link->OnConnected = nullptr;
+        Link->OnDisconnected = nullptr;
+        Link->OnReply = nullptr;
+        Link->OnScreen = nullptr;
+        Link->OnNotification = nullptr;
+        Link->OnActivity = nullptr;
+        Link->OnWatchdog = nullptr;
+        Link->OnRawData = nullptr;
+        Link->OnNoMoreConnections = nullptr;
+        if (QTcpSocket* client = Link->IPPortCorvaneBrisal) {
+            QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
+            client->abort();
+        }
+        Link->TimerWatchDogKeepAlive.stop();
+        Link->TimerReconect.stop();
+    }
+    if (Database)
+        Database->OnDeviceDescriptionChanged = nullptr;
+    Information.reset();
+    Link.reset();
+    Database.reset();
+}
+
+void TCorvane::Free()
+{
+    if (m_dispatchDepth > 0) {
+        if (m_freePending)
+            return;
+        m_freePending = true;
+        ClearAllEvents();
+        if (Link)
+            Link->EnableWatchdog(false);
+        deleteLater();
+        return;
+    }
+    delete this;
+}
+
+void TCorvane::ClearEvents()
+{
+    OnConnected = nullptr;
+    OnDisconnected = nullptr;
+    OnActivity = nullptr;
+    OnWatchdogExpired = nullptr;
+    OnNameChanged = nullptr;
+    OnNoMoreConnections = nullptr;
+    OnUpdateRejected = nullptr;
+    OnScreenImage = nullptr;
+    OnSystemReceived = nullptr;
+    OnContactsAdded = nullptr;
+    OnContactsDeleted = nullptr;
+    OnContactsChanged = nullptr;
+    OnProfilesAdded = nullptr;
+    OnProfilesDeleted = nullptr;
+    OnProfilesChanged = nullptr;
+    OnProviderChanged = nullptr;
+    OnContactListReceived = nullptr;
+    OnProviderListReceived = nullptr;
+    OnLineConfiguration = nullptr;
+    OnChannelAudioPresence = nullptr;
+    OnChannelOnAir = nullptr;
+    OnChannelConfiguration = nullptr;
+    OnChannelConnectionFormat = nullptr;
+    OnChannelLineStatus = nullptr;
+    OnChannelStatus = nullptr;
+    OnAnalogAudioChanged = nullptr;
+    OnAudioRoutingChanged = nullptr;
+    OnDeviceItemsChanged = nullptr;
+    OnNetworkConfigChanged = nullptr;
+    OnRtcReceived = nullptr;
+    OnEthernetReceived = nullptr;
+    OnAddressChanged = nullptr;
+    OnSipParamsChanged = nullptr;
+    OnCallListChanged = nullptr;
+    OnHelpRequest = nullptr;
+    OnSocketInfo = nullptr;
+    OnVumeterSendingConfig = nullptr;
+    OnRawDataIn = nullptr;
+}
+
+void TCorvane::ClearAllEvents()
+{
+    ClearEvents();
+    OnListInfoReceived = nullptr;
+    OnSyncChanged = nullptr;
+}
+
+void TCorvane::DoNameChanged()
+{
+    DispatchScope scope(*this);
+    Fire(OnNameChanged, this);
+}
+
+int TCorvane::PingDevice()
+{
+    return Link ? PingHost(Link->Host) : 1;
+}
+
+void TCorvane::NotifySipParamsChanged()
+{
+    DispatchScope scope(*this);
+    Fire(OnSipParamsChanged, this);
+}
+
+bool TCorvane::CanApplyProfileToIncoming(int Channel) const
+{
+    if (Channel != 0 && Channel != 1)
+        return false;
+    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
+    if (!channel.Config.HasApplyAudioProfileIncoming)
+        return false;
+    QString line;
+    for (const QString& name : {QStringLiteral("dev_aoip_1_1"), QStringLiteral("dev_aoip_1_2")}) {
+        if (channel.Config.interface == name || channel.Config.backup_interface == name) {
+            line = name;
+            break;
+        }
+    }
+    if (line.isEmpty())
+        return false;
+    const TAoipMode mode = Information->DeviceLists.Interfaces.AoipLineByName(line).Config.mode;
+    return mode == 1 || mode == 2;
+}
+
+corvane::VumeterDevice TCorvane::VumeterAccess()
+{
+    const QPointer<TCorvane> self(this);
+    corvane::VumeterDevice access;
+    access.Host = [self] { return self && self->Link ? self->Link->Host : QString(); };
+    access.ChannelCallState = [self](int Channel) -> int { return self ? self->GetChannelCallState(Channel) : 0; };
+    access.SetSendingEnabled = [self](bool Enabled) {
+        if (self)
+            self->Information->ConfigList.VumeterSending.Conf.Enabled = Enabled;
+    };
+    access.SetSendingPort = [self](int Port) {
+        if (self)
+            self->Information->ConfigList.VumeterSending.Conf.Port = Port;
+    };
+    access.SendSendingConfig = [self] {
+        if (self)
+            self->SendVumeterSending(self->Information->ConfigList.VumeterSending);
+    };
+    access.Description = [self] { return self && self->Database ? self->Database->DeviceDescription : QString(); };
+    return access;
+}
+
+namespace corvane {
+
+QString LogFileNamePart(const QString& description)
+{
+    constexpr int kMaxLength = 100;
+    QString part;
+    part.reserve(description.size());
+    for (const QChar c : description) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            continue;
+        part += c;
+    }
+    while (part.startsWith(QLatin1Char('.')) || part.startsWith(QLatin1Char(' ')))
+        part.remove(0, 1);
+    if (part.size() > kMaxLength)
+        part.truncate(kMaxLength);
+    while (part.endsWith(QLatin1Char(' ')))
+        part.chop(1);
+    return part;
+}
+
+bool IsUsableDeviceAddress(const QString& address)
+{
+    if (!IsValidIPv4(address))
+        return false;
+    const QHostAddress host(address);
+    if (host.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    const quint32 value = host.toIPv4Address();
+    if (value == 0 || value == 0xFFFFFFFFu)
+        return false;
+    return !host.isMulticast();
+}
+
+} // namespace corvane

@@ -1,0 +1,313 @@
+#pragma once
+// The device object: one per device of the open installation. It owns the
+// device's model, its database rows and its TCP link, turns what the link
+// receives into model changes and events, and turns user changes into QWP
+// messages. The model classes fill its forty virtual operations.
+#include "device/uVumeterDevice.h"
+#include "protocol/uCorvaneBrisalConst.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TdmADOConnection;
+class TdmDDBBCorvaneBrisal;
+class TdmNetWorkCorvaneBrisal;
+class TdmXMLCorvaneBrisal;
+class TCorvaneInformation;
+class TChannelItem;
+class TContactList;
+class TProfileList;
+class TProfileDDBB;
+class TProvider;
+class TInterfaceTypeEquipment;
+class TAnaAudInItem;
+class TAnaAudOutItem;
+class TDevAnaAudRouting;
+class TAncillaryDataItem;
+class TBuzzersItem;
+class TRtcItem;
+class TDigAudOutputItem;
+class TWebUserItem;
+class TVumeterSending;
+class TSNMPItem;
+class TSysLogItem;
+class TConfigRemCtrlItem;
+class TQwpItem;
+class TConfiglocksItem;
+class TVUmetersItem;
+class THeadPhoneOutItem;
+class TDigBinInputItems;
+class TDigBinOutputItems;
+class TDigVirInputItems;
+class TDigVirOutputItems;
+class TSyncOutputItem;
+class TEthernetItems;
+struct TCallItemConf;
+
+// 1 created (never connected), 2 connected, 3 disconnected.
+using TCorvaneConnectionState = quint8;
+enum : TCorvaneConnectionState { csCreated = 1, csConnected = 2, csDisconnected = 3 };
+
+class TCorvane : public QObject {
+    Q_OBJECT
+public:
+    using TStatusEvent = std::function<void(int StatusCode, const QString& Description)>;
+    using TActivityEvent = std::function<void(int Count, int Second, bool Incoming)>;
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+    using TUpdateRejectedEvent = std::function<void(int ChangeId, const QString& ErrorText)>;
+    using TDataEvent = std::function<void(const QString& Data)>;
+    using TIdEvent = std::function<void(int IdCorvaneDDBB)>;
+    using TContactsEvent = std::function<void(int IdCorvaneDDBB, TContactList* ContactList)>;
+    using TProfilesEvent = std::function<void(int IdCorvaneDDBB, TProfileList* ProfileList)>;
+    using TProviderEvent = std::function<void(TProvider* Provider)>;
+    using TLineEvent = std::function<void(const QString& LineName)>;
+    using TChannelAudioEvent = std::function<void(TChannelItem* ChannelItem, bool TxChanged, bool RxChanged)>;
+    using TChannelEvent = std::function<void(TChannelItem* ChannelItem)>;
+    using TChannelLineStatusEvent = std::function<void(int ChannelIndex, const QString& StateText)>;
+
+    TCorvane(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
+    ~TCorvane() override;
+    TCorvane(const TCorvane&) = delete;
+    TCorvane& operator=(const TCorvane&) = delete;
+
+    // Frees the device object. Called from inside one of its own events, the
+    // object goes quiet at once and is deleted after the running handler
+    // returns; otherwise it is deleted now. Owners free it only through this.
+    void Free();
+    bool FreePending() const { return m_freePending; }
+
+    // ---- data
+    bool RemotePasswordOk = true;
+    std::unique_ptr<TdmNetWorkCorvaneBrisal> Link;
+    std::unique_ptr<TdmDDBBCorvaneBrisal> Database;
+    std::unique_ptr<TCorvaneInformation> Information;
+    QString LastSystemXml;
+    QString LogFileName;
+    TCorvaneConnectionState ConnectionState = csCreated;
+    bool FullQueryOnConnect = true;
+    TCorvaneModel ModelType = 0;
+
+    // ---- events, in the order the panel knows them
+    TStatusEvent OnConnected;
+    TStatusEvent OnDisconnected;
+    TActivityEvent OnActivity;
+    TNotifyEvent OnWatchdogExpired;
+    TNotifyEvent OnNameChanged;
+    TNotifyEvent OnNoMoreConnections;
+    TUpdateRejectedEvent OnUpdateRejected;
+    TDataEvent OnScreenImage;
+    TIdEvent OnSystemReceived;
+    TContactsEvent OnContactsAdded;
+    TContactsEvent OnContactsDeleted;
+    TContactsEvent OnContactsChanged;
+    TProfilesEvent OnProfilesAdded;
+    TProfilesEvent OnProfilesDeleted;
+    TProfilesEvent OnProfilesChanged;
+    TProviderEvent OnProviderChanged;
+    TIdEvent OnContactListReceived;
+    TIdEvent OnListInfoReceived;
+    TIdEvent OnProviderListReceived;
+    TLineEvent OnLineConfiguration;
+    TChannelAudioEvent OnChannelAudioPresence;
+    TChannelEvent OnChannelOnAir;
+    TChannelEvent OnChannelConfiguration;
+    TChannelEvent OnChannelConnectionFormat;
+    TChannelLineStatusEvent OnChannelLineStatus;
+    TChannelEvent OnChannelStatus;
+    TNotifyEvent OnAnalogAudioChanged;
+    TNotifyEvent OnAudioRoutingChanged;
+    TNotifyEvent OnDeviceItemsChanged;
+    TNotifyEvent OnNetworkConfigChanged;
+    TNotifyEvent OnRtcReceived;
+    TNotifyEvent OnSyncChanged;
+    TNotifyEvent OnEthernetReceived;
+    TNotifyEvent OnAddressChanged;
+    TNotifyEvent OnSipParamsChanged;
+    TNotifyEvent OnCallListChanged;
+    TNotifyEvent OnHelpRequest;
+    TNotifyEvent OnSocketInfo;
+    TNotifyEvent OnVumeterSendingConfig;
+    TDataEvent OnRawDataIn;
+
+    // ---- lifecycle and small services
+    // Every event off except OnListInfoReceived and OnSyncChanged.
+    void ClearEvents();
+    void DoNameChanged();
+    // 0 when the device answered one echo, 1 otherwise.
+    int PingDevice();
+    void NotifySipParamsChanged();
+    bool CanApplyProfileToIncoming(int Channel) const;
+    // What the vu-meters use of this device; answers defaults once it is freed.
+    corvane::VumeterDevice VumeterAccess();
+
+    // ---- queries of the device object itself (the link's result: Connected on entry)
+    bool SendQuerySystem();
+    bool SendQueryListRtc();
+    bool SendQueryInfoSocket();
+    void RequestScreen();
+
+    // ---- the forty operations of the model classes
+    virtual bool SendQueryListInfo() = 0;
+    virtual bool SendQueryListContact() = 0;
+    virtual bool SendQueryListProfile() = 0;
+    virtual bool SendQueryListInterface() = 0;
+    virtual bool SendQueryListDevice() = 0;
+    virtual bool SendQueryListChannel() = 0;
+    virtual bool SendQueryListProvider() = 0;
+    virtual bool SendQueryListAnaAudInput() = 0;
+    virtual bool SendQueryListAnaAudOutput() = 0;
+    virtual bool SendQueryListAudioRouting() = 0;
+    virtual bool SendQueryListVumeter() = 0;
+    virtual bool SendQueryListHeadphOutput() = 0;
+    virtual bool SendQueryListBuzzer() = 0;
+    virtual bool SendQueryListDigBinInput() = 0;
+    virtual bool SendQueryListDigBinOutput() = 0;
+    virtual bool SendQueryListEthernet() = 0;
+    virtual bool SendQueryListConfig() = 0;
+    virtual bool SendQueryListSyncOutput() = 0;
+    virtual bool SendQueryListDigAudOutput() = 0;
+    virtual void AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType) = 0;
+    virtual void ApplyInterfaceType(const TInterfaceTypeEquipment& InterfaceType) = 0;
+    virtual void SendInterfaceUpdate(const QString& LineName, int Kind) = 0;
+    virtual void SendVumeterModeUpdate(const TVUmetersItem& Item) = 0;
+    virtual void SendHeadphOutputUpdate(const THeadPhoneOutItem& Item) = 0;
+    virtual void SendDigBinInputUpdate(const TDigBinInputItems& Items) = 0;
+    virtual void SendDigBinOutputUpdate(const TDigBinOutputItems& Items) = 0;
+    virtual void SendVirtBinInputUpdate(const TDigVirInputItems& Items) = 0;
+    virtual void SendVirtBinOutputUpdate(const TDigVirOutputItems& Items) = 0;
+    virtual void SendSyncOutputUpdate(const TSyncOutputItem& Item) = 0;
+    virtual void SendEthernetUpdate(const TEthernetItems& Items) = 0;
+    virtual bool HasEnabledReplicas(int Channel) = 0;
+    virtual bool CanAssignInterface(int Channel, int Code) = 0;
+    virtual int GetBackupConflict(int Channel, int Code) = 0;
+    virtual TCallState GetChannelCallState(int Channel) = 0;
+    virtual void GetChannelLineStateText(int Channel, QString& Text) = 0;
+    virtual TInterfaceKind GetChannelInterfaceKind(int Channel) = 0;
+    virtual int GetChannelInterfaceType(int Channel) = 0;
+    virtual int GetChannelBackupInterfaceType(int Channel) = 0;
+    virtual int GetInterfaceBitrate(int Code, bool Max) = 0;
+    virtual void ResetCodecLoop() = 0;
+
+    // ---- update senders (send only while the link is connected)
+    void SendChannelConfig(const TChannelItem& Channel);
+    void SendChannelConfigNoBackup(const TChannelItem& Channel);
+    void SendChannelInterface(const TChannelItem& Channel);
+    void SendProviderUpdate(const TProvider& Provider);
+    void SendAnaAudInputUpdate(const TAnaAudInItem& Item);
+    void SendAnaAudOutputUpdate(const TAnaAudOutItem& Item);
+    void SendAnaAudOutputLevel(const TAnaAudOutItem& Item);
+    void SendAudioRoutingUpdate(const TDevAnaAudRouting& Item);
+    void SendAncillaryDataUpdate(const TAncillaryDataItem& Item);
+    void SendBuzzerUpdate(const TBuzzersItem& Item);
+    void SendRtcUpdate(const TRtcItem& Item);
+    void SendSyncModeUpdate(const TDigAudOutputItem& Item);
+    void SendWebUserUpdate(const TWebUserItem& Item);
+    void SendVumeterSending(const TVumeterSending& Item);
+    void SendSnmpUpdate(const TSNMPItem& Item);
+    void SendSyslogUpdate(const TSysLogItem& Item);
+    void SendRemoteControlUpdate(const TConfigRemCtrlItem& Item);
+    void SendQwpConfigUpdate(const TQwpItem& Item);
+    void SendHelpAcknowledge();
+    void SendConfigLocksUpdate(const TConfiglocksItem& Item);
+
+    // ---- senders with a text of their own
+    void ToggleOnAir(int Channel);
+    void SendLineAudioDirection(int Line);
+    void SendAddContacts(const TContactList& Contacts);
+    void SendAddProfiles(const TProfileList& Profiles);
+    void SendDeleteContacts(TContactList& Contacts);
+    void SendDeleteProfiles(TProfileList& Profiles);
+    void SendChangeContacts(TContactList& Contacts);
+    void SendProfileChange(TProfileDDBB& Profile);
+    void SendCallCommand(int Channel, bool Make, const QString& Destination);
+    void SendRtpDummyCall(int Channel, const QString& Destination);
+    void SendAnswerCall(int Channel, int Answer);
+    bool SendReset();
+    bool SendConfigReset();
+    bool SendConfigSave();
+    bool SendConfigRestore();
+
+    // The message text of a profile change (change 127).
+    static QString BuildProfileChange(const TProfileDDBB& Profile);
+
+protected:
+    // The model class constructor's work after this one: the database module,
+    // the model type, the link and the link's events.
+    void CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
+    void BindLinkEvents();
+
+    // Hands one remote-control text to the link, whatever its state.
+    bool SendText(const QString& Xml);
+    // One item's XML in an update with one change element; only while connected.
+    bool SendItemUpdate(int ChangeId, const QString& ItemXml);
+    bool LinkConnected() const;
+
+    // ---- receiving
+    void DoLinkConnected(int StatusCode, const QString& Description);
+    void DoLinkDisconnected(int StatusCode, const QString& Description);
+    void DoReplyReceived(const QString& Body);
+    void DoNotificationReceived(const QString& Body);
+
+    void ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body);
+    void ApplyListInfo(TdmXMLCorvaneBrisal& Reader);
+    void ApplyListDevice(TdmXMLCorvaneBrisal& Reader);
+    void ApplyListConfig(TdmXMLCorvaneBrisal& Reader);
+    void ApplyListContact(TdmXMLCorvaneBrisal& Reader);
+    void ApplyListProfile(TdmXMLCorvaneBrisal& Reader);
+    void ApplyUpdateResult(TdmXMLCorvaneBrisal& Reader);
+    void ApplyNotification(TdmXMLCorvaneBrisal& Reader);
+    void FireQueryDone(int Id);
+    void RequeryAfterUpdate(int ChangeId);
+
+    void DoLineStatusRead(const QString& LineName);
+    void DoRemoteControlRead(QObject* Sender);
+    void DoProviderChanged(TProvider& Provider);
+    void UpdateAddressFromEthernet(QObject* Sender);
+    void DoCallAdded(const TCallItemConf& Call);
+    void DoCallDeleted(const TCallItemConf& Call);
+
+    void AddContactsToDb(TContactList& List);
+    void UpdateContactsInDb(TContactList& List);
+    void RemoveContactsFromDb(TContactList& List);
+    void AddProfilesToDb(TProfileList& List);
+    void UpdateProfilesInDb(TProfileList& List);
+    void RemoveProfilesFromDb(TProfileList& List);
+
+private:
+    enum class Column { ListDevice, ListChannel, ListConfig, Notification };
+    void BindReaderEvents(TdmXMLCorvaneBrisal& Reader, Column column);
+    void WriteSystemLog(const QString& Body);
+    void ClearAllEvents();
+
+    // Counts the handlers of this object that are running, so that a Free()
+    // from inside one of them waits until they returned.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(TCorvane& device) : m_device(device) { ++m_device.m_dispatchDepth; }
+        ~DispatchScope() { --m_device.m_dispatchDepth; }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        TCorvane& m_device;
+    };
+
+    int m_dispatchDepth = 0;
+    bool m_freePending = false;
+};
+
+namespace corvane {
+
+// The log-mode file name part made from a device description: no folder
+// separators, NUL or control characters, no leading dot, at most 100
+// characters; empty when nothing usable is left.
+QString LogFileNamePart(const QString& description);
+
+// An address the link may be moved to: a unicast IPv4 address, not 0.0.0.0,
+// not broadcast, not multicast.
+bool IsUsableDeviceAddress(const QString& address);
+
+} // namespace corvane
