@@ -1,0 +1,117 @@
+// A device object in demonstration mode: it connects at once, fills its model
+// from the studio's canned reply and follows the simulated calls and contacts.
+#include "device/udmDemoCorvane.h"
+#include "DeviceObjectFixture.h"
+#include "protocol/uCorvaneBrisalClassesBooks.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using corvane::test::InstallationFixture;
+using corvane::test::TestCorvane;
+
+class DemoDevice : public InstallationFixture {
+protected:
+    void SetUp() override
+    {
+        InstallationFixture::SetUp();
+        ASSERT_TRUE(open());
+        QFile ini(folder.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n");
+        ini.close();
+        corvane::RegisterDemoSimulator();
+    }
+    void TearDown() override
+    {
+        device.reset();
+        corvane::SetLinkSimulatorFactory({});
+    }
+    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    int ContactRows(int deviceId)
+    {
+        return scalarInt(QStringLiteral("SELECT COUNT(*) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {deviceId});
+    }
+
+    std::unique_ptr<TestCorvane> device;
+};
+
+} // namespace
+
+TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
+{
+    const int id = module->AddEquipment(QString(), QStringLiteral("172.56.21.12"), modelVastrel,
+                                        QStringLiteral("Madrid"), true, 4422);
+    device = std::make_unique<TestCorvane>(module.get(), id, 4422, QStringLiteral("172.56.21.12"));
+    int systems = 0;
+    device->OnSystemReceived = [&](int) { ++systems; };
+    QList<QPair<int, QString>> lines;
+    device->OnChannelLineStatus = [&](int channel, const QString& text) { lines.append({channel, text}); };
+
+    device->Link->Connect();
+    EXPECT_EQ(device->ConnectionState, csConnected); // at once
+    ASSERT_TRUE(WaitFor([&] { return systems == 1; }));
+
+    TCorvaneInformation& info = *device->Information;
+    EXPECT_EQ(info.ListInfo.Product.Info.ModelType, modelVastrel);
+    EXPECT_EQ(info.ListInfo.Equipment.Info.EquipmentId, QStringLiteral("02AB01212124"));
+    EXPECT_EQ(info.DeviceLists.Interfaces.Aoip.Line1.Config.username, QStringLiteral("madrid1"));
+    EXPECT_EQ(info.DeviceLists.Ethernets.GetItem(0)->Config.ip, QStringLiteral("172.56.21.12"));
+    EXPECT_EQ(ContactRows(id), info.Books.Contacts.Count());
+    const int bookSize = info.Books.Contacts.Count();
+    ASSERT_GT(bookSize, 0);
+
+    device->SendCallCommand(1, true, QStringLiteral("sip:lugo1@172.56.21.47"));
+    device->SendRtpDummyCall(0, QStringLiteral("172.56.21.31:5004"));
+    device->SendCallCommand(1, false, QString());
+    const QList<QPair<int, QString>> expected = {{1, QStringLiteral("CONNECTED sip:lugo1@172.56.21.47")},
+                                                 {0, QStringLiteral("CONNECTED_NO_SYNC 172.56.21.31:5004")},
+                                                 {1, QStringLiteral("OK")}};
+    EXPECT_EQ(lines, expected); // each before its sender returned
+    EXPECT_EQ(info.DeviceLists.Interfaces.LineCallState(QStringLiteral("dev_aoip_1_1")), 3);
+
+    // Contacts added from the program come back numbered after the book's last.
+    int added = 0;
+    device->OnContactsAdded = [&](int, TContactList*) { ++added; };
+    TContactList contacts;
+    contacts.AddContact({}, QStringLiteral("Unidad Movil 2"), 0, QStringLiteral("615120202"), {}, {}, -1);
+    contacts.AddContact({}, QStringLiteral("Corresponsal Toledo"), 0, {}, {}, QStringLiteral("sip:tol@x"), -1);
+    device->SendAddContacts(contacts);
+    EXPECT_EQ(added, 1);
+    ASSERT_EQ(info.Books.Contacts.Count(), bookSize + 2);
+    const QStringList objects = column(QStringLiteral("SELECT IdObject FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? "
+                                                      "AND Description = ?"),
+                                       {id, QStringLiteral("Corresponsal Toledo")});
+    EXPECT_EQ(objects, QStringList{QStringLiteral("obj_contact_%1").arg(bookSize + 2)});
+
+    device->Link->Disconnect();
+    EXPECT_EQ(device->ConnectionState, csDisconnected);
+    EXPECT_EQ(ContactRows(id), 0);
+}
+
+TEST_F(DemoDevice, AModelWithoutFilesConnectsButLearnsNothing)
+{
+    const int id = module->AddEquipment(QStringLiteral("AA0006"), QStringLiteral("10.0.0.6"), modelTalum2,
+                                        QStringLiteral("Talum 2"), true, 4422);
+    device = std::make_unique<TestCorvane>(module.get(), id, 4422, QStringLiteral("10.0.0.6"));
+    int systems = 0;
+    device->OnSystemReceived = [&](int) { ++systems; };
+    device->Link->Connect();
+    EXPECT_EQ(device->ConnectionState, csConnected);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(systems, 0);
+    EXPECT_TRUE(device->Information->ListInfo.Equipment.Info.EquipmentId.isEmpty());
+}
