@@ -191,6 +191,8 @@ struct FleetFigures {
     double residentKiBPerDevice = 0;
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
+    int connects = 0;  // connected events until the end of the idle window
+    int replies = 0;   // system replies applied, likewise
 };
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -257,14 +259,24 @@ FleetFigures RunProgramSide(int count, int idleMs)
 
         const qint64 rss0 = residentBytes();
         std::vector<TCorvane*> objects;
-        int described = 0;
+        int described = 0; // distinct devices
+        int replies = 0;
+        int connects = 0;
         int drops = 0;
+        std::vector<char> seen(devices.size(), 0);
         QElapsedTimer clock;
         clock.start();
         for (size_t i = 0; i < devices.size(); ++i) {
             TCorvane* device = corvane::CreateCorvaneOfModel(rows[i].second, &connection, rows[i].first,
                                                              devices[i].first, QStringLiteral("127.0.0.1"));
-            device->OnSystemReceived = [&described](int) { ++described; };
+            device->OnSystemReceived = [&described, &replies, &seen, i](int) {
+                ++replies;
+                if (!seen[i]) {
+                    seen[i] = 1;
+                    ++described;
+                }
+            };
+            device->OnConnected = [&connects](int, const QString&) { ++connects; };
             device->OnDisconnected = [&drops](int, const QString&) { ++drops; };
             objects.push_back(device);
         }
@@ -285,6 +297,8 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
         figures.idleCpuProcessMsPerMinute = (processCpuSeconds() - process0) * 1000.0 * perMinute;
         figures.idleDrops = drops;
+        figures.connects = connects;
+        figures.replies = replies;
 
         for (TCorvane* device : objects)
             device->Free();
@@ -313,6 +327,8 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_process_cpu_ms_per_min"] = figures.idleCpuProcessMsPerMinute;
     state.counters["rss_kib_per_device"] = figures.residentKiBPerDevice;
     state.counters["idle_drops"] = figures.idleDrops;
+    state.counters["connects"] = figures.connects;
+    state.counters["system_replies"] = figures.replies;
     std::printf("fleet of %d: %d described in %.0f ms; idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
                 "%.0f KiB per device; %d links dropped while idle\n",
                 count, figures.described, figures.describedMs, figures.idleCpuMsPerMinute,
