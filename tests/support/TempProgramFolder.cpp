@@ -36,8 +36,9 @@ void TempProgramFolder::copyProgramData() const
 {
     // The build lays generated files (database templates) into <build>/data; the
     // source tree holds the checked-in ones.
-    const QStringList roots = {QStringLiteral(CORVANE_SOURCE_DIR "/data"),
-                               QStringLiteral(CORVANE_BUILD_DATA_DIR)};
+    // Source last, so a stale build copy never hides a checked-in file.
+    const QStringList roots = {QStringLiteral(CORVANE_BUILD_DATA_DIR),
+                               QStringLiteral(CORVANE_SOURCE_DIR "/data")};
     for (const QString& root : roots) {
         if (root.isEmpty() || !QFileInfo::exists(root))
             continue;
