@@ -120,6 +120,8 @@ bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel)
 
 int AoipTypeCode(TAoipMode Mode, int ChannelIndex)
 {
+    if (Mode == aoipModeUnknown)
+        return interfaceTypeNone;
     if (ChannelIndex != 0 && ChannelIndex != 1)
         return 0;
     const bool second = ChannelIndex == 1;
@@ -128,7 +130,6 @@ int AoipTypeCode(TAoipMode Mode, int ChannelIndex)
     case aoipModeProxySip: return second ? interfaceTypeProxySipLine2 : interfaceTypeProxySipLine1;
     case aoipModeDirectSip: return second ? interfaceTypeDirectSipLine2 : interfaceTypeDirectSipLine1;
     case aoipModeRtmp: return second ? interfaceTypeRtmpLine2 : interfaceTypeRtmpLine1;
-    case aoipModeUnknown: return interfaceTypeNone;
     default: return 0;
     }
 }

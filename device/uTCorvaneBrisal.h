@@ -94,7 +94,7 @@ bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel);
 
 // The code of an AoIP line mode; it follows the channel's index (line-1
 // codes for index 0, line-2 codes for index 1), not the line. Mode 4 (not
-// reported) answers 15, any other index or mode 0.
+// reported) answers 15 for any index; any other index or mode 0.
 int AoipTypeCode(TAoipMode Mode, int ChannelIndex);
 
 // The code of an ISDN line by its module's rate, both modules.

@@ -145,6 +145,15 @@ void CheckSystemReply(const Family& f, const QString& file, const QString& host,
     // Books, calls and configuration.
     EXPECT_GE(info.Books.Contacts.Count(), 5);
     EXPECT_EQ(info.Books.Profiles.Count(), 4);
+    // Channels name their coding profiles by object name, as a device does.
+    for (int i = 0; i < (f.twoChannels ? 2 : 1); ++i) {
+        const TChannelConfig& c = d.Channels.GetItem(i).Config;
+        EXPECT_NE(info.Books.Profiles.FindByName(c.audio_profile), nullptr) << c.audio_profile.toStdString();
+        if (!c.backup_audio_profile.isEmpty()) {
+            EXPECT_NE(info.Books.Profiles.FindByName(c.backup_audio_profile), nullptr)
+                << c.backup_audio_profile.toStdString();
+        }
+    }
     EXPECT_GE(info.Books.Providers.Count(), 4);
     EXPECT_EQ(info.Calls.Incoming.Count(), 3);
     EXPECT_EQ(info.Calls.Outgoing.Count(), 3);

@@ -140,6 +140,34 @@ TEST_F(ModelClassesFamilies, VastrelRulesOnItsOwnReply)
     EXPECT_TRUE(info.IsConnected());
 }
 
+// A channel names its coding profile by the profile's object name in the
+// book, so the popup shows the profile's own name for a SIP channel.
+TEST_F(ModelClassesFamilies, SipChannelsShowTheirProfileByName)
+{
+    struct Case {
+        const char* file;
+        TCorvaneModel model;
+        int channel;
+        const char* coding;
+    };
+    const Case cases[] = {
+        {"system_brisal.xml", modelBrisal, 0, "Opus 128k"},
+        {"system_brisal.xml", modelBrisal, 1, "G722"},
+        {"system_talum.xml", modelTalum, 0, "Opus 128k"},
+        {"system_talum3.xml", modelTalum3, 0, "Opus 128k"},
+        {"system_nolk.xml", modelNolk, 1, "Opus 128k"},
+        {"system_morvik.xml", modelMorvik, 0, "Opus 128k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TCorvane* d = make(c.model);
+        receive(*d, familyReply(c.file));
+        QString text;
+        TCorvaneInfo(d, c.channel).GetCodingText(false, text);
+        EXPECT_EQ(text, QLatin1String(c.coding)) << "channel index " << c.channel;
+    }
+}
+
 // The whole road once over loopback: connect, the system query answered by a
 // fake device, an assignment that reaches it.
 TEST_F(ModelClassesFamilies, OverTheWire)

@@ -224,6 +224,7 @@ TEST_F(ModelClassesInterfaces, ChannelInterfaceTypeOfEveryKindOfLine)
         {"dev_aoip_1_1", aoipModeUnknown, 0, 0, 15, 15, 15, 15},
         {"dev_aoip_1_1", 9, 0, 0, 0, 0, 0, 0},
         {"dev_aoip_1_1", aoipModeRtp, 0, 2, 0, 0, 0, 15}, // another index: channel 1, code 0
+        {"dev_aoip_1_1", aoipModeUnknown, 0, 2, 15, 15, 15, 15}, // the unset mode: 15 whatever the index
         {"dev_isdn_1_1", aoipModeUnknown, isdnMode128, 0, 6, 6, 15, 15},
         {"dev_isdn_2_2", aoipModeUnknown, isdnMode128, 1, 9, 9, 15, 15},
         {"dev_isdn_1_1", aoipModeUnknown, isdnMode64, 0, 7, 7, 15, 15},
