@@ -69,10 +69,10 @@ TEST(ReaderChannels, ListChannelFillsBothChannelsWithEventsInOrder)
     EXPECT_EQ(c.backup_destination2, QStringLiteral("935447701"));
     EXPECT_FALSE(c.auto_hangup);
     EXPECT_EQ(c.auto_hangup_time, 0);
-    EXPECT_EQ(c.audio_profile, QStringLiteral("Opus 128k"));
+    EXPECT_EQ(c.audio_profile, QStringLiteral("profile_1"));  // the profile's object name
     EXPECT_TRUE(c.apply_audio_profile_incoming);
     EXPECT_TRUE(c.HasApplyAudioProfileIncoming);
-    EXPECT_EQ(c.backup_audio_profile, QStringLiteral("G722"));
+    EXPECT_EQ(c.backup_audio_profile, QStringLiteral("profile_2"));
     EXPECT_FALSE(c.codec_loop);
     EXPECT_EQ(c.tx_audio_threshold, -50);
     EXPECT_EQ(c.rx_audio_interval, 10);
