@@ -1,6 +1,7 @@
 #include "storage/udmProfiles.h"
 
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 #include "storage/uSecretStore.h"
 
 #include <QSqlQuery>
@@ -299,10 +300,5 @@ void TdmProfiles::GetContactReplicas(TReplicasList& replicas, int IdContact)
 
 void TdmProfiles::GetEquipmentList(TBasicCorvaneNecessaryListTCPIPClient& list)
 {
-    list.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IsTCPIPClient, Port "
-                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
-    while (q.next())
-        list.AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbBool(q.value(3)),
-                          DbText(q.value(2)));
+    ReadEquipmentTCPIPClientList(db(), list);
 }
