@@ -136,12 +136,26 @@ int IcmpEcho(const QString& ipv4Address, const PingOptions& options)
 
 } // namespace corvane
 
+namespace {
+corvane::PingWindowRunner& pingWindow()
+{
+    static corvane::PingWindowRunner runner;
+    return runner;
+}
+} // namespace
+
+void corvane::SetPingWindow(PingWindowRunner runner)
+{
+    pingWindow() = std::move(runner);
+}
+
 quint8 PingHost(const QString& Address, bool Modal)
 {
-    Q_UNUSED(Modal);
     const QString address = Address.trimmed();
     if (address.isEmpty() || address == QLatin1String("0.0.0.0"))
         return 1;
+    if (Modal && pingWindow())
+        return pingWindow()(address);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     return corvane::IcmpEcho(address) == 1 ? 0 : 1;

@@ -180,7 +180,16 @@ corvane::VumeterDevice TCorvane::VumeterAccess()
         if (self)
             self->SendVumeterSending(self->Information->ConfigList.VumeterSending);
     };
-    access.Description = [self] { return self && self->Database ? self->Database->DeviceDescription : QString(); };
+    // Read from the row each time: the description may have been changed there since this object was made.
+    access.Description = [self]() -> QString {
+        if (!self || !self->Database)
+            return QString();
+        try {
+            return self->Database->GetDeviceDescription();
+        } catch (...) {
+            return self->Database->DeviceDescription;
+        }
+    };
     return access;
 }
 

@@ -1,5 +1,6 @@
 #include "device/udmDemoCorvane.h"
 #include "shell/ufmMain.h"
+#include "shell/ufmPing.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QVK ControlCORVANE"));
     // Links in demonstration mode answer from the canned replies.
     corvane::RegisterDemoSimulator();
+    TfmPing::Install();
     TfmMain main;
     main.show();
     return app.exec();

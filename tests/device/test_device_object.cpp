@@ -600,6 +600,10 @@ TEST_F(DeviceObjectTest, VumeterAccessOutlivesNothing)
     const corvane::VumeterDevice access = d->VumeterAccess();
     EXPECT_EQ(access.GetHost(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(access.GetDescription(), QStringLiteral("Studio A"));
+    // Renamed in the installation by someone else: the window title shows the row's name.
+    corvane::RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
+           {QStringLiteral("Studio B"), id});
+    EXPECT_EQ(access.GetDescription(), QStringLiteral("Studio B"));
     access.SetSendingEnabled(true);
     access.SetSendingPort(50123);
     access.SendSendingConfig();

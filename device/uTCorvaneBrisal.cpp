@@ -1,0 +1,463 @@
+#include "device/uTCorvaneBrisal.h"
+
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uQwpRequests.h"
+
+namespace corvane {
+
+TInterfaceUpdate AssignTypeCode(TInterfacesItems& Interfaces, TChannelItem* Channel, int Code)
+{
+    TDeviceAOIPLine* aoipLine = nullptr;
+    TAoipMode aoipMode = aoipModeUnknown;
+    TDeviceISDN* isdn = nullptr;
+    TIsdnMode isdnMode = isdnModeUnknown;
+    QString line;
+    switch (Code) {
+    case 0:
+        aoipLine = &Interfaces.Aoip.Line1;
+        aoipMode = aoipModeRtp;
+        break;
+    case 1:
+        aoipLine = &Interfaces.Aoip.Line1;
+        aoipMode = aoipModeProxySip;
+        break;
+    case 2:
+        aoipLine = &Interfaces.Aoip.Line1;
+        aoipMode = aoipModeDirectSip;
+        break;
+    case 3:
+        aoipLine = &Interfaces.Aoip.Line2;
+        aoipMode = aoipModeRtp;
+        break;
+    case 4:
+        aoipLine = &Interfaces.Aoip.Line2;
+        aoipMode = aoipModeProxySip;
+        break;
+    case 5:
+        aoipLine = &Interfaces.Aoip.Line2;
+        aoipMode = aoipModeDirectSip;
+        break;
+    case 13:
+        aoipLine = &Interfaces.Aoip.Line1;
+        aoipMode = aoipModeRtmp;
+        break;
+    case 14:
+        aoipLine = &Interfaces.Aoip.Line2;
+        aoipMode = aoipModeRtmp;
+        break;
+    case 6:
+        isdn = &Interfaces.Isdn1;
+        isdnMode = isdnMode128;
+        line = Interfaces.Isdn1.Line1.Name;
+        break;
+    case 7:
+        isdn = &Interfaces.Isdn1;
+        isdnMode = isdnMode64;
+        line = Interfaces.Isdn1.Line1.Name;
+        break;
+    case 8:
+        isdn = &Interfaces.Isdn1;
+        isdnMode = isdnMode64;
+        line = Interfaces.Isdn1.Line2.Name;
+        break;
+    case 9:
+        isdn = &Interfaces.Isdn2;
+        isdnMode = isdnMode128;
+        line = Interfaces.Isdn2.Line1.Name;
+        break;
+    case 10:
+        isdn = &Interfaces.Isdn2;
+        isdnMode = isdnMode64;
+        line = Interfaces.Isdn2.Line1.Name;
+        break;
+    case 11:
+        isdn = &Interfaces.Isdn2;
+        isdnMode = isdnMode64;
+        line = Interfaces.Isdn2.Line2.Name;
+        break;
+    case 12: line = Interfaces.V35.Line.Name; break;
+    default: return iuNone;
+    }
+
+    TInterfaceUpdate update = iuV35;
+    if (aoipLine) {
+        aoipLine->Config.SetMode(aoipMode);
+        line = aoipLine->Name;
+        update = iuAoip;
+    } else if (isdn) {
+        isdn->Config.SetMode(isdnMode);
+        update = isdn == &Interfaces.Isdn1 ? iuIsdn1 : iuIsdn2;
+    }
+    if (Channel)
+        Channel->Config.SetInterface(line);
+    return update;
+}
+
+QString ActiveLineOf(const TChannelItem& Channel)
+{
+    const bool main = Channel.MainBackupState == QLatin1String("MAIN_ACTIVE");
+    return main ? Channel.Config.interface : Channel.Config.backup_interface;
+}
+
+QString ChannelLineStatusText(TCorvaneInformation& Information, int Channel)
+{
+    if (Channel != 0 && Channel != 1)
+        return QString();
+    TDeviceLists& lists = Information.DeviceLists;
+    return lists.Interfaces.LineStatusText(ActiveLineOf(lists.Channels.GetItem(Channel)));
+}
+
+TInterfaceKind ChannelInterfaceKind(TCorvaneInformation& Information, int Channel)
+{
+    return TInterfacesItems::InterfaceKindOfLine(Information.DeviceLists.Channels.GetItem(Channel).Config.interface);
+}
+
+bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel)
+{
+    const TDeviceAOIP& aoip = Information.DeviceLists.Interfaces.Aoip;
+    return (Channel == 1 ? aoip.Line2 : aoip.Line1).Config.Replicas.AnyEnabled();
+}
+
+int AoipTypeCode(TAoipMode Mode, int ChannelIndex)
+{
+    if (ChannelIndex != 0 && ChannelIndex != 1)
+        return 0;
+    const bool second = ChannelIndex == 1;
+    switch (Mode) {
+    case aoipModeRtp: return second ? interfaceTypeRtpLine2 : interfaceTypeRtpLine1;
+    case aoipModeProxySip: return second ? interfaceTypeProxySipLine2 : interfaceTypeProxySipLine1;
+    case aoipModeDirectSip: return second ? interfaceTypeDirectSipLine2 : interfaceTypeDirectSipLine1;
+    case aoipModeRtmp: return second ? interfaceTypeRtmpLine2 : interfaceTypeRtmpLine1;
+    case aoipModeUnknown: return interfaceTypeNone;
+    default: return 0;
+    }
+}
+
+namespace {
+
+// The 128k codes: by the module named in the line.
+int IsdnBothLinesCode(const QString& LineName)
+{
+    if (LineName.contains(QLatin1String("dev_isdn_1")))
+        return interfaceTypeIsdn1Both;
+    if (LineName.contains(QLatin1String("dev_isdn_2")))
+        return interfaceTypeIsdn2Both;
+    return interfaceTypeNone;
+}
+
+} // namespace
+
+int IsdnTypeCode(TInterfacesItems& Interfaces, const QString& LineName)
+{
+    const TDeviceISDN* module = Interfaces.IsdnOfLine(LineName);
+    if (!module)
+        return 0;
+    switch (module->Config.mode) {
+    case isdnMode64:
+        if (LineName == QLatin1String("dev_isdn_2_2"))
+            return interfaceTypeIsdn2Line2;
+        if (LineName == QLatin1String("dev_isdn_2_1"))
+            return interfaceTypeIsdn2Line1;
+        if (LineName == QLatin1String("dev_isdn_1_2"))
+            return interfaceTypeIsdn1Line2;
+        return interfaceTypeIsdn1Line1;
+    case isdnMode128: return IsdnBothLinesCode(LineName);
+    default: return 0;
+    }
+}
+
+int IsdnTypeCodeOneModule(TInterfacesItems& Interfaces, const QString& LineName)
+{
+    const TDeviceISDN* module = Interfaces.IsdnOfLine(LineName);
+    if (!module)
+        return 0;
+    switch (module->Config.mode) {
+    case isdnMode64:
+        return LineName == QLatin1String("dev_isdn_1_2") ? interfaceTypeIsdn1Line2 : interfaceTypeIsdn1Line1;
+    case isdnMode128: return IsdnBothLinesCode(LineName);
+    default: return 0;
+    }
+}
+
+int LineTypeCode(TInterfacesItems& Interfaces, const QString& LineName, int ChannelIndex, bool OneIsdnModule)
+{
+    switch (TInterfacesItems::InterfaceKindOfLine(LineName)) {
+    case interfaceKindAoip: return AoipTypeCode(Interfaces.AoipLineByName(LineName).Config.mode, ChannelIndex);
+    case interfaceKindIsdn:
+        return OneIsdnModule ? IsdnTypeCodeOneModule(Interfaces, LineName) : IsdnTypeCode(Interfaces, LineName);
+    case interfaceKindV35: return interfaceTypeV35;
+    default: return interfaceTypeNone;
+    }
+}
+
+int AoipOnlyLineTypeCode(TInterfacesItems& Interfaces, const QString& LineName, int ChannelIndex)
+{
+    if (TInterfacesItems::InterfaceKindOfLine(LineName) != interfaceKindAoip)
+        return interfaceTypeNone;
+    return AoipTypeCode(Interfaces.AoipLineByName(LineName).Config.mode, ChannelIndex);
+}
+
+bool IsAoipTypeCode(int Code)
+{
+    return (Code >= 0 && Code <= 5) || Code == interfaceTypeRtmpLine1 || Code == interfaceTypeRtmpLine2;
+}
+
+bool IsdnOrV35CodeAllowed(int Code, int OtherCode)
+{
+    auto otherIs = [OtherCode](std::initializer_list<int> codes) {
+        for (int code : codes)
+            if (OtherCode == code)
+                return true;
+        return false;
+    };
+    switch (Code) {
+    case 6: return !otherIs({6, 7, 8});
+    case 7: return !otherIs({6, 7});
+    case 8: return !otherIs({6, 8});
+    case 9: return !otherIs({9, 10, 11});
+    case 10: return !otherIs({9, 10});
+    case 11: return !otherIs({9, 11});
+    case 12: return OtherCode != 12;
+    default: return false;
+    }
+}
+
+int BackupConflictInSet(std::initializer_list<int> Codes, int Backup1, bool Enabled1, int Backup2, bool Enabled2)
+{
+    auto inSet = [&Codes](int code) {
+        for (int c : Codes)
+            if (c == code)
+                return true;
+        return false;
+    };
+    int answer = 0;
+    if (inSet(Backup1))
+        answer = Enabled1 ? 1 : 2;
+    if (answer != 1 && inSet(Backup2))
+        answer = Enabled2 ? 1 : 2;
+    return answer;
+}
+
+int AoipBackupConflict(int OwnBackupCode, bool OwnEnabled)
+{
+    if (OwnBackupCode < 0 || OwnBackupCode > 5)
+        return 0;
+    return OwnEnabled ? 1 : 2;
+}
+
+void ResetCodecLoops(TCorvane& Device, bool BothChannels)
+{
+    TChannelsItems& channels = Device.Information->DeviceLists.Channels;
+    const bool loop1 = channels.Channel1.Config.codec_loop;
+    const bool loop2 = BothChannels && channels.Channel2.Config.codec_loop;
+    channels.Channel1.Config.SetCodecLoop(false);
+    if (BothChannels)
+        channels.Channel2.Config.SetCodecLoop(false);
+    if (loop1)
+        Device.SendChannelConfig(channels.Channel1);
+    if (loop2)
+        Device.SendChannelConfig(channels.Channel2);
+}
+
+} // namespace corvane
+
+using namespace corvane;
+
+TCorvaneBrisal::TCorvaneBrisal(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
+    : TCorvane(Connection, IdCorvaneDDBB, Port, Host)
+{
+    CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
+}
+
+// ---- list queries, whatever the link's state
+
+bool TCorvaneBrisal::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
+bool TCorvaneBrisal::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
+bool TCorvaneBrisal::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
+bool TCorvaneBrisal::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
+bool TCorvaneBrisal::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
+bool TCorvaneBrisal::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
+bool TCorvaneBrisal::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
+bool TCorvaneBrisal::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
+bool TCorvaneBrisal::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
+bool TCorvaneBrisal::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
+bool TCorvaneBrisal::SendQueryListVumeter() { return SendText(QueryMessage(queryIdListVumeter)); }
+bool TCorvaneBrisal::SendQueryListHeadphOutput() { return SendText(QueryMessage(queryIdListHeadphOutput)); }
+bool TCorvaneBrisal::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
+bool TCorvaneBrisal::SendQueryListDigBinInput() { return SendText(QueryMessage(queryIdListDigBinInput)); }
+bool TCorvaneBrisal::SendQueryListDigBinOutput() { return SendText(QueryMessage(queryIdListDigBinOutput)); }
+bool TCorvaneBrisal::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
+bool TCorvaneBrisal::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
+bool TCorvaneBrisal::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
+bool TCorvaneBrisal::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
+
+// ---- interfaces
+
+void TCorvaneBrisal::SendAoipInterfaceUpdate()
+{
+    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.Aoip.GetXml());
+}
+
+void TCorvaneBrisal::SendIsdnInterfaceUpdate(const QString& ModuleName)
+{
+    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.IsdnByName(ModuleName).GetXml());
+}
+
+void TCorvaneBrisal::SendV35InterfaceUpdate()
+{
+    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.V35.GetXml());
+}
+
+void TCorvaneBrisal::SendAssignedUpdate(int Update)
+{
+    switch (Update) {
+    case iuAoip: SendAoipInterfaceUpdate(); break;
+    case iuIsdn1: SendIsdnInterfaceUpdate(Information->DeviceLists.Interfaces.Isdn1.Name); break;
+    case iuIsdn2: SendIsdnInterfaceUpdate(Information->DeviceLists.Interfaces.Isdn2.Name); break;
+    case iuV35: SendV35InterfaceUpdate(); break;
+    default: break;
+    }
+}
+
+void TCorvaneBrisal::AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType)
+{
+    const int code = InterfaceType.TypeCode;
+    if (code == interfaceTypeNone)
+        return;
+    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
+    SendAssignedUpdate(AssignTypeCode(Information->DeviceLists.Interfaces, &channel, code));
+    SendChannelInterface(channel);
+}
+
+void TCorvaneBrisal::ApplyInterfaceType(const TInterfaceTypeEquipment& InterfaceType)
+{
+    const int code = InterfaceType.TypeCode;
+    if (code > interfaceTypeV35)
+        return;
+    SendAssignedUpdate(AssignTypeCode(Information->DeviceLists.Interfaces, nullptr, code));
+}
+
+void TCorvaneBrisal::SendInterfaceUpdate(const QString& LineName, int Kind)
+{
+    switch (Kind) {
+    case interfaceKindAoip: SendAoipInterfaceUpdate(); break;
+    case interfaceKindIsdn: SendIsdnInterfaceUpdate(LineName); break;
+    case interfaceKindV35: SendV35InterfaceUpdate(); break;
+    default: break;
+    }
+}
+
+// ---- item updates
+
+void TCorvaneBrisal::SendVumeterModeUpdate(const TVUmetersItem& Item)
+{
+    SendItemUpdate(changeIdVumeterMode, Item.GetXml());
+}
+void TCorvaneBrisal::SendHeadphOutputUpdate(const THeadPhoneOutItem& Item)
+{
+    SendItemUpdate(changeIdHeadphOutput, Item.GetXml());
+}
+void TCorvaneBrisal::SendDigBinInputUpdate(const TDigBinInputItems& Items)
+{
+    SendItemUpdate(changeIdDigBinInput, Items.GetXmlTwo());
+}
+void TCorvaneBrisal::SendDigBinOutputUpdate(const TDigBinOutputItems& Items)
+{
+    SendItemUpdate(changeIdDigBinOutput, Items.GetXmlTwo());
+}
+void TCorvaneBrisal::SendVirtBinInputUpdate(const TDigVirInputItems& Items)
+{
+    SendItemUpdate(changeIdVirtBinInput, Items.GetXml());
+}
+void TCorvaneBrisal::SendVirtBinOutputUpdate(const TDigVirOutputItems& Items)
+{
+    SendItemUpdate(changeIdVirtBinOutput, Items.GetXml());
+}
+void TCorvaneBrisal::SendSyncOutputUpdate(const TSyncOutputItem& Item)
+{
+    SendItemUpdate(changeIdSyncOutput, Item.GetXml());
+}
+void TCorvaneBrisal::SendEthernetUpdate(const TEthernetItems& Items)
+{
+    SendItemUpdate(changeIdEthernet, Items.GetXml());
+}
+
+// ---- questions
+
+bool TCorvaneBrisal::HasEnabledReplicas(int Channel)
+{
+    const int code = GetChannelInterfaceType(Channel);
+    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
+        && LineReplicasEnabled(*Information, Channel);
+}
+
+bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)
+{
+    if (IsAoipTypeCode(Code))
+        return true;
+    if (Code < interfaceTypeIsdn1Both || Code > interfaceTypeV35)
+        return false;
+    return IsdnOrV35CodeAllowed(Code, GetChannelInterfaceType(OtherChannelIndex(Channel)));
+}
+
+int TCorvaneBrisal::GetBackupConflict(int Channel, int Code)
+{
+    TChannelsItems& channels = Information->DeviceLists.Channels;
+    if (Code >= 0 && Code <= 5)
+        return AoipBackupConflict(
+            GetChannelBackupInterfaceType(Channel), channels.GetItem(Channel).Config.backup_enabled);
+    const int b1 = GetChannelBackupInterfaceType(0);
+    const int b2 = GetChannelBackupInterfaceType(1);
+    const bool e1 = channels.Channel1.Config.backup_enabled;
+    const bool e2 = channels.Channel2.Config.backup_enabled;
+    if (Code >= 6 && Code <= 8)
+        return BackupConflictInSet({6, 7, 8}, b1, e1, b2, e2);
+    if (Code >= 9 && Code <= 11)
+        return BackupConflictInSet({9, 10, 11}, b1, e1, b2, e2);
+    if (Code == interfaceTypeV35)
+        return BackupConflictInSet({12}, b1, e1, b2, e2);
+    return 1;
+}
+
+TCallState TCorvaneBrisal::GetChannelCallState(int Channel)
+{
+    return TextToCallState(ChannelLineStatusText(*Information, Channel));
+}
+
+void TCorvaneBrisal::GetChannelLineStateText(int Channel, QString& Text)
+{
+    Text = ChannelLineStatusText(*Information, Channel);
+}
+
+TInterfaceKind TCorvaneBrisal::GetChannelInterfaceKind(int Channel)
+{
+    return ChannelInterfaceKind(*Information, Channel);
+}
+
+int TCorvaneBrisal::GetChannelInterfaceType(int Channel)
+{
+    TDeviceLists& lists = Information->DeviceLists;
+    return LineTypeCode(lists.Interfaces, lists.Channels.GetItem(Channel).Config.interface, Channel, false);
+}
+
+int TCorvaneBrisal::GetChannelBackupInterfaceType(int Channel)
+{
+    TDeviceLists& lists = Information->DeviceLists;
+    return LineTypeCode(lists.Interfaces, lists.Channels.GetItem(Channel).Config.backup_interface, Channel, false);
+}
+
+int TCorvaneBrisal::GetInterfaceBitrate(int Code, bool Max)
+{
+    const TInterfacesItems& interfaces = Information->DeviceLists.Interfaces;
+    if (Code >= 0 && Code <= 5)
+        return BitrateOf(interfaces.Aoip.Info, Max);
+    if (Code >= 6 && Code <= 8)
+        return BitrateOf(interfaces.Isdn1.Info, Max);
+    if (Code >= 9 && Code <= 11)
+        return BitrateOf(interfaces.Isdn2.Info, Max);
+    if (Code == interfaceTypeV35)
+        return BitrateOf(interfaces.V35.Info, Max);
+    return -1;
+}
+
+void TCorvaneBrisal::ResetCodecLoop() { ResetCodecLoops(*this, true); }
