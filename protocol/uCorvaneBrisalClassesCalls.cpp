@@ -44,6 +44,19 @@ int CompareCallItemsByStartTime(const TCallItem& a, const TCallItem& b)
     return 0;
 }
 
+namespace {
+// Everything of the record but its name.
+void takeRecord(TCallItem& call, const TCallItemConf& record)
+{
+    call.Direction = record.Direction;
+    call.Conf.Channel = record.Channel;
+    call.Conf.InterfaceKind = record.InterfaceKind;
+    call.Conf.RemoteParty = record.RemoteParty;
+    call.Conf.StartTime = record.StartTime;
+    call.Conf.EndTime = record.EndTime;
+}
+} // namespace
+
 TCallItem* TCallItemsList::AddCall(const TCallItemConf& record)
 {
     auto call = std::make_unique<TCallItem>();
@@ -53,12 +66,7 @@ TCallItem* TCallItemsList::AddCall(const TCallItemConf& record)
         call->Name = QStringLiteral("outgoing_call_") + QString::number(Count() + 1);
     else
         call->Name = record.Name;
-    call->Direction = record.Direction;
-    call->Conf.Channel = record.Channel;
-    call->Conf.InterfaceKind = record.InterfaceKind;
-    call->Conf.RemoteParty = record.RemoteParty;
-    call->Conf.StartTime = record.StartTime;
-    call->Conf.EndTime = record.EndTime;
+    takeRecord(*call, record);
     FItems.push_back(std::move(call));
     return FItems.back().get();
 }
@@ -76,12 +84,7 @@ void TCallItemsList::AddRecentCall(const TCallItem& call)
     if (!oldest) {
         AddCall(record);
     } else {
-        oldest->Direction = record.Direction;
-        oldest->Conf.Channel = record.Channel;
-        oldest->Conf.InterfaceKind = record.InterfaceKind;
-        oldest->Conf.RemoteParty = record.RemoteParty;
-        oldest->Conf.StartTime = record.StartTime;
-        oldest->Conf.EndTime = record.EndTime;
+        takeRecord(*oldest, record);
     }
     Sort();
 }

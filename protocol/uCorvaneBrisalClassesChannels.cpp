@@ -112,6 +112,37 @@ QString formatLine(const TAudioFormats& format)
     return QString(9, u' ') + format.GetXml() + u' ';
 }
 
+// The lines the full and the backup-less messages both begin with; the output only where asked.
+void appendCallAndCodecLines(QStringList& b, const TChannelConfig& c, bool withOutput)
+{
+    b << yesNoLine("on_air", c.on_air);
+    b << textLine("interface", c.interface);
+    b << textLine("auto_recall_mode", RecallModeToText(c.auto_recall_mode));
+    b << yesNoLine("auto_answer", c.auto_answer);
+    b << textLine("auto_answer_caller", c.auto_answer_caller);
+    b << textLine("input_source", InputSourceToText(c.input_source));
+    if (withOutput)
+        b << textLine("output_dest", OutputDestToText(c.output_dest));
+    b << textLine("codec_mode", CodecModeToText(c.codec_mode));
+    b << numberLine("codec_input_gain_l", c.codec_input_gain_l);
+    b << numberLine("codec_input_gain_r", c.codec_input_gain_r);
+    b << numberLine("codec_output_gain_l", c.codec_output_gain_l);
+    b << numberLine("codec_output_gain_r", c.codec_output_gain_r);
+    b << yesNoLine("codec_loop", c.codec_loop);
+}
+
+// The hang-up and audio-threshold lines both messages carry, with the audio profile after them.
+void appendHangupAndAudioLines(QStringList& b, const TChannelConfig& c)
+{
+    b << yesNoLine("auto_hangup", c.auto_hangup);
+    b << numberLine("auto_hangup_time", c.auto_hangup_time);
+    b << numberLine("tx_audio_threshold", c.tx_audio_threshold);
+    b << numberLine("rx_audio_threshold", c.rx_audio_threshold);
+    b << numberLine("tx_audio_interval", c.tx_audio_interval);
+    b << numberLine("rx_audio_interval", c.rx_audio_interval);
+    b << textLine("audio_profile", c.audio_profile);
+}
+
 QString wrap(const QString& name, const QStringList& body)
 {
     QStringList lines;
@@ -128,18 +159,7 @@ QString TChannelItem::GetXml() const
 {
     const TChannelConfig& c = Config;
     QStringList b;
-    b << yesNoLine("on_air", c.on_air);
-    b << textLine("interface", c.interface);
-    b << textLine("auto_recall_mode", RecallModeToText(c.auto_recall_mode));
-    b << yesNoLine("auto_answer", c.auto_answer);
-    b << textLine("auto_answer_caller", c.auto_answer_caller);
-    b << textLine("input_source", InputSourceToText(c.input_source));
-    b << textLine("codec_mode", CodecModeToText(c.codec_mode));
-    b << numberLine("codec_input_gain_l", c.codec_input_gain_l);
-    b << numberLine("codec_input_gain_r", c.codec_input_gain_r);
-    b << numberLine("codec_output_gain_l", c.codec_output_gain_l);
-    b << numberLine("codec_output_gain_r", c.codec_output_gain_r);
-    b << yesNoLine("codec_loop", c.codec_loop);
+    appendCallAndCodecLines(b, c, false);
     b << yesNoLine("backup_enabled", c.backup_enabled);
     b << textLine("backup_interface", c.backup_interface);
     b << numberLine("backup_call_time_out", c.backup_call_time_out);
@@ -148,13 +168,7 @@ QString TChannelItem::GetXml() const
     b << textLine("backup_destination", c.backup_destination);
     b << textLine("auto_answer_caller2", c.auto_answer_caller2);
     b << textLine("backup_destination2", c.backup_destination2);
-    b << yesNoLine("auto_hangup", c.auto_hangup);
-    b << numberLine("auto_hangup_time", c.auto_hangup_time);
-    b << numberLine("tx_audio_threshold", c.tx_audio_threshold);
-    b << numberLine("rx_audio_threshold", c.rx_audio_threshold);
-    b << numberLine("tx_audio_interval", c.tx_audio_interval);
-    b << numberLine("rx_audio_interval", c.rx_audio_interval);
-    b << textLine("audio_profile", c.audio_profile);
+    appendHangupAndAudioLines(b, c);
     if (c.HasApplyAudioProfileIncoming)
         b << yesNoLine("apply_audio_profile_incoming", c.apply_audio_profile_incoming);
     b << formatLine(c.audio_format);
@@ -182,28 +196,9 @@ QString TChannelItem::noBackupXml(bool withOutput) const
 {
     const TChannelConfig& c = Config;
     QStringList b;
-    b << yesNoLine("on_air", c.on_air);
-    b << textLine("interface", c.interface);
-    b << textLine("auto_recall_mode", RecallModeToText(c.auto_recall_mode));
-    b << yesNoLine("auto_answer", c.auto_answer);
-    b << textLine("auto_answer_caller", c.auto_answer_caller);
-    b << textLine("input_source", InputSourceToText(c.input_source));
-    if (withOutput)
-        b << textLine("output_dest", OutputDestToText(c.output_dest));
-    b << textLine("codec_mode", CodecModeToText(c.codec_mode));
-    b << numberLine("codec_input_gain_l", c.codec_input_gain_l);
-    b << numberLine("codec_input_gain_r", c.codec_input_gain_r);
-    b << numberLine("codec_output_gain_l", c.codec_output_gain_l);
-    b << numberLine("codec_output_gain_r", c.codec_output_gain_r);
-    b << yesNoLine("codec_loop", c.codec_loop);
+    appendCallAndCodecLines(b, c, withOutput);
     b << textLine("auto_answer_caller2", c.auto_answer_caller2);
-    b << yesNoLine("auto_hangup", c.auto_hangup);
-    b << numberLine("auto_hangup_time", c.auto_hangup_time);
-    b << numberLine("tx_audio_threshold", c.tx_audio_threshold);
-    b << numberLine("rx_audio_threshold", c.rx_audio_threshold);
-    b << numberLine("tx_audio_interval", c.tx_audio_interval);
-    b << numberLine("rx_audio_interval", c.rx_audio_interval);
-    b << textLine("audio_profile", c.audio_profile);
+    appendHangupAndAudioLines(b, c);
     b << formatLine(c.audio_format);
     return wrap(Name, b);
 }

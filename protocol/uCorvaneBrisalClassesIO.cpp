@@ -31,24 +31,6 @@ QString JoinFirst(const std::vector<std::unique_ptr<T>>& items, size_t count)
     return Join(parts);
 }
 
-template <typename T>
-T* ItemAt(const std::vector<std::unique_ptr<T>>& items, int index)
-{
-    if (index < 0 || index >= int(items.size()))
-        return nullptr;
-    return items[size_t(index)].get();
-}
-
-// Names 1 to (count - 1) give their item, any other name the last.
-template <typename T>
-T* ByNameOrLast(const std::vector<std::unique_ptr<T>>& items, const QString& name)
-{
-    for (size_t i = 0; i + 1 < items.size(); ++i)
-        if (items[i]->Name == name)
-            return items[i].get();
-    return items.back().get();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- analogue input
@@ -274,22 +256,6 @@ TDigBinInputItems::TDigBinInputItems()
         FItems.push_back(std::make_unique<TDigBinInputItem>(QStringLiteral("dev_dig_bin_input_%1").arg(i)));
 }
 
-TDigBinInputItem* TDigBinInputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TDigBinInputItem* TDigBinInputItems::ItemByName(const QString& name) const
-{
-    return ByNameOrLast(FItems, name);
-}
-
-void TDigBinInputItems::Reset()
-{
-    for (auto& item : FItems)
-        item->Reset();
-}
-
 QString TDigBinInputItems::GetXmlTwo() const
 {
     return JoinFirst(FItems, 2);
@@ -326,22 +292,6 @@ TDigBinOutputItems::TDigBinOutputItems()
 {
     for (int i = 1; i <= 6; ++i)
         FItems.push_back(std::make_unique<TDigBinOutputItem>(QStringLiteral("dev_dig_bin_output_%1").arg(i)));
-}
-
-TDigBinOutputItem* TDigBinOutputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TDigBinOutputItem* TDigBinOutputItems::ItemByName(const QString& name) const
-{
-    return ByNameOrLast(FItems, name);
-}
-
-void TDigBinOutputItems::Reset()
-{
-    for (auto& item : FItems)
-        item->Reset();
 }
 
 QString TDigBinOutputItems::GetXmlTwo() const
@@ -396,22 +346,6 @@ TDigVirInputItems::TDigVirInputItems()
         FItems.push_back(std::make_unique<TDigVirtualtem>(QStringLiteral("dev_virt_bin_input_%1").arg(i), true));
 }
 
-TDigVirtualtem* TDigVirInputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TDigVirtualtem* TDigVirInputItems::ItemByName(const QString& name) const
-{
-    return ByNameOrLast(FItems, name);
-}
-
-void TDigVirInputItems::Reset()
-{
-    for (auto& item : FItems)
-        item->Reset();
-}
-
 QString TDigVirInputItems::GetXml() const
 {
     return JoinFirst(FItems, FItems.size());
@@ -421,22 +355,6 @@ TDigVirOutputItems::TDigVirOutputItems()
 {
     for (int i = 1; i <= 6; ++i)
         FItems.push_back(std::make_unique<TDigVirtualtem>(QStringLiteral("dev_virt_bin_output_%1").arg(i), false));
-}
-
-TDigVirtualtem* TDigVirOutputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TDigVirtualtem* TDigVirOutputItems::ItemByName(const QString& name) const
-{
-    return ByNameOrLast(FItems, name);
-}
-
-void TDigVirOutputItems::Reset()
-{
-    for (auto& item : FItems)
-        item->Reset();
 }
 
 QString TDigVirOutputItems::GetXml() const

@@ -10,6 +10,7 @@
 
 #include "protocol/uCorvaneBrisalClassesCalls.h" // the date-time zero
 #include "protocol/uCorvaneBrisalConstTokens.h"
+#include "protocol/uNamedItemList.h"
 
 // ---------------------------------------------------------------- analogue input
 
@@ -193,19 +194,13 @@ public:
     QString GetXml() const;
 };
 
-class TDigBinInputItems {
+class TDigBinInputItems : public corvane::TNamedItemList<TDigBinInputItem> {
 public:
     TDigBinInputItems();
-    int Count() const { return int(FItems.size()); }
-    TDigBinInputItem* GetItem(int index) const; // none out of range
     // Names 1 to 3 give their GPI; any other name the fourth.
-    TDigBinInputItem* ItemByName(const QString& name) const;
-    void Reset();
+    TDigBinInputItem* ItemByName(const QString& name) const { return ByNameOrLast(name); }
     QString GetXmlTwo() const;
     QString GetXmlFour() const;
-
-private:
-    std::vector<std::unique_ptr<TDigBinInputItem>> FItems;
 };
 
 // ------------------------------------------------------------------------- GPOs
@@ -225,20 +220,14 @@ public:
     QString GetXml() const;
 };
 
-class TDigBinOutputItems {
+class TDigBinOutputItems : public corvane::TNamedItemList<TDigBinOutputItem> {
 public:
     TDigBinOutputItems();
-    int Count() const { return int(FItems.size()); }
-    TDigBinOutputItem* GetItem(int index) const;
     // Names 1 to 5 give their GPO; any other name the sixth.
-    TDigBinOutputItem* ItemByName(const QString& name) const;
-    void Reset();
+    TDigBinOutputItem* ItemByName(const QString& name) const { return ByNameOrLast(name); }
     QString GetXmlTwo() const;
     QString GetXmlFour() const;
     QString GetXmlSix() const;
-
-private:
-    std::vector<std::unique_ptr<TDigBinOutputItem>> FItems;
 };
 
 // --------------------------------------------------------- virtual GPIs and GPOs
@@ -262,30 +251,20 @@ public:
     QString GetXml() const;
 };
 
-class TDigVirInputItems {
+class TDigVirInputItems : public corvane::TNamedItemList<TDigVirtualtem> {
 public:
     TDigVirInputItems();
-    int Count() const { return int(FItems.size()); }
-    TDigVirtualtem* GetItem(int index) const;
-    TDigVirtualtem* ItemByName(const QString& name) const;
-    void Reset();
+    // Names 1 to 3 give their virtual GPI; any other name the fourth.
+    TDigVirtualtem* ItemByName(const QString& name) const { return ByNameOrLast(name); }
     QString GetXml() const;
-
-private:
-    std::vector<std::unique_ptr<TDigVirtualtem>> FItems;
 };
 
-class TDigVirOutputItems {
+class TDigVirOutputItems : public corvane::TNamedItemList<TDigVirtualtem> {
 public:
     TDigVirOutputItems();
-    int Count() const { return int(FItems.size()); }
-    TDigVirtualtem* GetItem(int index) const;
-    TDigVirtualtem* ItemByName(const QString& name) const;
-    void Reset();
+    // Names 1 to 5 give their virtual GPO; any other name the sixth.
+    TDigVirtualtem* ItemByName(const QString& name) const { return ByNameOrLast(name); }
     QString GetXml() const;
-
-private:
-    std::vector<std::unique_ptr<TDigVirtualtem>> FItems;
 };
 
 // ------------------------------------------------------------ AES sync output

@@ -81,14 +81,26 @@ QString TReplicasList::GetXml() const
     return text;
 }
 
-// ---- AoIP
+// ---- Shared interface information
 
-void TDeviceAOIPInfo::Reset()
+namespace corvane {
+
+void TInterfaceBitrateInfo::Reset()
 {
     display_name.clear();
     min_bitrate = -1;
     max_bitrate = -1;
 }
+
+void TInterfaceLineInfo::Reset()
+{
+    display_name.clear();
+    Format.Reset();
+}
+
+} // namespace corvane
+
+// ---- AoIP
 
 void TDeviceAOIPconfig::Reset()
 {
@@ -234,25 +246,12 @@ QString TDeviceAOIP::xml(bool bothLines) const
 
 // ---- ISDN
 
-void TDeviceISDNInfo::Reset()
-{
-    display_name.clear();
-    min_bitrate = -1;
-    max_bitrate = -1;
-}
-
 void TDeviceISDNconfig::Reset()
 {
     mode = isdnModeUnknown;
     interface = isdnInterfaceUnknown;
     protocol = isdnProtocolUnknown;
     tei_mode = teiModeUnknown;
-}
-
-void TDeviceISDNLineInfo::Reset()
-{
-    display_name.clear();
-    Format.Reset();
 }
 
 void TDeviceISDNLineConfig::Reset()
@@ -331,19 +330,6 @@ QString TDeviceISDN::DisplayName() const
 }
 
 // ---- V.35
-
-void TDeviceV35Info::Reset()
-{
-    display_name.clear();
-    min_bitrate = -1;
-    max_bitrate = -1;
-}
-
-void TDeviceV35PLineInfo::Reset()
-{
-    display_name.clear();
-    Format.Reset();
-}
 
 TDeviceV35Lines::TDeviceV35Lines(const QString& name)
     : Name(name)

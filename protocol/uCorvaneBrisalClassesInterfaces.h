@@ -46,11 +46,11 @@ private:
     std::vector<std::unique_ptr<TReplica>> FItems;
 };
 
-// ---- AoIP
-
-class TDeviceAOIPInfo {
+namespace corvane {
+// What the AoIP, ISDN and V.35 interfaces each report of themselves: a name and the bit-rate bounds.
+class TInterfaceBitrateInfo {
 public:
-    TDeviceAOIPInfo() { Reset(); }
+    TInterfaceBitrateInfo() { Reset(); }
     void Reset();
     void SetDisplayName(const QString& value) { display_name = value; }
     void SetMinBitrate(qint32 value) { min_bitrate = value; }
@@ -60,6 +60,22 @@ public:
     qint32 min_bitrate = -1;
     qint32 max_bitrate = -1;
 };
+
+// What an ISDN or V.35 line reports: a name and its connection's audio format.
+class TInterfaceLineInfo {
+public:
+    TInterfaceLineInfo() { Reset(); }
+    void Reset();
+    void SetDisplayName(const QString& value) { display_name = value; }
+
+    QString display_name;
+    TAudioFormats Format;
+};
+} // namespace corvane
+
+// ---- AoIP
+
+class TDeviceAOIPInfo : public corvane::TInterfaceBitrateInfo {};
 
 class TDeviceAOIPconfig {
 public:
@@ -183,18 +199,7 @@ private:
 
 // ---- ISDN
 
-class TDeviceISDNInfo {
-public:
-    TDeviceISDNInfo() { Reset(); }
-    void Reset();
-    void SetDisplayName(const QString& value) { display_name = value; }
-    void SetMinBitrate(qint32 value) { min_bitrate = value; }
-    void SetMaxBitrate(qint32 value) { max_bitrate = value; }
-
-    QString display_name;
-    qint32 min_bitrate = -1;
-    qint32 max_bitrate = -1;
-};
+class TDeviceISDNInfo : public corvane::TInterfaceBitrateInfo {};
 
 class TDeviceISDNconfig {
 public:
@@ -211,15 +216,7 @@ public:
     TTeiMode tei_mode = teiModeUnknown;
 };
 
-class TDeviceISDNLineInfo {
-public:
-    TDeviceISDNLineInfo() { Reset(); }
-    void Reset();
-    void SetDisplayName(const QString& value) { display_name = value; }
-
-    QString display_name;
-    TAudioFormats Format;
-};
+class TDeviceISDNLineInfo : public corvane::TInterfaceLineInfo {};
 
 class TDeviceISDNLineConfig {
 public:
@@ -270,18 +267,7 @@ public:
 
 // ---- V.35
 
-class TDeviceV35Info {
-public:
-    TDeviceV35Info() { Reset(); }
-    void Reset();
-    void SetDisplayName(const QString& value) { display_name = value; }
-    void SetMinBitrate(qint32 value) { min_bitrate = value; }
-    void SetMaxBitrate(qint32 value) { max_bitrate = value; }
-
-    QString display_name;
-    qint32 min_bitrate = -1;
-    qint32 max_bitrate = -1;
-};
+class TDeviceV35Info : public corvane::TInterfaceBitrateInfo {};
 
 class TDeviceV35config {
 public:
@@ -292,15 +278,7 @@ public:
     TV35Mode mode = v35ModeUnknown;
 };
 
-class TDeviceV35PLineInfo {
-public:
-    TDeviceV35PLineInfo() { Reset(); }
-    void Reset();
-    void SetDisplayName(const QString& value) { display_name = value; }
-
-    QString display_name;
-    TAudioFormats Format;
-};
+class TDeviceV35PLineInfo : public corvane::TInterfaceLineInfo {};
 
 class TDeviceV35Lines {
 public:

@@ -4,27 +4,6 @@
 
 using corvane::itemxml::Element;
 
-namespace {
-
-template <typename T>
-T* ItemAt(const std::vector<std::unique_ptr<T>>& items, int index)
-{
-    if (index < 0 || index >= int(items.size()))
-        return nullptr;
-    return items[size_t(index)].get();
-}
-
-template <typename T>
-T* FindByName(const std::vector<std::unique_ptr<T>>& items, const QString& name)
-{
-    for (const auto& item : items)
-        if (item->Name == name)
-            return item.get();
-    return nullptr;
-}
-
-} // namespace
-
 // ------------------------------------------------------------ analogue holders
 
 TAnaAudInputItems::TAnaAudInputItems()
@@ -36,38 +15,12 @@ TAnaAudInputItems::TAnaAudInputItems()
     FItems.back()->Config.Enabled = false;
 }
 
-TAnaAudInItem* TAnaAudInputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TAnaAudInItem* TAnaAudInputItems::ItemByName(const QString& name) const
-{
-    return FindByName(FItems, name);
-}
-
-void TAnaAudInputItems::Reset()
-{
-    for (auto& item : FItems)
-        item->Reset();
-}
-
 TAnaAudOuputItems::TAnaAudOuputItems()
 {
     for (const char* name : {"dev_ana_aud_output_1", "dev_ana_aud_output_2", "dev_ana_aud_output_3",
                              "dev_ana_aud_output_4", "dev_ana_aud_output_hp", "dev_ana_aud_output_hp1",
                              "dev_ana_aud_output_hp2", "dev_ana_aud_output_line", "dev_ana_aud_feedback"})
         FItems.push_back(std::make_unique<TAnaAudOutItem>(QString::fromLatin1(name)));
-}
-
-TAnaAudOutItem* TAnaAudOuputItems::GetItem(int index) const
-{
-    return ItemAt(FItems, index);
-}
-
-TAnaAudOutItem* TAnaAudOuputItems::ItemByName(const QString& name) const
-{
-    return FindByName(FItems, name);
 }
 
 void TAnaAudOuputItems::Reset()

@@ -16,29 +16,18 @@
 
 // ------------------------------------------------------------ analogue holders
 
-class TAnaAudInputItems {
+class TAnaAudInputItems : public corvane::TNamedItemList<TAnaAudInItem> {
 public:
     TAnaAudInputItems();
-    int Count() const { return int(FItems.size()); }
-    TAnaAudInItem* GetItem(int index) const; // none out of range
-    TAnaAudInItem* ItemByName(const QString& name) const; // none for an unknown name
-    void Reset();
-
-private:
-    std::vector<std::unique_ptr<TAnaAudInItem>> FItems;
+    TAnaAudInItem* ItemByName(const QString& name) const { return FindByName(name); } // none for an unknown name
 };
 
-class TAnaAudOuputItems {
+class TAnaAudOuputItems : public corvane::TNamedItemList<TAnaAudOutItem> {
 public:
     TAnaAudOuputItems();
-    int Count() const { return int(FItems.size()); }
-    TAnaAudOutItem* GetItem(int index) const;
-    TAnaAudOutItem* ItemByName(const QString& name) const;
+    TAnaAudOutItem* ItemByName(const QString& name) const { return FindByName(name); }
     // Every output but "dev_ana_aud_output_hp", which keeps its values.
     void Reset();
-
-private:
-    std::vector<std::unique_ptr<TAnaAudOutItem>> FItems;
 };
 
 // ------------------------------------------------------------ Ethernet modules

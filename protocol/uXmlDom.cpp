@@ -16,6 +16,19 @@ pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 // Element names are stored as their local names (see XmlDocument::loadUtf8).
 inline const char* localPart(const char* name) { return name; }
 
+// Pre-order step without recursion: down, else right, else up until a right sibling exists;
+// none once the walk is back at the root.
+inline pugi::xml_node nextInPreOrder(pugi::xml_node n, const pugi::xml_node& root)
+{
+    if (pugi::xml_node child = n.first_child())
+        return child;
+    while (n && n != root && !n.next_sibling())
+        n = n.parent();
+    if (!n || n == root)
+        return pugi::xml_node();
+    return n.next_sibling();
+}
+
 // Drops the "ns:" prefix of every element name in one walk, so that every
 // later match is a plain comparison of local names.
 void stripPrefixes(pugi::xml_node root)
@@ -27,15 +40,7 @@ void stripPrefixes(pugi::xml_node root)
             if (const char* colon = std::strrchr(name, ':'))
                 n.set_name(std::string(colon + 1).c_str());
         }
-        if (pugi::xml_node child = n.first_child()) {
-            n = child;
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root)
-            break;
-        n = n.next_sibling();
+        n = nextInPreOrder(n, root);
     }
 }
 
@@ -133,16 +138,7 @@ XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, con
             if (candidate.attributeEquals(attr, utf8Value))
                 return candidate;
         }
-        // Pre-order step without recursion: down, else right, else up until a right sibling exists.
-        if (pugi::xml_node child = n.first_child()) {
-            n = child;
-            continue;
-        }
-        while (n && n != root && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == root)
-            break;
-        n = n.next_sibling();
+        n = nextInPreOrder(n, root);
     }
     return XmlNode();
 }

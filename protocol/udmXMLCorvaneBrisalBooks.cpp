@@ -23,6 +23,25 @@ void ReadObjects(XmlNode parent, Read read, Append append)
     }
 }
 
+// Contacts and profiles come the same way in a list answer and in an "added" answer.
+void ReadContactObjects(TdmXMLCorvaneBrisal& reader, XmlNode parent, TContactList* list)
+{
+    ReadObjects(parent, [&reader](XmlNode n) { return reader.ReadContact(n); },
+                [list](std::unique_ptr<TContact> contact, const QString& objectName) {
+                    contact->ObjectName = objectName;
+                    list->Add(std::move(contact));
+                });
+}
+
+void ReadProfileObjects(TdmXMLCorvaneBrisal& reader, XmlNode parent, TProfileList* list)
+{
+    ReadObjects(parent, [&reader](XmlNode n) { return reader.ReadProfile(n); },
+                [list](std::unique_ptr<TProfile> profile, const QString& objectName) {
+                    profile->Name = objectName;
+                    list->Add(std::move(profile));
+                });
+}
+
 } // namespace
 
 std::unique_ptr<TContact> TdmXMLCorvaneBrisal::ReadContact(XmlNode ObjectNode)
@@ -82,13 +101,7 @@ std::unique_ptr<TProfile> TdmXMLCorvaneBrisal::ReadProfile(XmlNode ObjectNode)
         if (!f.hasLocalName("profile_format"))
             continue;
         auto coding = std::make_unique<TAudioFormats>();
-        ReadText(f, "format", coding->format);
-        ReadText(f, "display_name", coding->display_name);
-        ReadText(f, "mode", coding->mode);
-        ReadNumber(f, "samplerate", coding->samplerate);
-        ReadNumber(f, "bitrate", coding->bitrate);
-        ReadText(f, "law", coding->law);
-        ReadNumber(f, "samplebits", coding->samplebits);
+        ReadAudioFormat(f, coding.get());
         profile->Conf.Formats.Add(std::move(coding));
     }
     return profile;
@@ -100,11 +113,7 @@ void TdmXMLCorvaneBrisal::ReadListContact(TContactList* Book)
     const XmlNode items = listItems(XmlNode(), "list_contact");
     if (items.isNull())
         return;
-    ReadObjects(items, [this](XmlNode n) { return ReadContact(n); },
-                [Book](std::unique_ptr<TContact> contact, const QString& objectName) {
-                    contact->ObjectName = objectName;
-                    Book->Add(std::move(contact));
-                });
+    ReadContactObjects(*this, items, Book);
 }
 
 void TdmXMLCorvaneBrisal::ReadListProvider(TProviderList* Book)
@@ -126,11 +135,7 @@ void TdmXMLCorvaneBrisal::ReadListProfile(TProfileList* Book)
     const XmlNode items = listItems(XmlNode(), "list_profile");
     if (items.isNull())
         return;
-    ReadObjects(items, [this](XmlNode n) { return ReadProfile(n); },
-                [Book](std::unique_ptr<TProfile> profile, const QString& objectName) {
-                    profile->Name = objectName;
-                    Book->Add(std::move(profile));
-                });
+    ReadProfileObjects(*this, items, Book);
 }
 
 void TdmXMLCorvaneBrisal::ReadAddedContacts(TContactList* List)
@@ -140,11 +145,7 @@ void TdmXMLCorvaneBrisal::ReadAddedContacts(TContactList* List)
         const XmlNode results = FindElement("results", "id", "105");
         if (results.isNull())
             return;
-        ReadObjects(results, [this](XmlNode n) { return ReadContact(n); },
-                    [List](std::unique_ptr<TContact> contact, const QString& objectName) {
-                        contact->ObjectName = objectName;
-                        List->Add(std::move(contact));
-                    });
+        ReadContactObjects(*this, results, List);
     } catch (...) {
     }
 }
@@ -155,11 +156,7 @@ void TdmXMLCorvaneBrisal::ReadAddedProfiles(TProfileList* List)
         const XmlNode results = FindElement("results", "id", "125");
         if (results.isNull())
             return;
-        ReadObjects(results, [this](XmlNode n) { return ReadProfile(n); },
-                    [List](std::unique_ptr<TProfile> profile, const QString& objectName) {
-                        profile->Name = objectName;
-                        List->Add(std::move(profile));
-                    });
+        ReadProfileObjects(*this, results, List);
     } catch (...) {
     }
 }

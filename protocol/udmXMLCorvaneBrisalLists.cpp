@@ -51,22 +51,25 @@ void TdmXMLCorvaneBrisal::ReadDeviceList(XmlNode ListNode, TDeviceLists* DeviceL
     }
 }
 
-void TdmXMLCorvaneBrisal::ReadListChannel(TDeviceLists* DeviceLists)
+namespace {
+// A list answered on its own (not inside "list_device"), read as the device list reads it.
+void ReadStandaloneList(TdmXMLCorvaneBrisal& reader, const char* listName, TDeviceLists* DeviceLists)
 {
     try {
-        const XmlNode list = FindElement("list", "name", "list_channel");
+        const XmlNode list = reader.FindElement("list", "name", listName);
         if (!list.isNull())
-            ReadDeviceList(list, DeviceLists);
+            reader.ReadDeviceList(list, DeviceLists);
     } catch (...) {
     }
+}
+} // namespace
+
+void TdmXMLCorvaneBrisal::ReadListChannel(TDeviceLists* DeviceLists)
+{
+    ReadStandaloneList(*this, "list_channel", DeviceLists);
 }
 
 void TdmXMLCorvaneBrisal::ReadListInterface(TDeviceLists* DeviceLists)
 {
-    try {
-        const XmlNode list = FindElement("list", "name", "list_interface");
-        if (!list.isNull())
-            ReadDeviceList(list, DeviceLists);
-    } catch (...) {
-    }
+    ReadStandaloneList(*this, "list_interface", DeviceLists);
 }

@@ -10,6 +10,37 @@
 
 using namespace corvane;
 
+namespace {
+// The contacts and profiles one <added> or <deleted> names: a list is made at its first object and reported
+// only when made.
+class TBookObjectBatch {
+public:
+    TContactList& Contacts()
+    {
+        if (!FContacts)
+            FContacts = std::make_unique<TContactList>();
+        return *FContacts;
+    }
+    TProfileList& Profiles()
+    {
+        if (!FProfiles)
+            FProfiles = std::make_unique<TProfileList>();
+        return *FProfiles;
+    }
+    void Report(const TContactsEvent& onContacts, const TProfilesEvent& onProfiles)
+    {
+        if (FContacts && onContacts)
+            onContacts(-1, FContacts.get());
+        if (FProfiles && onProfiles)
+            onProfiles(-1, FProfiles.get());
+    }
+
+private:
+    std::unique_ptr<TContactList> FContacts;
+    std::unique_ptr<TProfileList> FProfiles;
+};
+} // namespace
+
 int TdmXMLCorvaneBrisal::ObjectKindOf(XmlNode ObjectNode)
 {
     const QString type = ObjectNode.attribute("type");
@@ -178,8 +209,7 @@ void TdmXMLCorvaneBrisal::ReadChangedItem(TCorvaneInformation* Information, XmlN
 
 void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)
 {
-    std::unique_ptr<TContactList> contacts;
-    std::unique_ptr<TProfileList> profiles;
+    TBookObjectBatch books;
     // Every call that gave a name, reported after the book events.
     std::vector<TCallItemConf> calls;
     TCallItemConf record;
@@ -189,16 +219,14 @@ void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)
             const QString type = child.requiredAttribute("type");
             const QString name = child.requiredAttribute("name");
             if (type == QLatin1String("obj_contact")) {
-                if (!contacts)
-                    contacts = std::make_unique<TContactList>();
+                TContactList& contacts = books.Contacts();
                 if (auto c = ReadContact(child))
-                    contacts->AddContact(name, c->Name, c->InterfaceId, c->Phone1, c->Phone2, c->Uri, -1);
+                    contacts.AddContact(name, c->Name, c->InterfaceId, c->Phone1, c->Phone2, c->Uri, -1);
             } else if (type == QLatin1String("obj_profile")) {
-                if (!profiles)
-                    profiles = std::make_unique<TProfileList>();
+                TProfileList& profiles = books.Profiles();
                 if (auto p = ReadProfile(child)) {
                     p->Name = name;
-                    profiles->Add(std::move(p));
+                    profiles.Add(std::move(p));
                 }
             }
         } else if (child.hasLocalName("call")) {
@@ -207,10 +235,7 @@ void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)
                 calls.push_back(record);
         }
     }
-    if (contacts && OnContactsAdded)
-        OnContactsAdded(-1, contacts.get());
-    if (profiles && OnProfilesAdded)
-        OnProfilesAdded(-1, profiles.get());
+    books.Report(OnContactsAdded, OnProfilesAdded);
     for (const TCallItemConf& call : calls) {
         if (OnCallAdded)
             OnCallAdded(call);
@@ -219,8 +244,7 @@ void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)
 
 void TdmXMLCorvaneBrisal::ReadDeletedObjects(XmlNode DeletedNode)
 {
-    std::unique_ptr<TContactList> contacts;
-    std::unique_ptr<TProfileList> profiles;
+    TBookObjectBatch books;
     TCallItemConf record;
     for (XmlNode child = DeletedNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
         record.Name.clear();
@@ -228,15 +252,11 @@ void TdmXMLCorvaneBrisal::ReadDeletedObjects(XmlNode DeletedNode)
             const QString type = child.requiredAttribute("type");
             const QString name = child.requiredAttribute("name");
             if (type == QLatin1String("obj_contact")) {
-                if (!contacts)
-                    contacts = std::make_unique<TContactList>();
-                contacts->AddContact(name, QString(), 0, QString(), QString(), QString(), -1);
+                books.Contacts().AddContact(name, QString(), 0, QString(), QString(), QString(), -1);
             } else if (type == QLatin1String("obj_profile")) {
-                if (!profiles)
-                    profiles = std::make_unique<TProfileList>();
                 auto p = std::make_unique<TProfile>();
                 p->Name = name;
-                profiles->Add(std::move(p));
+                books.Profiles().Add(std::move(p));
             }
         } else if (child.hasLocalName("call")) {
             record.Name = child.requiredAttribute("name");
@@ -244,8 +264,5 @@ void TdmXMLCorvaneBrisal::ReadDeletedObjects(XmlNode DeletedNode)
                 OnCallDeleted(record);
         }
     }
-    if (contacts && OnContactsDeleted)
-        OnContactsDeleted(-1, contacts.get());
-    if (profiles && OnProfilesDeleted)
-        OnProfilesDeleted(-1, profiles.get());
+    books.Report(OnContactsDeleted, OnProfilesDeleted);
 }

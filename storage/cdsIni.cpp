@@ -149,6 +149,15 @@ void TdsIni::writeValue(const QString& section, const QString& key, const QStrin
     }
 }
 
+void TdsIni::keepRead(const QString& section, const QString& key, bool isDefault, const QString& defaultText,
+                      const QString& valueText)
+{
+    if (isDefault)
+        writeValue(section, key, defaultText, true, false);
+    if (SaveInRegistry)
+        writeValue(section, key, valueText, false, true);
+}
+
 QString TdsIni::ReadString(const QString& section, const QString& key, const QString& defaultValue)
 {
     if (section.isEmpty() || key.isEmpty())
@@ -156,10 +165,7 @@ QString TdsIni::ReadString(const QString& section, const QString& key, const QSt
     OpenGuard guard(*this);
     bool found = false;
     const QString value = readValue(section, key, defaultValue, &found);
-    if (value == defaultValue)
-        writeValue(section, key, defaultValue, true, false);
-    if (SaveInRegistry)
-        writeValue(section, key, value, false, true);
+    keepRead(section, key, value == defaultValue, defaultValue, value);
     return value;
 }
 
@@ -173,10 +179,7 @@ int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultV
     const QString text = readValue(section, key, QString(), &found);
     if (!found || !parseInt(text, &value))
         value = defaultValue;
-    if (value == defaultValue)
-        writeValue(section, key, QString::number(defaultValue), true, false);
-    if (SaveInRegistry)
-        writeValue(section, key, QString::number(value), false, true);
+    keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
     return value;
 }
 
@@ -188,10 +191,7 @@ bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultVa
     bool found = false;
     const QString text = readValue(section, key, QString(), &found);
     const bool value = found ? textToBool(text, defaultValue) : defaultValue;
-    if (value == defaultValue)
-        writeValue(section, key, boolText(defaultValue), true, false);
-    if (SaveInRegistry)
-        writeValue(section, key, boolText(value), false, true);
+    keepRead(section, key, value == defaultValue, boolText(defaultValue), boolText(value));
     return value;
 }
 
@@ -205,16 +205,10 @@ void TdsIni::WriteString(const QString& section, const QString& key, const QStri
 
 void TdsIni::WriteInteger(const QString& section, const QString& key, int value)
 {
-    if (section.isEmpty() || key.isEmpty())
-        return;
-    OpenGuard guard(*this);
-    writeValue(section, key, QString::number(value), true, true);
+    WriteString(section, key, QString::number(value));
 }
 
 void TdsIni::WriteBool(const QString& section, const QString& key, bool value)
 {
-    if (section.isEmpty() || key.isEmpty())
-        return;
-    OpenGuard guard(*this);
-    writeValue(section, key, boolText(value), true, true);
+    WriteString(section, key, boolText(value));
 }

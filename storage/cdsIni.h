@@ -43,6 +43,10 @@ private:
                       bool* found);
     void writeValue(const QString& section, const QString& key, const QString& text,
                     bool toFile, bool toRegistry);
+    // After a read: a value equal to the default puts the default in the file; the registry copy
+    // takes the value read when asked to.
+    void keepRead(const QString& section, const QString& key, bool isDefault, const QString& defaultText,
+                  const QString& valueText);
     void synchronise();
 
     std::unique_ptr<corvane::IniFile> m_ini;

@@ -17,6 +17,15 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Names differing only in case are one name: the first spelling is kept.
+void appendOnce(QStringList& names, const QString& name)
+{
+    for (const QString& n : std::as_const(names))
+        if (sameName(n, name))
+            return;
+    names.append(name);
+}
+
 // "[Name]" → Name. A line without the closing bracket is no header.
 bool parseHeader(const QString& line, QString* name)
 {
@@ -188,11 +197,7 @@ QStringList IniFile::Sections() const
     for (const QString& line : m_lines) {
         if (!parseHeader(line, &name))
             continue;
-        bool seen = false;
-        for (const QString& s : std::as_const(out))
-            seen = seen || sameName(s, name);
-        if (!seen)
-            out.append(name);
+        appendOnce(out, name);
     }
     return out;
 }
@@ -207,11 +212,7 @@ QStringList IniFile::Keys(const QString& section) const
     for (qsizetype i = r.header + 1; i < r.end; ++i) {
         if (!parseKey(m_lines.at(i), &name, nullptr))
             continue;
-        bool seen = false;
-        for (const QString& k : std::as_const(out))
-            seen = seen || sameName(k, name);
-        if (!seen)
-            out.append(name);
+        appendOnce(out, name);
     }
     return out;
 }

@@ -332,14 +332,21 @@ std::unique_ptr<TBasicCorvaneNecessaryDescAndColorList> TdmADOConnection::GetEqu
     return list;
 }
 
+void corvane::ReadEquipmentTCPIPClientList(const QSqlDatabase& connection,
+                                           TBasicCorvaneNecessaryListTCPIPClient& list)
+{
+    list.Clear();
+    QSqlQuery q = RunSql(connection, QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IsTCPIPClient, Port "
+                                                    "FROM CORVANELIST ORDER BY DESCRIPTION"));
+    while (q.next())
+        list.AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbBool(q.value(3)),
+                          DbText(q.value(2)));
+}
+
 std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> TdmADOConnection::GetEquipmentTCPIPClientList()
 {
     auto list = std::make_unique<TBasicCorvaneNecessaryListTCPIPClient>();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IsTCPIPClient, Port "
-                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
-    while (q.next())
-        list->AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbBool(q.value(3)),
-                           DbText(q.value(2)));
+    ReadEquipmentTCPIPClientList(db(), *list);
     return list;
 }
 

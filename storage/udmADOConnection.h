@@ -74,3 +74,8 @@ private:
     QSqlDatabase db() const;
     QString m_connectionName;
 };
+
+namespace corvane {
+// The installation's equipment with its TCP/IP client flag, by description; the list is emptied first.
+void ReadEquipmentTCPIPClientList(const QSqlDatabase& connection, TBasicCorvaneNecessaryListTCPIPClient& list);
+} // namespace corvane

@@ -1,9 +1,12 @@
 #include "storage/udmProfiles.h"
 
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 #include "storage/uSecretStore.h"
 
 #include <QSqlQuery>
+
+#include <type_traits>
 
 using namespace corvane;
 
@@ -171,36 +174,36 @@ void TdmProfiles::ReplaceProfiles(int IdCorvaneDDBB, const TProfileList& profile
     }
 }
 
-void TdmProfiles::GetProfileList(TProfileList& profiles, int IdCorvaneDDBB)
+// One installation's profiles with their codings; the database form also keeps its ids.
+template <typename Profile, typename List>
+void TdmProfiles::readProfiles(List& profiles, int IdCorvaneDDBB)
 {
     profiles.Clear();
     QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdProfile, Description, IdObj FROM PROFILES "
                                               "WHERE IdCorvaneDDBB = ? ORDER BY IdProfile"),
                          {IdCorvaneDDBB});
     while (q.next()) {
-        auto p = std::make_unique<TProfile>();
+        auto p = std::make_unique<Profile>();
+        const int idProfile = DbInt(q.value(0));
+        if constexpr (std::is_same_v<Profile, TProfileDDBB>) {
+            p->IdProfile = idProfile;
+            p->IdCorvaneDDBB = IdCorvaneDDBB;
+        }
         p->Conf.Name = DbText(q.value(1));
         p->Name = DbText(q.value(2));
-        GetProfileFormats(p->Conf.Formats, DbInt(q.value(0)));
+        GetProfileFormats(p->Conf.Formats, idProfile);
         profiles.Add(std::move(p));
     }
 }
 
+void TdmProfiles::GetProfileList(TProfileList& profiles, int IdCorvaneDDBB)
+{
+    readProfiles<TProfile>(profiles, IdCorvaneDDBB);
+}
+
 void TdmProfiles::GetProfileDDBBList(TProfilDDBBList& profiles, int IdCorvaneDDBB)
 {
-    profiles.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdProfile, Description, IdObj FROM PROFILES "
-                                              "WHERE IdCorvaneDDBB = ? ORDER BY IdProfile"),
-                         {IdCorvaneDDBB});
-    while (q.next()) {
-        auto p = std::make_unique<TProfileDDBB>();
-        p->IdProfile = DbInt(q.value(0));
-        p->IdCorvaneDDBB = IdCorvaneDDBB;
-        p->Conf.Name = DbText(q.value(1));
-        p->Name = DbText(q.value(2));
-        GetProfileFormats(p->Conf.Formats, p->IdProfile);
-        profiles.Add(std::move(p));
-    }
+    readProfiles<TProfileDDBB>(profiles, IdCorvaneDDBB);
 }
 
 int TdmProfiles::GetContactProfileId(int IdContact)
@@ -297,10 +300,5 @@ void TdmProfiles::GetContactReplicas(TReplicasList& replicas, int IdContact)
 
 void TdmProfiles::GetEquipmentList(TBasicCorvaneNecessaryListTCPIPClient& list)
 {
-    list.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, IP, Description, IsTCPIPClient, Port "
-                                              "FROM CORVANELIST ORDER BY DESCRIPTION"));
-    while (q.next())
-        list.AddEquipment(DbInt(q.value(0)), DbText(q.value(1)), DbInt(q.value(4)), DbBool(q.value(3)),
-                          DbText(q.value(2)));
+    ReadEquipmentTCPIPClientList(db(), list);
 }

@@ -56,5 +56,7 @@ private:
     QSqlDatabase db() const;
     void saveFormat(int IdProfile, const TAudioFormats& format);
     void deleteProfilesWhere(const QString& condition, const QVariantList& values);
+    template <typename Profile, typename List>
+    void readProfiles(List& profiles, int IdCorvaneDDBB);
     QString m_connectionName;
 };

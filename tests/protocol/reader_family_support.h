@@ -3,17 +3,15 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
-#include <QFile>
+#include "reader_test_support.h"
+
 #include <QString>
 
 namespace corvane::test {
 
 inline QByteArray ReadFamilyFixture(const QString& name)
 {
-    QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return ReadFixture(QStringLiteral("families/") + name);
 }
 
 // The lists of a "system" reply, in the order the device object reads them.

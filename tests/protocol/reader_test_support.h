@@ -1,5 +1,9 @@
 #pragma once
-// Shared by the reader tests: fixture bodies and a recorder of fired events.
+// Shared by the reader tests: fixture bodies, loading a reply and the wrapping of a list answer.
+#include "protocol/udmXMLCorvaneBrisal.h"
+
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -13,6 +17,21 @@ inline QByteArray ReadFixture(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// Loads a reply the test expects to be well formed.
+inline void Load(TdmXMLCorvaneBrisal& reader, const QString& body)
+{
+    int id = -1;
+    ASSERT_TRUE(reader.LoadReply(body, id));
+}
+
+// A query answer holding one list with the given items.
+inline QString ListReply(int id, const QString& list, const QString& items)
+{
+    return QStringLiteral("<message type=\"query-results\"><results id=\"%1\"><list name=\"%2\"><items>%3</items>"
+                          "</list></results></message>")
+        .arg(QString::number(id), list, items);
 }
 
 } // namespace corvane::test

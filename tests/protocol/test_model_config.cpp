@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "model_test_support.h"
+
 #include <QStringList>
 
 #include "protocol/uCorvaneBrisalClassesConfig.h"
 
 namespace {
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QStringList l;
-    for (const char* s : lines)
-        l << QString::fromUtf8(s);
-    return l.join(QStringLiteral("\r\n"));
-}
+using corvane::test::Lines;
 
 TEST(ConfigRemCtrl, DefaultWriterAndResetKeepsAccessCode)
 {

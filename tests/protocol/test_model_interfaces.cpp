@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model_test_support.h"
+
 namespace {
-QString lines(std::initializer_list<const char*> list)
-{
-    QStringList out;
-    for (const char* l : list)
-        out << QString::fromUtf8(l);
-    return out.join("\r\n");
-}
+using corvane::test::Lines;
 
 std::unique_ptr<TReplica> replica(int index, bool enabled, bool fec, const QString& destination)
 {
@@ -159,7 +155,7 @@ TEST(ModelInterfaces, IsdnWriter)
     isdn.Config.SetInterface(0);
     isdn.Config.SetProtocol(1);
     isdn.Config.SetTeiMode(0);
-    EXPECT_EQ(isdn.GetXml(), lines({
+    EXPECT_EQ(isdn.GetXml(), Lines({
                                  "<device name=\"dev_isdn_2\" lines=\"2\" type=\"interface_isdn\">",
                                  "  <lines>",
                                  "    <line name=\"dev_isdn_2_1\">",
@@ -192,7 +188,7 @@ TEST(ModelInterfaces, IsdnWriter)
 TEST(ModelInterfaces, V35WriterBeginsWithOneBlank)
 {
     TDeviceV35 v35;
-    EXPECT_EQ(v35.GetXml(), lines({
+    EXPECT_EQ(v35.GetXml(), Lines({
                                 " <device name=\"dev_v35_1\" lines=\"1\" type=\"interface_v35\">",
                                 "  <configuration>",
                                 "    <mode>Unknown</mode>",
@@ -212,7 +208,7 @@ TEST(ModelInterfaces, ReplicasWithoutLineBreaksBetween)
     EXPECT_FALSE(list.HasDisabledReplica());
     EXPECT_TRUE(list.Add(replica(0, true, true, "10.0.0.1:5004")));
     EXPECT_TRUE(list.Add(replica(1, false, false, "0.0.0.0:0")));
-    EXPECT_EQ(list.GetXml(), lines({
+    EXPECT_EQ(list.GetXml(), Lines({
                                  "<replica>",
                                  "<index>0</index>",
                                  "<enabled>yes</enabled>",

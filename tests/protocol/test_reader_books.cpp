@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "reader_test_support.h"
+
 namespace {
 
 QString List(const char* name, const QString& objects)
 {
-    return QStringLiteral("<message type=\"query-results\"><results id=\"25\"><list name=\"%1\"><items>%2</items></list>"
-                          "</results></message>")
-        .arg(QLatin1String(name), objects);
+    return corvane::test::ListReply(25, QLatin1String(name), objects);
 }
 
 QString Contact(const char* object, const QString& configuration)
@@ -18,11 +18,7 @@ QString Contact(const char* object, const QString& configuration)
     return QStringLiteral("<object type=\"obj_contact\" name=\"%1\">%2</object>").arg(QLatin1String(object), configuration);
 }
 
-void Load(TdmXMLCorvaneBrisal& reader, const QString& body)
-{
-    int id = -1;
-    ASSERT_TRUE(reader.LoadReply(body, id));
-}
+using corvane::test::Load;
 
 } // namespace
 

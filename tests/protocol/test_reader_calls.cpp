@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reader_test_support.h"
+
 namespace {
 
 QString CallXml(const QString& name, const QString& start, const QString& extra = QString())
@@ -22,11 +24,7 @@ QString ListCall(const QString& incoming, const QString& outgoing)
         .arg(incoming, outgoing);
 }
 
-void Load(TdmXMLCorvaneBrisal& reader, const QString& body)
-{
-    int id = -1;
-    ASSERT_TRUE(reader.LoadReply(body, id));
-}
+using corvane::test::Load;
 
 QStringList Names(const TCallItemsList& list)
 {

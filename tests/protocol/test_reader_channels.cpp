@@ -34,8 +34,7 @@ struct ChannelReader {
 
 QByteArray channelReply(const char* devices)
 {
-    return QByteArray("<message type=\"query-results\"><results id=\"6\"><list name=\"list_channel\"><items>") + devices
-           + "</items></list></results></message>";
+    return corvane::test::ListReply(6, QStringLiteral("list_channel"), QString::fromUtf8(devices)).toUtf8();
 }
 
 } // namespace

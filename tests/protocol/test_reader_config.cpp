@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "reader_test_support.h"
+
 namespace {
 
 QString ListConfig(const QString& items)
 {
-    return QStringLiteral("<message type=\"query-results\"><results id=\"14\"><list name=\"list_config\"><items>%1</items>"
-                          "</list></results></message>")
-        .arg(items);
+    return corvane::test::ListReply(14, QStringLiteral("list_config"), items);
 }
 
 QString Config(const char* name, const QString& values)

@@ -43,8 +43,7 @@ struct HardwareReader {
 
 QByteArray listReply(const char* list, const char* devices)
 {
-    return QByteArray("<message type=\"query-results\"><results id=\"9\"><list name=\"") + list + "\"><items>" + devices
-           + "</items></list></results></message>";
+    return corvane::test::ListReply(9, QString::fromUtf8(list), QString::fromUtf8(devices)).toUtf8();
 }
 
 } // namespace

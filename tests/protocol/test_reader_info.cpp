@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reader_test_support.h"
+
 namespace {
 
 QString Info(const char* name, const QString& values)
@@ -13,16 +15,10 @@ QString Info(const char* name, const QString& values)
 
 QString Reply(const QString& inner)
 {
-    return QStringLiteral("<message type=\"query-results\"><results id=\"2\"><list name=\"list_info\"><items>%1</items></list>"
-                          "</results></message>")
-        .arg(inner);
+    return corvane::test::ListReply(2, QStringLiteral("list_info"), inner);
 }
 
-void Load(TdmXMLCorvaneBrisal& reader, const QString& body)
-{
-    int id = -1;
-    ASSERT_TRUE(reader.LoadReply(body, id));
-}
+using corvane::test::Load;
 
 } // namespace
 

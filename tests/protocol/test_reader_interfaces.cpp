@@ -28,8 +28,7 @@ struct InterfaceReader {
 
 QByteArray interfaceReply(const char* devices)
 {
-    return QByteArray("<message type=\"query-results\"><results id=\"4\"><list name=\"list_interface\"><items>") + devices
-           + "</items></list></results></message>";
+    return corvane::test::ListReply(4, QStringLiteral("list_interface"), QString::fromUtf8(devices)).toUtf8();
 }
 
 } // namespace

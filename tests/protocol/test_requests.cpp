@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "model_test_support.h"
+
 #include <QStringList>
 
 #include "protocol/uCorvaneBrisalClassesBooks.h"
@@ -10,13 +12,7 @@ using namespace corvane;
 
 namespace {
 
-QString Lines(std::initializer_list<const char*> lines)
-{
-    QStringList l;
-    for (const char* s : lines)
-        l << QString::fromUtf8(s);
-    return l.join(QStringLiteral("\r\n"));
-}
+using corvane::test::Lines;
 
 TEST(QwpRequests, SystemQueryIsPinnedByteForByte)
 {

@@ -1,27 +1,12 @@
-#include "InstallationFixture.h"
-
-#include "storage/udmBooks.h"
-#include "storage/udmProfiles.h"
+#include "BookStoresFixture.h"
 
 #include <QSqlRecord>
 
 using namespace corvane;
 using namespace corvane::test;
 
-class BooksStore : public InstallationFixture {
+class BooksStore : public BookStoresFixture {
 protected:
-    void SetUp() override
-    {
-        InstallationFixture::SetUp();
-        ASSERT_TRUE(open());
-        books = std::make_unique<TdmBooks>(db());
-        profiles = std::make_unique<TdmProfiles>(db());
-    }
-    void TearDown() override
-    {
-        books.reset();
-        profiles.reset();
-    }
     int profileWithFormats(const QStringList& tokens)
     {
         const int id = profiles->AddProfile(0, "", "Old profile");
@@ -35,8 +20,6 @@ protected:
                       "WHERE IdProfile = ? ORDER BY IdProfileItem",
                       {profile});
     }
-    std::unique_ptr<TdmBooks> books;
-    std::unique_ptr<TdmProfiles> profiles;
 };
 
 TEST_F(BooksStore, ContactsRoundTripWithAwkwardTexts)

@@ -1,8 +1,6 @@
-#include "InstallationFixture.h"
+#include "BookStoresFixture.h"
 
 #include "storage/uSecretStore.h"
-#include "storage/udmBooks.h"
-#include "storage/udmProfiles.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -42,23 +40,7 @@ QStringList tokensOf(const TAudioFormatsList& list)
 }
 } // namespace
 
-class ProfilesStore : public InstallationFixture {
-protected:
-    void SetUp() override
-    {
-        InstallationFixture::SetUp();
-        ASSERT_TRUE(open());
-        profiles = std::make_unique<TdmProfiles>(db());
-        books = std::make_unique<TdmBooks>(db());
-    }
-    void TearDown() override
-    {
-        profiles.reset();
-        books.reset();
-    }
-    std::unique_ptr<TdmProfiles> profiles;
-    std::unique_ptr<TdmBooks> books;
-};
+class ProfilesStore : public BookStoresFixture {};
 
 TEST_F(ProfilesStore, ProfilesKeepTheirFormatsInOrder)
 {
