@@ -186,21 +186,34 @@ namespace corvane {
 DbTransaction::DbTransaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    if (!m_db.transaction())
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction"));
+    static QAtomicInt counter;
+    m_name = QStringLiteral("corvane_unit_") + QString::number(counter.fetchAndAddRelaxed(1) + 1);
+    try {
+        RunSql(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + QString::fromUtf8(e.what()));
+    }
     m_open = true;
 }
 
 DbTransaction::~DbTransaction()
 {
-    if (m_open)
-        m_db.rollback();
+    if (!m_open)
+        return;
+    // Undo everything since the savepoint, then drop it (leaves an outer unit open).
+    TrySql(m_db, QStringLiteral("ROLLBACK TO ") + m_name);
+    TrySql(m_db, QStringLiteral("RELEASE ") + m_name);
 }
 
 void DbTransaction::Commit()
 {
-    if (!m_db.commit())
-        throw EDatabaseError(QStringLiteral("Cannot commit the change"));
+    if (!m_open)
+        return;
+    try {
+        RunSql(m_db, QStringLiteral("RELEASE ") + m_name);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Cannot commit the change: ") + QString::fromUtf8(e.what()));
+    }
     m_open = false;
 }
 

@@ -57,6 +57,8 @@ QString SafeFileNamePart(const QString& name);
 
 namespace corvane {
 // One unit of work: committed by Commit(), rolled back when left without it.
+// Units nest (each is a savepoint): an inner one opened while another is open
+// becomes part of the outer one, and only the outermost commit reaches the disk.
 class DbTransaction {
 public:
     explicit DbTransaction(QSqlDatabase db);
@@ -67,6 +69,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QString m_name;
     bool m_open = false;
 };
 } // namespace corvane

@@ -173,6 +173,12 @@ void TdmADOConnection::UpgradeSchema()
     if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
         RepairGroupDeviceIds();
     RepairMacNames();
+    // Every device's books are read, replaced and deleted by its id at each
+    // connection: without these a fleet's writes scan whole tables.
+    tryAll({"CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_DEVICE ON CONTACTBOOK (IdCorvaneDDBB)",
+            "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
+            "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
+            "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)"});
     DeleteIncomingEquipment();
     WidenContactUri();
     DropEquipmentForeignKeys();
@@ -347,6 +353,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
                                    const QString& Description, bool IsTCPIPClient, int Port)
 {
     QSqlDatabase d = db();
+    DbTransaction unit(d); // the old row goes only together with the new one's arrival
     const int oldId = FindIdByAddress(IP, Port);
     const bool replaced = oldId != -1;
     QString oldDescription;
@@ -367,6 +374,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
            {newId, ModelToIndex(ModelType)});
     RunSql(d, QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
            {newId, IdCorvaneDevice});
+    unit.Commit();
     if (replaced && OnEquipmentReplaced)
         OnEquipmentReplaced(IP, Port, GetEquipmentDescription(newId), oldDescription);
     return newId;
@@ -387,10 +395,12 @@ void TdmADOConnection::SetTCPIPClient(const QString& IdCorvaneDevice, bool Value
 void TdmADOConnection::DeleteEquipment(int IdCorvaneDDBB)
 {
     QSqlDatabase d = db();
+    DbTransaction unit(d);
     RunSql(d, QStringLiteral("DELETE FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    unit.Commit();
 }
 
 void TdmADOConnection::DeleteEquipmentByAddress(const QString& IP, int Port)

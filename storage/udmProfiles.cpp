@@ -37,9 +37,11 @@ void TdmProfiles::ClearEquipmentProfiles(const QSqlDatabase& connection)
 {
     // The formats of deleted profiles go too: device books are written anew at
     // every connection, and their format rows would otherwise pile up.
+    DbTransaction unit(connection);
     RunSql(connection, QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN "
                                       "(SELECT IdProfile FROM PROFILES WHERE IdCorvaneDDBB <> 0)"));
     RunSql(connection, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB <> 0"));
+    unit.Commit();
 }
 
 bool TdmProfiles::ProfileNameExists(const QSqlDatabase& connection, int IdCorvaneDDBB, const QString& UpperName)
@@ -55,9 +57,13 @@ bool TdmProfiles::ProfileNameExistsOther(const QSqlDatabase& connection, int IdC
 
 int TdmProfiles::AddProfile(int IdCorvaneDDBB, const QString& IdObj, const QString& Description)
 {
+    // The id read back is the row just written, not one another writer added meanwhile.
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
            {IdCorvaneDDBB, IdObj, Description});
-    return GetMaxProfileId(IdCorvaneDDBB);
+    const int id = GetMaxProfileId(IdCorvaneDDBB);
+    unit.Commit();
+    return id;
 }
 
 int TdmProfiles::GetMaxProfileId(int IdCorvaneDDBB)
@@ -73,11 +79,14 @@ void TdmProfiles::RenameProfile(int IdProfile, const QString& Description)
 
 void TdmProfiles::deleteProfilesWhere(const QString& condition, const QVariantList& values)
 {
+    // A profile never goes without its formats, nor its formats without it.
+    DbTransaction unit(db());
     RunSql(db(),
            QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN (SELECT IdProfile FROM PROFILES WHERE ")
                + condition + QLatin1Char(')'),
            values);
     RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE ") + condition, values);
+    unit.Commit();
 }
 
 void TdmProfiles::DeleteProfileByObject(const QString& IdObj, int IdCorvaneDDBB)
@@ -120,8 +129,10 @@ void TdmProfiles::SaveProfileFormats(int IdProfile, const TAudioFormatsList& for
             saveFormat(IdProfile, *f);
         return;
     }
+    DbTransaction unit(db());
     for (int i = 0; i < formats.Count(); ++i)
         saveFormat(IdProfile, *formats.GetItem(i));
+    unit.Commit();
 }
 
 void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
@@ -147,8 +158,10 @@ void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
 
 void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
 {
+    DbTransaction unit(db());
     const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
     SaveProfileFormats(id, profile.Conf.Formats, 0);
+    unit.Commit();
 }
 
 void TdmProfiles::InsertProfileDDBB(int IdCorvaneDDBB, const TProfileDDBB& profile)
@@ -158,17 +171,21 @@ void TdmProfiles::InsertProfileDDBB(int IdCorvaneDDBB, const TProfileDDBB& profi
 
 void TdmProfiles::ReplaceProfileDDBB(const TProfileDDBB& profile)
 {
+    DbTransaction unit(db());
     DeleteProfileByObject(profile.Name, profile.IdCorvaneDDBB);
     InsertProfileDDBB(profile.IdCorvaneDDBB, profile);
+    unit.Commit();
 }
 
 void TdmProfiles::ReplaceProfiles(int IdCorvaneDDBB, const TProfileList& profiles)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < profiles.Count(); ++i) {
         const TProfile* p = profiles.GetItem(i);
         DeleteProfileByObject(p->Name, IdCorvaneDDBB);
         InsertProfile(IdCorvaneDDBB, *p);
     }
+    unit.Commit();
 }
 
 void TdmProfiles::GetProfileList(TProfileList& profiles, int IdCorvaneDDBB)
