@@ -61,6 +61,26 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error);
 }
 
+void UseWriteAheadLog(const QSqlDatabase& db)
+{
+    // Where the log cannot be made (a folder without write access) the rollback journal stays.
+    TrySql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    RunSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+void CheckpointDatabase(const QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (q.next() && q.value(0).toInt() != 0)
+        throw EDatabaseError(QStringLiteral("The database is in use: its log cannot be written into the file"));
+}
+
+bool HasPendingWriteAheadLog(const QString& path)
+{
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0;
+}
+
 void CloseDatabase(const QString& connectionName)
 {
     if (connectionName.isEmpty() || !QSqlDatabase::contains(connectionName))

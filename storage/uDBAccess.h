@@ -26,6 +26,17 @@ QString NewConnectionName(const QString& prefix);
 // file, a file that cannot be written or a file that is not a database raises
 // EDatabaseError and leaves no connection and no file behind.
 QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path);
+// Writes through a write-ahead log beside the file (every commit still synced to
+// disk). A file in this mode is whole on its own only after CheckpointDatabase
+// or after its last connection closed: copy, rename or replace it only then.
+void UseWriteAheadLog(const QSqlDatabase& db);
+// Moves everything the write-ahead log holds into the file itself and empties
+// the log; raises EDatabaseError when another connection keeps it from finishing.
+// Nothing for a file without a log.
+void CheckpointDatabase(const QSqlDatabase& db);
+// The write-ahead log beside a closed file still holds changes (a connection of
+// another program has the file open, or one ended without closing).
+bool HasPendingWriteAheadLog(const QString& path);
 // Closes and forgets the named connection; nothing when there is none.
 void CloseDatabase(const QString& connectionName);
 

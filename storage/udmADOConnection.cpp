@@ -67,7 +67,9 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
     Disconnect();
     try {
         CompactDatabase(path);
-        OpenDatabaseFile(m_connectionName, path);
+        // A fleet connecting at once makes thousands of commits: with the log each
+        // costs one disk sync instead of four.
+        UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
         return true;
     } catch (const std::exception&) {
@@ -94,10 +96,14 @@ bool TdmADOConnection::CompactDatabase(const QString& path)
         }
         {
             QSqlDatabase source = OpenDatabaseFile(compactName, path);
+            CheckpointDatabase(source);
             madeTemp = true;
             RunSql(source, QStringLiteral("VACUUM INTO ?"), {temp});
         }
         CloseDatabase(compactName);
+        // A log left beside the original would be read into the copy that replaces it.
+        if (HasPendingWriteAheadLog(path))
+            throw EDatabaseError(QStringLiteral("The file is in use: %1").arg(path));
         // The original is replaced only by a complete copy, in one rename.
         QFile::setPermissions(temp, QFile::permissions(path));
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)

@@ -104,15 +104,14 @@ void TdmBooks::LoadContactReplicas(TReplicaTable& table, int IdContact)
 int TdmBooks::AddContact(int IdCorvaneDDBB, int idInterface, const QString& Description, const QString& Phone1,
                          const QString& Phone2, const QString& URI, const QString& IdObject)
 {
-    // The id read back is the row just written, not one another writer added meanwhile.
-    DbTransaction unit(db());
-    RunSql(db(),
-           QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, "
-                          "IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject});
-    const int id = GetMaxContactId(IdCorvaneDDBB);
-    unit.Commit();
-    return id;
+    const QVariant id =
+        RunSql(db(),
+               QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, "
+                              "IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject})
+            .lastInsertId();
+    // The key counts up: the row just written holds the device's highest id.
+    return id.isValid() ? id.toInt() : GetMaxContactId(IdCorvaneDDBB);
 }
 
 void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC)

@@ -414,8 +414,7 @@ void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirs
     DbTransaction unit(db());
     if (ClearFirst)
         ClearProfiles();
-    for (int i = 0; i < list.Count(); ++i)
-        Profiles->InsertProfile(IdCorvaneDDBB, *list.GetItem(i));
+    Profiles->InsertProfiles(IdCorvaneDDBB, list);
     unit.Commit();
 }
 

@@ -57,13 +57,12 @@ bool TdmProfiles::ProfileNameExistsOther(const QSqlDatabase& connection, int IdC
 
 int TdmProfiles::AddProfile(int IdCorvaneDDBB, const QString& IdObj, const QString& Description)
 {
-    // The id read back is the row just written, not one another writer added meanwhile.
-    DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
-           {IdCorvaneDDBB, IdObj, Description});
-    const int id = GetMaxProfileId(IdCorvaneDDBB);
-    unit.Commit();
-    return id;
+    const QVariant id =
+        RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
+               {IdCorvaneDDBB, IdObj, Description})
+            .lastInsertId();
+    // The key counts up: the row just written holds the device's highest id.
+    return id.isValid() ? id.toInt() : GetMaxProfileId(IdCorvaneDDBB);
 }
 
 int TdmProfiles::GetMaxProfileId(int IdCorvaneDDBB)
@@ -156,11 +155,25 @@ void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
     }
 }
 
+void TdmProfiles::insertProfile(int IdCorvaneDDBB, const TProfile& profile)
+{
+    const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
+    for (int i = 0; i < profile.Conf.Formats.Count(); ++i)
+        saveFormat(id, *profile.Conf.Formats.GetItem(i));
+}
+
 void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
 {
     DbTransaction unit(db());
-    const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
-    SaveProfileFormats(id, profile.Conf.Formats, 0);
+    insertProfile(IdCorvaneDDBB, profile);
+    unit.Commit();
+}
+
+void TdmProfiles::InsertProfiles(int IdCorvaneDDBB, const TProfileList& profiles)
+{
+    DbTransaction unit(db());
+    for (int i = 0; i < profiles.Count(); ++i)
+        insertProfile(IdCorvaneDDBB, *profiles.GetItem(i));
     unit.Commit();
 }
 
@@ -183,7 +196,7 @@ void TdmProfiles::ReplaceProfiles(int IdCorvaneDDBB, const TProfileList& profile
     for (int i = 0; i < profiles.Count(); ++i) {
         const TProfile* p = profiles.GetItem(i);
         DeleteProfileByObject(p->Name, IdCorvaneDDBB);
-        InsertProfile(IdCorvaneDDBB, *p);
+        insertProfile(IdCorvaneDDBB, *p);
     }
     unit.Commit();
 }
