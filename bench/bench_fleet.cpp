@@ -186,6 +186,7 @@ int RunFleet(int count)
 
 struct FleetFigures {
     double describedMs = -1;
+    double describedCpuMs = 0; // main thread's CPU until then: the rest is waiting (disk, peers)
     double idleCpuMsPerMinute = 0;
     double idleCpuProcessMsPerMinute = 0;
     double residentKiBPerDevice = 0;
@@ -266,6 +267,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         std::vector<char> seen(devices.size(), 0);
         QElapsedTimer clock;
         clock.start();
+        const double startCpu = threadCpuSeconds();
         for (size_t i = 0; i < devices.size(); ++i) {
             TCorvane* device = corvane::CreateCorvaneOfModel(rows[i].second, &connection, rows[i].first,
                                                              devices[i].first, QStringLiteral("127.0.0.1"));
@@ -284,6 +286,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
             device->Link->Connect();
         const bool all = WaitUntil([&] { return described >= int(objects.size()); }, 60000);
         figures.describedMs = all ? double(clock.nsecsElapsed()) / 1e6 : -1;
+        figures.describedCpuMs = (threadCpuSeconds() - startCpu) * 1000.0;
         figures.described = described;
         // Let the last replies settle before the memory is read.
         Idle(500);
@@ -322,6 +325,7 @@ void BM_Fleet(benchmark::State& state)
         figures = RunProgramSide(count, idleMs);
     state.counters["devices_described"] = figures.described;
     state.counters["described_ms"] = figures.describedMs;
+    state.counters["described_cpu_ms"] = figures.describedCpuMs;
     state.counters["idle_cpu_ms_per_min"] = figures.idleCpuMsPerMinute;
     state.counters["idle_cpu_pct_core"] = figures.idleCpuMsPerMinute / 600.0;
     state.counters["idle_process_cpu_ms_per_min"] = figures.idleCpuProcessMsPerMinute;
@@ -329,9 +333,9 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_drops"] = figures.idleDrops;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
-    std::printf("fleet of %d: %d described in %.0f ms; idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
+    std::printf("fleet of %d: %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
                 "%.0f KiB per device; %d links dropped while idle\n",
-                count, figures.described, figures.describedMs, figures.idleCpuMsPerMinute,
+                count, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
                 figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops);
     if (figures.described != count)
         state.SkipWithError("not every device was described");

@@ -127,8 +127,7 @@ void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
     Guarded("disconnected", [&] {
         Link->EnableWatchdog(false);
         Information->Clear();
-        Database->ClearContacts();
-        Database->ClearProfiles();
+        Database->ClearBooks();
         Database->SetConnected(false);
         ConnectionState = csDisconnected;
         Fire(OnDisconnected, StatusCode, Description);
@@ -257,17 +256,22 @@ void TCorvane::DoReplyReceived(const QString& Body)
 
 void TCorvane::ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body)
 {
-    // The parts applied before an error stay; the error ends here.
-    Guarded("system reply", [&] {
-        if (GetLogMode())
-            WriteSystemLog(Body);
-        ApplyListInfo(Reader);
-        ApplyListContact(Reader);
-        ApplyListProfile(Reader);
-        Reader.ReadListProvider(&Information->Books.Providers);
-        ApplyListDevice(Reader);
-        Reader.ReadListCall(&Information->Calls);
-        ApplyListConfig(Reader);
+    // The parts applied before an error stay; the error ends here. What the reply
+    // stores goes to disk in one commit, not one per book.
+    Guarded("storing the system reply", [&] {
+        Database->InOneCommit([&] {
+            Guarded("system reply", [&] {
+                if (GetLogMode())
+                    WriteSystemLog(Body);
+                ApplyListInfo(Reader);
+                ApplyListContact(Reader);
+                ApplyListProfile(Reader);
+                Reader.ReadListProvider(&Information->Books.Providers);
+                ApplyListDevice(Reader);
+                Reader.ReadListCall(&Information->Calls);
+                ApplyListConfig(Reader);
+            });
+        });
     });
 }
 

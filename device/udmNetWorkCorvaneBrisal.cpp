@@ -41,6 +41,32 @@ QByteArray View(const QByteArray& buffer, qsizetype from, qsizetype size)
     return QByteArray::fromRawData(buffer.constData() + from, size);
 }
 
+// Lets the message loop run once before a received text is parsed, so that
+// other work (timers, other links, the user) gets its turn. A receive that runs
+// inside such a turn parses at once instead of starting a turn of its own: the
+// outer turn already lets the loop run, and turns nested inside turns would keep
+// every ready link waiting on the stack, one level deeper each, until the last
+// one is done.
+void LetTheLoopRun()
+{
+    static int depth = 0;
+    if (depth > 0)
+        return;
+    struct Turn {
+        Turn() { ++depth; }
+        ~Turn() { --depth; }
+    } turn;
+    QCoreApplication::processEvents();
+}
+
+// Long link timers fire on whole seconds, so that a fleet's keep-alives and
+// watchdogs share a few wake-ups instead of each waking the program on its own.
+void MakeCoarse(QTimer& timer)
+{
+    if (timer.interval() >= 5000)
+        timer.setTimerType(Qt::VeryCoarseTimer);
+}
+
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
@@ -139,6 +165,9 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     TimerWatchDogKeepAlive.setInterval(GetWatchdogKeepAlive() * 1000);
     TimerKeepAlive.setInterval(GetKeepAliveTimeToSend());
     TimerReconect.setInterval(GetReconnectTime());
+    corvane::MakeCoarse(TimerWatchDogKeepAlive);
+    corvane::MakeCoarse(TimerKeepAlive);
+    corvane::MakeCoarse(TimerReconect);
     TimerProcessMessageList.setInterval(GetTimePerformDataIn());
     TimerProcessMessageList.setSingleShot(true);
     TimerContinueDataIn.setInterval(kContinueDataInMs);
@@ -438,7 +467,7 @@ void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continu
     for (;;) {
         if (!cont)
             Buffer += text;
-        QCoreApplication::processEvents();
+        corvane::LetTheLoopRun();
         if (!self)
             return;
         if (Busy) {
@@ -481,7 +510,7 @@ void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continu
     TimerProcessMessageList.stop();
     if (!Continue) {
         Buffer += Text;
-        QCoreApplication::processEvents();
+        corvane::LetTheLoopRun();
         if (!self)
             return;
     }

@@ -61,6 +61,26 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error);
 }
 
+void UseWriteAheadLog(const QSqlDatabase& db)
+{
+    // Where the log cannot be made (a folder without write access) the rollback journal stays.
+    TrySql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    RunSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+void CheckpointDatabase(const QSqlDatabase& db)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (q.next() && q.value(0).toInt() != 0)
+        throw EDatabaseError(QStringLiteral("The database is in use: its log cannot be written into the file"));
+}
+
+bool HasPendingWriteAheadLog(const QString& path)
+{
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    return log.exists() && log.size() > 0;
+}
+
 void CloseDatabase(const QString& connectionName)
 {
     if (connectionName.isEmpty() || !QSqlDatabase::contains(connectionName))
@@ -186,21 +206,34 @@ namespace corvane {
 DbTransaction::DbTransaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    if (!m_db.transaction())
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction"));
+    static QAtomicInt counter;
+    m_name = QStringLiteral("corvane_unit_") + QString::number(counter.fetchAndAddRelaxed(1) + 1);
+    try {
+        RunSql(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + QString::fromUtf8(e.what()));
+    }
     m_open = true;
 }
 
 DbTransaction::~DbTransaction()
 {
-    if (m_open)
-        m_db.rollback();
+    if (!m_open)
+        return;
+    // Undo everything since the savepoint, then drop it (leaves an outer unit open).
+    TrySql(m_db, QStringLiteral("ROLLBACK TO ") + m_name);
+    TrySql(m_db, QStringLiteral("RELEASE ") + m_name);
 }
 
 void DbTransaction::Commit()
 {
-    if (!m_db.commit())
-        throw EDatabaseError(QStringLiteral("Cannot commit the change"));
+    if (!m_open)
+        return;
+    try {
+        RunSql(m_db, QStringLiteral("RELEASE ") + m_name);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("Cannot commit the change: ") + QString::fromUtf8(e.what()));
+    }
     m_open = false;
 }
 

@@ -26,6 +26,17 @@ QString NewConnectionName(const QString& prefix);
 // file, a file that cannot be written or a file that is not a database raises
 // EDatabaseError and leaves no connection and no file behind.
 QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path);
+// Writes through a write-ahead log beside the file (every commit still synced to
+// disk). A file in this mode is whole on its own only after CheckpointDatabase
+// or after its last connection closed: copy, rename or replace it only then.
+void UseWriteAheadLog(const QSqlDatabase& db);
+// Moves everything the write-ahead log holds into the file itself and empties
+// the log; raises EDatabaseError when another connection keeps it from finishing.
+// Nothing for a file without a log.
+void CheckpointDatabase(const QSqlDatabase& db);
+// The write-ahead log beside a closed file still holds changes (a connection of
+// another program has the file open, or one ended without closing).
+bool HasPendingWriteAheadLog(const QString& path);
 // Closes and forgets the named connection; nothing when there is none.
 void CloseDatabase(const QString& connectionName);
 
@@ -57,6 +68,8 @@ QString SafeFileNamePart(const QString& name);
 
 namespace corvane {
 // One unit of work: committed by Commit(), rolled back when left without it.
+// Units nest (each is a savepoint): an inner one opened while another is open
+// becomes part of the outer one, and only the outermost commit reaches the disk.
 class DbTransaction {
 public:
     explicit DbTransaction(QSqlDatabase db);
@@ -67,6 +80,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QString m_name;
     bool m_open = false;
 };
 } // namespace corvane

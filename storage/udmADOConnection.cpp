@@ -67,7 +67,9 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
     Disconnect();
     try {
         CompactDatabase(path);
-        OpenDatabaseFile(m_connectionName, path);
+        // A fleet connecting at once makes thousands of commits: with the log each
+        // costs one disk sync instead of four.
+        UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
         return true;
     } catch (const std::exception&) {
@@ -94,10 +96,14 @@ bool TdmADOConnection::CompactDatabase(const QString& path)
         }
         {
             QSqlDatabase source = OpenDatabaseFile(compactName, path);
+            CheckpointDatabase(source);
             madeTemp = true;
             RunSql(source, QStringLiteral("VACUUM INTO ?"), {temp});
         }
         CloseDatabase(compactName);
+        // A log left beside the original would be read into the copy that replaces it.
+        if (HasPendingWriteAheadLog(path))
+            throw EDatabaseError(QStringLiteral("The file is in use: %1").arg(path));
         // The original is replaced only by a complete copy, in one rename.
         QFile::setPermissions(temp, QFile::permissions(path));
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
@@ -173,6 +179,12 @@ void TdmADOConnection::UpgradeSchema()
     if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
         RepairGroupDeviceIds();
     RepairMacNames();
+    // Every device's books are read, replaced and deleted by its id at each
+    // connection: without these a fleet's writes scan whole tables.
+    tryAll({"CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_DEVICE ON CONTACTBOOK (IdCorvaneDDBB)",
+            "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
+            "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
+            "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)"});
     DeleteIncomingEquipment();
     WidenContactUri();
     DropEquipmentForeignKeys();
@@ -354,6 +366,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
                                    const QString& Description, bool IsTCPIPClient, int Port)
 {
     QSqlDatabase d = db();
+    DbTransaction unit(d); // the old row goes only together with the new one's arrival
     const int oldId = FindIdByAddress(IP, Port);
     const bool replaced = oldId != -1;
     QString oldDescription;
@@ -374,6 +387,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
            {newId, ModelToIndex(ModelType)});
     RunSql(d, QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
            {newId, IdCorvaneDevice});
+    unit.Commit();
     if (replaced && OnEquipmentReplaced)
         OnEquipmentReplaced(IP, Port, GetEquipmentDescription(newId), oldDescription);
     return newId;
@@ -394,10 +408,12 @@ void TdmADOConnection::SetTCPIPClient(const QString& IdCorvaneDevice, bool Value
 void TdmADOConnection::DeleteEquipment(int IdCorvaneDDBB)
 {
     QSqlDatabase d = db();
+    DbTransaction unit(d);
     RunSql(d, QStringLiteral("DELETE FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    unit.Commit();
 }
 
 void TdmADOConnection::DeleteEquipmentByAddress(const QString& IP, int Port)

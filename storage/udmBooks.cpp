@@ -104,11 +104,14 @@ void TdmBooks::LoadContactReplicas(TReplicaTable& table, int IdContact)
 int TdmBooks::AddContact(int IdCorvaneDDBB, int idInterface, const QString& Description, const QString& Phone1,
                          const QString& Phone2, const QString& URI, const QString& IdObject)
 {
-    RunSql(db(),
-           QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, "
-                          "IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject});
-    return GetMaxContactId(IdCorvaneDDBB);
+    const QVariant id =
+        RunSql(db(),
+               QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, "
+                              "IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject})
+            .lastInsertId();
+    // The key counts up: the row just written holds the device's highest id.
+    return id.isValid() ? id.toInt() : GetMaxContactId(IdCorvaneDDBB);
 }
 
 void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC)
@@ -119,6 +122,7 @@ void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int P
 
 void TdmBooks::UpdateContacts(const TContactList& list)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
         RunSql(db(),
@@ -126,10 +130,12 @@ void TdmBooks::UpdateContacts(const TContactList& list)
                               "idInterface = ? WHERE IdContact = ?"),
                {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, c->Id});
     }
+    unit.Commit();
 }
 
 void TdmBooks::UpdateContactsByObject(int IdCorvaneDDBB, const TContactList& list)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
         RunSql(db(),
@@ -137,6 +143,7 @@ void TdmBooks::UpdateContactsByObject(int IdCorvaneDDBB, const TContactList& lis
                               "idInterface = ? WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
                {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, IdCorvaneDDBB, c->ObjectName});
     }
+    unit.Commit();
 }
 
 void TdmBooks::SetContactProfile(int IdContact, int idProfile, int IdAccountSIP)
@@ -157,9 +164,11 @@ void TdmBooks::DeleteContactsOf(int IdCorvaneDDBB)
 
 void TdmBooks::DeleteContactsByObject(const TContactList& list, int IdCorvaneDDBB)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i)
         RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
                {IdCorvaneDDBB, list.At(i)->ObjectName});
+    unit.Commit();
 }
 
 void TdmBooks::DeleteContactReplicas(int IdContact)
@@ -169,6 +178,7 @@ void TdmBooks::DeleteContactReplicas(int IdContact)
 
 int TdmBooks::DuplicateContact(int IdContact)
 {
+    DbTransaction unit(db());
     TdmProfiles profiles(db());
     int idInterface = 0;
     int oldProfile = 0;
@@ -221,13 +231,17 @@ int TdmBooks::DuplicateContact(int IdContact)
     default:
         break;
     }
+    unit.Commit();
     return copy;
 }
 
 int TdmBooks::AddEmptyProfile()
 {
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB) VALUES (0)"));
-    return DbInt(SqlScalar(db(), QStringLiteral("SELECT MAX(IdProfile) FROM PROFILES")));
+    const int id = DbInt(SqlScalar(db(), QStringLiteral("SELECT MAX(IdProfile) FROM PROFILES")));
+    unit.Commit();
+    return id;
 }
 
 void TdmBooks::AddProfileFormat(int IdProfile, int SampleRate, int BitRate, int SampleBits, const QString& Format,

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <optional>
+
 using namespace corvane;
 
 namespace {
@@ -167,8 +169,9 @@ bool TdmDDBBCorvaneBrisal::CheckRemotePass(qint32 Code)
 
 void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
 {
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ?"),
-           {Value ? 1 : 0, IdCorvaneDDBB});
+    // A row that already holds the value is not written: no disk sync for nothing.
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
+           {Value ? 1 : 0, IdCorvaneDDBB, Value ? 1 : 0});
 }
 
 void TdmDDBBCorvaneBrisal::SetAddress(const QString& IP, qint32 Port)
@@ -192,6 +195,7 @@ void TdmDDBBCorvaneBrisal::SetRemotePass(qint32 Code)
 void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
 {
     DeviceDescription = Description;
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
            {Description, IdCorvaneDDBB});
     QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
@@ -204,6 +208,7 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
             RunSql(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"), {device, Description});
         }
     }
+    unit.Commit();
     if (OnDeviceDescriptionChanged)
         OnDeviceDescriptionChanged(this);
 }
@@ -211,35 +216,43 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
 void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
 {
     this->IdCorvaneDevice = IdCorvaneDevice;
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ?"),
            {IdCorvaneDevice, IdCorvaneDDBB});
     RunSql(db(), QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
            {IdCorvaneDDBB, IdCorvaneDevice});
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
 {
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ?"),
            {ModelToIndex(Model), IdCorvaneDDBB});
     if (Model == 8)
         RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
                {IdCorvaneDDBB, DefaultColor});
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::InsertEquipment()
 {
     // IsTCPIPClient takes the column's default: the computer connects to the device.
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("INSERT INTO CORVANELIST (Description) VALUES (?)"), {DeviceDescription});
     const qint32 id = GetHighestId();
     RunSql(db(), QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, -1)"),
            {id});
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::DeleteEquipment()
 {
+    DbTransaction unit(db());
     RunSql(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    unit.Commit();
 }
 
 QString TdmDDBBCorvaneBrisal::FindDescriptionByIP(const QString& Text)
@@ -318,6 +331,19 @@ QString TdmDDBBCorvaneBrisal::ResolveContactAddress(const QString& Description, 
     return Description;
 }
 
+void TdmDDBBCorvaneBrisal::InOneCommit(const std::function<void()>& Work)
+{
+    std::optional<DbTransaction> unit;
+    try {
+        unit.emplace(db());
+    } catch (const EDatabaseError&) {
+        // No usable database: Work's own writes raise as they would without the unit.
+    }
+    Work();
+    if (unit)
+        unit->Commit();
+}
+
 void TdmDDBBCorvaneBrisal::GetContacts(TContactList& list)
 {
     Books->GetContacts(IdCorvaneDDBB, list);
@@ -328,6 +354,14 @@ void TdmDDBBCorvaneBrisal::ClearContacts()
     Books->DeleteContactsOf(IdCorvaneDDBB);
 }
 
+void TdmDDBBCorvaneBrisal::ClearBooks()
+{
+    DbTransaction unit(db());
+    ClearContacts();
+    ClearProfiles();
+    unit.Commit();
+}
+
 void TdmDDBBCorvaneBrisal::DeleteContacts(const TContactList& list)
 {
     Books->DeleteContactsByObject(list, IdCorvaneDDBB);
@@ -335,12 +369,15 @@ void TdmDDBBCorvaneBrisal::DeleteContacts(const TContactList& list)
 
 void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirst)
 {
+    // One commit for the whole book: all of it is stored, or none.
+    DbTransaction unit(db());
     if (ClearFirst)
         ClearContacts();
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
         Books->AddContact(IdCorvaneDDBB, c->InterfaceId, c->Name, c->Phone1, c->Phone2, c->Uri, c->ObjectName);
     }
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::UpdateContacts(const TContactList& list)
@@ -365,16 +402,20 @@ void TdmDDBBCorvaneBrisal::ClearProfiles()
 
 void TdmDDBBCorvaneBrisal::DeleteProfiles(const TProfileList& list)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i)
         Profiles->DeleteProfileByObject(list.GetItem(i)->Name, IdCorvaneDDBB);
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirst)
 {
+    // One commit for every profile and its formats: all of it is stored, or none.
+    DbTransaction unit(db());
     if (ClearFirst)
         ClearProfiles();
-    for (int i = 0; i < list.Count(); ++i)
-        Profiles->InsertProfile(IdCorvaneDDBB, *list.GetItem(i));
+    Profiles->InsertProfiles(IdCorvaneDDBB, list);
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::ReplaceProfileDDBB(const TProfileDDBB& profile)

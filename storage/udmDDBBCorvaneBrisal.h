@@ -59,8 +59,14 @@ public:
     QString ResolveCallerName(const QString& Text, bool UseIP);
     QString ResolveContactAddress(const QString& Description, const QString& InterfaceElement);
 
+    // Runs Work with all its writes in one commit (a failed commit undoes them
+    // and raises). An error Work lets out undoes its writes too.
+    void InOneCommit(const std::function<void()>& Work);
+
     void GetContacts(TContactList& list);
     void ClearContacts();
+    // Both books of the device (contacts, profiles and their formats) in one commit.
+    void ClearBooks();
     void DeleteContacts(const TContactList& list);
     void SaveContacts(const TContactList& list, bool ClearFirst);
     void UpdateContacts(const TContactList& list);

@@ -40,9 +40,11 @@ void TdmProfiles::ClearEquipmentProfiles(const QSqlDatabase& connection)
 {
     // The formats of deleted profiles go too: device books are written anew at
     // every connection, and their format rows would otherwise pile up.
+    DbTransaction unit(connection);
     RunSql(connection, QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN "
                                       "(SELECT IdProfile FROM PROFILES WHERE IdCorvaneDDBB <> 0)"));
     RunSql(connection, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB <> 0"));
+    unit.Commit();
 }
 
 bool TdmProfiles::ProfileNameExists(const QSqlDatabase& connection, int IdCorvaneDDBB, const QString& UpperName)
@@ -58,9 +60,12 @@ bool TdmProfiles::ProfileNameExistsOther(const QSqlDatabase& connection, int IdC
 
 int TdmProfiles::AddProfile(int IdCorvaneDDBB, const QString& IdObj, const QString& Description)
 {
-    RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
-           {IdCorvaneDDBB, IdObj, Description});
-    return GetMaxProfileId(IdCorvaneDDBB);
+    const QVariant id =
+        RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
+               {IdCorvaneDDBB, IdObj, Description})
+            .lastInsertId();
+    // The key counts up: the row just written holds the device's highest id.
+    return id.isValid() ? id.toInt() : GetMaxProfileId(IdCorvaneDDBB);
 }
 
 int TdmProfiles::GetMaxProfileId(int IdCorvaneDDBB)
@@ -76,11 +81,14 @@ void TdmProfiles::RenameProfile(int IdProfile, const QString& Description)
 
 void TdmProfiles::deleteProfilesWhere(const QString& condition, const QVariantList& values)
 {
+    // A profile never goes without its formats, nor its formats without it.
+    DbTransaction unit(db());
     RunSql(db(),
            QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN (SELECT IdProfile FROM PROFILES WHERE ")
                + condition + QLatin1Char(')'),
            values);
     RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE ") + condition, values);
+    unit.Commit();
 }
 
 void TdmProfiles::DeleteProfileByObject(const QString& IdObj, int IdCorvaneDDBB)
@@ -123,8 +131,10 @@ void TdmProfiles::SaveProfileFormats(int IdProfile, const TAudioFormatsList& for
             saveFormat(IdProfile, *f);
         return;
     }
+    DbTransaction unit(db());
     for (int i = 0; i < formats.Count(); ++i)
         saveFormat(IdProfile, *formats.GetItem(i));
+    unit.Commit();
 }
 
 void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
@@ -148,10 +158,26 @@ void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
     }
 }
 
-void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
+void TdmProfiles::insertProfile(int IdCorvaneDDBB, const TProfile& profile)
 {
     const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
-    SaveProfileFormats(id, profile.Conf.Formats, 0);
+    for (int i = 0; i < profile.Conf.Formats.Count(); ++i)
+        saveFormat(id, *profile.Conf.Formats.GetItem(i));
+}
+
+void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
+{
+    DbTransaction unit(db());
+    insertProfile(IdCorvaneDDBB, profile);
+    unit.Commit();
+}
+
+void TdmProfiles::InsertProfiles(int IdCorvaneDDBB, const TProfileList& profiles)
+{
+    DbTransaction unit(db());
+    for (int i = 0; i < profiles.Count(); ++i)
+        insertProfile(IdCorvaneDDBB, *profiles.GetItem(i));
+    unit.Commit();
 }
 
 void TdmProfiles::InsertProfileDDBB(int IdCorvaneDDBB, const TProfileDDBB& profile)
@@ -161,17 +187,21 @@ void TdmProfiles::InsertProfileDDBB(int IdCorvaneDDBB, const TProfileDDBB& profi
 
 void TdmProfiles::ReplaceProfileDDBB(const TProfileDDBB& profile)
 {
+    DbTransaction unit(db());
     DeleteProfileByObject(profile.Name, profile.IdCorvaneDDBB);
     InsertProfileDDBB(profile.IdCorvaneDDBB, profile);
+    unit.Commit();
 }
 
 void TdmProfiles::ReplaceProfiles(int IdCorvaneDDBB, const TProfileList& profiles)
 {
+    DbTransaction unit(db());
     for (int i = 0; i < profiles.Count(); ++i) {
         const TProfile* p = profiles.GetItem(i);
         DeleteProfileByObject(p->Name, IdCorvaneDDBB);
-        InsertProfile(IdCorvaneDDBB, *p);
+        insertProfile(IdCorvaneDDBB, *p);
     }
+    unit.Commit();
 }
 
 // One installation's profiles with their codings; the database form also keeps its ids.

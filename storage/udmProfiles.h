@@ -30,6 +30,8 @@ public:
     void SaveProfileFormats(int IdProfile, const TAudioFormatsList& formats, int OnlyIndex);
     void GetProfileFormats(TAudioFormatsList& formats, int IdProfile);
     void InsertProfile(int IdCorvaneDDBB, const TProfile& profile);
+    // Every profile of the list with its formats, in one commit.
+    void InsertProfiles(int IdCorvaneDDBB, const TProfileList& profiles);
     void InsertProfileDDBB(int IdCorvaneDDBB, const TProfileDDBB& profile);
     void ReplaceProfileDDBB(const TProfileDDBB& profile);
     void ReplaceProfiles(int IdCorvaneDDBB, const TProfileList& profiles);
@@ -55,6 +57,7 @@ public:
 private:
     QSqlDatabase db() const;
     void saveFormat(int IdProfile, const TAudioFormats& format);
+    void insertProfile(int IdCorvaneDDBB, const TProfile& profile);
     void deleteProfilesWhere(const QString& condition, const QVariantList& values);
     template <typename Profile, typename List>
     void readProfiles(List& profiles, int IdCorvaneDDBB);

@@ -5,9 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace corvane::test;
 
@@ -385,6 +388,44 @@ TEST_P(LinkModes, JunkTruncatedFramesAndAPeerClosingMidMessageDoNoHarm)
 }
 
 // --- what is consumed ---------------------------------------------------------
+
+// Texts of many links ready at the same moment: a receive lets the loop run
+// before it parses, but a receive inside that turn does not start a turn of its
+// own, so the links are not stacked one inside the other (a fleet of links
+// would otherwise wait on the stack, hundreds deep).
+TEST_F(LinkTest, ReceivesOfManyLinksAreNotStackedInsideEachOther)
+{
+    Make();
+    constexpr int kLinks = 40;
+    std::vector<std::unique_ptr<FakeDevice>> devices;
+    std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> links;
+    std::vector<quintptr> frames;
+    for (int i = 0; i < kLinks; ++i) {
+        devices.push_back(std::make_unique<FakeDevice>());
+        ASSERT_TRUE(devices.back()->listen());
+        links.push_back(std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, i + 2, devices.back()->port(),
+                                                                  QStringLiteral("127.0.0.1")));
+        links.back()->OnReply = [&frames](TQwpMessageKind, qint32&, const QString&, const QString&) {
+            frames.push_back(quintptr(__builtin_frame_address(0)));
+        };
+        links.back()->Connect();
+    }
+    ASSERT_TRUE(Wait([&] {
+        for (int i = 0; i < kLinks; ++i) {
+            if (!links[size_t(i)]->Connected || !devices[size_t(i)]->isConnected())
+                return false;
+        }
+        return true;
+    }));
+    for (auto& d : devices)
+        d->send(d->reply("<one/>"));
+    QThread::msleep(200); // every text waits in its socket at once
+    ASSERT_TRUE(Wait([&] { return frames.size() == size_t(kLinks); }));
+    const auto [lowest, highest] = std::minmax_element(frames.begin(), frames.end());
+    // One turn inside another at most; stacked receives need far more per link.
+    EXPECT_LT(*highest - *lowest, quintptr(16 * 1024));
+    links.clear();
+}
 
 TEST_F(LinkTest, AnswersCommandsAndOtherContentAreConsumedAndCountedNotDelivered)
 {

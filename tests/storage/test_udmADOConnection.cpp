@@ -154,6 +154,64 @@ TEST_F(InstallationDatabase, CompactionKeepsTheDataAndShrinksTheFile)
     EXPECT_EQ(scalarInt("SELECT MAX(IdContact) FROM CONTACTBOOK"), 2001);
 }
 
+// Commits go through a log beside the file; the file alone is whole again
+// after a checkpoint (while open) and after the close, so copies and renames of
+// it lose nothing.
+TEST_F(InstallationDatabase, TheFileAloneHoldsEveryCommitAfterACheckpointOrTheClose)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(column("PRAGMA journal_mode"), QStringList({"wal"}));
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    auto copyHolds = [&](const QString& copyName, const QString& description) {
+        const QString copy = TdmADOConnection::InstallationFilePath(copyName);
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy))
+            return false;
+        const QString name = NewConnectionName(QStringLiteral("test.copy"));
+        bool found = false;
+        {
+            QSqlDatabase other = OpenDatabaseFile(name, copy);
+            found = SqlHasRow(other, "SELECT 1 FROM CONTACTBOOK WHERE Description = ?", {description});
+        }
+        CloseDatabase(name);
+        return found;
+    };
+
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'while open')");
+    CheckpointDatabase(db());
+    EXPECT_FALSE(HasPendingWriteAheadLog(path));
+    EXPECT_TRUE(copyHolds("CopyOpen", "while open"));
+
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'before the close')");
+    EXPECT_TRUE(HasPendingWriteAheadLog(path));
+    module->Disconnect();
+    EXPECT_FALSE(HasPendingWriteAheadLog(path));
+    EXPECT_TRUE(copyHolds("CopyClosed", "before the close"));
+
+    // Reopening (which compacts the file by replacing it) keeps both.
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM CONTACTBOOK WHERE Description IN ('while open', 'before the close')"), 2);
+}
+
+// A log that another connection keeps beside the file would be read into the
+// compacted copy: the original is then left in place.
+TEST_F(InstallationDatabase, CompactionLeavesAFileWhoseLogIsInUse)
+{
+    ASSERT_TRUE(open());
+    RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'kept')");
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    // A reader in the middle of its read keeps the checkpoint from emptying the log.
+    QSqlQuery reading(db());
+    ASSERT_TRUE(reading.exec("SELECT IdContact FROM CONTACTBOOK"));
+    ASSERT_TRUE(reading.next());
+    module->CompactDatabase(path);
+    EXPECT_EQ(compactionErrors.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(TdmADOConnection::CompactionTempPath(path)));
+    reading.finish();
+    EXPECT_TRUE(SqlHasRow(db(), "SELECT 1 FROM CONTACTBOOK WHERE Description = 'kept'"));
+}
+
 TEST_F(InstallationDatabase, BadFilesFailTheOpenWithoutCreatingOrLosingAnything)
 {
     // Missing: the error is shown, the open fails, no file appears.

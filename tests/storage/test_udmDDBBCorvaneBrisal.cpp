@@ -278,3 +278,98 @@ TEST_F(DeviceModule, BooksLiveOnlyWhileTheDeviceIsConnected)
     d->GetProfiles(back);
     EXPECT_EQ(stored.Count() + back.Count(), 0);
 }
+
+namespace {
+
+// One profile per format, named prof_1, prof_2...
+std::unique_ptr<TProfileList> profilesWithFormats(const QStringList& formats)
+{
+    auto list = std::make_unique<TProfileList>();
+    int n = 0;
+    for (const QString& format : formats) {
+        auto p = std::make_unique<TProfile>();
+        p->Name = QStringLiteral("prof_%1").arg(++n);
+        p->Conf.Name = QStringLiteral("Profile %1").arg(n);
+        auto f = std::make_unique<TAudioFormats>();
+        f->format = format;
+        p->Conf.Formats.Add(std::move(f));
+        list->Add(std::move(p));
+    }
+    return list;
+}
+
+} // namespace
+
+// A statement that fails half-way through a book save leaves the book as it
+// was before the save: the clearing and the rows already written are undone.
+TEST_F(DeviceModule, FailedBookSaveLeavesTheStoredBookUntouched)
+{
+    auto d = device(-1);
+    TContactList before;
+    before.AddContact("obj_1", "Old one", 0, "1", "", "", -1);
+    d->SaveContacts(before, true);
+    d->SaveProfiles(*profilesWithFormats({"G722"}), true);
+    RunSql(db(), "CREATE TRIGGER refuse_contact BEFORE INSERT ON CONTACTBOOK WHEN NEW.Description = 'Bad' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    RunSql(db(), "CREATE TRIGGER refuse_format BEFORE INSERT ON PROFILEAUDIOFORMATS WHEN NEW.Format = 'BAD' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    TContactList received;
+    received.AddContact("obj_2", "Good", 0, "2", "", "", -1);
+    received.AddContact("obj_3", "Bad", 0, "3", "", "", -1);
+    EXPECT_THROW(d->SaveContacts(received, true), EDatabaseError);
+    EXPECT_THROW(d->SaveProfiles(*profilesWithFormats({"OPUS", "BAD"}), true), EDatabaseError);
+
+    EXPECT_EQ(column("SELECT Description FROM CONTACTBOOK"), QStringList({"Old one"}));
+    EXPECT_EQ(column("SELECT Description FROM PROFILES"), QStringList({"Profile 1"}));
+    EXPECT_EQ(column("SELECT Format FROM PROFILEAUDIOFORMATS"), QStringList({"G722"}));
+    // Nothing is left open: the next save goes through and is kept.
+    d->SaveProfiles(*profilesWithFormats({"OPUS"}), true);
+    EXPECT_EQ(column("SELECT Format FROM PROFILEAUDIOFORMATS"), QStringList({"OPUS"}));
+    EXPECT_FALSE(db().rollback()) << "no transaction may stay open after a save";
+}
+
+TEST_F(DeviceModule, ClearBooksDeletesBothBooksOfTheDeviceOnly)
+{
+    auto d = device(-1);
+    auto other = device(-1, "10.0.0.2");
+    TContactList contacts;
+    contacts.AddContact("obj_1", "One", 0, "1", "", "", -1);
+    for (auto* dev : {d.get(), other.get()}) {
+        dev->SaveContacts(contacts, true);
+        dev->SaveProfiles(*profilesWithFormats({"G722", "OPUS"}), true);
+    }
+    d->ClearBooks();
+    EXPECT_EQ(column("SELECT DISTINCT IdCorvaneDDBB FROM CONTACTBOOK"), QStringList({QString::number(other->IdCorvaneDDBB)}));
+    EXPECT_EQ(column("SELECT DISTINCT IdCorvaneDDBB FROM PROFILES"), QStringList({QString::number(other->IdCorvaneDDBB)}));
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILEAUDIOFORMATS"), 2);
+}
+
+// Writes grouped in one commit: kept when the work ends normally, all undone
+// when an error leaves it; a failed inner save undoes only itself.
+TEST_F(DeviceModule, InOneCommitKeepsOrUndoesTheWholeWork)
+{
+    auto d = device(-1);
+    d->InOneCommit([&] {
+        d->SetDeviceId(QStringLiteral("0050C2000001"));
+        d->SaveProfiles(*profilesWithFormats({"G722"}), true);
+        RunSql(db(), "CREATE TRIGGER refuse_contact BEFORE INSERT ON CONTACTBOOK "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        TContactList contacts;
+        contacts.AddContact("obj_1", "One", 0, "1", "", "", -1);
+        EXPECT_THROW(d->SaveContacts(contacts, true), EDatabaseError);
+    });
+    EXPECT_EQ(d->GetDeviceId(), QStringLiteral("0050C2000001"));
+    EXPECT_EQ(column("SELECT Format FROM PROFILEAUDIOFORMATS"), QStringList({"G722"}));
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM CONTACTBOOK"), 0);
+
+    EXPECT_THROW(d->InOneCommit([&] {
+        d->SetDeviceId(QStringLiteral("0050C2000002"));
+        d->ClearBooks();
+        throw EDatabaseError(QStringLiteral("stop"));
+    }),
+                 EDatabaseError);
+    EXPECT_EQ(d->GetDeviceId(), QStringLiteral("0050C2000001"));
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 1);
+    EXPECT_FALSE(db().rollback()) << "no transaction may stay open";
+}
