@@ -397,10 +397,10 @@ bool TdmDemoCorvane::FormatDemoText(const QString& Format, const QStringList& Va
         }
         if (i + 1 >= Format.size())
             return false;
-        const QChar spec = Format.at(++i);
-        if (spec == u'%') {
+        const QChar conversion = Format.at(++i);
+        if (conversion == u'%') {
             Text.append(u'%');
-        } else if (spec == u's') {
+        } else if (conversion == u's') {
             if (next >= Values.size())
                 return false;
             Text.append(Values.at(next++));
