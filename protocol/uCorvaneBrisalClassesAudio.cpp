@@ -1,12 +1,12 @@
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 
-#include "protocol/uWireText.h"
+#include "protocol/uItemXmlWriter.h"
 
 namespace corvane {
 
 QString XmlValueLine(int indent, const QString& tag, const QString& value)
 {
-    return QString(indent, u' ') + u'<' + tag + u'>' + EscapeXmlText(value) + QStringLiteral("</") + tag + u'>';
+    return itemxml::ValueLine(indent, tag, value);
 }
 
 QString XmlValueLine(int indent, const QString& tag, qint32 value)
@@ -16,7 +16,7 @@ QString XmlValueLine(int indent, const QString& tag, qint32 value)
 
 QString JoinXmlLines(const QStringList& lines)
 {
-    return lines.join(QStringLiteral("\r\n"));
+    return itemxml::Join(lines);
 }
 
 } // namespace corvane

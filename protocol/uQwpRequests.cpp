@@ -2,6 +2,7 @@
 
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
+#include "protocol/uItemXmlWriter.h"
 #include "protocol/uWireText.h"
 
 namespace corvane {
@@ -137,8 +138,7 @@ QString UpdateMessage(const QString& operation, TQwpChangeId id, const QStringLi
 
 QString Value(int indent, const QString& tag, const QString& value)
 {
-    return Blanks(indent) + QLatin1Char('<') + tag + QLatin1Char('>') + EscapeXmlText(value) + QLatin1String("</")
-        + tag + QLatin1Char('>');
+    return itemxml::ValueLine(indent, tag, value);
 }
 
 // device/line element with one configuration value, at indent 6.
