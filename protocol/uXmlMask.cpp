@@ -2,6 +2,11 @@
 
 namespace corvane {
 
+bool IsSecretElementName(QStringView localName)
+{
+    return localName == u"password" || localName.endsWith(u"_password");
+}
+
 namespace {
 
 bool isNameEnd(char c)
@@ -13,7 +18,7 @@ bool isSecretName(const QByteArray& qualified)
 {
     const qsizetype colon = qualified.lastIndexOf(':');
     const QByteArray local = colon < 0 ? qualified : qualified.mid(colon + 1);
-    return local == "password" || local.endsWith("_password");
+    return IsSecretElementName(QString::fromLatin1(local));
 }
 
 // Index just past the section that begins at `at` and ends with `end`; the body's size when it never ends.

@@ -12,4 +12,7 @@ namespace corvane {
 QByteArray MaskXmlPasswords(const QByteArray& body);
 QString MaskXmlPasswords(const QString& body);
 
+// The secret rule itself, on an element's local name: "password" or "*_password".
+bool IsSecretElementName(QStringView localName);
+
 } // namespace corvane

@@ -1,13 +1,10 @@
 #include "protocol/uXmlTreeCaptions.h"
 
+#include "protocol/uXmlMask.h"
+
 namespace corvane {
 
 namespace {
-
-bool IsSecretName(const QString& name)
-{
-    return name == QLatin1String("password") || name.endsWith(QLatin1String("_password"));
-}
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -28,7 +25,7 @@ QString XmlTreeCaption(const XmlNode& element)
     if (element.hasAttribute("items"))
         suffix += QStringLiteral(" items=") + element.attribute("items");
     if (element.isSingleText())
-        suffix = QLatin1Char(' ') + Quoted(IsSecretName(name) ? QStringLiteral("****") : element.singleText());
+        suffix = QLatin1Char(' ') + Quoted(IsSecretElementName(name) ? QStringLiteral("****") : element.singleText());
     return name + suffix;
 }
 
