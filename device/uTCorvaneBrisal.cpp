@@ -118,6 +118,12 @@ bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel)
     return (Channel == 1 ? aoip.Line2 : aoip.Line1).Config.Replicas.AnyEnabled();
 }
 
+bool RtpReplicasEnabled(TCorvaneInformation& Information, int Channel, int MainCode)
+{
+    return (MainCode == interfaceTypeRtpLine1 || MainCode == interfaceTypeRtpLine2)
+        && LineReplicasEnabled(Information, Channel);
+}
+
 int AoipTypeCode(TAoipMode Mode, int ChannelIndex)
 {
     if (Mode == aoipModeUnknown)
@@ -387,9 +393,7 @@ void TCorvaneBrisal::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneBrisal::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)

@@ -92,6 +92,10 @@ TInterfaceKind ChannelInterfaceKind(TCorvaneInformation& Information, int Channe
 // any other line 1) has an enabled RTP replica.
 bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel);
 
+// Whether a channel whose main code is MainCode calls on RTP raw (code 0 or
+// 3) and its AoIP line has an enabled replica.
+bool RtpReplicasEnabled(TCorvaneInformation& Information, int Channel, int MainCode);
+
 // The code of an AoIP line mode; it follows the channel's index (line-1
 // codes for index 0, line-2 codes for index 1), not the line. Mode 4 (not
 // reported) answers 15 for any index; any other index or mode 0.

@@ -84,9 +84,7 @@ void TCorvaneNolk::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneNolk::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneNolk::CanAssignInterface(int /*Channel*/, int /*Code*/) { return true; }

@@ -97,9 +97,7 @@ void TCorvaneTalum::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneTalum::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneTalum::CanAssignInterface(int /*Channel*/, int /*Code*/) { return true; }
