@@ -252,6 +252,20 @@ int AoipBackupConflict(int OwnBackupCode, bool OwnEnabled)
     return OwnEnabled ? 1 : 2;
 }
 
+void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
+                                    const std::function<void()>& SendAoipUpdate)
+{
+    if (Code == interfaceTypeNone)
+        return;
+    TDeviceLists& lists = Device.Information->DeviceLists;
+    TChannelItem& channel = lists.Channels.GetItem(Channel);
+    if (IsAoipTypeCode(Code)) {
+        AssignTypeCode(lists.Interfaces, &channel, Code);
+        SendAoipUpdate();
+    }
+    Device.SendChannelInterface(channel);
+}
+
 void ResetCodecLoops(TCorvane& Device, bool BothChannels)
 {
     TChannelsItems& channels = Device.Information->DeviceLists.Channels;

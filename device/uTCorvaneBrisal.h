@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class TChannelItem;
@@ -137,6 +138,13 @@ template <typename TInfo> int BitrateOf(const TInfo& Info, bool Max)
 
 // The index of the channel beside the given one.
 inline int OtherChannelIndex(int Channel) { return Channel == 1 ? 0 : 1; }
+
+// Channel assignment of the models with AoIP lines only: an AoIP code sets
+// its line's mode, names the line in the channel (looked up by index) and
+// sends SendAoipUpdate; any other code but 15 changes nothing; both are
+// followed by the channel's interface message. Code 15 sends nothing.
+void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
+                                    const std::function<void()>& SendAoipUpdate);
 
 // Clears codec_loop of channel 1 (and of channel 2 when BothChannels), then
 // sends the full configuration of each one whose loop was on, channel 1 first.

@@ -47,15 +47,7 @@ void TCorvaneTalum::SendAoipInterfaceUpdate()
 
 void TCorvaneTalum::AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType)
 {
-    const int code = InterfaceType.TypeCode;
-    if (code == interfaceTypeNone)
-        return;
-    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
-    if (IsAoipTypeCode(code)) {
-        AssignTypeCode(Information->DeviceLists.Interfaces, &channel, code);
-        SendAoipInterfaceUpdate();
-    }
-    SendChannelInterface(channel);
+    AssignAoipOnlyChannelInterface(*this, Channel, InterfaceType.TypeCode, [this] { SendAoipInterfaceUpdate(); });
 }
 
 void TCorvaneTalum::ApplyInterfaceType(const TInterfaceTypeEquipment& /*InterfaceType*/) { }
