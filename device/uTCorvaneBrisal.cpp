@@ -118,6 +118,12 @@ bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel)
     return (Channel == 1 ? aoip.Line2 : aoip.Line1).Config.Replicas.AnyEnabled();
 }
 
+bool RtpReplicasEnabled(TCorvaneInformation& Information, int Channel, int MainCode)
+{
+    return (MainCode == interfaceTypeRtpLine1 || MainCode == interfaceTypeRtpLine2)
+        && LineReplicasEnabled(Information, Channel);
+}
+
 int AoipTypeCode(TAoipMode Mode, int ChannelIndex)
 {
     if (Mode == aoipModeUnknown)
@@ -244,6 +250,20 @@ int AoipBackupConflict(int OwnBackupCode, bool OwnEnabled)
     if (OwnBackupCode < 0 || OwnBackupCode > 5)
         return 0;
     return OwnEnabled ? 1 : 2;
+}
+
+void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
+                                    const std::function<void()>& SendAoipUpdate)
+{
+    if (Code == interfaceTypeNone)
+        return;
+    TDeviceLists& lists = Device.Information->DeviceLists;
+    TChannelItem& channel = lists.Channels.GetItem(Channel);
+    if (IsAoipTypeCode(Code)) {
+        AssignTypeCode(lists.Interfaces, &channel, Code);
+        SendAoipUpdate();
+    }
+    Device.SendChannelInterface(channel);
 }
 
 void ResetCodecLoops(TCorvane& Device, bool BothChannels)
@@ -387,9 +407,7 @@ void TCorvaneBrisal::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneBrisal::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)

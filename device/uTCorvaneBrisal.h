@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class TChannelItem;
@@ -92,6 +93,10 @@ TInterfaceKind ChannelInterfaceKind(TCorvaneInformation& Information, int Channe
 // any other line 1) has an enabled RTP replica.
 bool LineReplicasEnabled(TCorvaneInformation& Information, int Channel);
 
+// Whether a channel whose main code is MainCode calls on RTP raw (code 0 or
+// 3) and its AoIP line has an enabled replica.
+bool RtpReplicasEnabled(TCorvaneInformation& Information, int Channel, int MainCode);
+
 // The code of an AoIP line mode; it follows the channel's index (line-1
 // codes for index 0, line-2 codes for index 1), not the line. Mode 4 (not
 // reported) answers 15 for any index; any other index or mode 0.
@@ -133,6 +138,13 @@ template <typename TInfo> int BitrateOf(const TInfo& Info, bool Max)
 
 // The index of the channel beside the given one.
 inline int OtherChannelIndex(int Channel) { return Channel == 1 ? 0 : 1; }
+
+// Channel assignment of the models with AoIP lines only: an AoIP code sets
+// its line's mode, names the line in the channel (looked up by index) and
+// sends SendAoipUpdate; any other code but 15 changes nothing; both are
+// followed by the channel's interface message. Code 15 sends nothing.
+void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
+                                    const std::function<void()>& SendAoipUpdate);
 
 // Clears codec_loop of channel 1 (and of channel 2 when BothChannels), then
 // sends the full configuration of each one whose loop was on, channel 1 first.

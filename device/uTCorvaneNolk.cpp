@@ -47,15 +47,7 @@ void TCorvaneNolk::SendAoipInterfaceUpdate()
 
 void TCorvaneNolk::AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType)
 {
-    const int code = InterfaceType.TypeCode;
-    if (code == interfaceTypeNone)
-        return;
-    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
-    if (IsAoipTypeCode(code)) {
-        AssignTypeCode(Information->DeviceLists.Interfaces, &channel, code);
-        SendAoipInterfaceUpdate();
-    }
-    SendChannelInterface(channel);
+    AssignAoipOnlyChannelInterface(*this, Channel, InterfaceType.TypeCode, [this] { SendAoipInterfaceUpdate(); });
 }
 
 void TCorvaneNolk::ApplyInterfaceType(const TInterfaceTypeEquipment& /*InterfaceType*/) { }
@@ -84,9 +76,7 @@ void TCorvaneNolk::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneNolk::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneNolk::CanAssignInterface(int /*Channel*/, int /*Code*/) { return true; }

@@ -47,15 +47,7 @@ void TCorvaneTalum::SendAoipInterfaceUpdate()
 
 void TCorvaneTalum::AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType)
 {
-    const int code = InterfaceType.TypeCode;
-    if (code == interfaceTypeNone)
-        return;
-    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
-    if (IsAoipTypeCode(code)) {
-        AssignTypeCode(Information->DeviceLists.Interfaces, &channel, code);
-        SendAoipInterfaceUpdate();
-    }
-    SendChannelInterface(channel);
+    AssignAoipOnlyChannelInterface(*this, Channel, InterfaceType.TypeCode, [this] { SendAoipInterfaceUpdate(); });
 }
 
 void TCorvaneTalum::ApplyInterfaceType(const TInterfaceTypeEquipment& /*InterfaceType*/) { }
@@ -97,9 +89,7 @@ void TCorvaneTalum::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneTalum::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneTalum::CanAssignInterface(int /*Channel*/, int /*Code*/) { return true; }

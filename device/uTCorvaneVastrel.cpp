@@ -142,9 +142,7 @@ void TCorvaneVastrel::SendEthernetUpdate(const TEthernetItems& Items)
 
 bool TCorvaneVastrel::HasEnabledReplicas(int Channel)
 {
-    const int code = GetChannelInterfaceType(Channel);
-    return (code == interfaceTypeRtpLine1 || code == interfaceTypeRtpLine2)
-        && LineReplicasEnabled(*Information, Channel);
+    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
 }
 
 bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
