@@ -2,6 +2,7 @@
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uWireText.h"
+#include "protocol/uXmlMask.h"
 #include "storage/udmDataSettings.h"
 
 #include <QCoreApplication>
@@ -440,8 +441,9 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     EnableWatchdog(false);
     try {
+        // The tap feeds log windows: a device's secrets never reach the screen.
         if (RawDataTap && OnRawData)
-            OnRawData(corvane::FromWire(Text));
+            OnRawData(corvane::FromWire(corvane::MaskXmlPasswords(Text)));
         switch (ReceiveMode) {
         case rmQueued: ReceiveQueued(Text, false); break;
         case rmDirect: ReceiveDirect(Text, false, false); break;

@@ -540,6 +540,14 @@ TEST_F(LinkTest, RawDataTapAndTheReceiveGate)
     device.send(device.reply("<c/>"));
     ASSERT_TRUE(Wait([this] { return got.size() == 3; }));
     EXPECT_EQ(got.last().body, QStringLiteral("<c/>"));
+
+    // What the tap hands on is shown in windows: the device's secrets are masked.
+    raw.clear();
+    device.send(device.reply("<w><password>s3cret</password><sip_password>x9</sip_password></w>"));
+    ASSERT_TRUE(Wait([this] { return got.size() == 4; }));
+    EXPECT_FALSE(raw.contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(raw.contains(QStringLiteral("x9")));
+    EXPECT_TRUE(raw.contains(QStringLiteral("<password>****</password>")));
 }
 
 // --- demonstration mode and the inbound server ---------------------------------
