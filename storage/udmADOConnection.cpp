@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/udmProfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,7 +412,7 @@ void TdmADOConnection::DeleteEquipment(int IdCorvaneDDBB)
     DbTransaction unit(d);
     RunSql(d, QStringLiteral("DELETE FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
-    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    TdmProfiles(d).DeleteProfilesOf(IdCorvaneDDBB); // with their formats
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     unit.Commit();
 }
@@ -425,7 +426,7 @@ void TdmADOConnection::DeleteEquipmentByAddress(const QString& IP, int Port)
     if (id <= 0)
         return;
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IP = ? AND Port = ?"), {IP, Port});
-    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {id});
+    TdmProfiles(d).DeleteProfilesOf(id); // with their formats
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {id});
 }
 
