@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/udmProfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,20 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace corvane;
+
+namespace {
+
+// Forces a file's contents to the disk.
+bool syncToDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
+} // namespace
 
 TdmADOConnection::TdmADOConnection()
     : m_connectionName(NewConnectionName(QStringLiteral("corvane.installation")))
@@ -104,7 +118,10 @@ bool TdmADOConnection::CompactDatabase(const QString& path)
         // A log left beside the original would be read into the copy that replaces it.
         if (HasPendingWriteAheadLog(path))
             throw EDatabaseError(QStringLiteral("The file is in use: %1").arg(path));
-        // The original is replaced only by a complete copy, in one rename.
+        // The original is replaced only by a complete copy, in one rename. VACUUM INTO
+        // leaves its output unsynced: a power cut after the rename could leave a torn file.
+        if (!syncToDisk(temp))
+            throw EDatabaseError(QStringLiteral("Cannot write the file %1").arg(temp));
         QFile::setPermissions(temp, QFile::permissions(path));
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
             throw EDatabaseError(QStringLiteral("Cannot replace the file %1").arg(path));
@@ -411,7 +428,7 @@ void TdmADOConnection::DeleteEquipment(int IdCorvaneDDBB)
     DbTransaction unit(d);
     RunSql(d, QStringLiteral("DELETE FROM CORVANELISTITEMS WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
-    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    TdmProfiles(d).DeleteProfilesOf(IdCorvaneDDBB); // with their formats
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     unit.Commit();
 }
@@ -425,7 +442,7 @@ void TdmADOConnection::DeleteEquipmentByAddress(const QString& IP, int Port)
     if (id <= 0)
         return;
     RunSql(d, QStringLiteral("DELETE FROM CORVANELIST WHERE IP = ? AND Port = ?"), {IP, Port});
-    RunSql(d, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {id});
+    TdmProfiles(d).DeleteProfilesOf(id); // with their formats
     RunSql(d, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {id});
 }
 

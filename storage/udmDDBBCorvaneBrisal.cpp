@@ -250,8 +250,8 @@ void TdmDDBBCorvaneBrisal::DeleteEquipment()
 {
     DbTransaction unit(db());
     RunSql(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
-    RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
-    RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    ClearProfiles(); // with their formats
+    ClearContacts();
     unit.Commit();
 }
 

@@ -296,6 +296,7 @@ TEST_F(InstallationDatabase, AddEquipmentReplacesARowOfTheSameAddress)
     EXPECT_TRUE(replaced.isEmpty());
     RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (?, 'c'), (0, 'general')", {first});
     RunSql(db(), "INSERT INTO PROFILES (IdCorvaneDDBB, Description) VALUES (?, 'p')", {first});
+    RunSql(db(), "INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format) SELECT IdProfile, 'f' FROM PROFILES");
     RunSql(db(), "INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) VALUES (7, 0, 'BB02')");
 
     const int second = module->AddEquipment("BB02", "10.0.0.1", 8, "Morvik", false, 4422);
@@ -304,6 +305,7 @@ TEST_F(InstallationDatabase, AddEquipmentReplacesARowOfTheSameAddress)
     EXPECT_EQ(column("SELECT IdCorvaneDDBB FROM CORVANELIST"), QStringList({"2"}));
     EXPECT_EQ(column("SELECT Description FROM CONTACTBOOK"), QStringList({"general"}));
     EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 0);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILEAUDIOFORMATS"), 0);
     EXPECT_EQ(column("SELECT IDCORVANEDDBB FROM CORVANEGROUP WHERE IdCorvaneDevice = 'BB02'"), QStringList({"2"}));
     EXPECT_EQ(column("SELECT IdCorvaneDDBB || ':' || IdEquipmentType FROM RELATIONEQUIPMENTTYPE ORDER BY 1"),
               QStringList({"1:0", "2:7"}));
@@ -364,9 +366,13 @@ TEST_F(InstallationDatabase, EquipmentQueries)
 
     RunSql(db(), "INSERT INTO CORVANELISTITEMS (IdCorvaneDDBB) VALUES (3)");
     RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (3, 'c')");
+    RunSql(db(), "INSERT INTO PROFILES (IdCorvaneDDBB, Description) VALUES (3, 'p')");
+    RunSql(db(), "INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format) SELECT IdProfile, 'f' FROM PROFILES");
     module->DeleteEquipment(3);
     EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANELISTITEMS"), 0);
     EXPECT_EQ(scalarInt("SELECT count(*) FROM CONTACTBOOK"), 0);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 0);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILEAUDIOFORMATS"), 0);
     EXPECT_EQ(module->GetMaxId(), 2);
 
     auto types = module->GetEquipmentTypes();

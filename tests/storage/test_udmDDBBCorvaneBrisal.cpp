@@ -173,9 +173,11 @@ TEST_F(DeviceModule, DeleteEquipmentLeavesRelationGroupsAndNames)
     RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (?, 'c'), (0, 'general')",
            {d->IdCorvaneDDBB});
     RunSql(db(), "INSERT INTO PROFILES (IdCorvaneDDBB, Description) VALUES (?, 'p')", {d->IdCorvaneDDBB});
+    RunSql(db(), "INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format) SELECT IdProfile, 'f' FROM PROFILES");
     d->DeleteEquipment();
     EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANELIST"), 0);
     EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 0);
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILEAUDIOFORMATS"), 0);
     EXPECT_EQ(column("SELECT Description FROM CONTACTBOOK"), QStringList({"general"}));
     EXPECT_EQ(scalarInt("SELECT count(*) FROM RELATIONEQUIPMENTTYPE"), 1);
     EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANEGROUP"), 1);
