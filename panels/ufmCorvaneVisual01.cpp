@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -109,7 +110,8 @@ bool IsAcceptableScreenPicture(const QByteArray& Data)
     buffer.setData(Data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
-    return reader.canRead();
+    QImage image;
+    return reader.read(&image) && !image.isNull();
 }
 
 QUrl DeviceWebPage(const QString& Host)
@@ -178,6 +180,12 @@ void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
 
 void TfmCorvaneVisual::PlaceFromDatabase()
 {
+    // These labels show the device's and the database's texts: never as markup.
+    for (QLabel* label : {NameLabel.data(), StatusLabel[0].data(), StatusLabel[1].data(), DetailLabel[0].data(),
+                          DetailLabel[1].data()}) {
+        if (label)
+            label->setTextFormat(Qt::PlainText);
+    }
     UseStatusFont();
     ClearChannelLines();
     ApplyColour();
@@ -285,6 +293,15 @@ void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Descr
         if (QWidget* top = QApplication::activeWindow())
             top->raise();
     }
+}
+
+void TfmCorvaneVisual::OpenWebPage()
+{
+    if (!Device || !Device->Link)
+        return;
+    const QUrl page = DeviceWebPage(Device->Link->Host);
+    if (page.isValid())
+        QDesktopServices::openUrl(page);
 }
 
 void TfmCorvaneVisual::RequestRecreateDevice()
