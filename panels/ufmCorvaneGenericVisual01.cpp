@@ -8,9 +8,14 @@
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,7 +60,9 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
     name->setStyleSheet(QStringLiteral("color: white;"));
     NameLabel = name;
     LIP = plainLabel(main, QStringLiteral("LIP"), Host);
-    LIP->setStyleSheet(QStringLiteral("color: white;"));
+    LIP->setStyleSheet(QStringLiteral("color: white; text-decoration: underline;"));
+    LIP->setCursor(Qt::PointingHandCursor);
+    LIP->installEventFilter(this);
     top->addWidget(name, 1);
     top->addWidget(LIP);
     column->addLayout(top);
@@ -125,6 +132,18 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
     buttons->addWidget(BVu);
     column->addLayout(buttons);
 
+    ActDelete = new QAction(QStringLiteral("Delete"), this);
+    connect(ActDelete, &QAction::triggered, this, &TfmCorvaneGenericVisual::AskDelete);
+    ActTemporalConnect = new QAction(QStringLiteral("Temporal Connect"), this);
+    connect(ActTemporalConnect, &QAction::triggered, this, [this] { Connect(); });
+    ActTemporalDisconnect = new QAction(QStringLiteral("Temporal Disconnect"), this);
+    connect(ActTemporalDisconnect, &QAction::triggered, this, [this] {
+        if (Device && Device->Link)
+            Device->Link->Disconnect();
+    });
+    main->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(main, &QWidget::customContextMenuRequested, this, &TfmCorvaneGenericVisual::ShowMenu);
+
     TimerNotifyExample = new QTimer(this);
     TimerNotifyExample->setInterval(500);
     connect(TimerNotifyExample, &QTimer::timeout, this, &TfmCorvaneGenericVisual::BlinkTick);
@@ -136,6 +155,42 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
 TfmCorvaneGenericVisual::~TfmCorvaneGenericVisual()
 {
     CloseChildForms(true);
+}
+
+bool TfmCorvaneGenericVisual::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == LIP && Event->type() == QEvent::MouseButtonRelease) {
+        OpenWebPage();
+        return true;
+    }
+    return TfmCorvaneVisual::eventFilter(Watched, Event);
+}
+
+void TfmCorvaneGenericVisual::ShowMenu(const QPoint& At)
+{
+    if (!MainPanel)
+        return;
+    // Not exec(): the panel may be removed while its menu is up.
+    auto* menu = new QMenu(MainPanel);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(ActDelete);
+    menu->addSeparator();
+    menu->addAction(ActTemporalConnect);
+    menu->addAction(ActTemporalDisconnect);
+    menu->popup(MainPanel->mapToGlobal(At));
+}
+
+void TfmCorvaneGenericVisual::AskDelete()
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), QStringLiteral("Are you sure?"),
+                                QMessageBox::Ok | QMessageBox::Cancel, MainPanel);
+    box->setObjectName(QStringLiteral("DeleteQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this](int result) {
+        if (result == QMessageBox::Ok && OnDelete)
+            OnDelete(IdCorvaneDDBB);
+    });
+    box->open();
 }
 
 void TfmCorvaneGenericVisual::BindDeviceEvents()
