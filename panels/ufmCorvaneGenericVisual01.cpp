@@ -90,6 +90,8 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
         leftLayout->addWidget(caption);
         auto* body = new QFrame(screen);
         body->setObjectName(QStringLiteral("PanelScreenCH%1body").arg(n));
+        // Light behind the status texts: their colours (black, green, red) are meant for it.
+        body->setStyleSheet(QStringLiteral("QFrame#PanelScreenCH%1body { background-color: #f4f4f4; }").arg(n));
         auto* bodyLayout = new QVBoxLayout(body);
         bodyLayout->setContentsMargins(2, 0, 2, 0);
         bodyLayout->setSpacing(0);
