@@ -479,8 +479,10 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
     if (DetailLabel[index])
         DetailLabel[index]->setStyleSheet(textStyle);
     if (LeftPanel[index]) {
-        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1;")
-                                            .arg(ColorFromInt(colours.LeftPanel).name()));
+        // The colour cascades to a caption label inside the left panel.
+        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                            .arg(ColorFromInt(colours.LeftPanel).name(),
+                                                 ColorFromInt(colours.LeftFont).name()));
         LeftPanel[index]->show();
     }
     if (LeftCaption[index])

@@ -110,6 +110,28 @@ TEST_F(PanelsTest, ConnectCallsTheDeviceOrWaitsForIt)
     EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(waiting)->LStatusScreen->text(), QStringLiteral("Waiting ..."));
 }
 
+TEST_F(PanelsTest, WhileInactiveNoLinkHandlesWhatArrives)
+{
+    ASSERT_TRUE(fake.listen());
+    const int id = addRow(QStringLiteral("Quiet"), fake.port());
+    TfmCorvaneVisual* panel = addPanel(id, fake.port());
+    panel->Connect();
+    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return RemoteControlBodies(fake).size() >= 1; }));
+    list->SetActive(false);
+    fake.send(fake.reply(FamilyFixture(QStringLiteral("system_brisal.xml")).toUtf8()));
+    settle(300);
+    auto lineState = [&] {
+        QString text;
+        panel->Device->GetChannelLineStateText(0, text);
+        return text;
+    };
+    EXPECT_EQ(lineState(), QString());
+    list->SetActive(true);
+    fake.send(fake.reply(FamilyFixture(QStringLiteral("system_brisal.xml")).toUtf8()));
+    EXPECT_TRUE(waitFor([&] { return !lineState().isEmpty(); }));
+}
+
 TEST_F(PanelsTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
 {
     ASSERT_TRUE(fake.listen());
