@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -187,6 +188,39 @@ TEST_F(PanelBaseTest, ARemovalWaitsWhileAModalWindowIsOpen)
     modal.hide();
     EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
     EXPECT_EQ(list->Count(), 0);
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
+{
+    const int id = addRow(QStringLiteral("Dragged"), 4095);
+    TfmCorvaneVisual* panel = addPanel(id, 4095);
+    area->show();
+    QFrame* body = panel->MainPanel;
+    ASSERT_EQ(body->pos(), QPoint(10, 10));
+    mouse(body, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    mouse(body, QEvent::MouseMove, {120, 70}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(110, 60));
+    mouse(body, QEvent::MouseMove, {-500, -500}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(0, 0)) << "kept inside the panel area";
+    mouse(body, QEvent::MouseMove, {60, 50}, Qt::LeftButton);
+    mouse(body, QEvent::MouseButtonRelease, {60, 50}, Qt::NoButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30));
+    EXPECT_EQ(panel->Database()->ReadVisualLeft(), 40);
+    EXPECT_EQ(panel->Database()->ReadVisualTop(), 30);
+    mouse(body, QEvent::MouseMove, {200, 200}, Qt::NoButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30)) << "no button, no drag";
+
+    panel->HostedInListItem = true;
+    mouse(body, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    mouse(body, QEvent::MouseMove, {120, 70}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30)) << "a panel shown under the equipment list stays put";
 }
 
 TEST_F(PanelBaseTest, ChildWindowsCloseWithTheirPanel)
