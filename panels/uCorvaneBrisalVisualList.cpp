@@ -293,12 +293,17 @@ void TCorvaneBrisalVisualList::FinishRemove(int IdCorvaneDDBB, bool Delete)
 void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete)
 {
     const int id = Panel->IdCorvaneDDBB;
-    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> row;
-    if (ConnectionModule)
-        row = ConnectionModule->GetEquipmentEntry(id);
     // Without its row the panel still goes: a hidden panel must not keep its link open.
-    if (row && Delete && Panel->Database())
-        Panel->Database()->DeleteEquipment();
+    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> row;
+    try {
+        if (ConnectionModule)
+            row = ConnectionModule->GetEquipmentEntry(id);
+        if (row && Delete && Panel->Database())
+            Panel->Database()->DeleteEquipment();
+    } catch (const std::exception& e) {
+        qWarning() << "The device's row could not be read or deleted:" << e.what();
+        row.reset();
+    }
     const int index = IndexOfPanel(Panel);
     if (index >= 0)
         m_panels.erase(m_panels.begin() + index);

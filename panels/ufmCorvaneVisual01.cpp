@@ -216,8 +216,14 @@ bool TfmCorvaneVisual::Connect()
 
 void TfmCorvaneVisual::StorePosition()
 {
-    if (MainPanel && Database())
+    if (!MainPanel || !Database())
+        return;
+    // Called from destructors and mouse events: a failed write must not escape.
+    try {
         Database()->SetVisualPosition(MainPanel->y(), MainPanel->x());
+    } catch (const std::exception& e) {
+        qWarning() << "The panel's position could not be stored:" << e.what();
+    }
 }
 
 void TfmCorvaneVisual::UnbindDeviceEvents()
@@ -398,8 +404,13 @@ void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
     QByteArray bytes = Data.toLatin1();
     if (!IsAcceptableScreenPicture(bytes))
         return;
-    const QString path = ScreenPicturePath(corvane::ProgramSubPath(QStringLiteral("img")),
-                                           Database()->GetDeviceDescription());
+    QString description;
+    try {
+        description = Database()->GetDeviceDescription();
+    } catch (const std::exception&) {
+        return; // errors on the way are ignored
+    }
+    const QString path = ScreenPicturePath(corvane::ProgramSubPath(QStringLiteral("img")), description);
     if (path.isEmpty())
         return;
     bytes.append("\r\n");

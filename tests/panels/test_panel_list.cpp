@@ -180,6 +180,19 @@ TEST_F(PanelsTest, RemovalWithoutItsRowStillFreesThePanel)
     EXPECT_EQ(recreated, 0);
 }
 
+TEST_F(PanelsTest, AClosedInstallationStopsNeitherARemovalNorTheListsEnd)
+{
+    const int a = addRow(QStringLiteral("A"), 4012);
+    const int b = addRow(QStringLiteral("B"), 4013);
+    const QPointer<TfmCorvaneVisual> pa(addPanel(a, 4012));
+    addPanel(b, 4013);
+    module->Disconnect();
+    list->DeleteDevice(a);
+    EXPECT_TRUE(pa.isNull());
+    EXPECT_EQ(list->Count(), 1);
+    list.reset(); // frees the other panel, whose position can no longer be stored
+}
+
 TEST_F(PanelsTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturns)
 {
     const int id = addRow(QStringLiteral("Calls in"), 4020, false, 1, QStringLiteral("127.0.0.1"), QStringLiteral("MAC-IN"));
