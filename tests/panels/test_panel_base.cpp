@@ -35,6 +35,24 @@ public slots:
 
 namespace {
 
+// The plain panel with a popup of its own, to watch the base open and forget it.
+class PopupPanel : public TfmCorvaneGenericVisual {
+public:
+    using TfmCorvaneGenericVisual::TfmCorvaneGenericVisual;
+    int created = 0;
+    QPoint at;
+
+protected:
+    QWidget* CreateChannelInfo(int, int X, int Y) override
+    {
+        ++created;
+        at = QPoint(X, Y);
+        auto* popup = new QWidget(this, Qt::Tool);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        return popup;
+    }
+};
+
 QString bmpText()
 {
     QImage image(5, 4, QImage::Format_RGB32);
@@ -221,6 +239,27 @@ TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
     mouse(body, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
     mouse(body, QEvent::MouseMove, {120, 70}, Qt::LeftButton);
     EXPECT_EQ(body->pos(), QPoint(40, 30)) << "a panel shown under the equipment list stays put";
+}
+
+TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
+{
+    const int id = addRow(QStringLiteral("Popups"), 4096);
+    PopupPanel panel(1, nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
+    panel.ShowChannelInfo(0);
+    panel.ShowChannelInfo(0);
+    EXPECT_EQ(panel.created, 1) << "a second click while it is open does nothing";
+    QWidget* first = panel.GetChannelInfo(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(panel.GetChannelInfo(1), nullptr);
+    EXPECT_EQ(panel.GetChannelInfo(7), first) << "any other value is channel 1";
+    panel.ShowChannelInfo(1);
+    EXPECT_EQ(panel.created, 2);
+    first->close();
+    settle();
+    EXPECT_EQ(panel.GetChannelInfo(0), nullptr);
+    EXPECT_NE(panel.GetChannelInfo(1), nullptr);
+    panel.ShowChannelInfo(0);
+    EXPECT_EQ(panel.created, 3);
 }
 
 TEST_F(PanelBaseTest, ChildWindowsCloseWithTheirPanel)
