@@ -245,6 +245,21 @@ TEST_F(PanelsTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards)
     EXPECT_TRUE(fake.waitForAccepted(1)) << "the new panel connects at once";
 }
 
+TEST_F(PanelsTest, ADeletionAskedWhileAReplacementWaitsDeletesOnce)
+{
+    const int id = addRow(QStringLiteral("Both"), 4021, false);
+    TfmCorvaneVisual* panel = addPanel(id, 4021);
+    int removing = 0;
+    list->OnPanelRemoving = [&](int) { ++removing; };
+    panel->OnModelDetected(id);
+    panel->OnDelete(id);
+    panel->OnDelete(id);
+    settle();
+    EXPECT_EQ(removing, 1);
+    EXPECT_EQ(list->Count(), 0) << "not re-created";
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
+}
+
 TEST_F(PanelsTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStopsSending)
 {
     std::vector<std::unique_ptr<FakeDevice>> fakes;
