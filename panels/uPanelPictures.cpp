@@ -66,7 +66,7 @@ QPixmap logo()
     g.setPen(QPen(QColor(255, 200, 40), 2));
     g.drawEllipse(QRectF(9, 5, 13, 13));
     QFont f(QStringLiteral("Sans"));
-    f.setPixelSize(13);
+    f.setPixelSize(11);
     f.setBold(true);
     g.setFont(f);
     g.setPen(Qt::white);
@@ -128,11 +128,6 @@ QPixmap DrawPanelPicture(PanelPicture Picture)
         return txOff();
     }
     return QPixmap();
-}
-
-QColor ColorFromInt(int Value)
-{
-    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
 }
 
 } // namespace corvane

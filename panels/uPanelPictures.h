@@ -1,7 +1,6 @@
 #pragma once
 // The pictures of the device panels and their popups, all drawn here: no
 // picture file ships with the program for them.
-#include <QColor>
 #include <QPixmap>
 
 namespace corvane {
@@ -21,8 +20,5 @@ enum class PanelPicture {
 // The picture at its design size (the lamps 14 x 14, the buttons 22 x 22,
 // the logo 92 x 24, the popup marks 24 x 24).
 QPixmap DrawPanelPicture(PanelPicture Picture);
-
-// A colour stored as the settings and the database keep it: 0x00BBGGRR.
-QColor ColorFromInt(int Value);
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "panels/uPanelRules.h"
 
+#include "panels/ufmCorvaneVisual01.h"
+
 namespace corvane {
 
 PanelPicture CallGlyphPicture(int Glyph)
@@ -29,21 +31,6 @@ PanelPicture OnAirPicture(bool OnAir)
     return OnAir ? PanelPicture::OnAirOn : PanelPicture::OnAirOff;
 }
 
-int CallStateGlyph(TCallState State)
-{
-    switch (State) {
-    case callStateConnected:
-        return 1;
-    case callStateConnecting:
-    case callStateConnectedNoSync:
-    case callStateConnectedNoData:
-    case callStateRemoteRinging:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 LineStateAction LineStateActionOf(TCallState State)
 {
     LineStateAction a;
@@ -56,7 +43,7 @@ LineStateAction LineStateActionOf(TCallState State)
     case callStateUnknown:
         a.SetGlyph = true;
         a.SyncToo = true;
-        a.Glyph = CallStateGlyph(State);
+        a.Glyph = TfmCorvaneVisual::CallStateGlyph(State);
         break;
     case callStateIncomingCall:
         a.Incoming = true;

@@ -26,9 +26,6 @@ struct LineStateAction {
 };
 LineStateAction LineStateActionOf(TCallState State);
 
-// The glyph of a call state (the incoming call is handled apart).
-int CallStateGlyph(TCallState State);
-
 // "URI1: user" when the line has both a user name and a realm, else "URI Not defined".
 QString UriText(int Line, const QString& Username, const QString& AuthRealm);
 

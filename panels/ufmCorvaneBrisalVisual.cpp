@@ -3,6 +3,7 @@
 #include "ui_ufmCorvaneBrisalVisual.h"
 
 #include "device/uTCorvane.h"
+#include "device/uTCorvaneFactory.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/ufmChannelInfo.h"
@@ -50,12 +51,13 @@ void SetTextColour(QLabel* Label, int Colour)
 } // namespace
 
 TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& Host,
-                                               int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_)
+                                               int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_,
+                                               TCorvaneModel DeviceModel)
     : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_)
     , ui(std::make_unique<Ui::TfmCorvaneBrisalVisual>())
 {
     // 1. The device object and its events.
-    SetDevice(CreateCorvaneOfModel(1, Connection_, IdCorvaneDDBB_, Port, Host));
+    SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host));
     BindDeviceEvents();
 
     ui->setupUi(this);
@@ -109,10 +111,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     ScreenImage = ui->ImageScreen;
     MainPanel = ui->PanelMain;
     NameLabel = ui->LName;
-    UseStatusFont();
-    ClearChannelLines();
-    ApplyColour();
-    EnableDrag();
+    PlaceFromDatabase();
 
     // User actions.
     connect(ui->BCall1, &QToolButton::clicked, this, [this] { BCallClick(0); });
@@ -136,15 +135,16 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         if (Device)
             Device->RequestScreen();
     });
-    connect(ui->PanelMain, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu pm1(ui->PanelMain);
-        pm1.setObjectName(QStringLiteral("pm1"));
-        pm1.addAction(ui->Delete1);
-        pm1.addSeparator();
-        pm1.addAction(ui->emporalConnect1);
-        pm1.addAction(ui->emporalDisconnect1);
-        pm1.exec(ui->PanelMain->mapToGlobal(at));
-    });
+    pm1 = new QMenu(ui->PanelMain);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    pm1->addAction(ui->Delete1);
+    pm1->addSeparator();
+    pm1->addAction(ui->emporalConnect1);
+    pm1->addAction(ui->emporalDisconnect1);
+    pm1->addSeparator()->setVisible(false);
+    pm1->addAction(ui->GetCurrentScree1);
+    connect(ui->PanelMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(ui->PanelMain->mapToGlobal(at)); });
     // The channel lines open the popup and highlight under the mouse.
     for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH1Left), static_cast<QWidget*>(ui->PanelScreenCH1body),
                        static_cast<QWidget*>(ui->LStatusCH1), static_cast<QWidget*>(ui->LStatusCH1Plus),
@@ -164,7 +164,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         });
         box->open();
     };
-    OpenWebPage = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
+    WebPageOpener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
 
     Logon.DeviceName = [this] { return ui->LName->text(); };
     Logon.OnGiveUp = [this] {
@@ -188,10 +188,6 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     // 6. Idle look, captions, place.
     ShowInitialState(1);
     ui->LIP->setText(Host);
-    if (Database()) {
-        ui->LName->setText(Database()->GetDeviceDescription());
-        ui->PanelMain->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
-    }
     ui->PanelMain->setCursor(Qt::SizeAllCursor);
     ui->PanelCHs->lower();
     ui->shp3->lower();
@@ -561,7 +557,7 @@ void TfmCorvaneBrisalVisual::BOnAirClick(int Channel)
 
 void TfmCorvaneBrisalVisual::BConfigClick()
 {
-    const bool channels = ui->PanelCHs->isVisible();
+    const bool channels = !ui->PanelCHs->isHidden();
     ui->PCategoryButtons1->setVisible(channels);
     ui->PanelCHs->setVisible(!channels);
 }
@@ -665,8 +661,8 @@ void TfmCorvaneBrisalVisual::Delete1Click()
 void TfmCorvaneBrisalVisual::LIPClick()
 {
     const QUrl url = corvane::panels::DeviceWebPage(ui->LIP->text());
-    if (url.isValid() && OpenWebPage)
-        OpenWebPage(url);
+    if (url.isValid() && WebPageOpener)
+        WebPageOpener(url);
 }
 
 void TfmCorvaneBrisalVisual::SetHover(int Channel, bool On)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
 class QTimer;
 class TChannelItem;
 class TfmVumeterX;
@@ -22,8 +23,10 @@ class TfmCorvaneBrisalVisual;
 class TfmCorvaneBrisalVisual : public TfmCorvaneVisual {
     Q_OBJECT
 public:
+    // DeviceModel: the class of the device object; a model without a panel of
+    // its own is shown on this one with its own device class.
     TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
-                           TdmADOProjects* Projects, int IdCorvaneDDBB);
+                           TdmADOProjects* Projects, int IdCorvaneDDBB, TCorvaneModel DeviceModel = 1);
     ~TfmCorvaneBrisalVisual() override;
 
     // ---- the ten operations
@@ -72,6 +75,7 @@ public:
     QPointer<TfmVumeterX> Vumeter;
     QPointer<QWidget> Network;
 
+    QMenu* pm1 = nullptr;                          // Delete, Temporal Connect / Disconnect
     QTimer* TimerNotifyExample = nullptr;          // the disconnected blink, 500 ms
     QTimer* TimerInComingCallShakeCHx = nullptr;   // the incoming-call blink, 1000 ms
 
@@ -82,7 +86,7 @@ public:
     // by default; tests answer here.
     std::function<void(QWidget* Parent, std::function<void()> Ok)> ConfirmDelete;
     // Opens a web page; the user's browser by default.
-    std::function<void(const QUrl& Url)> OpenWebPage;
+    std::function<void(const QUrl& Url)> WebPageOpener;
 
     std::unique_ptr<Ui::TfmCorvaneBrisalVisual> ui;
 

@@ -1,6 +1,6 @@
 #include "panels/ufmChannelInfo.h"
 
-#include "PanelFixture.h"
+#include "BrisalDeviceFixture.h"
 #include "device/uTCorvaneFactory.h"
 
 #include <QFrame>

@@ -35,8 +35,9 @@ TEST(PanelRules, LineStatesDriveCallGlyphAndSyncLamp)
         const LineStateAction a = LineStateActionOf(c.state);
         EXPECT_EQ(a.SetGlyph, c.setGlyph) << int(c.state);
         EXPECT_EQ(a.SyncToo, c.syncToo) << int(c.state);
-        if (c.setGlyph)
+        if (c.setGlyph) {
             EXPECT_EQ(a.Glyph, c.glyph) << int(c.state);
+        }
         EXPECT_EQ(a.Incoming, c.incoming) << int(c.state);
     }
     // From the device's own tokens, trailing blanks and details included.
@@ -107,6 +108,4 @@ TEST(PanelPictures, DrawnPicturesHaveTheirSizeAndDiffer)
     EXPECT_GT(green.pixelColor(7, 7).green(), green.pixelColor(7, 7).red());
     EXPECT_GT(red.pixelColor(7, 7).red(), red.pixelColor(7, 7).green());
     EXPECT_EQ(DrawPanelPicture(PanelPicture::Logo).size(), QSize(92, 24));
-    EXPECT_EQ(ColorFromInt(32768), QColor(0, 128, 0));
-    EXPECT_EQ(ColorFromInt(1900543), QColor(255, 255, 28));
 }
