@@ -57,7 +57,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     , ui(std::make_unique<Ui::TfmCorvaneBrisalVisual>())
 {
     // 1. The device object and its events.
-    SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host));
+    SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
 
     ui->setupUi(this);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         BrisalDeviceFixture::SetUp();
-        device = CreateCorvaneOfModel(1, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
+        device = CreateCorvaneOfModel(1, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
         device->Link->Connect();
         ASSERT_TRUE(answerSystem(device));
     }

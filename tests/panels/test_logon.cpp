@@ -33,7 +33,7 @@ protected:
         InstallationFixture::SetUp();
         ASSERT_TRUE(open());
         id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), 1, QStringLiteral("Studio <A>"), true, 4422);
-        device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1"));
+        device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
         TConfigRemCtrlItemConf& conf = device->Information->ConfigList.RemoteControl.Conf;
         conf.PasswordEnabled = true;
         conf.Password = 1234;
@@ -158,7 +158,7 @@ TEST_F(LogonLoopTest, AnAnswerAfterTheDeviceWasFreedIsIgnored)
     loop.Request(device);
     ASSERT_EQ(held.size(), 1u);
     device->Free();
-    device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1"));
+    device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
     held.front()(1234);
     EXPECT_EQ(giveUps, 0);
     EXPECT_FALSE(loop.Running());
