@@ -168,8 +168,15 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
 
     Logon.DeviceName = [this] { return ui->LName->text(); };
     Logon.OnGiveUp = [this] {
+        FRecreateAfterLogon = false;
         if (OnDelete)
             OnDelete(IdCorvaneDDBB);
+    };
+    Logon.OnFinished = [this] {
+        if (!FRecreateAfterLogon)
+            return;
+        FRecreateAfterLogon = false;
+        RequestRecreateDevice();
     };
 
     // 4. Lamps and glyphs of both channels.
@@ -346,6 +353,11 @@ void TfmCorvaneBrisalVisual::RefreshDialogs()
 
 void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
 {
+    // The device being asked for its access code stays until the prompt is answered.
+    if (Logon.Running()) {
+        FRecreateAfterLogon = true;
+        return;
+    }
     TimerNotifyExample->stop();
     for (int c = 0; c < 2; ++c)
         SetIncomingCall(c, false);

@@ -109,4 +109,5 @@ private:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     corvane::TIncomingCallBlink FBlink;
+    bool FRecreateAfterLogon = false;
 };

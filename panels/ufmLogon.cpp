@@ -132,6 +132,7 @@ void TLogonLoop::Request(TCorvane* Device)
 {
     if (FRunning) {
         FPending = true;
+        FPendingDevice = Device;
         return;
     }
     FDevice = Device;
@@ -157,8 +158,7 @@ void TLogonLoop::Answer(int Code)
 {
     FWindow.clear();
     if (!FDevice) {
-        FRunning = false;
-        FPending = false;
+        Finish();
         return;
     }
     if (Code <= 0) {
@@ -185,10 +185,18 @@ void TLogonLoop::Answer(int Code)
 void TLogonLoop::Finish()
 {
     FRunning = false;
-    if (!FPending)
+    if (OnFinished)
+        OnFinished();
+    ResumePending();
+}
+
+// A configuration read that came while the prompt was open is looked at now.
+void TLogonLoop::ResumePending()
+{
+    if (!FPending || FRunning)
         return;
     FPending = false;
-    Request(FDevice);
+    Request(FPendingDevice);
 }
 
 void TLogonLoop::GiveUp()
@@ -198,6 +206,8 @@ void TLogonLoop::GiveUp()
     FPending = false;
     if (OnGiveUp)
         OnGiveUp();
+    if (OnFinished)
+        OnFinished();
 }
 
 } // namespace corvane

@@ -70,6 +70,8 @@ public:
     std::function<QString()> DeviceName;
     // The user gave up: the device is to be removed.
     std::function<void()> OnGiveUp;
+    // The loop ended, whichever way (after OnGiveUp when it gave up).
+    std::function<void()> OnFinished;
 
     // The device reported its remote-control configuration.
     void Request(TCorvane* Device);
@@ -81,8 +83,10 @@ private:
     void Answer(int Code);
     void Finish();
     void GiveUp();
+    void ResumePending();
 
     QPointer<TCorvane> FDevice;
+    QPointer<TCorvane> FPendingDevice;
     QPointer<TfmLogon> FWindow;
     std::shared_ptr<bool> FAlive;
     int FAttempt = 0;

@@ -460,6 +460,27 @@ TEST_F(BrisalLogonTest, AWrongCodeThenTheRightOneKeepsTheDevice)
     EXPECT_TRUE(panel->Database()->CheckRemotePass(1234));
 }
 
+TEST_F(BrisalLogonTest, ANewAddressWaitsForTheOpenPrompt)
+{
+    ASSERT_NE(add(false), nullptr);
+    TfmLogon::TDone pending;
+    panel->Logon.Prompt = [&](const QString&, int, TfmLogon::TDone done) { pending = std::move(done); };
+    ASSERT_TRUE(describe());
+    ASSERT_TRUE(waitFor([&] { return bool(pending); }));
+    FakeDevice moved;
+    ASSERT_TRUE(moved.listen());
+    module->SetEquipmentAddress(id, QStringLiteral("127.0.0.1"), moved.port());
+    QPointer<TCorvane> old = panel->Device;
+    panel->RequestRecreateDevice();
+    settle(200);
+    EXPECT_FALSE(old.isNull()) << "kept while its prompt is open";
+    EXPECT_EQ(moved.acceptedCount(), 0);
+    pending(1234);
+    ASSERT_TRUE(moved.waitForConnected());
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(list->Count(), 1);
+}
+
 TEST_F(BrisalLogonTest, TenWrongCodesRemoveTheDeviceAndCloseItsLink)
 {
     ASSERT_NE(add(false), nullptr);

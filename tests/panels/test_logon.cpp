@@ -159,8 +159,19 @@ TEST_F(LogonLoopTest, AnAnswerAfterTheDeviceWasFreedIsIgnored)
     ASSERT_EQ(held.size(), 1u);
     device->Free();
     device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
-    held.front()(1234);
+    device->Information->ConfigList.RemoteControl.Conf.PasswordEnabled = true;
+    device->Information->ConfigList.RemoteControl.Conf.Password = 1234;
+    device->RemotePasswordOk = false;
+    loop.Request(device); // the new device object's read waits for the open prompt
+    TfmLogon::TDone first = std::move(held.front());
+    held.clear();
+    first(1234);
     EXPECT_EQ(giveUps, 0);
+    EXPECT_FALSE(device->RemotePasswordOk) << "the answer belonged to the freed object";
+    ASSERT_EQ(held.size(), 1u) << "the new object is asked afresh";
+    EXPECT_EQ(attempts.back(), 1);
+    held.front()(1234);
+    EXPECT_TRUE(device->RemotePasswordOk);
     EXPECT_FALSE(loop.Running());
 }
 
