@@ -21,10 +21,14 @@
 
 #include <vector>
 
+// Readable texts in failure messages.
+[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace corvane::test {
 namespace {
-
-[[maybe_unused]] void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(PanelPicture which) { return Image(DrawPanelPicture(which)); }
