@@ -229,14 +229,10 @@ TEST_F(BrisalPanelTest, IncomingCallsBlinkBothCallButtonsInStep)
     ASSERT_TRUE(waitFor([&] { return icon("BCall2") == off; }, 1000));
 
     lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("INCOMING_CALL sip:bcn@corvane.example"));
-    int both = 0;
-    for (int i = 0; i < 6; ++i) {
-        settle(35);
-        EXPECT_EQ(icon("BCall1"), icon("BCall2")) << i;
-        both += icon("BCall1") == on ? 1 : 0;
+    for (const QImage& want : {on, off, on, off}) {
+        ASSERT_TRUE(waitFor([&] { return icon("BCall1") == want; }, 2000));
+        EXPECT_EQ(icon("BCall2"), want) << "both buttons blink in step";
     }
-    EXPECT_GT(both, 0);
-    EXPECT_LT(both, 6);
 
     // Any other state of a channel stops its blinking; the last one stops the timer.
     lineStatus(QStringLiteral("dev_aoip_1_2"), QStringLiteral("OK"));
