@@ -4,6 +4,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
@@ -426,9 +427,11 @@ void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
         OnScreenImage(IdCorvaneDDBB);
 }
 
-QWidget* TfmCorvaneVisual::CreateChannelInfo(int /*Channel*/, int /*X*/, int /*Y*/)
+QWidget* TfmCorvaneVisual::CreateChannelInfo(int Channel, int X, int Y)
 {
-    return nullptr;
+    if (!Device)
+        return nullptr;
+    return new TfmChannelInfo(this, Channel, Device, X, Y);
 }
 
 void TfmCorvaneVisual::ShowChannelInfo(int Channel)

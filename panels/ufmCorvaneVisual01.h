@@ -187,7 +187,7 @@ protected:
     // address label.
     QString ReplaceDevice();
 
-    // Creates the channel information popup; models with a popup override it.
+    // Creates the channel information popup (TfmChannelInfo); a model may make its own.
     virtual QWidget* CreateChannelInfo(int Channel, int X, int Y);
 
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -65,7 +65,9 @@ QString bmpText()
 
 class PanelBaseTest : public PanelsTest {
 protected:
-    TfmCorvaneGenericVisual* connectedPanel(const QString& description = QStringLiteral("Studio A"), TCorvaneModel model = 1)
+    PanelBaseTest() { defaultModel = 0; }
+
+    TfmCorvaneGenericVisual* connectedPanel(const QString& description = QStringLiteral("Studio A"), TCorvaneModel model = 0)
     {
         EXPECT_TRUE(fake.listen());
         const int id = addRow(description, fake.port(), true, model);
@@ -155,10 +157,10 @@ TEST_F(PanelBaseTest, ClickingTheAddressOpensTheWebPageOfAValidAddressOnly)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    const int good = addRow(QStringLiteral("Good"), 4070, true, 1, QStringLiteral("192.168.5.6"));
-    const int bad = addRow(QStringLiteral("Bad"), 4071, true, 1, QStringLiteral("evil.example/x"));
-    auto* pg = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(good, 4070, 1, QStringLiteral("192.168.5.6")));
-    auto* pb = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(bad, 4071, 1, QStringLiteral("evil.example/x")));
+    const int good = addRow(QStringLiteral("Good"), 4070, true, 0, QStringLiteral("192.168.5.6"));
+    const int bad = addRow(QStringLiteral("Bad"), 4071, true, 0, QStringLiteral("evil.example/x"));
+    auto* pg = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(good, 4070, 0, QStringLiteral("192.168.5.6")));
+    auto* pb = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(bad, 4071, 0, QStringLiteral("evil.example/x")));
     area->show();
     QTest::mouseClick(pg->LIP, Qt::LeftButton);
     QTest::mouseClick(pb->LIP, Qt::LeftButton);
@@ -244,7 +246,7 @@ TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
 TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
 {
     const int id = addRow(QStringLiteral("Popups"), 4096);
-    PopupPanel panel(1, nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
+    PopupPanel panel(0, nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
     panel.ShowChannelInfo(0);
     panel.ShowChannelInfo(0);
     EXPECT_EQ(panel.created, 1) << "a second click while it is open does nothing";

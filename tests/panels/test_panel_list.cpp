@@ -15,7 +15,12 @@
 namespace corvane::test {
 namespace {
 
-TEST_F(PanelsTest, AddPanelCreatesOnePanelPerRowAndRefusesASecondHostAndPort)
+class PanelListTest : public PanelsTest {
+protected:
+    PanelListTest() { defaultModel = 0; }
+};
+
+TEST_F(PanelListTest, AddPanelCreatesOnePanelPerRowAndRefusesASecondHostAndPort)
 {
     const int a = addRow(QStringLiteral("Studio A"), 4001);
     const int b = addRowBeside(QStringLiteral("Studio B"), 4001);
@@ -30,7 +35,7 @@ TEST_F(PanelsTest, AddPanelCreatesOnePanelPerRowAndRefusesASecondHostAndPort)
     EXPECT_EQ(list->Count(), 2);
 }
 
-TEST_F(PanelsTest, AddPanelForANewDeviceMakesItsRow)
+TEST_F(PanelListTest, AddPanelForANewDeviceMakesItsRow)
 {
     ASSERT_TRUE(list->AddPanel(-1, QStringLiteral("10.0.0.9"), 4422, 0));
     TfmCorvaneVisual* panel = list->GetItem(0);
@@ -40,7 +45,7 @@ TEST_F(PanelsTest, AddPanelForANewDeviceMakesItsRow)
     EXPECT_EQ(list->GetByDeviceId(panel->IdCorvaneDDBB), panel);
 }
 
-TEST_F(PanelsTest, LookupsSearchFromTheLastPanelAndLookupsByIdFollowActive)
+TEST_F(PanelListTest, LookupsSearchFromTheLastPanelAndLookupsByIdFollowActive)
 {
     const int a = addRow(QStringLiteral("Studio A"), 4001, true, 1, QStringLiteral("127.0.0.1"), QStringLiteral("MAC-A"));
     const int b = addRow(QStringLiteral("Studio B"), 4002, true, 3, QStringLiteral("127.0.0.1"), QStringLiteral("MAC-B"));
@@ -72,7 +77,7 @@ TEST_F(PanelsTest, LookupsSearchFromTheLastPanelAndLookupsByIdFollowActive)
     EXPECT_FALSE(pb->Device->OnConnected) << "shut-down unhooks every device";
 }
 
-TEST_F(PanelsTest, OrganizeLaysNinePanelsOutAndNothingWhileInactive)
+TEST_F(PanelListTest, OrganizeLaysNinePanelsOutAndNothingWhileInactive)
 {
     for (int i = 0; i < 9; ++i) {
         const quint16 port = static_cast<quint16>(4100 + i);
@@ -88,7 +93,7 @@ TEST_F(PanelsTest, OrganizeLaysNinePanelsOutAndNothingWhileInactive)
     EXPECT_EQ(list->GetItem(8)->MainPanel->pos(), QPoint(908, 20));
 }
 
-TEST_F(PanelsTest, ConnectCallsTheDeviceOrWaitsForIt)
+TEST_F(PanelListTest, ConnectCallsTheDeviceOrWaitsForIt)
 {
     ASSERT_TRUE(fake.listen());
     const int calls = addRow(QStringLiteral("Called"), fake.port(), true);
@@ -110,7 +115,7 @@ TEST_F(PanelsTest, ConnectCallsTheDeviceOrWaitsForIt)
     EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(waiting)->LStatusScreen->text(), QStringLiteral("Waiting ..."));
 }
 
-TEST_F(PanelsTest, WhileInactiveNoLinkHandlesWhatArrives)
+TEST_F(PanelListTest, WhileInactiveNoLinkHandlesWhatArrives)
 {
     ASSERT_TRUE(fake.listen());
     const int id = addRow(QStringLiteral("Quiet"), fake.port());
@@ -132,7 +137,7 @@ TEST_F(PanelsTest, WhileInactiveNoLinkHandlesWhatArrives)
     EXPECT_TRUE(waitFor([&] { return !lineState().isEmpty(); }));
 }
 
-TEST_F(PanelsTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
+TEST_F(PanelListTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
 {
     ASSERT_TRUE(fake.listen());
     const int id = addRow(QStringLiteral("Studio A"), fake.port());
@@ -163,7 +168,7 @@ TEST_F(PanelsTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
     EXPECT_TRUE(fake.waitForClosed(1));
 }
 
-TEST_F(PanelsTest, RemovalWithoutItsRowStillFreesThePanel)
+TEST_F(PanelListTest, RemovalWithoutItsRowStillFreesThePanel)
 {
     const int id = addRow(QStringLiteral("Gone"), 4011);
     TfmCorvaneVisual* panel = addPanel(id, 4011);
@@ -180,7 +185,7 @@ TEST_F(PanelsTest, RemovalWithoutItsRowStillFreesThePanel)
     EXPECT_EQ(recreated, 0);
 }
 
-TEST_F(PanelsTest, AClosedInstallationStopsNeitherARemovalNorTheListsEnd)
+TEST_F(PanelListTest, AClosedInstallationStopsNeitherARemovalNorTheListsEnd)
 {
     const int a = addRow(QStringLiteral("A"), 4012);
     const int b = addRow(QStringLiteral("B"), 4013);
@@ -193,9 +198,9 @@ TEST_F(PanelsTest, AClosedInstallationStopsNeitherARemovalNorTheListsEnd)
     list.reset(); // frees the other panel, whose position can no longer be stored
 }
 
-TEST_F(PanelsTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturns)
+TEST_F(PanelListTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturns)
 {
-    const int id = addRow(QStringLiteral("Calls in"), 4020, false, 1, QStringLiteral("127.0.0.1"), QStringLiteral("MAC-IN"));
+    const int id = addRow(QStringLiteral("Calls in"), 4020, false, 0, QStringLiteral("127.0.0.1"), QStringLiteral("MAC-IN"));
     TfmCorvaneVisual* panel = addPanel(id, 4020);
     const QPointer<TfmCorvaneVisual> guard(panel);
     QStringList seen;
@@ -214,7 +219,7 @@ TEST_F(PanelsTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturns)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
 }
 
-TEST_F(PanelsTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards)
+TEST_F(PanelListTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards)
 {
     ASSERT_TRUE(fake.listen());
     const int id = addRow(QStringLiteral("Unknown"), fake.port(), true, 0);
@@ -245,7 +250,7 @@ TEST_F(PanelsTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards)
     EXPECT_TRUE(fake.waitForAccepted(1)) << "the new panel connects at once";
 }
 
-TEST_F(PanelsTest, ADeletionAskedWhileAReplacementWaitsDeletesOnce)
+TEST_F(PanelListTest, ADeletionAskedWhileAReplacementWaitsDeletesOnce)
 {
     const int id = addRow(QStringLiteral("Both"), 4021, false);
     TfmCorvaneVisual* panel = addPanel(id, 4021);
@@ -260,7 +265,7 @@ TEST_F(PanelsTest, ADeletionAskedWhileAReplacementWaitsDeletesOnce)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
 }
 
-TEST_F(PanelsTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStopsSending)
+TEST_F(PanelListTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStopsSending)
 {
     std::vector<std::unique_ptr<FakeDevice>> fakes;
     std::vector<TfmCorvaneGenericVisual*> panels;
@@ -298,7 +303,7 @@ TEST_F(PanelsTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStopsSe
     EXPECT_FALSE(stopped(*fakes[1]));
 }
 
-TEST_F(PanelsTest, TheVumeterCapForgetsWindowsOfRemovedPanels)
+TEST_F(PanelListTest, TheVumeterCapForgetsWindowsOfRemovedPanels)
 {
     const int a = addRow(QStringLiteral("A"), 4031);
     addPanel(a, 4031);
@@ -311,7 +316,7 @@ TEST_F(PanelsTest, TheVumeterCapForgetsWindowsOfRemovedPanels)
     EXPECT_EQ(list->VumetersOpen.Count(), 0);
 }
 
-TEST_F(PanelsTest, TheDeviceIsRecreatedAfterItsAddressChangedOnceTheEventReturned)
+TEST_F(PanelListTest, TheDeviceIsRecreatedAfterItsAddressChangedOnceTheEventReturned)
 {
     ASSERT_TRUE(fake.listen());
     const int id = addRow(QStringLiteral("Moves"), 4040);
