@@ -1,6 +1,7 @@
 #include "device/uAutoDiscoverySearch.h"
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
+#include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDataSettings.h"
 

@@ -6,6 +6,7 @@
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uQwpRequests.h"
+#include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"

@@ -22,11 +22,6 @@ namespace corvane::test {
 class StandInPanels : public InboundPanelList {
 public:
     explicit StandInPanels(TdmADOConnection* connection) : m_connection(connection) {}
-    ~StandInPanels() override
-    {
-        for (TCorvane* d : devices)
-            d->Free();
-    }
 
     bool IsActive() const override { return active; }
     TCorvane* DeviceByMac(const QString& mac) const override
@@ -57,7 +52,8 @@ public:
     // A panel of a device row, as the equipment load creates it.
     TCorvane* add(int id, const QString& host, TCorvaneModel model, int port)
     {
-        TCorvane* d = CreateCorvaneOfModel(model, m_connection, id, port, host);
+        owned.push_back(CreateCorvaneOfModel(model, m_connection, id, port, host));
+        TCorvane* d = owned.back().get();
         d->OnConnected = [this, d](int, const QString&) { connectedEvents << d->Database->IdCorvaneDDBB; };
         d->OnDisconnected = [this, d](int, const QString&) { disconnectedEvents << d->Database->IdCorvaneDDBB; };
         devices.push_back(d);
@@ -66,6 +62,7 @@ public:
 
     bool active = true;
     bool refuse = false;
+    std::vector<CorvanePtr> owned;
     std::vector<TCorvane*> devices;
     QStringList shown;
     QList<int> connectedEvents;
