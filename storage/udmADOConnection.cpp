@@ -60,8 +60,25 @@ void TdmADOConnection::Disconnect()
     CloseDatabase(m_connectionName);
 }
 
+QString corvane::InstallationNameError(const QString& name)
+{
+    constexpr int kMaxNameLength = 50;
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("An installation name has at most %1 characters.").arg(kMaxNameLength);
+    const QString part = SafeFileNamePart(name);
+    for (const QLatin1String reserved : {QLatin1String("Projects"), QLatin1String("CorvaneBrisal")}) {
+        if (part.compare(reserved, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The name \"%1\" belongs to the program's own files; choose another name.").arg(name);
+    }
+    return {};
+}
+
 QString TdmADOConnection::InstallationFilePath(const QString& name)
 {
+    // The installations list and the template lie in the same folder: an
+    // installation of their name would open, compact and upgrade them.
+    if (const QString error = InstallationNameError(name); !error.isEmpty())
+        throw EDatabaseError(error);
     return ProgramSubPath(QStringLiteral("data/") + SafeFileNamePart(name) + QStringLiteral(".mdb"));
 }
 
@@ -77,9 +94,9 @@ QString TdmADOConnection::CompactionTempPath(const QString& path)
 bool TdmADOConnection::OpenInstallation(const QString& name)
 {
     InstallationName = name;
-    const QString path = InstallationFilePath(name);
     Disconnect();
     try {
+        const QString path = InstallationFilePath(name);
         CompactDatabase(path);
         // A fleet connecting at once makes thousands of commits: with the log each
         // costs one disk sync instead of four.
