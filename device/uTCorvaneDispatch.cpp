@@ -10,6 +10,7 @@
 #include "protocol/uTimerExec.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 
@@ -560,7 +561,13 @@ void TCorvane::DoLineStatusRead(const QString& LineName)
 void TCorvane::DoRemoteControlRead(QObject* /*Sender*/)
 {
     const TConfigRemCtrlItemConf& conf = Information->ConfigList.RemoteControl.Conf;
-    RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
+    try {
+        RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
+    } catch (const corvane::ESecretUnreadable& e) {
+        // The stored code is lost with its key: the user is asked for it again.
+        qWarning().noquote() << e.text();
+        RemotePasswordOk = false;
+    }
     Fire(OnNetworkConfigChanged, this);
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmProfiles.h"
 
 #include <QDir>
@@ -57,6 +58,7 @@ bool TdmADOConnection::Connected() const
 
 void TdmADOConnection::Disconnect()
 {
+    ClearProtectedValuesProbe(this);
     CloseDatabase(m_connectionName);
 }
 
@@ -102,6 +104,11 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
         // costs one disk sync instead of four.
         UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
+        // A damaged key file is replaced only while no stored secret of the open installation needs it.
+        SetProtectedValuesProbe(this, [this] {
+            return SqlHasRow(db(), QStringLiteral("SELECT 1 FROM AccountSIP WHERE AuthPwd LIKE 'enc1:%' UNION ALL "
+                                                  "SELECT 1 FROM CORVANELIST WHERE RemotePass LIKE 'hash1:%'"));
+        });
         return true;
     } catch (const std::exception&) {
         Disconnect();
