@@ -61,16 +61,40 @@ QByteArray readFile()
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A line the write may have added or changed: the setting's own, its section's header, a blank line.
-bool writtenLine(const QString& line, const QString& section, const QString& key)
+bool isHeaderOf(const QString& line, const QString& section)
 {
     const QString t = line.trimmed();
-    if (t.isEmpty())
-        return true;
-    if (t.startsWith(u'[') && t.endsWith(u']'))
-        return sameName(t.mid(1, t.size() - 2).trimmed(), section);
+    return t.startsWith(u'[') && t.endsWith(u']') && sameName(t.mid(1, t.size() - 2).trimmed(), section);
+}
+
+bool isKeyLine(const QString& line, const QString& key)
+{
+    const QString t = line.trimmed();
     const qsizetype eq = t.indexOf(u'=');
-    return eq > 0 && sameName(t.left(eq).trimmed(), key);
+    return !t.startsWith(u'[') && eq > 0 && sameName(t.left(eq).trimmed(), key);
+}
+
+// The file after one set is the file before with the setting's line changed
+// in place, or one line of it inserted, or its section appended at the end
+// (after a blank line when the file did not end with one).
+bool onlyTheSettingChanged(const QStringList& before, const QStringList& after, const QString& section,
+                           const QString& key)
+{
+    const qsizetype n = before.size();
+    qsizetype k = 0;
+    while (k < n && k < after.size() && before[k] == after[k])
+        ++k;
+    if (after.size() == n)
+        return k == n || (isKeyLine(before[k], key) && isKeyLine(after[k], key) && after.mid(k + 1) == before.mid(k + 1));
+    if (after.size() == n + 1)
+        return isKeyLine(after[k], key) && after.mid(k + 1) == before.mid(k);
+    if (k < n)
+        return false;
+    const QStringList tail = after.mid(n);
+    if (tail.size() == 3 && !tail[0].isEmpty())
+        return false;
+    return tail.size() <= 3 && tail.size() >= 2 && isHeaderOf(tail[tail.size() - 2], section)
+           && isKeyLine(tail.last(), key);
 }
 
 } // namespace
@@ -118,27 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ini.ReadString(section, key, QStringLiteral("\x01none")) != expected.trimmed())
         std::abort();
 
-    // Every line of the file before, in order; the write's own lines besides,
-    // and at most one old line of the setting replaced.
-    const QStringList after = linesOf(readFile());
-    qsizetype j = 0;
-    int replaced = 0;
-    for (const QString& line : before) {
-        while (j < after.size() && after[j] != line && writtenLine(after[j], section, key))
-            ++j;
-        if (j < after.size() && after[j] == line) {
-            ++j;
-            continue;
-        }
-        if (writtenLine(line, section, key) && ++replaced == 1)
-            continue;
-        std::abort();
-    }
-    for (; j < after.size(); ++j) {
-        if (!writtenLine(after[j], section, key))
-            std::abort();
-    }
-    if (after.size() > before.size() + 3)
+    if (!onlyTheSettingChanged(before, linesOf(readFile()), section, key))
         std::abort();
     return 0;
 }
