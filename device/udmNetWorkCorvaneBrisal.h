@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "device/uFleetTicker.h"
+#include "protocol/uXmlMask.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -179,6 +180,8 @@ private:
     void OnSocketError();
 
     corvane::QwpMessageCutter m_cutter;
+    corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
+    qsizetype m_queuedBytes = 0;          // held by Queue, roughly
     QTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;
