@@ -169,8 +169,11 @@ bool TdmDDBBCorvaneBrisal::CheckRemotePass(qint32 Code)
 
 void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
 {
-    // A row that already holds the value is not written: no disk sync for nothing.
-    // A fleet's flags share one commit.
+    // A row that already holds the value is not written: no disk sync, and no
+    // write lock on the file, for nothing. A fleet's flags share one commit.
+    if (!SqlHasRow(db(), QStringLiteral("SELECT 1 FROM CORVANELIST WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
+                   {IdCorvaneDDBB, Value ? 1 : 0}))
+        return;
     BatchedWrite unit(db());
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
            {Value ? 1 : 0, IdCorvaneDDBB, Value ? 1 : 0});
