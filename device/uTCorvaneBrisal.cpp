@@ -290,34 +290,14 @@ TCorvaneBrisal::TCorvaneBrisal(TdmADOConnection* Connection, int IdCorvaneDDBB, 
     CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
 }
 
-// ---- list queries, whatever the link's state
+// ---- list queries: the vu-meter, headphone and GPIO lists too
 
-bool TCorvaneBrisal::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
-bool TCorvaneBrisal::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
-bool TCorvaneBrisal::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
-bool TCorvaneBrisal::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
-bool TCorvaneBrisal::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
-bool TCorvaneBrisal::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
-bool TCorvaneBrisal::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
-bool TCorvaneBrisal::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
-bool TCorvaneBrisal::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
-bool TCorvaneBrisal::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
 bool TCorvaneBrisal::SendQueryListVumeter() { return SendText(QueryMessage(queryIdListVumeter)); }
 bool TCorvaneBrisal::SendQueryListHeadphOutput() { return SendText(QueryMessage(queryIdListHeadphOutput)); }
-bool TCorvaneBrisal::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
 bool TCorvaneBrisal::SendQueryListDigBinInput() { return SendText(QueryMessage(queryIdListDigBinInput)); }
 bool TCorvaneBrisal::SendQueryListDigBinOutput() { return SendText(QueryMessage(queryIdListDigBinOutput)); }
-bool TCorvaneBrisal::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
-bool TCorvaneBrisal::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
-bool TCorvaneBrisal::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
-bool TCorvaneBrisal::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
 
 // ---- interfaces
-
-void TCorvaneBrisal::SendAoipInterfaceUpdate()
-{
-    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.Aoip.GetXml());
-}
 
 void TCorvaneBrisal::SendIsdnInterfaceUpdate(const QString& ModuleName)
 {
@@ -386,14 +366,6 @@ void TCorvaneBrisal::SendDigBinOutputUpdate(const TDigBinOutputItems& Items)
 {
     SendItemUpdate(changeIdDigBinOutput, Items.GetXmlTwo());
 }
-void TCorvaneBrisal::SendVirtBinInputUpdate(const TDigVirInputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinInput, Items.GetXml());
-}
-void TCorvaneBrisal::SendVirtBinOutputUpdate(const TDigVirOutputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinOutput, Items.GetXml());
-}
 void TCorvaneBrisal::SendSyncOutputUpdate(const TSyncOutputItem& Item)
 {
     SendItemUpdate(changeIdSyncOutput, Item.GetXml());
@@ -404,11 +376,6 @@ void TCorvaneBrisal::SendEthernetUpdate(const TEthernetItems& Items)
 }
 
 // ---- questions
-
-bool TCorvaneBrisal::HasEnabledReplicas(int Channel)
-{
-    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
-}
 
 bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)
 {
@@ -438,21 +405,6 @@ int TCorvaneBrisal::GetBackupConflict(int Channel, int Code)
     return 1;
 }
 
-TCallState TCorvaneBrisal::GetChannelCallState(int Channel)
-{
-    return TextToCallState(ChannelLineStatusText(*Information, Channel));
-}
-
-void TCorvaneBrisal::GetChannelLineStateText(int Channel, QString& Text)
-{
-    Text = ChannelLineStatusText(*Information, Channel);
-}
-
-TInterfaceKind TCorvaneBrisal::GetChannelInterfaceKind(int Channel)
-{
-    return ChannelInterfaceKind(*Information, Channel);
-}
-
 int TCorvaneBrisal::GetChannelInterfaceType(int Channel)
 {
     TDeviceLists& lists = Information->DeviceLists;
@@ -478,5 +430,3 @@ int TCorvaneBrisal::GetInterfaceBitrate(int Code, bool Max)
         return BitrateOf(interfaces.V35.Info, Max);
     return -1;
 }
-
-void TCorvaneBrisal::ResetCodecLoop() { ResetCodecLoops(*this, true); }

@@ -15,34 +15,14 @@ TCorvaneVastrel::TCorvaneVastrel(TdmADOConnection* Connection, int IdCorvaneDDBB
     CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
 }
 
-// ---- list queries: every list
+// ---- list queries: the vu-meter, headphone and GPIO lists too
 
-bool TCorvaneVastrel::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
-bool TCorvaneVastrel::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
-bool TCorvaneVastrel::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
-bool TCorvaneVastrel::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
-bool TCorvaneVastrel::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
-bool TCorvaneVastrel::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
-bool TCorvaneVastrel::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
-bool TCorvaneVastrel::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
-bool TCorvaneVastrel::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
-bool TCorvaneVastrel::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
 bool TCorvaneVastrel::SendQueryListVumeter() { return SendText(QueryMessage(queryIdListVumeter)); }
 bool TCorvaneVastrel::SendQueryListHeadphOutput() { return SendText(QueryMessage(queryIdListHeadphOutput)); }
-bool TCorvaneVastrel::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
 bool TCorvaneVastrel::SendQueryListDigBinInput() { return SendText(QueryMessage(queryIdListDigBinInput)); }
 bool TCorvaneVastrel::SendQueryListDigBinOutput() { return SendText(QueryMessage(queryIdListDigBinOutput)); }
-bool TCorvaneVastrel::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
-bool TCorvaneVastrel::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
-bool TCorvaneVastrel::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
-bool TCorvaneVastrel::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
 
 // ---- interfaces
-
-void TCorvaneVastrel::SendAoipInterfaceUpdate()
-{
-    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.Aoip.GetXml());
-}
 
 void TCorvaneVastrel::SendIsdnInterfaceUpdate()
 {
@@ -103,7 +83,7 @@ void TCorvaneVastrel::SendInterfaceUpdate(const QString& /*LineName*/, int Kind)
     }
 }
 
-// ---- item updates: every item, four GPIs and four GPOs, the first Ethernet module
+// ---- item updates: every item, four GPIs and four GPOs
 
 void TCorvaneVastrel::SendVumeterModeUpdate(const TVUmetersItem& Item)
 {
@@ -121,29 +101,12 @@ void TCorvaneVastrel::SendDigBinOutputUpdate(const TDigBinOutputItems& Items)
 {
     SendItemUpdate(changeIdDigBinOutput, Items.GetXmlFour());
 }
-void TCorvaneVastrel::SendVirtBinInputUpdate(const TDigVirInputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinInput, Items.GetXml());
-}
-void TCorvaneVastrel::SendVirtBinOutputUpdate(const TDigVirOutputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinOutput, Items.GetXml());
-}
 void TCorvaneVastrel::SendSyncOutputUpdate(const TSyncOutputItem& Item)
 {
     SendItemUpdate(changeIdSyncOutput, Item.GetXml());
 }
-void TCorvaneVastrel::SendEthernetUpdate(const TEthernetItems& Items)
-{
-    SendItemUpdate(changeIdEthernet, Items.GetXmlFirst());
-}
 
 // ---- questions
-
-bool TCorvaneVastrel::HasEnabledReplicas(int Channel)
-{
-    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
-}
 
 bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
 {
@@ -171,21 +134,6 @@ int TCorvaneVastrel::GetBackupConflict(int Channel, int Code)
     return 1;
 }
 
-TCallState TCorvaneVastrel::GetChannelCallState(int Channel)
-{
-    return TextToCallState(ChannelLineStatusText(*Information, Channel));
-}
-
-void TCorvaneVastrel::GetChannelLineStateText(int Channel, QString& Text)
-{
-    Text = ChannelLineStatusText(*Information, Channel);
-}
-
-TInterfaceKind TCorvaneVastrel::GetChannelInterfaceKind(int Channel)
-{
-    return ChannelInterfaceKind(*Information, Channel);
-}
-
 int TCorvaneVastrel::GetChannelInterfaceType(int Channel)
 {
     TDeviceLists& lists = Information->DeviceLists;
@@ -209,5 +157,3 @@ int TCorvaneVastrel::GetInterfaceBitrate(int Code, bool Max)
         return BitrateOf(interfaces.V35.Info, Max);
     return -1;
 }
-
-void TCorvaneVastrel::ResetCodecLoop() { ResetCodecLoops(*this, true); }
