@@ -94,6 +94,10 @@ int AoipOnlyLineTypeCode(TInterfacesItems& Interfaces, const QString& LineName, 
 
 // The codes of the AoIP lines: 0 to 5, 13 and 14.
 bool IsAoipTypeCode(int Code);
+// RTP and SIP on either AoIP line (0 to 5), ISDN module 1 (6 to 8), module 2 (9 to 11).
+inline bool IsRtpOrSipTypeCode(int Code) { return Code >= interfaceTypeRtpLine1 && Code <= interfaceTypeDirectSipLine2; }
+inline bool IsIsdn1TypeCode(int Code) { return Code >= interfaceTypeIsdn1Both && Code <= interfaceTypeIsdn1Line2; }
+inline bool IsIsdn2TypeCode(int Code) { return Code >= interfaceTypeIsdn2Both && Code <= interfaceTypeIsdn2Line2; }
 
 // Whether an ISDN or V.35 code (6 to 12) may be given beside the other
 // channel's main code: a module's line is not shared, nor the V.35 line.

@@ -44,7 +44,7 @@ void TCorvaneTalum::SendEthernetUpdate(const TEthernetItems& Items)
 
 int TCorvaneTalum::GetInterfaceBitrate(int Code, bool Max)
 {
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return BitrateOf(Information->DeviceLists.Interfaces.Aoip.Info, Max);
     return -1;
 }

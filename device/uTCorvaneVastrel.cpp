@@ -49,8 +49,7 @@ namespace {
 // The codes this device carries out: both AoIP lines, ISDN module 1, V.35.
 bool IsVastrelCode(int Code)
 {
-    return (Code >= 0 && Code <= 8) || Code == interfaceTypeV35 || Code == interfaceTypeRtmpLine1
-        || Code == interfaceTypeRtmpLine2;
+    return IsAoipTypeCode(Code) || IsIsdn1TypeCode(Code) || Code == interfaceTypeV35;
 }
 
 } // namespace
@@ -110,9 +109,9 @@ void TCorvaneVastrel::SendSyncOutputUpdate(const TSyncOutputItem& Item)
 
 bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
 {
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return true;
-    if ((Code >= 6 && Code <= 8) || Code == interfaceTypeV35)
+    if ((IsIsdn1TypeCode(Code)) || Code == interfaceTypeV35)
         return IsdnOrV35CodeAllowed(Code, GetChannelInterfaceType(OtherChannelIndex(Channel)));
     return false;
 }
@@ -120,16 +119,16 @@ bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
 int TCorvaneVastrel::GetBackupConflict(int Channel, int Code)
 {
     TChannelsItems& channels = Information->DeviceLists.Channels;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return AoipBackupConflict(
             GetChannelBackupInterfaceType(Channel), channels.GetItem(Channel).Config.backup_enabled);
-    if ((Code >= 6 && Code <= 8) || Code == interfaceTypeV35) {
+    if ((IsIsdn1TypeCode(Code)) || Code == interfaceTypeV35) {
         const int b1 = GetChannelBackupInterfaceType(0);
         const int b2 = GetChannelBackupInterfaceType(1);
         const bool e1 = channels.Channel1.Config.backup_enabled;
         const bool e2 = channels.Channel2.Config.backup_enabled;
-        return Code == interfaceTypeV35 ? BackupConflictInSet({12}, b1, e1, b2, e2)
-                                        : BackupConflictInSet({6, 7, 8}, b1, e1, b2, e2);
+        return Code == interfaceTypeV35 ? BackupConflictInSet({interfaceTypeV35}, b1, e1, b2, e2)
+                                        : BackupConflictInSet({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line1, interfaceTypeIsdn1Line2}, b1, e1, b2, e2);
     }
     return 1;
 }
@@ -149,9 +148,9 @@ int TCorvaneVastrel::GetChannelBackupInterfaceType(int Channel)
 int TCorvaneVastrel::GetInterfaceBitrate(int Code, bool Max)
 {
     const TInterfacesItems& interfaces = Information->DeviceLists.Interfaces;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return BitrateOf(interfaces.Aoip.Info, Max);
-    if (Code >= 6 && Code <= 8)
+    if (IsIsdn1TypeCode(Code))
         return BitrateOf(interfaces.Isdn1.Info, Max);
     if (Code == interfaceTypeV35)
         return BitrateOf(interfaces.V35.Info, Max);
