@@ -118,6 +118,9 @@ void FakeDevice::adopt(QTcpSocket* socket)
         ++m_closed;
         socket->deleteLater();
     });
+    // A peer that talks first may have sent before anyone listened for it.
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &FakeDevice::onReadyRead, Qt::QueuedConnection);
 }
 
 bool FakeDevice::isConnected() const
@@ -336,6 +339,8 @@ QByteArray FakeDevice::reply(const QByteArray& body, const QByteArray& messageId
         out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
+    if (m_trailingCrLf)
+        out += "\r\n";
     return out;
 }
 
@@ -346,6 +351,8 @@ QByteArray FakeDevice::notification(const QByteArray& body, const QByteArray& co
     out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
+    if (m_trailingCrLf)
+        out += "\r\n";
     return out;
 }
 
@@ -354,7 +361,7 @@ QByteArray FakeDevice::keepAliveAnswer(bool withLength) const
     QByteArray out = "QWP/" + m_version + " 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n";
     if (withLength)
         out += "Content-Length: 0\r\n";
-    return out + "\r\n";
+    return out + (m_trailingCrLf ? "\r\n\r\n" : "\r\n");
 }
 
 bool FakeDevice::bindUdp(quint16 port, const QHostAddress& address)
