@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-CorvanePtr MakeCorvaneOfModel(
+CorvanePtr CreateCorvaneOfModel(
     TCorvaneModel ModelType, TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
 {
     switch (ModelType) {

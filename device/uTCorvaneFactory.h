@@ -12,15 +12,7 @@ namespace corvane {
 // A new device object of the class that serves the model type: 2 Ostrand,
 // 3, 6 and 7 Talum, 4 Vastrel, 5 and 8 Nolk, 1 and any other type Brisal.
 // Complete when it is returned: database row, model type and link bound.
-CorvanePtr MakeCorvaneOfModel(
+CorvanePtr CreateCorvaneOfModel(
     TCorvaneModel ModelType, TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
-
-// The same for an owner that holds a plain pointer (a panel): it frees the
-// object with TCorvane::Free.
-inline TCorvane* CreateCorvaneOfModel(
-    TCorvaneModel ModelType, TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
-{
-    return MakeCorvaneOfModel(ModelType, Connection, IdCorvaneDDBB, Port, Host).release();
-}
 
 } // namespace corvane
