@@ -120,6 +120,7 @@ void TfmDemoControlConnectionList::Fill()
     CallDestination.SetRows({});
     if (Connections.rowCount() > 0)
         ui->ListView1->selectRow(0);
+    ui->ListView1->resizeColumnsToContents();
 }
 
 void TfmDemoControlConnectionList::ListView1Change()
@@ -134,4 +135,6 @@ void TfmDemoControlConnectionList::ListView1Change()
     const auto& [source, destination] = m_calls[size_t(row)];
     CallSource.SetRows(source.isEmpty() ? std::vector<QStringList>{} : std::vector<QStringList>{source});
     CallDestination.SetRows(destination.isEmpty() ? std::vector<QStringList>{} : std::vector<QStringList>{destination});
+    ui->ListViewCallSource->resizeColumnsToContents();
+    ui->ListViewCallDestination->resizeColumnsToContents();
 }

@@ -4,6 +4,7 @@
 #include "CallsTestSupport.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -202,6 +203,32 @@ TEST_F(IncomingWindow, AcceptAndRejectReachTheDevice)
         EXPECT_EQ(window.CallCount(), 1);
     }
     brisal->Free();
+}
+
+} // namespace
+
+namespace {
+
+// The program's own player: a missing file is silent, never an error.
+TEST(RingTone, MissingFileIsSilent)
+{
+    corvane::test::TempProgramFolder folder;
+    EXPECT_FALSE(QFileInfo::exists(corvane::RingToneFileName()));
+    EXPECT_FALSE(PlaySoundFile(corvane::RingToneFileName(), corvane::RingToneVolume, true));
+    EXPECT_FALSE(PlaySoundFile(corvane::RingToneFileName(), corvane::RingToneVolume, true));
+    StopSound();
+}
+
+// The build lays the ring tone beside the program: a PCM wave file of our own.
+TEST(RingTone, ShippedFileIsPcmWave)
+{
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/data/wav/Ring.Wav"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(36);
+    ASSERT_EQ(head.size(), 36);
+    EXPECT_EQ(head.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(head.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(quint8(head[20]), 1); // PCM
 }
 
 } // namespace
