@@ -110,6 +110,9 @@ TCallIncomingList::~TCallIncomingList()
 {
     TimerAvoidRebounds->OnTimer = nullptr;
     TimerNotifyCallsPending->OnTimer = nullptr;
+    // Calls still waiting when the installation closes leave no tone behind.
+    if (Model.Count() > 0)
+        StopSound();
 }
 
 int TCallIncomingList::SelectedRow() const

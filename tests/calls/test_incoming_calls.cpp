@@ -154,6 +154,12 @@ TEST_F(IncomingCalls, WaitingCallsAreReportedWhileTheWindowIsHidden)
     pendingTimer()->Fire();
     EXPECT_EQ(pending, (std::vector<int>{2, 2}));
     EXPECT_EQ(list->CallCount(), 2);
+
+    // Freed with calls waiting (the installation closes): the tone stops.
+    list->UpdateIncomingCall(a, 1, QStringLiteral("INCOMING_CALL 3"));
+    EXPECT_TRUE(player.Playing);
+    list.reset();
+    EXPECT_FALSE(player.Playing);
 }
 
 // The window on a device object that talks to the fake device: "Accept" sends the
