@@ -59,7 +59,7 @@ protected:
     void make(const QString& description, const QString& host, TCorvaneModel model)
     {
         const int id = module->AddEquipment(QString(), host, model, description, true, 4422);
-        devices.push_back(corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, host));
+        devices.push_back(corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, host).release());
     }
     RecordingView* viewOf(TCorvane* device)
     {

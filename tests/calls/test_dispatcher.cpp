@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         DeviceObjectTest::SetUp();
-        device = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
+        device = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
         device->Link->Connect();
         ASSERT_TRUE(fake.waitFor([&] { return device->ConnectionState == csConnected; }));
         ASSERT_TRUE(waitBodies(1)); // the system query

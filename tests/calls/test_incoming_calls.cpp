@@ -36,7 +36,7 @@ protected:
     TCorvane* make(const QString& description, const QString& host, TCorvaneModel model)
     {
         const int id = module->AddEquipment(QString(), host, model, description, true, 4422);
-        devices.push_back(corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, host));
+        devices.push_back(corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, host).release());
         return devices.back();
     }
     int idOf(TCorvane* d) const { return d->Database->IdCorvaneDDBB; }
@@ -170,7 +170,7 @@ TEST_F(IncomingWindow, AcceptAndRejectReachTheDevice)
 {
     RecordingPlayer player;
     FakeTimers timers;
-    TCorvane* brisal = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
+    TCorvane* brisal = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
     brisal->Link->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return brisal->ConnectionState == csConnected; }));
     ASSERT_TRUE(waitBodies(1));

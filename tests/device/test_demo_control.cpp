@@ -63,7 +63,7 @@ protected:
     {
         const int id = module->AddEquipment(QString(), QString::fromLatin1(host), model,
                                             QString::fromLatin1(description), true, 4422);
-        TCorvane* d = corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, QString::fromLatin1(host));
+        TCorvane* d = corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, QString::fromLatin1(host)).release();
         devices.push_back(d);
         if (connect) {
             bool system = false;
