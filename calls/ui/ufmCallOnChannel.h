@@ -6,6 +6,7 @@
 #include "calls/uCallDialogPort.h"
 #include "calls/ufmCallOnChannelOpeners.h"
 #include "calls/ufmCallOnChannelRules.h"
+#include "calls/ui/ufmLastCalls.h"
 #include "calls/ui/ufrCallFrames.h"
 
 #include <QDialog>
@@ -14,8 +15,6 @@
 namespace Ui {
 class TfmCallOnChannel;
 }
-
-class TfmLastCalls;
 
 class TfmCallOnChannel : public QDialog, public TCallDialogPort {
     Q_OBJECT
