@@ -402,6 +402,63 @@ TEST_F(CallDialog, ATypedContactNameCallsItsAddress)
     EXPECT_EQ(brisal->Information->DeviceLists.Channels.Channel1.LastDestination, QStringLiteral("sip:nord@x"));
 }
 
+TEST_F(CallDialog, TypedTextIsEscapedOnTheWireAndBoundInTheDatabase)
+{
+    TdmBooks(db()).AddContact(id, 0, QStringLiteral("O'Neil & <Co>"), QString(), QString(),
+                              QStringLiteral("sip:oneil@x"), QStringLiteral("obj_contact_1"));
+    open(0);
+    child<QLineEdit>("ECall")->setText(QStringLiteral("O'Neil & <Co>"));
+    dialog->DoCall();
+    EXPECT_EQ(sent(), QStringList{CallMakeMessage(0, QStringLiteral("sip:oneil@x"))});
+
+    open(0);
+    fake.clearReceived();
+    child<QLineEdit>("ECall")->setText(QStringLiteral("a&b<c>'); DROP TABLE CONTACTBOOK; --"));
+    dialog->DoCall();
+    const QStringList bodies = sent();
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_TRUE(bodies[0].contains(QLatin1String("a&amp;b&lt;c&gt;")));
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CONTACTBOOK")), 1);
+}
+
+TEST_F(CallDialog, GeneralWindowOpensOnceAndTheDialogReadsTheChannelAgainAfterIt)
+{
+    QPointer<QWidget> general;
+    CallDialogGeneralWindow() = [&general](QWidget* owner, TCorvane*) {
+        general = new QWidget(owner, Qt::Window);
+        return general.data();
+    };
+    open(0);
+    auto* button = child<QPushButton>("BGeneral");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(button->isEnabled());
+    QPointer<QWidget> first = general;
+    dialog->BGeneralClick();
+    EXPECT_EQ(general, first);
+
+    // Changed in the General window: the channel is on raw RTP now.
+    SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeRtp);
+    general->close();
+    QTRY_VERIFY(!general);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(child<QLabel>("LChannelMode")->text(), QStringLiteral("Channel interface : RTP raw"));
+    EXPECT_TRUE(pageShown("tsReplicas"));
+    CallDialogGeneralWindow() = nullptr;
+
+    // An unknown model opens nothing.
+    brisal->ModelType = 0;
+    CallDialogGeneralWindow() = [&general](QWidget* owner, TCorvane*) {
+        general = new QWidget(owner, Qt::Window);
+        return general.data();
+    };
+    dialog->BGeneralClick();
+    EXPECT_FALSE(general);
+    CallDialogGeneralWindow() = nullptr;
+    brisal->ModelType = modelBrisal;
+}
+
 // A picker standing in for the contact books manager.
 class FakePicker : public QWidget, public TContactPickerPort {
 public:
