@@ -6,6 +6,7 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmProfiles.h"
+#include "storage/uSecretStore.h"
 
 #include <algorithm>
 
@@ -473,6 +474,17 @@ void TCallOnChannelLogic::ApplyContactSipAccount(const TContact& Contact)
 {
     TDeviceAOIPLineConfig& line = Line()->Config;
     TdmProfiles& store = *m_device->Database->Profiles;
+    // Without an account row the line keeps its own values.
+    QString user = line.username, display = line.display_name, authUser = line.auth_user;
+    QString password = line.auth_password, realm = line.auth_realm;
+    try {
+        store.GetContactSIPAccount(Contact.Id, user, display, authUser, password, realm);
+    } catch (const ESecretUnreadable& e) {
+        // Never a half account, nor an empty password in place of the stored one.
+        if (OnError)
+            OnError(e.text());
+        return;
+    }
     const QString providerName = store.GetContactProviderName(Contact.Id);
     const TProviderList& providers = m_device->Information->Books.Providers;
     for (int i = 0; i < providers.Count(); ++i) {
@@ -482,9 +494,11 @@ void TCallOnChannelLogic::ApplyContactSipAccount(const TContact& Contact)
             break;
         }
     }
-    // Without an account row the line keeps its own values.
-    store.GetContactSIPAccount(Contact.Id, line.username, line.display_name, line.auth_user, line.auth_password,
-                               line.auth_realm);
+    line.SetUsername(user);
+    line.SetDisplayName(display);
+    line.SetAuthUser(authUser);
+    line.SetAuthRealm(realm);
+    line.SetAuthPassword(password);
     m_device->SendInterfaceUpdate(m_device->Information->DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
 }
 

@@ -136,6 +136,9 @@ public:
     // replicas go to the line first and OnCall is raised.
     bool DoCall(const QString& Text, const TCallHandler& OnCall);
 
+    // A text for the user: a stored SIP password this computer cannot read.
+    std::function<void(const QString& Text)> OnError;
+
 private:
     TChannelItem* ChannelItem() const;
     TDeviceAOIPLine* Line() const;

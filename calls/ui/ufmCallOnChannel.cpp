@@ -2,6 +2,7 @@
 
 #include "calls/ui/ufmLastCalls.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uMessageService.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 #include "ui_ufmCallOnChannel.h"
@@ -61,6 +62,7 @@ TfmCallOnChannel::TfmCallOnChannel(const TCallDialogRequest& Request, QWidget* O
     connect(ui->BLastCalls, &QToolButton::clicked, this, [this] { BLastCallsClick(); });
     connect(ui->BGeneral, &QPushButton::clicked, this, [this] { BGeneralClick(); });
     connect(ui->PageControl, &QTabWidget::currentChanged, this, [this](int Index) { PageControlChange(Index); });
+    m_logic.OnError = [this](const QString& Text) { MessageService::Inform(this, Text); };
     if (TCorvane* device = m_logic.Device())
         connect(device, &QObject::destroyed, this, [this] { close(); });
 

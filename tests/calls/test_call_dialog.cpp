@@ -340,6 +340,23 @@ TEST_F(CallDialog, TheSipPasswordIsNeverShown)
         EXPECT_FALSE(edit->text().contains(QLatin1String("hidden-pw")));
 }
 
+TEST_F(CallDialog, AnUnreadableSipPasswordChangesNothingOnTheLine)
+{
+    const int account = AddSipAccount(QStringLiteral("none"), QStringLiteral("enc1:AAAA"));
+    const int proxy = AddContactRow(QStringLiteral("proxy"), 5);
+    TdmBooks(db()).SetContactProfile(proxy, 0, account);
+    TDeviceAOIPLineConfig& line = brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Config;
+    line.username = QStringLiteral("own");
+    line.auth_password = QStringLiteral("own-pw");
+    open(0);
+    dialog->ApplyContact(contactOf(proxy, QStringLiteral("p"), 5));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(line.username, QStringLiteral("own"));
+    EXPECT_EQ(line.auth_password, QStringLiteral("own-pw"));
+    // The interface assignment went; no account update followed it.
+    EXPECT_EQ(changeIds(sent()), (std::vector<int>{110, 109}));
+}
+
 TEST_F(CallDialog, ReplicasOfAnRtpContactGoToTheLineWithOneUpdateBeforeTheCall)
 {
     SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeRtp);
