@@ -1,12 +1,528 @@
 #include "shell/ufmMain.h"
 
+#include "protocol/uCorvaneBrisalClassesAudio.h"
+#include "protocol/uCorvaneBrisalConstQwp.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uProgramPaths.h"
+#include "shell/uEventsListModel.h"
+#include "shell/uMessageService.h"
+#include "shell/uRegEventBuilders.h"
+#include "shell/ufmEventsInfoExceed.h"
+#include "shell/ufmFirstExecution.h"
+#include "shell/ufmProgressControl.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+#include "storage/udmBooks.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmDataSettings.h"
+#include "storage/udmProfiles.h"
+#include "device/uTCorvane.h"
+#include "ui_ufmMain.h"
+
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTime>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <exception>
+
+using namespace corvane;
+
+TdmADOConnection* dmADOConnection = nullptr;
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kLog = QStringLiteral("LOG");
+const QString kTitle = QStringLiteral("QVK ControlCORVANE");
+const QString kTotal = QStringLiteral("Total AudioCodec = ");
+
+QCursor& programCursor()
+{
+    static QCursor cursor(Qt::CrossCursor);
+    return cursor;
+}
+} // namespace
+
+template <typename F> void TfmMain::Guarded(const char* Step, F&& Work)
+{
+    try {
+        Work();
+    } catch (const std::exception& e) {
+        qWarning("Main window: %s failed: %s", Step, e.what());
+    } catch (...) {
+        qWarning("Main window: %s failed", Step);
+    }
+}
 
 TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TfmMain>())
 {
-    setWindowTitle(QApplication::applicationDisplayName());
-    resize(1024, 700);
+    ui->setupUi(this);
+    FEvents = new TEventsListModel(this);
+    ui->ListEvents->setModel(FEvents);
+    ui->ListEvents->setIconSize(QSize(12, 12));
+    for (int c = 0; c < TEventsListModel::ColumnCount; ++c)
+        ui->ListEvents->setColumnWidth(c, TEventsListModel::ColumnWidth(c));
+    ui->ListEvents->horizontalHeader()->setStretchLastSection(true);
+    ui->ListEvents->verticalHeader()->setDefaultSectionSize(18);
+    ui->PanelBodyContents->setStyleSheet(QStringLiteral("background: rgb(234, 234, 234);"));
+
+    // Status bar: total, activity lamp, clock, demonstration mode.
+    LTotalCorvane = new QLabel(this);
+    LTotalCorvane->setObjectName(QStringLiteral("LTotalCorvane"));
+    LTotalCorvane->setTextFormat(Qt::PlainText);
+    ui->PanelBottom->addWidget(LTotalCorvane, 1);
+    PActivity = new QLabel(QStringLiteral("Activity"), this);
+    PActivity->setObjectName(QStringLiteral("PActivity"));
+    PActivity->setStyleSheet(QStringLiteral("background: #20a040; color: white; padding: 0 8px;"));
+    PActivity->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(PActivity);
+    PanelDemonstrationMode = new QLabel(QStringLiteral("Demonstration mode"), this);
+    PanelDemonstrationMode->setObjectName(QStringLiteral("PanelDemonstrationMode"));
+    PanelDemonstrationMode->setStyleSheet(QStringLiteral("background: red; color: white; padding: 0 8px;"));
+    PanelDemonstrationMode->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(PanelDemonstrationMode);
+    LTime = new QLabel(this);
+    LTime->setObjectName(QStringLiteral("LTime"));
+    LTime->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(LTime);
+
+    TimerInitAPP = new QTimer(this);
+    TimerInitAPP->setSingleShot(true);
+    TimerInitAPP->setInterval(300);
+    connect(TimerInitAPP, &QTimer::timeout, this, &TfmMain::TimerInitAPPTimer);
+    TimerClock = new QTimer(this);
+    TimerClock->setInterval(1000);
+    connect(TimerClock, &QTimer::timeout, this, &TfmMain::ShowTime);
+    TimerActivity = new QTimer(this);
+    TimerActivity->setSingleShot(true);
+    TimerActivity->setInterval(2000);
+    connect(TimerActivity, &QTimer::timeout, this, [this] { PActivity->hide(); });
+    TimerDemo = new QTimer(this);
+    TimerDemo->setInterval(250);
+    connect(TimerDemo, &QTimer::timeout, this, &TfmMain::TimerDemoTimer);
+
+    connect(ui->Close1, &QAction::triggered, this, &TfmMain::Close1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->BClose, &QAction::triggered, this, &QWidget::close);
+    connect(ui->BEventList, &QAction::triggered, this, &TfmMain::BEventListClick);
+    connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
+    connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
+
+    FormCreate();
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain()
+{
+    if (!FClosing)
+        FreeAllChildren();
+}
+
+void TfmMain::FormCreate()
+{
+    ShowTime();
+    TimerClock->start();
+    SetMainEnabled(false);
+    ui->pgc1->hide();
+    FDateFormat = GetDateFormatIndicated();
+    FFirstOpen = true;
+    QwpVersion = GetQWPVersion();
+    TimerInitAPP->start();
+    const QString cursorFile = ProgramSubPath(QStringLiteral("img/Cross02.cur"));
+    if (QFileInfo::exists(cursorFile)) {
+        const QPixmap picture(cursorFile);
+        if (!picture.isNull())
+            programCursor() = QCursor(picture);
+    }
+    if (FIni.ReadBool(kGeneral, QStringLiteral("SHOW_EVENT"), true)) {
+        SetEventsPanelHeight(GetIncidencesListHeight());
+    } else {
+        SetEventsPanelHeight(0);
+        ui->BEventList->setEnabled(true);
+    }
+    setWindowTitle(kTitle);
+}
+
+void TfmMain::SetMainEnabled(bool Enabled)
+{
+    // Child windows (progress, dialogs) stay usable while the main window is not.
+    FMainEnabled = Enabled;
+    ui->CentralWidget->setEnabled(Enabled);
+    ui->MainMenu->setEnabled(Enabled);
+    ui->ToolBarMain->setEnabled(Enabled);
+}
+
+void TfmMain::SetEventsPanelHeight(int Height)
+{
+    FEventsHeight = qMax(0, Height);
+    ui->PanelEvents->setFixedHeight(FEventsHeight);
+    ui->PanelEvents->setVisible(FEventsHeight > 0);
+}
+
+void TfmMain::ShowTime()
+{
+    LTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+TfmProgressControl* TfmMain::ProgressWindow() const
+{
+    return fmProgressControl;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfmMain::TimerInitAPPTimer()
+{
+    TimerInitAPP->stop();
+    if (!CheckAppFolders(ProgramDir())) {
+        ShowMessageBox(nullptr, TMsgKind::Warning,
+                       QStringLiteral("Folder data or data\\wav do not exists.\r\nPlease, recover init data folder."));
+        CloseWithoutQuestion();
+        return;
+    }
+    try {
+        FConnection = std::make_unique<TdmADOConnection>();
+        dmADOConnection = FConnection.get();
+        FConnection->OnEquipmentReplaced = [this](const QString& IP, int Port, const QString& NewDescription,
+                                                  const QString& OldDescription) {
+            DoEquipmentReplaced(IP, Port, NewDescription, OldDescription);
+        };
+        FConnection->OnCompactionError = [this](const QString& Text) {
+            // A missing file is told once, by the open's own failure message.
+            if (QFileInfo::exists(TdmADOConnection::InstallationFilePath(FConnection->InstallationName)))
+                ShowMessageBox(nullptr, TMsgKind::Warning, Text);
+        };
+        FProjects = std::make_unique<TdmADOProjects>();
+        FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
+    } catch (const std::exception& e) {
+        qWarning("Main window: creating the database modules failed: %s", e.what());
+    }
+    if (!FProjects || !FProjects->OpenProjectsDatabase()) {
+        ShowMessageBox(nullptr, TMsgKind::Warning,
+                       QStringLiteral("A functional error has occurred.\r\nPlease, recover init databases files."));
+        CloseWithoutQuestion();
+        return;
+    }
+    if (FProjects->LastOpenIdProject == -1)
+        RunFirstExecution();
+    else
+        OpenInstallation(FProjects->LastOpenDescription);
+}
+
+void TfmMain::RunFirstExecution()
+{
+    if (FFirstExecution)
+        return;
+    FFirstExecution = new TfmFirstExecution(FProjects.get());
+    FFirstExecution->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(FFirstExecution, &QDialog::finished, this, [this] { FirstExecutionClosed(); });
+    FFirstExecution->open();
+}
+
+void TfmMain::FirstExecutionClosed()
+{
+    TfmFirstExecution* dialog = FFirstExecution;
+    FFirstExecution = nullptr;
+    const bool created = dialog && dialog->Created;
+    if (dialog)
+        dialog->deleteLater();
+    SetMainEnabled(true);
+    if (created)
+        SelectInstallation(FProjects->LastOpenIdProject);
+    else
+        CloseWithoutQuestion();
+}
+
+void TfmMain::SelectInstallation(int IdProject)
+{
+    try {
+        FProjects->SetLastOpenProject(IdProject);
+        const QString name = FProjects->GetProjectName(IdProject);
+        OpenInstallation(name);
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("opening the installation"), &e);
+    }
+}
+
+void TfmMain::OpenInstallation(const QString& Name)
+{
+    try {
+        ui->pgc1->hide();
+        ui->PanelWaiting->show();
+        ui->pgc1->setTabText(0, Name);
+        FInstallationName = Name;
+        FreeInstallationObjects();
+        if (FConnection->Connected())
+            FConnection->Disconnect();
+        if (!FConnection->OpenInstallation(Name)) {
+            // The file stays where it is: only the list forgets it.
+            Guarded("forgetting the installations", [this] { FProjects->ClearProjects(); });
+            ShowMessageBox(nullptr, TMsgKind::Warning,
+                           QStringLiteral("We are sorry for the inconvenience.\r\n\r\nA functional error has occurred."
+                                          "\r\nNo file found: %1. \r\nInstallation will be initialized. Please reboot "
+                                          "the application.")
+                               .arg(Name));
+            CloseWithoutQuestion();
+            return;
+        }
+        if (FFirstOpen) {
+            FFirstOpen = false;
+            LogComputerEvent(2);
+            TdmBooks::ClearEquipmentContacts(FConnection->DDBBAccess());
+            TdmProfiles::ClearEquipmentProfiles(FConnection->DDBBAccess());
+        }
+        LoadEquipment();
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("opening the installation"), &e);
+    }
+}
+
+void TfmMain::ShowOpenError(const QString& What, const std::exception* Error)
+{
+    const QString detail = Error ? QString::fromUtf8(Error->what()) : QString();
+    qWarning("Main window: %s failed: %s", qPrintable(What), qPrintable(detail));
+    ShowMessageBox(nullptr, TMsgKind::Error,
+                   QStringLiteral("An error occurred while %1.\r\n%2").arg(What, detail));
+    SetMainEnabled(true);
+}
+
+void TfmMain::LoadEquipment()
+{
+    try {
+        // Panels arrive with the panel list.
+        LTotalCorvane->setText(kTotal + QString::number(0));
+        const bool demo = GetDemoVersion();
+        PanelDemonstrationMode->setVisible(demo);
+        LTime->setVisible(true);
+        ui->PanelWaiting->hide();
+        ui->pgc1->show();
+        ui->BEquipment->setEnabled(true);
+        ui->BEvents->setEnabled(true);
+        ui->BActivity->setEnabled(true);
+        ui->BContacts->setEnabled(true);
+        SetMainEnabled(true);
+        if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
+            if (FEventsInfoExceed)
+                FEventsInfoExceed->close();
+            FEventsInfoExceed = new TfmEventsInfoExceed(this);
+            ui->BEvents->setText(QStringLiteral("Events") + QStringLiteral(">%1").arg(10000));
+        }
+        if (demo) {
+            FDemoTicks = 0;
+            TimerDemo->start();
+        }
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("loading the equipment"), &e);
+    }
+    ui->LEstablishing->clear();
+    ui->LWaitMoment->clear();
+    emit EquipmentLoaded();
+}
+
+void TfmMain::FreeInstallationObjects()
+{
+    // Everything that holds the panel list goes before the list itself.
+}
+
+void TfmMain::Close1Click()
+{
+    FreeInstallationObjects();
+    Guarded("disconnecting the installation", [this] {
+        if (FConnection && FConnection->Connected())
+            FConnection->Disconnect();
+    });
+    ShowNoInstallation();
+}
+
+void TfmMain::ShowNoInstallation()
+{
+    ui->pgc1->setTabText(0, QStringLiteral("No installation selected"));
+    ui->BEquipment->setEnabled(false);
+    ui->BEvents->setEnabled(false);
+    ui->BActivity->setEnabled(false);
+    ui->BContacts->setEnabled(false);
+    LTotalCorvane->clear();
+}
+
+void TfmMain::ShowActivity()
+{
+    PActivity->show();
+    if (!TimerActivity->isActive())
+        TimerActivity->start();
+}
+
+void TfmMain::TimerDemoTimer()
+{
+    QLabel* panel = PanelDemonstrationMode;
+    static const QString red = QStringLiteral("background: red; color: white; padding: 0 8px;");
+    static const QString white = QStringLiteral("background: white; color: black; padding: 0 8px;");
+    panel->setStyleSheet(panel->styleSheet() == white ? red : white);
+    if (++FDemoTicks >= 40) {
+        TimerDemo->stop();
+        FDemoTicks = 0;
+        panel->setStyleSheet(red);
+    }
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void TfmMain::CloseWithoutQuestion()
+{
+    FAskOnClose = false;
+    close();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (FClosing) {
+        event->accept();
+        return;
+    }
+    if (FAskOnClose
+        && ShowMessageBox(this, TMsgKind::Information, QStringLiteral("Do you want to exit?"), TMsgButtons::OkCancel)
+               != TMsgAnswer::Ok) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    FormClose();
+    event->accept();
+    FTerminated = true;
+    emit ProgramEnded();
+}
+
+void TfmMain::FormClose()
+{
+    Guarded("storing the events panel setting",
+            [this] { FIni.WriteBool(kGeneral, QStringLiteral("SHOW_EVENT"), FEventsHeight > 0); });
+    Guarded("scrolling the panel area", [this] {
+        ui->PanelBody->horizontalScrollBar()->setValue(0);
+        ui->PanelBody->verticalScrollBar()->setValue(0);
+    });
+    Guarded("recording the closing", [this] {
+        if (FProjects && FProjects->LastOpenIdProject != -1 && FConnection && FConnection->Connected())
+            LogComputerEvent(3);
+    });
+    FreeAllChildren();
+}
+
+void TfmMain::FreeAllChildren()
+{
+    FreeInstallationObjects();
+    Guarded("storing the events panel height", [this] {
+        if (FEventsHeight > 0)
+            SetIncidencesListHeight(FEventsHeight);
+    });
+    Guarded("freeing the installation database module", [this] {
+        dmADOConnection = nullptr;
+        FConnection.reset();
+    });
+    Guarded("freeing the installations module", [this] { FProjects.reset(); });
+    Guarded("freeing the first-run dialog", [this] {
+        if (FFirstExecution) {
+            FFirstExecution->disconnect(this);
+            delete FFirstExecution;
+        }
+    });
+    Guarded("freeing the events notice", [this] { delete FEventsInfoExceed; });
+    Guarded("freeing the supported formats list", [this] { FSupportedFormats.reset(); });
+}
+
+// ---------------------------------------------------------------- the events road
+
+void TfmMain::LogDeviceEvent(TCorvane* Device, int EventId)
+{
+    if (!Device || !Device->Database)
+        return;
+    const TRegEvent entry = BuildDeviceEntry(*Device->Database, EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindDevice, entry);
+}
+
+void TfmMain::LogComputerEvent(int EventId)
+{
+    const TRegEvent entry = BuildComputerEntry(EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindProgram, entry);
+}
+
+void TfmMain::LogTextEvent(const QString& Text, int EventId)
+{
+    const TRegEvent entry = BuildTextEntry(Text, EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindProgram, entry);
+}
+
+void TfmMain::LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState)
+{
+    if (!Device || !Device->Database)
+        return;
+    RegisterEvent(RegKindDevice, BuildLineStatusEntry(*Device->Database, Device->ModelType, Channel, LineState));
+}
+
+void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
+{
+    SetAudioEventsSwitch(FIni.ReadBool(kLog, QStringLiteral("TX_RX"), true));
+    ShowEventInList(Entry);
+    if (!FIni.ReadBool(kLog, QStringLiteral("DBEVENTS"), true))
+        return;
+    if (!FConnection || !FConnection->Connected())
+        return;
+    try {
+        TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
+    } catch (const std::exception& e) {
+        qWarning("Main window: storing an event failed: %s", e.what());
+    }
+}
+
+void TfmMain::ShowEventInList(const TRegEvent& Entry)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList texts = EventRowTexts(Entry, FDateFormat, now);
+    FEvents->InsertTop(texts, Entry.EventId);
+    if (!FIni.ReadBool(kLog, QStringLiteral("TEXTEVENTS"), false))
+        return;
+    try {
+        AppendLineToFile(EventsTextFileBase(now.date()), EventsTextLine(texts));
+        FTextLogFailed = false;
+    } catch (const std::exception& e) {
+        // Reported once per run of failures; the entry still goes to the database.
+        if (!FTextLogFailed)
+            qWarning("Main window: appending to the events text file failed: %s", e.what());
+        FTextLogFailed = true;
+    }
+}
+
+void TfmMain::DoEquipmentReplaced(const QString&, int, const QString& NewDescription, const QString& OldDescription)
+{
+    LogTextEvent(ReplacedEquipmentText(NewDescription, OldDescription), ReplacedEquipmentEventId);
+}
+
+void TfmMain::ClearListClick()
+{
+    if (ShowMessageBox(this, TMsgKind::Information,
+                       QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database)."),
+                       TMsgButtons::OkCancel)
+        == TMsgAnswer::Ok)
+        FEvents->Clear();
+}
+
+void TfmMain::ICloseClick()
+{
+    SetIncidencesListHeight(FEventsHeight);
+    SetEventsPanelHeight(0);
+    ui->BEventList->setEnabled(true);
+}
+
+void TfmMain::BEventListClick()
+{
+    SetEventsPanelHeight(GetIncidencesListHeight());
+    ui->BEventList->setEnabled(false);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A temporary program folder with the supplied database files, message boxes
+// answered by the test, and helpers to prepare installations and start the
+// main window on them.
+#include "support/TempProgramFolder.h"
+#include "shell/uMessageService.h"
+#include "shell/ufmMain.h"
+#include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace corvane::test {
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageResponder([this](TMsgKind, const QString& text, TMsgButtons buttons) {
+            messages << text;
+            if (!answers.empty()) {
+                const TMsgAnswer a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return buttons == TMsgButtons::YesNo ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        main.reset();
+        SetMessageResponder({});
+    }
+
+    // The supplied files, and settings that keep the start quiet and local.
+    void prepareFolder(const QByteArray& extraIni = {})
+    {
+        folder.copyProgramData();
+        writeIni("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n" + extraIni);
+    }
+    void writeIni(const QByteArray& text)
+    {
+        QFile f(folder.iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QString iniText() const
+    {
+        QFile f(folder.iniPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // An installation file from the template, listed and (optionally) marked as opened last.
+    void makeInstallation(const QString& name, bool lastOpen = true, bool withFile = true)
+    {
+        if (withFile)
+            ASSERT_TRUE(QFile::copy(folder.path("data/CorvaneBrisal.mdb"), TdmADOConnection::InstallationFilePath(name)));
+        TdmADOProjects projects;
+        ASSERT_TRUE(projects.OpenProjectsDatabase());
+        projects.AddProject(name);
+        if (lastOpen)
+            projects.SetLastOpenProject(projects.GetProjectId(name));
+    }
+
+    // Runs statements on an installation file while the program does not hold it.
+    QSqlQuery runOn(const QString& name, const QString& sql, const QVariantList& values = {})
+    {
+        const QString conn = QStringLiteral("fixture.") + name;
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        if (!db.isValid() || !db.isOpen())
+            db = OpenDatabaseFile(conn, TdmADOConnection::InstallationFilePath(name));
+        return RunSql(db, sql, values);
+    }
+    void closeFile(const QString& name) { CloseDatabase(QStringLiteral("fixture.") + name); }
+    QStringList column(const QString& name, const QString& sql, const QVariantList& values = {})
+    {
+        QStringList out;
+        {
+            QSqlQuery q = runOn(name, sql, values);
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        closeFile(name);
+        return out;
+    }
+    QStringList storedEvents(const QString& name)
+    {
+        return column(name, QStringLiteral("SELECT EventText FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"));
+    }
+
+    TfmMain& start()
+    {
+        main = std::make_unique<TfmMain>();
+        return *main;
+    }
+    bool waitLoaded(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([this] { return main->MainEnabled() || main->Terminated(); }, timeoutMs)
+               && !main->Terminated();
+    }
+    bool waitTerminated(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([this] { return main->Terminated(); }, timeoutMs);
+    }
+
+    TempProgramFolder folder;
+    std::unique_ptr<TfmMain> main;
+    QStringList messages;
+    std::deque<TMsgAnswer> answers;
+};
+
+} // namespace corvane::test
