@@ -1,0 +1,488 @@
+#include "panels/uCorvaneBrisalVisualList.h"
+
+#include "device/uTCorvane.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmDataSettings.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtDebug>
+
+#include <exception>
+
+TCorvaneBrisalVisualList* CorvaneVisualList = nullptr;
+
+namespace corvane::panels {
+
+namespace {
+constexpr int kOrganizeRows = 4;
+constexpr int kOrganizeGap = 5;
+constexpr int kOrganizeMargin = 20;
+// How long a removal waits before it looks again whether a modal loop ended.
+constexpr int kModalRetryMs = 50;
+} // namespace
+
+QPoint OrganizePlace(int Index, QSize PanelSize)
+{
+    const int row = Index % kOrganizeRows;
+    const int column = Index / kOrganizeRows;
+    return QPoint((PanelSize.width() + kOrganizeGap) * column + kOrganizeMargin,
+                  (PanelSize.height() + kOrganizeGap) * row + kOrganizeMargin);
+}
+
+int VumeterToClose(TVumetersOpenList& Open, int MaxVuToShow, const std::function<bool(int DeviceId)>& Exists)
+{
+    for (int i = Open.Count() - 1; i >= 0; --i) {
+        const int id = Open.GetItem(i)->DeviceId;
+        if (!Exists || !Exists(id))
+            Open.RemoveDevice(id);
+    }
+    if (Open.Count() >= MaxVuToShow && Open.Count() > 0)
+        return Open.GetItem(0)->DeviceId;
+    return -1;
+}
+
+} // namespace corvane::panels
+
+using namespace corvane::panels;
+
+TCorvaneBrisalVisualList::TCorvaneBrisalVisualList(TdmADOProjects* Projects_, QWidget* PanelArea_,
+                                                   TdmADOConnection* ConnectionModule_)
+    : QObject(nullptr)
+{
+    Projects = Projects_;
+    PanelArea = PanelArea_;
+    ConnectionModule = ConnectionModule_;
+    MaxVuToShow = GetMaxVuToShow();
+    Active = true;
+    const QPointer<TCorvaneBrisalVisualList> self(this);
+    corvane::SetLinkReceiveGate([self] { return !self || self->Active; });
+}
+
+TCorvaneBrisalVisualList::~TCorvaneBrisalVisualList()
+{
+    VumetersOpen.Clear();
+    UnwirePanelEvents();
+    Clear();
+    corvane::SetLinkReceiveGate(nullptr);
+    if (CorvaneVisualList == this)
+        CorvaneVisualList = nullptr;
+}
+
+bool TCorvaneBrisalVisualList::AddPanel(int IdCorvaneDDBB, const QString& Host, int Port, TCorvaneModel ModelType)
+{
+    const int viewMode = GetEquipmentSize();
+    if (IndexOfDeviceId(IdCorvaneDDBB) < 0 && ExistsHostPort(Host, Port))
+        return false;
+    TfmCorvaneVisual* panel = nullptr;
+    try {
+        panel = CreatePanelOfModel(ModelType, ConnectionModule, Host, Port, viewMode, Projects, IdCorvaneDDBB);
+    } catch (const std::exception& e) {
+        qWarning() << "A device panel could not be created:" << e.what();
+        return false;
+    } catch (...) {
+        qWarning() << "A device panel could not be created";
+        return false;
+    }
+    if (!panel)
+        return false;
+    WirePanelEvents(panel);
+    m_panels.push_back(panel);
+    return true;
+}
+
+void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
+{
+    TfmCorvaneVisual* p = Panel;
+    p->OnRegisterEvent = [this](int id, int eventId) {
+        if (OnRegisterEvent)
+            OnRegisterEvent(id, eventId);
+    };
+    p->OnDelete = [this](int id) { DeletePanel(id); };
+    p->OnConnected = [this](int code, const QString& text, const QString& mac) {
+        if (OnConnected)
+            OnConnected(code, text, mac);
+    };
+    p->OnDisconnected = [this](int code, const QString& text, const QString& mac) {
+        if (OnDisconnected)
+            OnDisconnected(code, text, mac);
+    };
+    p->OnConfigurationReceived = [this](int id) {
+        if (OnConfigurationReceived)
+            OnConfigurationReceived(id);
+    };
+    p->OnNoKeepAlive = [this](int id) {
+        if (OnNoKeepAlive)
+            OnNoKeepAlive(id);
+    };
+    p->OnMessageCount = [this](int id, int count, int unused, bool incoming) {
+        if (OnMessageCount)
+            OnMessageCount(id, count, unused, incoming);
+    };
+    p->OnDragEnd = [this](int id) {
+        if (OnDragEnd)
+            OnDragEnd(id);
+    };
+    p->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
+        if (OnAudioActivity)
+            OnAudioActivity(id, channel, change);
+    };
+    p->OnOnAirChanged = [this](int id, int channel) {
+        if (OnOnAirChanged)
+            OnOnAirChanged(id, channel);
+    };
+    p->OnChannelChanged = [this](int id, int channel) {
+        if (OnChannelChanged)
+            OnChannelChanged(id, channel);
+    };
+    p->OnLineStatus = [this](int id, int channel, const QString& text) {
+        if (OnLineStatus)
+            OnLineStatus(id, channel, text);
+    };
+    p->OnErrorLog = [this](int id, int changeId, const QString& text) {
+        if (OnErrorLog)
+            OnErrorLog(id, changeId, text);
+    };
+    p->OnContactsReceived = [this](int id, TContactList* list) {
+        if (OnContactsReceived)
+            OnContactsReceived(id, list);
+    };
+    p->OnProfilesReceived = [this](int id, TProfileList* list) {
+        if (OnProfilesReceived)
+            OnProfilesReceived(id, list);
+    };
+    p->OnDateTimeReceived = [this](int id) {
+        if (OnDateTimeReceived)
+            OnDateTimeReceived(id);
+    };
+    p->OnCallButton = [this](int id, int channel) {
+        if (OnCallButton)
+            OnCallButton(id, channel);
+    };
+    p->OnLastCallsChanged = [this](int id) {
+        if (OnLastCallsChanged)
+            OnLastCallsChanged(id);
+    };
+    p->OnModelDetected = [this, p](int) { ScheduleRemoval(p, false); };
+    p->OnSocketInfo = [this](int id) {
+        if (OnSocketInfo)
+            OnSocketInfo(id);
+    };
+    p->OnNoMoreConnections = [this](int id) {
+        if (OnNoMoreConnections)
+            OnNoMoreConnections(id);
+    };
+    p->OnScreenImage = [this](int id) {
+        if (OnScreenImage)
+            OnScreenImage(id);
+    };
+    p->OnVumeterOpenClose = [this](int id, bool opened) { VumeterOpened(id, opened); };
+    p->OnDataIn = [this](int id, const QString& text) {
+        if (OnDataIn)
+            OnDataIn(id, text);
+    };
+}
+
+namespace {
+void unwire(TfmCorvaneVisual* p)
+{
+    p->OnRegisterEvent = nullptr;
+    p->OnDelete = nullptr;
+    p->OnConnected = nullptr;
+    p->OnDisconnected = nullptr;
+    p->OnConfigurationReceived = nullptr;
+    p->OnNoKeepAlive = nullptr;
+    p->OnMessageCount = nullptr;
+    p->OnDragEnd = nullptr;
+    p->OnAudioActivity = nullptr;
+    p->OnOnAirChanged = nullptr;
+    p->OnChannelChanged = nullptr;
+    p->OnChannelInfoChanged = nullptr;
+    p->OnLineStatus = nullptr;
+    p->OnErrorLog = nullptr;
+    p->OnContactsReceived = nullptr;
+    p->OnProfilesReceived = nullptr;
+    p->OnDateTimeReceived = nullptr;
+    p->OnCallButton = nullptr;
+    p->OnLastCallsChanged = nullptr;
+    p->OnModelDetected = nullptr;
+    p->OnSocketInfo = nullptr;
+    p->OnNoMoreConnections = nullptr;
+    p->OnScreenImage = nullptr;
+    p->OnVumeterOpenClose = nullptr;
+    p->OnDataIn = nullptr;
+}
+
+// Child windows close while the device object still exists; then the panel goes.
+void freePanel(TfmCorvaneVisual* p)
+{
+    p->CloseChildForms(true);
+    delete p;
+}
+} // namespace
+
+void TCorvaneBrisalVisualList::UnwirePanelEvents()
+{
+    for (int i = 0; i < Count(); ++i)
+        unwire(m_panels[static_cast<size_t>(i)]);
+}
+
+void TCorvaneBrisalVisualList::Clear()
+{
+    while (!m_panels.empty()) {
+        TfmCorvaneVisual* p = m_panels.back();
+        m_panels.pop_back();
+        freePanel(p);
+    }
+}
+
+int TCorvaneBrisalVisualList::IndexOfPanel(const TfmCorvaneVisual* Panel) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (m_panels[static_cast<size_t>(i)] == Panel)
+            return i;
+    }
+    return -1;
+}
+
+void TCorvaneBrisalVisualList::RemovePanel(int IdCorvaneDDBB, bool Delete)
+{
+    const int index = IndexOfDeviceId(IdCorvaneDDBB);
+    if (index < 0)
+        return;
+    RemovePanelObject(m_panels[static_cast<size_t>(index)], Delete);
+}
+
+void TCorvaneBrisalVisualList::RemovePanelObject(TfmCorvaneVisual* Panel, bool Delete)
+{
+    const int id = Panel->IdCorvaneDDBB;
+    if (OnPanelRemoving)
+        OnPanelRemoving(id);
+    if (IndexOfPanel(Panel) < 0)
+        return; // the handler removed it already
+    if (Panel->MainPanel)
+        Panel->MainPanel->hide();
+    if (Panel->Device)
+        Panel->Device->ClearEvents();
+    Panel->StorePosition();
+    if (Delete && Panel->Device && Panel->Device->Link) {
+        TdmNetWorkCorvaneBrisal* link = Panel->Device->Link.get();
+        if (QTcpSocket* client = link->IPPortCorvaneBrisal) {
+            QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
+            client->abort();
+        }
+        link->EnableWatchdog(false);
+        link->TimerReconect.stop();
+    }
+    FinishRemoveObject(Panel, Delete);
+}
+
+void TCorvaneBrisalVisualList::FinishRemove(int IdCorvaneDDBB, bool Delete)
+{
+    const int index = IndexOfDeviceId(IdCorvaneDDBB);
+    if (index < 0)
+        return;
+    FinishRemoveObject(m_panels[static_cast<size_t>(index)], Delete);
+}
+
+void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete)
+{
+    const int id = Panel->IdCorvaneDDBB;
+    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> row;
+    if (ConnectionModule)
+        row = ConnectionModule->GetEquipmentEntry(id);
+    // Without its row the panel still goes: a hidden panel must not keep its link open.
+    if (row && Delete && Panel->Database())
+        Panel->Database()->DeleteEquipment();
+    const int index = IndexOfPanel(Panel);
+    if (index >= 0)
+        m_panels.erase(m_panels.begin() + index);
+    unwire(Panel);
+    freePanel(Panel);
+    if (OnCountChanged)
+        OnCountChanged(this);
+    if (row && !Delete) {
+        ReAddPanel(*row);
+        if (OnPanelRecreated)
+            OnPanelRecreated(id);
+    }
+}
+
+void TCorvaneBrisalVisualList::DeletePanel(int IdCorvaneDDBB)
+{
+    const int index = IndexOfDeviceId(IdCorvaneDDBB);
+    if (index < 0)
+        return;
+    ScheduleRemoval(m_panels[static_cast<size_t>(index)], true);
+}
+
+void TCorvaneBrisalVisualList::DeleteDevice(int IdCorvaneDDBB)
+{
+    RemovePanel(IdCorvaneDDBB, true);
+}
+
+void TCorvaneBrisalVisualList::ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete)
+{
+    // One removal per panel: a second request (a refused logon and a drop) adds nothing.
+    if (!Panel || Panel->property("removalScheduled").toBool())
+        return;
+    Panel->setProperty("removalScheduled", true);
+    const QPointer<TfmCorvaneVisual> target(Panel);
+    QTimer::singleShot(0, this, [this, target, Delete] { RunScheduledRemoval(target, Delete); });
+}
+
+void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel, bool Delete)
+{
+    if (!Panel || IndexOfPanel(Panel.data()) < 0)
+        return;
+    // A modal loop may run on top of the panel's windows: free nothing under it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kModalRetryMs, this, [this, Panel, Delete] { RunScheduledRemoval(Panel, Delete); });
+        return;
+    }
+    RemovePanelObject(Panel.data(), Delete);
+}
+
+bool TCorvaneBrisalVisualList::ReAddPanel(const TBasicCorvaneNecessaryTPCIPClient& Row)
+{
+    const TCorvaneModel model = ConnectionModule
+                                    ? TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(ConnectionModule->DDBBAccess(),
+                                                                               Row.IdCorvaneDDBB)
+                                    : TCorvaneModel(0);
+    if (!AddPanel(Row.IdCorvaneDDBB, Row.IP, Row.Port, model))
+        return false;
+    TfmCorvaneVisual* panel = m_panels.back();
+    if (panel->MainPanel) {
+        if (PanelArea)
+            panel->MainPanel->setParent(PanelArea);
+        if (TdmDDBBCorvaneBrisal* db = panel->Database()) {
+            panel->MainPanel->move(db->ReadVisualLeft(), db->ReadVisualTop());
+            db->SetDeviceDescription(Row.Description);
+        }
+        if (panel->NameLabel)
+            panel->NameLabel->setText(Row.Description);
+        panel->MainPanel->show();
+    }
+    return panel->Connect();
+}
+
+TfmCorvaneVisual* TCorvaneBrisalVisualList::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return m_panels[static_cast<size_t>(Index)];
+}
+
+TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByDeviceId(int IdCorvaneDDBB) const
+{
+    if (!Active)
+        return nullptr;
+    return GetItem(IndexOfDeviceId(IdCorvaneDDBB));
+}
+
+int TCorvaneBrisalVisualList::IndexOfDeviceId(int IdCorvaneDDBB) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->Device && p->IdCorvaneDDBB == IdCorvaneDDBB)
+            return i;
+    }
+    return -1;
+}
+
+TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByDeviceMac(const QString& IdCorvaneDevice) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->Database() && p->Database()->IdCorvaneDevice == IdCorvaneDevice)
+            return p;
+    }
+    return nullptr;
+}
+
+TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByHostPort(const QString& Host, int Port) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->Device && p->Device->Link && p->Device->Link->Host == Host && p->Device->Link->Port == Port)
+            return p;
+    }
+    return nullptr;
+}
+
+bool TCorvaneBrisalVisualList::ExistsHostPort(const QString& Host, int Port) const
+{
+    return GetByHostPort(Host, Port) != nullptr;
+}
+
+bool TCorvaneBrisalVisualList::IsDescriptionUsed(int IdCorvaneDDBB, const QString& Description) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->IdCorvaneDDBB != IdCorvaneDDBB && p->Database()
+            && p->Database()->GetDeviceDescription() == Description)
+            return true;
+    }
+    return false;
+}
+
+void TCorvaneBrisalVisualList::RefreshAll()
+{
+    if (!Active)
+        return;
+    for (int i = 0; i < Count(); ++i)
+        m_panels[static_cast<size_t>(i)]->RefreshDialogs();
+}
+
+void TCorvaneBrisalVisualList::CloseCodecSelections()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        m_panels[static_cast<size_t>(i)]->CloseCodecSelection();
+}
+
+void TCorvaneBrisalVisualList::Organize()
+{
+    if (!Active)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->MainPanel)
+            p->MainPanel->move(OrganizePlace(i, p->MainPanel->size()));
+    }
+}
+
+void TCorvaneBrisalVisualList::SetActive(bool Value)
+{
+    Active = Value;
+    if (Value)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
+        if (p->Device)
+            p->Device->ClearEvents();
+    }
+}
+
+void TCorvaneBrisalVisualList::VumeterOpened(int IdCorvaneDDBB, bool Opened)
+{
+    if (!Opened) {
+        VumetersOpen.RemoveDevice(IdCorvaneDDBB);
+        return;
+    }
+    const int oldest = VumeterToClose(VumetersOpen, MaxVuToShow, [this](int id) { return IndexOfDeviceId(id) >= 0; });
+    if (oldest >= 0) {
+        const int index = IndexOfDeviceId(oldest);
+        if (index >= 0)
+            m_panels[static_cast<size_t>(index)]->CloseVumeter();
+        // A window that was already gone leaves its entry behind; the cap must not count it.
+        if (VumetersOpen.Count() >= MaxVuToShow && VumetersOpen.Count() > 0
+            && VumetersOpen.GetItem(0)->DeviceId == oldest)
+            VumetersOpen.RemoveDevice(oldest);
+    }
+    VumetersOpen.AddDevice(IdCorvaneDDBB);
+}

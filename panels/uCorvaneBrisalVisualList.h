@@ -1,0 +1,145 @@
+#pragma once
+// The panels of the open installation: creates the panel class of a device's
+// model type, relays the panels' events to its own, removes and re-creates
+// panels, looks them up, lays them out, caps the open vu-meter windows and
+// carries the Active flag that tells every link whether it may handle data.
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TdmADOConnection;
+class TdmADOProjects;
+
+class TCorvaneBrisalVisualList : public QObject {
+    Q_OBJECT
+public:
+    using TIdEvent = TfmCorvaneVisual::TIdEvent;
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+    using TPlainEvent = std::function<void()>;
+
+    // Reads MaxVuToShow, sets Active and becomes the links' receive gate.
+    TCorvaneBrisalVisualList(TdmADOProjects* Projects, QWidget* PanelArea, TdmADOConnection* ConnectionModule);
+    // Unwires and frees every panel (and so every device object), last first.
+    ~TCorvaneBrisalVisualList() override;
+
+    // ---- fields
+    TdmADOProjects* Projects = nullptr;
+    TdmADOConnection* ConnectionModule = nullptr;
+    QPointer<QWidget> PanelArea;
+    TVumetersOpenList VumetersOpen;
+    int MaxVuToShow = 2;
+    // While false: lookups by id give none, RefreshAll and Organize do nothing,
+    // and no link handles received data.
+    bool Active = true;
+    // Set by the equipment manager while it deletes several devices in a row.
+    bool BulkRemoving = false;
+
+    // ---- the 26 list events, in declaration order
+    TNotifyEvent OnCountChanged;               // after a panel was removed
+    TIdEvent OnEquipmentDataChanged;           // never fired
+    TfmCorvaneVisual::TMessageCountEvent OnMessageCount;
+    TIdEvent OnDragEnd;                        // never fired
+    TfmCorvaneVisual::TConnectionEvent OnConnected;
+    TfmCorvaneVisual::TConnectionEvent OnDisconnected;
+    TIdEvent OnNoKeepAlive;
+    TPlainEvent OnStateFlag;                   // never fired
+    TIdEvent OnConfigurationReceived;
+    TfmCorvaneVisual::TAudioActivityEvent OnAudioActivity;
+    TfmCorvaneVisual::TChannelEvent OnChannelChanged;
+    TfmCorvaneVisual::TChannelEvent OnOnAirChanged;
+    TfmCorvaneVisual::TLineStatusEvent OnLineStatus;
+    TIdEvent OnNoMoreConnections;
+    TIdEvent OnScreenImage;
+    TfmCorvaneVisual::TErrorLogEvent OnErrorLog;
+    TfmCorvaneVisual::TContactsEvent OnContactsReceived;
+    TfmCorvaneVisual::TProfilesEvent OnProfilesReceived;
+    TfmCorvaneVisual::TRegisterEvent OnRegisterEvent;
+    TIdEvent OnDateTimeReceived;
+    TfmCorvaneVisual::TChannelEvent OnCallButton;
+    TIdEvent OnLastCallsChanged;
+    TIdEvent OnPanelRecreated;
+    TIdEvent OnPanelRemoving;
+    TIdEvent OnSocketInfo;
+    TfmCorvaneVisual::TDataInEvent OnDataIn;
+
+    // ---- operations
+    int Count() const { return static_cast<int>(m_panels.size()); }
+    // Creates the panel of the model type (IdCorvaneDDBB -1 also creates the
+    // device's row). False, nothing created, when no panel has this id but one
+    // already has the host and port, or when the panel cannot be created. The
+    // new panel is last; the caller parents, names and shows its main panel.
+    bool AddPanel(int IdCorvaneDDBB, const QString& Host, int Port, TCorvaneModel ModelType);
+    void WirePanelEvents(TfmCorvaneVisual* Panel);
+    void UnwirePanelEvents();
+    // Frees every panel, last first.
+    void Clear();
+
+    // Removes the panel of that id now: OnPanelRemoving, hide, ClearEvents on
+    // its device, store its position; with Delete its link stops too. Then
+    // FinishRemove. Nothing when no panel has the id.
+    void RemovePanel(int IdCorvaneDDBB, bool Delete);
+    // Deletes the rows (Delete) and frees the panel, fires OnCountChanged, and
+    // without Delete re-creates it from its row (ReAddPanel, OnPanelRecreated).
+    // Without a row the panel is still freed; only the row delete and the re-add
+    // are skipped.
+    void FinishRemove(int IdCorvaneDDBB, bool Delete);
+    // The panels' OnDelete: the removal with deletion runs after the handler
+    // that asked for it has returned (and after any modal loop).
+    void DeletePanel(int IdCorvaneDDBB);
+    // The equipment manager's removal for good, at once.
+    void DeleteDevice(int IdCorvaneDDBB);
+    // Adds the row's panel again and connects it; false when refused.
+    bool ReAddPanel(const TBasicCorvaneNecessaryTPCIPClient& Row);
+
+    TfmCorvaneVisual* GetItem(int Index) const;
+    // Lookups search from the last panel to the first.
+    TfmCorvaneVisual* GetByDeviceId(int IdCorvaneDDBB) const;
+    int IndexOfDeviceId(int IdCorvaneDDBB) const;
+    TfmCorvaneVisual* GetByDeviceMac(const QString& IdCorvaneDevice) const;
+    bool ExistsHostPort(const QString& Host, int Port) const;
+    TfmCorvaneVisual* GetByHostPort(const QString& Host, int Port) const;
+    bool IsDescriptionUsed(int IdCorvaneDDBB, const QString& Description) const;
+
+    void RefreshAll();
+    void CloseCodecSelections();
+    void Organize();
+    void SetActive(bool Value);
+    // The cap on open vu-meter windows.
+    void VumeterOpened(int IdCorvaneDDBB, bool Opened);
+
+private:
+    void ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete);
+    void RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel, bool Delete);
+    void RemovePanelObject(TfmCorvaneVisual* Panel, bool Delete);
+    void FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete);
+    int IndexOfPanel(const TfmCorvaneVisual* Panel) const;
+
+    std::vector<TfmCorvaneVisual*> m_panels;
+};
+
+// The list of the open installation; none while no installation is open.
+extern TCorvaneBrisalVisualList* CorvaneVisualList;
+
+namespace corvane::panels {
+
+// The panel class of a model type; the one table that the model panels join.
+// Owner, connection, host, port, view mode, installations module, row id.
+TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* Connection, const QString& Host,
+                                     int Port, int ViewMode, TdmADOProjects* Projects, int IdCorvaneDDBB);
+
+// Main-panel place of the panel at Index when laid out in columns of four.
+QPoint OrganizePlace(int Index, QSize PanelSize);
+
+// The vu-meter cap: drops the entries whose panel is gone (Exists false), then
+// answers the device id whose window must close before one more opens, or -1.
+int VumeterToClose(TVumetersOpenList& Open, int MaxVuToShow, const std::function<bool(int DeviceId)>& Exists);
+
+} // namespace corvane::panels

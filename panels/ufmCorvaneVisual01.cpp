@@ -1,0 +1,546 @@
+#include "panels/ufmCorvaneVisual01.h"
+
+#include "device/uTCorvane.h"
+#include "device/uTCorvaneFactory.h"
+#include "device/uTCorvaneInfo.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uProgramPaths.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmDataSettings.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCursor>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHostAddress>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
+#include <QtDebug>
+
+#include <exception>
+
+namespace corvane::panels {
+
+namespace {
+constexpr int kGreen = 32768;          // RGB 0, 128, 0
+constexpr int kMorvikGreen = 3070626;  // RGB 162, 218, 46
+constexpr int kIdleGrey = 15395562;    // RGB 234, 234, 234
+constexpr int kRed = 255;
+constexpr int kBlack = 0;
+constexpr int kWhite = 16777215;
+constexpr int kPopupWidth = 370;
+constexpr int kPopupHeight = 327;
+} // namespace
+
+StatusLineColours StatusColoursFor(TCallState State, TCorvaneModel Model)
+{
+    const bool morvik = Model == 8;
+    switch (State) {
+    case callStateOk:
+        return {kIdleGrey, kBlack, morvik ? kWhite : kBlack};
+    case callStateConnected:
+    case callStateConnectedNoSync:
+    case callStateConnectedNoData: {
+        const int green = morvik ? kMorvikGreen : kGreen;
+        return {green, morvik ? kBlack : kWhite, green};
+    }
+    default:
+        return {kRed, kWhite, kRed};
+    }
+}
+
+QString LineStateWord(const QString& LineStateText)
+{
+    const qsizetype blank = LineStateText.indexOf(QLatin1Char(' '));
+    return blank < 0 ? LineStateText : LineStateText.left(blank + 1);
+}
+
+QString StatusLineText(const QString& InterfaceText, const QString& FormatOrCoding, const QString& LineStateText)
+{
+    return InterfaceText + QLatin1Char(' ') + FormatOrCoding + QLatin1Char(' ') + LineStateWord(LineStateText);
+}
+
+bool DetailShowsCaller(TCallState State)
+{
+    return (State >= callStateConnecting && State <= callStateConnectedNoData) || State == callStateIncomingCall
+           || State == callStateRemoteRinging;
+}
+
+QPoint ChannelInfoPlace(QPoint Cursor, QSize WorkArea)
+{
+    QPoint at = Cursor;
+    if (at.x() > WorkArea.width() - kPopupWidth)
+        at.rx() -= kPopupWidth;
+    if (at.y() > WorkArea.height() - kPopupHeight)
+        at.ry() -= kPopupHeight;
+    return at;
+}
+
+QColor ColorFromInt(int Value)
+{
+    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
+}
+
+QString ScreenPicturePath(const QString& ImgFolder, const QString& Description)
+{
+    const QString part = LogFileNamePart(Description);
+    if (part.isEmpty())
+        return QString();
+    return QDir(ImgFolder).filePath(part + QStringLiteral(".bmp"));
+}
+
+bool IsAcceptableScreenPicture(const QByteArray& Data)
+{
+    if (Data.size() > kMaxScreenPicture || !Data.startsWith("BM"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(Data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    return reader.canRead();
+}
+
+QUrl DeviceWebPage(const QString& Host)
+{
+    if (!IsValidIPv4(Host))
+        return QUrl();
+    const QHostAddress address(Host);
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return QUrl();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address.toString());
+    url.setPath(QStringLiteral("/"));
+    return url;
+}
+
+} // namespace corvane::panels
+
+using namespace corvane::panels;
+
+TfmCorvaneVisual::TfmCorvaneVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& /*Host*/,
+                                   int /*Port*/, int /*ViewMode*/, TdmADOProjects* Projects_, int IdCorvaneDDBB_)
+    : QWidget(Owner)
+{
+    DemoMode = GetDemoVersion();
+    Projects = Projects_;
+    Connection = Connection_;
+    HostedInListItem = false;
+    IdCorvaneDDBB = IdCorvaneDDBB_;
+}
+
+TfmCorvaneVisual::~TfmCorvaneVisual()
+{
+    // Models close their own windows in their destructors (while the device
+    // still exists); the base only finishes.
+    StorePosition();
+    UnbindDeviceEvents();
+    if (Device) {
+        Device->Free();
+        Device = nullptr;
+    }
+    for (QPointer<QWidget>& popup : ChannelInfo) {
+        delete popup.data();
+        popup = nullptr;
+    }
+    // The main panel may live in the main window's panel area.
+    if (MainPanel) {
+        MainPanel->removeEventFilter(this);
+        if (MainPanel->parent() != this)
+            delete MainPanel.data();
+    }
+}
+
+TdmDDBBCorvaneBrisal* TfmCorvaneVisual::Database() const
+{
+    return Device ? Device->Database.get() : nullptr;
+}
+
+void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
+{
+    Device = NewDevice;
+    // A device created for id -1 made its row: the panel takes the new key.
+    if (Device && Device->Database)
+        IdCorvaneDDBB = Device->Database->IdCorvaneDDBB;
+}
+
+void TfmCorvaneVisual::PlaceFromDatabase()
+{
+    UseStatusFont();
+    ClearChannelLines();
+    ApplyColour();
+    EnableDrag();
+    if (MainPanel && Database()) {
+        MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
+        if (NameLabel)
+            NameLabel->setText(Database()->GetDeviceDescription());
+    }
+}
+
+bool TfmCorvaneVisual::Connect()
+{
+    if (!Device || !Database())
+        return false;
+    if (Database()->IsTCPIPClient()) {
+        if (OnRegisterEvent)
+            OnRegisterEvent(IdCorvaneDDBB, 12);
+        ShowInitialState(0);
+        if (Device && Device->Link)
+            Device->Link->Connect();
+        return false;
+    }
+    if (OnRegisterEvent)
+        OnRegisterEvent(IdCorvaneDDBB, 13);
+    return true;
+}
+
+void TfmCorvaneVisual::StorePosition()
+{
+    if (MainPanel && Database())
+        Database()->SetVisualPosition(MainPanel->y(), MainPanel->x());
+}
+
+void TfmCorvaneVisual::UnbindDeviceEvents()
+{
+    if (!Device)
+        return;
+    Device->ClearEvents();
+    Device->OnListInfoReceived = nullptr;
+    Device->OnSyncChanged = nullptr;
+}
+
+void TfmCorvaneVisual::BindBaseDeviceEvents()
+{
+    TCorvane* d = Device;
+    d->OnConnected = [this](int code, const QString& text) { DoDeviceConnected(code, text); };
+    d->OnDisconnected = [this](int code, const QString& text) { DoDeviceDisconnected(code, text); };
+    d->OnSystemReceived = [this](int) {
+        if (OnConfigurationReceived)
+            OnConfigurationReceived(IdCorvaneDDBB);
+    };
+    d->OnActivity = [this](int count, int unused, bool incoming) {
+        if (OnMessageCount)
+            OnMessageCount(IdCorvaneDDBB, count, unused, incoming);
+    };
+    d->OnScreenImage = [this](const QString& data) { LoadScreenPicture(data); };
+    d->OnWatchdogExpired = [this](QObject*) {
+        if (OnNoKeepAlive)
+            OnNoKeepAlive(IdCorvaneDDBB);
+    };
+    d->OnNameChanged = [this](QObject*) {
+        if (NameLabel && Database())
+            NameLabel->setText(Database()->GetDeviceDescription());
+    };
+    d->OnUpdateRejected = [this](int changeId, const QString& text) {
+        if (OnErrorLog)
+            OnErrorLog(IdCorvaneDDBB, changeId, text);
+    };
+    d->OnCallListChanged = [this](QObject*) {
+        if (OnLastCallsChanged)
+            OnLastCallsChanged(IdCorvaneDDBB);
+    };
+    d->OnSocketInfo = [this](QObject*) {
+        if (OnSocketInfo)
+            OnSocketInfo(IdCorvaneDDBB);
+    };
+    d->OnNoMoreConnections = [this](QObject*) {
+        if (OnNoMoreConnections)
+            OnNoMoreConnections(IdCorvaneDDBB);
+    };
+}
+
+void TfmCorvaneVisual::DoDeviceConnected(int StatusCode, const QString& Description)
+{
+    ShowConnectionState(csConnected);
+    if (OnConnected)
+        OnConnected(StatusCode, Description, Database() ? Database()->IdCorvaneDevice : QString());
+}
+
+void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Description)
+{
+    ShowConnectionState(csDisconnected);
+    if (!OnDisconnected)
+        return;
+    try {
+        OnDisconnected(StatusCode, Description, Database() ? Database()->IdCorvaneDevice : QString());
+        CloseChildForms(true);
+    } catch (const std::exception& e) {
+        qWarning() << "Handling a disconnection failed:" << e.what();
+        if (QWidget* top = QApplication::activeWindow())
+            top->raise();
+    } catch (...) {
+        qWarning() << "Handling a disconnection failed";
+        if (QWidget* top = QApplication::activeWindow())
+            top->raise();
+    }
+}
+
+void TfmCorvaneVisual::RequestRecreateDevice()
+{
+    if (m_recreatePending)
+        return;
+    m_recreatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recreatePending = false;
+        RecreateDevice(Connection);
+    });
+}
+
+QString TfmCorvaneVisual::ReplaceDevice()
+{
+    if (!Device || !Database())
+        return QString();
+    CloseChildForms(true);
+    for (QPointer<QWidget>& popup : ChannelInfo) {
+        delete popup.data();
+        popup = nullptr;
+    }
+    QString ip;
+    qint32 port = 0;
+    Database()->GetAddress(ip, port);
+    const TCorvaneModel model = Device->ModelType;
+    UnbindDeviceEvents();
+    Device->Free();
+    Device = nullptr;
+    SetDevice(corvane::CreateCorvaneOfModel(model, Connection, IdCorvaneDDBB, port, ip));
+    BindDeviceEvents();
+    ShowConnectionState(csDisconnected);
+    const QString host = Device && Device->Link ? Device->Link->Host : ip;
+    if (NameLabel && Database())
+        NameLabel->setText(Database()->GetDeviceDescription());
+    if (Device && Device->Link)
+        Device->Link->Connect();
+    return host;
+}
+
+void TfmCorvaneVisual::EnableDrag()
+{
+    if (MainPanel) {
+        m_dragSource = MainPanel.data();
+        MainPanel->installEventFilter(this);
+        MainPanel->setAttribute(Qt::WA_Hover);
+    }
+}
+
+bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != m_dragSource || !MainPanel)
+        return QWidget::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::Enter:
+        MainPanel->raise();
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::LeftButton && !HostedInListItem) {
+            m_dragging = true;
+            m_dragOffset = mouse->position().toPoint();
+            MainPanel->raise();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (m_dragging && !HostedInListItem && MainPanel->parentWidget()) {
+            QPoint to = MainPanel->mapToParent(mouse->position().toPoint()) - m_dragOffset;
+            const QSize area = MainPanel->parentWidget()->size();
+            to.setX(qBound(0, to.x(), qMax(0, area.width() - MainPanel->width())));
+            to.setY(qBound(0, to.y(), qMax(0, area.height() - MainPanel->height())));
+            MainPanel->move(to);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            StorePosition();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
+{
+    if (!Database())
+        return;
+    QByteArray bytes = Data.toLatin1();
+    if (!IsAcceptableScreenPicture(bytes))
+        return;
+    const QString path = ScreenPicturePath(corvane::ProgramSubPath(QStringLiteral("img")),
+                                           Database()->GetDeviceDescription());
+    if (path.isEmpty())
+        return;
+    bytes.append("\r\n");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return;
+    QImage picture;
+    if (!picture.load(path, "BMP"))
+        return;
+    if (ScreenImage)
+        ScreenImage->setPixmap(QPixmap::fromImage(picture));
+    if (OnScreenImage)
+        OnScreenImage(IdCorvaneDDBB);
+}
+
+QWidget* TfmCorvaneVisual::CreateChannelInfo(int /*Channel*/, int /*X*/, int /*Y*/)
+{
+    return nullptr;
+}
+
+void TfmCorvaneVisual::ShowChannelInfo(int Channel)
+{
+    const int index = Channel == 1 ? 1 : 0;
+    if (ChannelInfo[index])
+        return;
+    QSize work(1920, 1080);
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()); screen)
+        work = screen->availableSize();
+    else if (QGuiApplication::primaryScreen())
+        work = QGuiApplication::primaryScreen()->availableSize();
+    const QPoint at = ChannelInfoPlace(QCursor::pos(), work);
+    QWidget* popup = CreateChannelInfo(index, at.x(), at.y());
+    if (!popup)
+        return;
+    ChannelInfo[index] = popup;
+    QObject::connect(popup, &QObject::destroyed, this, [this](QObject* gone) { ChannelInfoClosed(gone); });
+    popup->show();
+}
+
+QWidget* TfmCorvaneVisual::GetChannelInfo(int Channel) const
+{
+    return ChannelInfo[Channel == 1 ? 1 : 0].data();
+}
+
+void TfmCorvaneVisual::ChannelInfoClosed(QObject* Sender)
+{
+    for (QPointer<QWidget>& popup : ChannelInfo) {
+        if (popup.data() == Sender || popup.isNull())
+            popup = nullptr;
+    }
+    if (MainPanel)
+        MainPanel->raise();
+}
+
+void TfmCorvaneVisual::ShowChannelStatus(int Channel)
+{
+    const int index = Channel == 1 ? 1 : 0;
+    if (!Device || !StatusLabel[index])
+        return;
+    QString lineState;
+    Device->GetChannelLineStateText(index, lineState);
+    const TCallState state = Device->GetChannelCallState(index);
+
+    TCorvaneInfo info(Device, index);
+    QString interfaceText;
+    info.GetInterfaceTypeText(true, interfaceText);
+    QString formatOrCoding;
+    if (info.IsConnected())
+        info.GetConnectionFormatText(true, formatOrCoding);
+    else
+        info.GetCodingText(true, formatOrCoding);
+    StatusLabel[index]->setText(StatusLineText(interfaceText, formatOrCoding, lineState));
+
+    const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
+    const QString textStyle = QStringLiteral("color: %1;").arg(ColorFromInt(colours.Text).name());
+    StatusLabel[index]->setStyleSheet(textStyle);
+    if (DetailLabel[index])
+        DetailLabel[index]->setStyleSheet(textStyle);
+    if (LeftPanel[index]) {
+        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1;")
+                                            .arg(ColorFromInt(colours.LeftPanel).name()));
+        LeftPanel[index]->show();
+    }
+    if (LeftCaption[index])
+        LeftCaption[index]->setStyleSheet(QStringLiteral("color: %1;").arg(ColorFromInt(colours.LeftFont).name()));
+    if (BodyPanel[index])
+        BodyPanel[index]->show();
+
+    if (DetailLabel[index]) {
+        const QString detail = DetailShowsCaller(state) && Database()
+                                   ? Database()->ResolveCallerName(lineState, true)
+                                   : ConnectionStateText(lineState, state);
+        DetailLabel[index]->setText(detail);
+    }
+}
+
+void TfmCorvaneVisual::ClearChannelLines()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (StatusLabel[i])
+            StatusLabel[i]->clear();
+        if (DetailLabel[i])
+            DetailLabel[i]->clear();
+        if (LeftPanel[i])
+            LeftPanel[i]->hide();
+        if (BodyPanel[i])
+            BodyPanel[i]->hide();
+    }
+}
+
+void TfmCorvaneVisual::UseStatusFont()
+{
+    for (int i = 0; i < 2; ++i) {
+        for (QLabel* label : {StatusLabel[i].data(), DetailLabel[i].data()}) {
+            if (!label)
+                continue;
+            QFont font = label->font();
+            font.setFamily(QStringLiteral("calibri"));
+            label->setFont(font);
+        }
+    }
+}
+
+int TfmCorvaneVisual::CallStateGlyph(TCallState State)
+{
+    switch (State) {
+    case callStateConnected:
+        return 1;
+    case callStateConnecting:
+    case callStateConnectedNoSync:
+    case callStateConnectedNoData:
+    case callStateRemoteRinging:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void TfmCorvaneVisual::DoAddContacts(QObject* /*Sender*/, TContactList& Contacts)
+{
+    if (Device)
+        Device->SendAddContacts(Contacts);
+}
+
+void TfmCorvaneVisual::DoModifyContacts(QObject* /*Sender*/, TContactList& Contacts)
+{
+    if (Device)
+        Device->SendChangeContacts(Contacts);
+}
+
+void TfmCorvaneVisual::DoDeleteContacts(QObject* /*Sender*/, TContactList& Contacts)
+{
+    if (Device)
+        Device->SendDeleteContacts(Contacts);
+}
+
+void TfmCorvaneVisual::ChildFormClosed(QObject* /*Sender*/)
+{
+    if (MainPanel)
+        MainPanel->raise();
+}

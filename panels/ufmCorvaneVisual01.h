@@ -1,0 +1,233 @@
+#pragma once
+// The base of every device panel. A panel owns its device object, binds the
+// device's events to its handlers and fires its own panel events, which the
+// panel list relays to the main window. The form itself is never shown: its
+// main panel is placed in the main window's panel area and is what the user
+// sees; the form owns the device object, the child windows and the controls.
+#include "protocol/uCorvaneBrisalConstTokens.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class TCorvane;
+class TContactList;
+class TProfileList;
+class TdmADOConnection;
+class TdmADOProjects;
+class TdmDDBBCorvaneBrisal;
+
+// Which audio flags of a channel changed: Tx is what the device sends, Rx
+// what it receives. Carried as named fields from the device to the main
+// window so that no hop can swap them.
+struct TAudioPresenceChange {
+    bool TxChanged = false;
+    bool RxChanged = false;
+};
+
+class TfmCorvaneVisual : public QWidget {
+    Q_OBJECT
+public:
+    // ---- panel events (each carries the panel's IdCorvaneDDBB unless said otherwise)
+    using TIdEvent = std::function<void(int IdCorvaneDDBB)>;
+    using TRegisterEvent = std::function<void(int IdCorvaneDDBB, int EventId)>;
+    // StatusCode, Description, the device's MAC id (IdCorvaneDevice).
+    using TConnectionEvent = std::function<void(int StatusCode, const QString& Description, const QString& IdCorvaneDevice)>;
+    // Count, -1, Incoming (true: a message came in, false: a frame went out).
+    using TMessageCountEvent = std::function<void(int IdCorvaneDDBB, int Count, int Unused, bool Incoming)>;
+    using TAudioActivityEvent = std::function<void(int IdCorvaneDDBB, int Channel, TAudioPresenceChange Change)>;
+    using TChannelEvent = std::function<void(int IdCorvaneDDBB, int Channel)>;
+    using TLineStatusEvent = std::function<void(int IdCorvaneDDBB, int Channel, const QString& StateText)>;
+    using TErrorLogEvent = std::function<void(int IdCorvaneDDBB, int ChangeId, const QString& ErrorText)>;
+    using TContactsEvent = std::function<void(int IdCorvaneDDBB, TContactList* Contacts)>;
+    using TProfilesEvent = std::function<void(int IdCorvaneDDBB, TProfileList* Profiles)>;
+    using TVumeterOpenCloseEvent = std::function<void(int IdCorvaneDDBB, bool Opened)>;
+    using TDataInEvent = std::function<void(int IdCorvaneDDBB, const QString& Text)>;
+
+    // Owner: none (the panel list owns the panel). ViewMode: 0 normal, 1 small,
+    // 3 list view. Model constructors create the device object with
+    // (Connection, Host, Port, IdCorvaneDDBB) through SetDevice, bind its events
+    // and then finish with FinishCreate.
+    TfmCorvaneVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
+                     TdmADOProjects* Projects, int IdCorvaneDDBB);
+    // Closes the child windows while the device still exists, stores the
+    // position, unbinds and frees the device object, frees the popups and the
+    // main panel (wherever it is parented).
+    ~TfmCorvaneVisual() override;
+
+    // ---- fields
+    bool HostedInListItem = false;
+    int IdCorvaneDDBB = -1;
+    bool DemoMode = false;
+    bool Small = false;
+    TdmADOConnection* Connection = nullptr;
+    TdmADOProjects* Projects = nullptr;
+    // The owned device object; replaced only by RecreateDevice, so never keep it.
+    TCorvane* Device = nullptr;
+
+    // Shared controls, set by the model constructor; the channel 2 entries stay
+    // empty for one-channel models. All may vanish with the panel area.
+    QPointer<QFrame> MainPanel;
+    QPointer<QLabel> NameLabel;
+    QPointer<QLabel> ScreenImage;
+    QPointer<QLabel> StatusLabel[2];
+    QPointer<QLabel> DetailLabel[2];
+    QPointer<QFrame> LeftPanel[2];
+    QPointer<QFrame> BodyPanel[2];
+    QPointer<QLabel> LeftCaption[2]; // the "CH1" / "CH2" text of the left panels
+    QPointer<QWidget> ChannelInfo[2];
+
+    // ---- the 25 panel events, in declaration order
+    TRegisterEvent OnRegisterEvent;
+    TIdEvent OnDelete;
+    TConnectionEvent OnConnected;
+    TConnectionEvent OnDisconnected;
+    TIdEvent OnConfigurationReceived;
+    TIdEvent OnNoKeepAlive;
+    TMessageCountEvent OnMessageCount;
+    TIdEvent OnDragEnd;
+    TAudioActivityEvent OnAudioActivity;
+    TChannelEvent OnOnAirChanged;
+    TChannelEvent OnChannelChanged;
+    TChannelEvent OnChannelInfoChanged;
+    TLineStatusEvent OnLineStatus;
+    TErrorLogEvent OnErrorLog;
+    TContactsEvent OnContactsReceived;
+    TProfilesEvent OnProfilesReceived;
+    TIdEvent OnDateTimeReceived;
+    TChannelEvent OnCallButton;
+    TIdEvent OnLastCallsChanged;
+    TIdEvent OnModelDetected;
+    TIdEvent OnSocketInfo;
+    TIdEvent OnNoMoreConnections;
+    TIdEvent OnScreenImage;
+    TVumeterOpenCloseEvent OnVumeterOpenClose;
+    TDataInEvent OnDataIn;
+
+    // ---- the ten operations of every model panel
+    virtual void BindDeviceEvents() = 0;
+    // 1: idle look at creation; 0: about to connect.
+    virtual void ShowInitialState(int State) = 0;
+    // 2 connected, 3 disconnected (a device that calls in fires OnDelete).
+    virtual void ShowConnectionState(int State) = 0;
+    virtual void RefreshDialogs() = 0;
+    // Replaces the device object after its address changed; run it through
+    // RequestRecreateDevice, never from inside the device's own event.
+    virtual void RecreateDevice(TdmADOConnection* Connection) = 0;
+    // 0 normal, 1 small; nothing when Mode equals Small.
+    virtual void SetViewMode(int Mode) = 0;
+    virtual void CloseChildForms(bool All) = 0;
+    virtual void CloseCodecSelection() = 0;
+    virtual void CloseVumeter() = 0;
+    virtual void ApplyColour() = 0;
+
+    // ---- services
+    // IsTCPIPClient row: OnRegisterEvent (12), ShowInitialState (0), the link
+    // connects, false. A device that calls in: OnRegisterEvent (13), true.
+    bool Connect();
+    void StorePosition();
+    // Clears every device event pointer (BindDeviceEvents may have set any).
+    void UnbindDeviceEvents();
+    // The main panel follows the mouse while a button is held on it, inside
+    // its parent; the new place is stored when the button is released.
+    void EnableDrag();
+    // Handler of the device's OnScreenImage.
+    void LoadScreenPicture(const QString& Data);
+    // Opens channel 0 or 1's information popup at the mouse pointer.
+    void ShowChannelInfo(int Channel);
+    QWidget* GetChannelInfo(int Channel) const;
+    void ChannelInfoClosed(QObject* Sender);
+    void ShowChannelStatus(int Channel);
+    void ClearChannelLines();
+    void UseStatusFont();
+    static int CallStateGlyph(TCallState State);
+    // Callbacks for the panel's contact books window.
+    void DoAddContacts(QObject* Sender, TContactList& Contacts);
+    void DoModifyContacts(QObject* Sender, TContactList& Contacts);
+    void DoDeleteContacts(QObject* Sender, TContactList& Contacts);
+
+    // The child-window convention: a window the panel opens fires
+    // OnDialogClosed(itself) when it closes; the panel hands it here. Models
+    // clear their reference and re-enable the opening control, then call the base,
+    // which brings the main panel to the front.
+    virtual void ChildFormClosed(QObject* Sender);
+
+    // RecreateDevice after the current event has returned.
+    void RequestRecreateDevice();
+    // The device object's database module (none while there is no device).
+    TdmDDBBCorvaneBrisal* Database() const;
+
+protected:
+    // Takes ownership of a freshly created device object (model constructors).
+    void SetDevice(TCorvane* NewDevice);
+    // The common end of a model constructor: UseStatusFont, ClearChannelLines,
+    // ApplyColour, EnableDrag, position from the row.
+    void PlaceFromDatabase();
+
+    // Base handlers bound by every model panel.
+    void DoDeviceConnected(int StatusCode, const QString& Description);
+    void DoDeviceDisconnected(int StatusCode, const QString& Description);
+    // Binds the base handlers of the table every model panel shares.
+    void BindBaseDeviceEvents();
+
+    // The generic steps of RecreateDevice: stop blink (models do), read the row's
+    // address, unbind and free the device object, create one of the same class,
+    // bind, ShowConnectionState (3), connect. Returns the new host for the
+    // address label.
+    QString ReplaceDevice();
+
+    // Creates the channel information popup; models with a popup override it.
+    virtual QWidget* CreateChannelInfo(int Channel, int X, int Y);
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QObject* m_dragSource = nullptr; // compared only, never used
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_recreatePending = false;
+};
+
+namespace corvane::panels {
+
+// The colours of one channel status line by call state, as 24-bit values with
+// red in the low byte.
+struct StatusLineColours {
+    int LeftPanel = 0;
+    int LeftFont = 0;
+    int Text = 0;
+};
+StatusLineColours StatusColoursFor(TCallState State, TCorvaneModel Model);
+
+// "<interface> <format or coding> <first word of the line state>".
+QString StatusLineText(const QString& InterfaceText, const QString& FormatOrCoding, const QString& LineStateText);
+// The line state text up to and including its first blank (whole without one).
+QString LineStateWord(const QString& LineStateText);
+// Whether the detail line shows the caller (states 1 to 4, 6, 7) rather than the state text.
+bool DetailShowsCaller(TCallState State);
+
+// Where a channel popup of 370 x 327 opens for a cursor at (X, Y).
+QPoint ChannelInfoPlace(QPoint Cursor, QSize WorkArea);
+
+// QColor of a 24-bit value with red in the low byte.
+QColor ColorFromInt(int Value);
+
+// The front-panel picture file of a description inside ImgFolder; empty when
+// the description leaves no usable name.
+QString ScreenPicturePath(const QString& ImgFolder, const QString& Description);
+// A BMP of at most 16 MiB.
+bool IsAcceptableScreenPicture(const QByteArray& Data);
+constexpr qsizetype kMaxScreenPicture = 16 * 1024 * 1024;
+
+// The device's web page: http://<host>/ for a valid IPv4 address, else an empty URL.
+QUrl DeviceWebPage(const QString& Host);
+
+} // namespace corvane::panels
