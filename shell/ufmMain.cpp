@@ -17,6 +17,10 @@
 #include "storage/udmDataSettings.h"
 #include "storage/udmProfiles.h"
 #include "device/uTCorvane.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalClassesChannels.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "ui_ufmMain.h"
 
 #include <QApplication>
@@ -295,26 +299,120 @@ void TfmMain::ShowOpenError(const QString& What, const std::exception* Error)
 
 void TfmMain::LoadEquipment()
 {
+    bool connecting = false;
     try {
-        // Panels arrive with the panel list.
-        LTotalCorvane->setText(kTotal + QString::number(0));
-        const bool demo = GetDemoVersion();
-        PanelDemonstrationMode->setVisible(demo);
+        FVisualList = new TCorvaneBrisalVisualList(FProjects.get(), ui->PanelBodyContents, FConnection.get());
+        CorvaneVisualList = FVisualList;
+        WireVisualListEvents();
+        const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
+        bool refused = false;
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TBasicCorvaneNecessary* row = rows->GetItem(i);
+            const TCorvaneModel model =
+                TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
+            if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
+                refused = true;
+                break;
+            }
+            TfmCorvaneVisual* panel = FVisualList->GetItem(FVisualList->Count() - 1);
+            KeepRelayingPanel(panel);
+            if (panel->MainPanel)
+                panel->MainPanel->setParent(ui->PanelBodyContents);
+        }
+        if (refused) {
+            // Two rows with one address and port: the repair dialog's place.
+            ShowMessageBox(nullptr, TMsgKind::Warning,
+                           QStringLiteral("Two devices of the installation have the same IP address and port.\r\n"
+                                          "Please, repair the installation database."));
+            CloseWithoutQuestion();
+            ui->LEstablishing->clear();
+            ui->LWaitMoment->clear();
+            return;
+        }
+        for (int i = 0; i < FVisualList->Count(); ++i) {
+            TfmCorvaneVisual* panel = FVisualList->GetItem(i);
+            if (panel && panel->MainPanel)
+                panel->MainPanel->show();
+        }
+        FitPanelArea();
+        ShowTotal();
+        PanelDemonstrationMode->setVisible(GetDemoVersion());
         LTime->setVisible(true);
         ui->PanelWaiting->hide();
         ui->pgc1->show();
+        // The incoming-calls window arrives with the calls windows.
+        FConnectIndex = 0;
+        if (FVisualList->Count() > 0) {
+            delete fmProgressControl;
+            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count());
+            fmProgressControl->setAttribute(Qt::WA_DeleteOnClose, false);
+            fmProgressControl->show();
+        }
+        connecting = true;
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("loading the equipment"), &e);
+    }
+    if (connecting) {
+        // One device per turn of the loop, so that Cancel is seen in between.
+        const int generation = ++FLoadGeneration;
+        QTimer::singleShot(0, this, [this, generation] { ConnectNextPanel(generation); });
+    } else {
+        ui->LEstablishing->clear();
+        ui->LWaitMoment->clear();
+        emit EquipmentLoaded();
+    }
+}
+
+void TfmMain::ConnectNextPanel(int Generation)
+{
+    // A load that Close Installation or the closing ended goes no further.
+    if (Generation != FLoadGeneration || !FVisualList)
+        return;
+    try {
+        TfmProgressControl* progress = fmProgressControl;
+        const bool more = FVisualList && FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+        if (more) {
+            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
+            if (panel) {
+                if (progress) {
+                    QString host;
+                    qint32 port = 0;
+                    if (TdmDDBBCorvaneBrisal* db = panel->Database())
+                        db->GetAddress(host, port);
+                    progress->SetEquipment((panel->Database() ? panel->Database()->GetDeviceDescription() : QString())
+                                           + QStringLiteral("   - ") + host);
+                }
+                panel->Connect();
+            }
+            if (progress)
+                progress->Step();
+            QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
+            return;
+        }
+    } catch (const std::exception& e) {
+        qWarning("Main window: connecting a device failed: %s", e.what());
+    }
+    FinishLoadEquipment();
+}
+
+void TfmMain::FinishLoadEquipment()
+{
+    delete fmProgressControl;
+    fmProgressControl = nullptr;
+    try {
         ui->BEquipment->setEnabled(true);
         ui->BEvents->setEnabled(true);
         ui->BActivity->setEnabled(true);
         ui->BContacts->setEnabled(true);
         SetMainEnabled(true);
+        // The inbound server arrives with its own piece.
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
             if (FEventsInfoExceed)
                 FEventsInfoExceed->close();
             FEventsInfoExceed = new TfmEventsInfoExceed(this);
             ui->BEvents->setText(QStringLiteral("Events") + QStringLiteral(">%1").arg(10000));
         }
-        if (demo) {
+        if (GetDemoVersion()) {
             FDemoTicks = 0;
             TimerDemo->start();
         }
@@ -326,9 +424,42 @@ void TfmMain::LoadEquipment()
     emit EquipmentLoaded();
 }
 
+QWidget* TfmMain::PanelArea() const
+{
+    return ui->PanelBodyContents;
+}
+
+void TfmMain::FitPanelArea()
+{
+    // The scroll area's page grows to hold every panel where it was placed.
+    const QRect used = ui->PanelBodyContents->childrenRect();
+    ui->PanelBodyContents->resize(qMax(used.right() + 20, ui->PanelBody->viewport()->width()),
+                                  qMax(used.bottom() + 20, ui->PanelBody->viewport()->height()));
+}
+
+void TfmMain::ShowTotal()
+{
+    LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
+}
+
 void TfmMain::FreeInstallationObjects()
 {
     // Everything that holds the panel list goes before the list itself.
+    Guarded("stopping the connecting", [this] {
+        ++FLoadGeneration;
+        FConnectIndex = 0;
+        delete fmProgressControl;
+        fmProgressControl = nullptr;
+    });
+    Guarded("freeing the panel list", [this] {
+        if (!FVisualList)
+            return;
+        UnwireVisualListEvents();
+        TCorvaneBrisalVisualList* list = FVisualList;
+        FVisualList = nullptr;
+        CorvaneVisualList = nullptr;
+        delete list;
+    });
 }
 
 void TfmMain::Close1Click()
@@ -415,6 +546,10 @@ void TfmMain::FormClose()
 
 void TfmMain::FreeAllChildren()
 {
+    Guarded("deactivating the panel list", [this] {
+        if (FVisualList)
+            FVisualList->SetActive(false);
+    });
     FreeInstallationObjects();
     Guarded("storing the events panel height", [this] {
         if (FEventsHeight > 0)
@@ -525,4 +660,177 @@ void TfmMain::BEventListClick()
 {
     SetEventsPanelHeight(GetIncidencesListHeight());
     ui->BEventList->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- panel-list events
+
+void TfmMain::KeepRelayingPanel(TfmCorvaneVisual* Panel)
+{
+    // The list's connection relays carry only the MAC id, which a device that
+    // has not answered yet does not have: note which panel is relaying.
+    if (!Panel || Panel->property("corvaneRelayKept").toBool())
+        return;
+    Panel->setProperty("corvaneRelayKept", true);
+    auto wrap = [this, Panel](TfmCorvaneVisual::TConnectionEvent& event) {
+        TfmCorvaneVisual::TConnectionEvent relay = event;
+        if (!relay)
+            return;
+        event = [this, Panel, relay](int StatusCode, const QString& Description, const QString& IdCorvaneDevice) {
+            const int saved = FRelayingId;
+            FRelayingId = Panel->IdCorvaneDDBB;
+            relay(StatusCode, Description, IdCorvaneDevice);
+            FRelayingId = saved;
+        };
+    };
+    wrap(Panel->OnConnected);
+    wrap(Panel->OnDisconnected);
+}
+
+TfmCorvaneVisual* TfmMain::ConnectionPanel(const QString& IdCorvaneDevice) const
+{
+    if (!FVisualList)
+        return nullptr;
+    if (!IdCorvaneDevice.isEmpty())
+        return FVisualList->GetByDeviceMac(IdCorvaneDevice);
+    // An empty MAC never stands for another panel.
+    return FRelayingId >= 0 ? FVisualList->GetByDeviceId(FRelayingId) : nullptr;
+}
+
+void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
+{
+    TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
+    if (panel && panel->Device)
+        LogDeviceEvent(panel->Device, EventId);
+    // The connection list and the equipment grid arrive with their own pieces.
+}
+
+void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device || !panel->Device->Information)
+        return;
+    ShowActivity();
+    const TChannelItem& channel = panel->Device->Information->DeviceLists.Channels.GetItem(Channel);
+    const bool second = Channel == 1;
+    if (RxChanged)
+        LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
+    if (TxChanged)
+        LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
+}
+
+void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device || !panel->Device->Information)
+        return;
+    ShowActivity();
+    const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    if (Channel == 0)
+        LogDeviceEvent(panel->Device, onAir ? 7 : 8);
+    else
+        LogDeviceEvent(panel->Device, onAir ? 9 : 10);
+}
+
+void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device)
+        return;
+    ShowActivity();
+    LogLineStatusEvent(panel->Device, Channel, StateText);
+}
+
+void TfmMain::WireVisualListEvents()
+{
+    TCorvaneBrisalVisualList* l = FVisualList;
+    if (!l)
+        return;
+    auto device = [this](int IdCorvaneDDBB) -> TCorvane* {
+        TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+        return panel ? panel->Device : nullptr;
+    };
+    l->OnCountChanged = [this](QObject*) { ShowTotal(); };
+    l->OnEquipmentDataChanged = [](int) {};
+    l->OnMessageCount = [](int, int, int, bool) {};
+    l->OnDragEnd = [this](int) {
+        ui->PanelBodyContents->setStyleSheet(QStringLiteral("background: rgb(234, 234, 234);"));
+    };
+    l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
+    l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
+    l->OnNoKeepAlive = [this, device](int id) {
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 5);
+    };
+    l->OnStateFlag = [] {};
+    l->OnConfigurationReceived = [this, device](int id) {
+        ShowActivity();
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 6);
+    };
+    l->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
+        DoAudioActivity(id, channel, change.RxChanged, change.TxChanged);
+    };
+    l->OnChannelChanged = [this, device](int id, int channel) {
+        if (TCorvane* d = device(id)) {
+            ShowActivity();
+            LogDeviceEvent(d, channel == 1 ? 15 : 14);
+        }
+    };
+    l->OnOnAirChanged = [this](int id, int channel) { DoOnAirChanged(id, channel); };
+    l->OnLineStatus = [this](int id, int channel, const QString& text) { DoLineStatus(id, channel, text); };
+    l->OnNoMoreConnections = [this, device](int id) {
+        ShowActivity();
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 20);
+    };
+    l->OnScreenImage = [](int) {};
+    l->OnErrorLog = [](int, int, const QString&) {};
+    l->OnContactsReceived = [](int, TContactList*) {};
+    l->OnProfilesReceived = [](int, TProfileList*) {};
+    l->OnRegisterEvent = [this, device](int id, int eventId) {
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, eventId);
+    };
+    l->OnDateTimeReceived = [](int) {};
+    l->OnCallButton = [](int, int) {};
+    l->OnLastCallsChanged = [](int) {};
+    l->OnPanelRecreated = [this](int id) {
+        if (FVisualList)
+            KeepRelayingPanel(FVisualList->GetByDeviceId(id));
+        ShowTotal();
+    };
+    l->OnPanelRemoving = [](int) {};
+    l->OnDataIn = [](int, const QString&) {};
+}
+
+void TfmMain::UnwireVisualListEvents()
+{
+    TCorvaneBrisalVisualList* l = FVisualList;
+    if (!l)
+        return;
+    l->OnCountChanged = nullptr;
+    l->OnEquipmentDataChanged = nullptr;
+    l->OnMessageCount = nullptr;
+    l->OnDragEnd = nullptr;
+    l->OnConnected = nullptr;
+    l->OnDisconnected = nullptr;
+    l->OnNoKeepAlive = nullptr;
+    l->OnStateFlag = nullptr;
+    l->OnConfigurationReceived = nullptr;
+    l->OnAudioActivity = nullptr;
+    l->OnChannelChanged = nullptr;
+    l->OnOnAirChanged = nullptr;
+    l->OnLineStatus = nullptr;
+    l->OnNoMoreConnections = nullptr;
+    l->OnScreenImage = nullptr;
+    l->OnErrorLog = nullptr;
+    l->OnContactsReceived = nullptr;
+    l->OnProfilesReceived = nullptr;
+    l->OnRegisterEvent = nullptr;
+    l->OnDateTimeReceived = nullptr;
+    l->OnCallButton = nullptr;
+    l->OnLastCallsChanged = nullptr;
+    l->OnPanelRecreated = nullptr;
+    l->OnPanelRemoving = nullptr;
+    l->OnDataIn = nullptr;
 }

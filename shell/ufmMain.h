@@ -22,6 +22,8 @@ class TdmADOProjects;
 class TAudioFormatsAOIPSupportedList;
 class TEventsListModel;
 class TfmProgressControl;
+class TfmCorvaneVisual;
+class TCorvaneBrisalVisualList;
 namespace Ui {
 class TfmMain;
 }
@@ -46,6 +48,8 @@ public:
     // Closes without the exit question (every closing the program starts itself).
     void CloseWithoutQuestion();
     void ShowActivity();
+    void WireVisualListEvents();
+    void UnwireVisualListEvents();
 
     // ---- the events road
     void LogDeviceEvent(TCorvane* Device, int EventId);
@@ -67,6 +71,8 @@ public:
     TfmFirstExecution* FirstExecutionDialog() const { return FFirstExecution; }
     TfmProgressControl* ProgressWindow() const;
     int EventsPanelHeight() const { return FEventsHeight; }
+    TCorvaneBrisalVisualList* VisualList() const { return FVisualList; }
+    QWidget* PanelArea() const;
 
 signals:
     // The main window has closed and freed everything: the program ends.
@@ -90,6 +96,18 @@ private:
     void ClearListClick();
     void ICloseClick();
     void BEventListClick();
+    void ConnectNextPanel(int Generation);
+    void FinishLoadEquipment();
+    void FitPanelArea();
+    void ShowTotal();
+    // The panel of a connection event: by MAC id, or by the relaying panel's
+    // database id while the device has not told its MAC yet.
+    TfmCorvaneVisual* ConnectionPanel(const QString& IdCorvaneDevice) const;
+    void KeepRelayingPanel(TfmCorvaneVisual* Panel);
+    void DoConnectionChanged(const QString& IdCorvaneDevice, int EventId);
+    void DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged);
+    void DoOnAirChanged(int IdCorvaneDDBB, int Channel);
+    void DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText);
     void ShowOpenError(const QString& What, const std::exception* Error);
     // Runs one step of the shut-down; an error is logged and the next step still runs.
     template <typename F> void Guarded(const char* Step, F&& Work);
@@ -100,6 +118,10 @@ private:
     std::unique_ptr<TdmADOProjects> FProjects;
     std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
     TEventsListModel* FEvents = nullptr;
+    TCorvaneBrisalVisualList* FVisualList = nullptr;
+    int FConnectIndex = 0;
+    int FLoadGeneration = 0;
+    int FRelayingId = -1;
     QPointer<TfmFirstExecution> FFirstExecution;
     QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
     QLabel* LTotalCorvane = nullptr;

@@ -70,6 +70,16 @@ protected:
             projects.SetLastOpenProject(projects.GetProjectId(name));
     }
 
+    // A device row of an installation (opened and closed again for it).
+    int addDevice(const QString& name, const QString& description, quint16 port, bool computerCalls = true,
+                  TCorvaneModel model = 1, const QString& ip = QStringLiteral("127.0.0.1"))
+    {
+        TdmADOConnection module;
+        if (!module.OpenInstallation(name))
+            return -1;
+        return module.AddEquipment(QString(), ip, model, description, computerCalls, port);
+    }
+
     // Runs statements on an installation file while the program does not hold it.
     QSqlQuery runOn(const QString& name, const QString& sql, const QVariantList& values = {})
     {
@@ -90,6 +100,10 @@ protected:
         }
         closeFile(name);
         return out;
+    }
+    QStringList storedEventIds(const QString& name)
+    {
+        return column(name, QStringLiteral("SELECT EventId FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"));
     }
     QStringList storedEvents(const QString& name)
     {

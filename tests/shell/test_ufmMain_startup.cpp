@@ -237,7 +237,7 @@ TEST_F(MainStartup, CloseInstallationThenOpenAgainWorksAsTheFirstTime)
     EXPECT_EQ(m.findChild<QTabWidget*>("pgc1")->tabText(0), QStringLiteral("No installation selected"));
     m.SelectInstallation(m.ProjectsModule()->GetProjectId(QStringLiteral("Second")));
     EXPECT_TRUE(m.ConnectionModule()->Connected());
-    EXPECT_TRUE(m.findChild<QAction*>("BEquipment")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.findChild<QAction*>("BEquipment")->isEnabled(); }, 5000));
     EXPECT_EQ(m.findChild<QTabWidget*>("pgc1")->tabText(0), QStringLiteral("Second"));
     m.CloseWithoutQuestion();
     EXPECT_EQ(storedEvents(QStringLiteral("Studio")), QStringList{"App started"}) << "one start per run";
