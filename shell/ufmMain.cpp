@@ -77,6 +77,9 @@ TfmMain::TfmMain(QWidget* parent)
     ui->ListEvents->horizontalHeader()->setStretchLastSection(true);
     ui->ListEvents->verticalHeader()->setDefaultSectionSize(18);
     ui->PanelBodyContents->setStyleSheet(QStringLiteral("background: rgb(234, 234, 234);"));
+    ui->PanelBody->setWidgetResizable(true);
+    // The dock holds the connection list, which is not built yet.
+    ui->PanelLeftMain->hide();
 
     // Status bar: total, activity lamp, clock, demonstration mode.
     LTotalCorvane = new QLabel(this);
@@ -431,10 +434,9 @@ QWidget* TfmMain::PanelArea() const
 
 void TfmMain::FitPanelArea()
 {
-    // The scroll area's page grows to hold every panel where it was placed.
+    // The page fills the view and grows to hold every panel where it was placed.
     const QRect used = ui->PanelBodyContents->childrenRect();
-    ui->PanelBodyContents->resize(qMax(used.right() + 20, ui->PanelBody->viewport()->width()),
-                                  qMax(used.bottom() + 20, ui->PanelBody->viewport()->height()));
+    ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
 }
 
 void TfmMain::ShowTotal()
