@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -242,4 +243,37 @@ TEST_F(MainStartup, CloseInstallationThenOpenAgainWorksAsTheFirstTime)
     m.CloseWithoutQuestion();
     EXPECT_EQ(storedEvents(QStringLiteral("Studio")), QStringList{"App started"}) << "one start per run";
     EXPECT_EQ(storedEvents(QStringLiteral("Second")), QStringList{"App closed"});
+}
+
+TEST_F(MainStartup, EventsPanelCommands)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(m.EventsPanelHeight(), 120);
+    QAction* eventList = m.findChild<QAction*>("BEventList");
+    EXPECT_FALSE(eventList->isEnabled());
+
+    answers = {TMsgAnswer::Cancel};
+    QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
+    EXPECT_EQ(m.EventsModel()->rowCount(), 1);
+    QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
+    EXPECT_EQ(m.EventsModel()->rowCount(), 0);
+    EXPECT_EQ(messages.last(), QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database)."));
+
+    m.findChild<QToolButton*>("IClose")->click();
+    EXPECT_EQ(m.EventsPanelHeight(), 0);
+    EXPECT_TRUE(eventList->isEnabled());
+    m.CloseWithoutQuestion();
+    EXPECT_TRUE(iniText().contains(QStringLiteral("SHOW_EVENT=0")));
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"})) << "the list only";
+
+    main.reset();
+    TfmMain& again = start();
+    EXPECT_EQ(again.EventsPanelHeight(), 0);
+    EXPECT_TRUE(again.findChild<QAction*>("BEventList")->isEnabled());
+    again.findChild<QAction*>("BEventList")->trigger();
+    EXPECT_EQ(again.EventsPanelHeight(), 120);
+    ASSERT_TRUE(waitLoaded());
 }
