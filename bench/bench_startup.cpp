@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -120,6 +121,8 @@ void BM_StartInstallation(benchmark::State& state)
             state.SkipWithError("could not prepare the program folder");
             return;
         }
+        // Memory the earlier runs freed goes back first, so that it does not hide this run's.
+        malloc_trim(0);
         const qint64 rss0 = residentBytes();
         state.ResumeTiming();
 
@@ -153,7 +156,8 @@ void BM_StartInstallation(benchmark::State& state)
                 "(min / median) over %zu runs\n",
                 count, ms.front(), ms[ms.size() / 2], kib.front(), kib[kib.size() / 2], ms.size());
 }
-BENCHMARK(BM_StartInstallation)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartInstallation)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartInstallation)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -76,7 +76,8 @@ TfmMain::TfmMain(QWidget* parent)
         ui->ListEvents->setColumnWidth(c, TEventsListModel::ColumnWidth(c));
     ui->ListEvents->horizontalHeader()->setStretchLastSection(true);
     ui->ListEvents->verticalHeader()->setDefaultSectionSize(18);
-    ui->PanelBodyContents->setStyleSheet(QStringLiteral("background: rgb(234, 234, 234);"));
+    // A palette, not a style sheet: a sheet here would restyle every panel inside.
+    PaintPanelArea();
     ui->PanelBody->setWidgetResizable(true);
     // The dock holds the connection list, which is not built yet.
     ui->PanelLeftMain->hide();
@@ -427,6 +428,15 @@ void TfmMain::FinishLoadEquipment()
     emit EquipmentLoaded();
 }
 
+void TfmMain::PaintPanelArea()
+{
+    // Colour 15395562: red, green and blue 234.
+    QPalette palette = ui->PanelBodyContents->palette();
+    palette.setColor(QPalette::Window, QColor(234, 234, 234));
+    ui->PanelBodyContents->setPalette(palette);
+    ui->PanelBodyContents->setAutoFillBackground(true);
+}
+
 QWidget* TfmMain::PanelArea() const
 {
     return ui->PanelBodyContents;
@@ -754,9 +764,7 @@ void TfmMain::WireVisualListEvents()
     l->OnCountChanged = [this](QObject*) { ShowTotal(); };
     l->OnEquipmentDataChanged = [](int) {};
     l->OnMessageCount = [](int, int, int, bool) {};
-    l->OnDragEnd = [this](int) {
-        ui->PanelBodyContents->setStyleSheet(QStringLiteral("background: rgb(234, 234, 234);"));
-    };
+    l->OnDragEnd = [this](int) { PaintPanelArea(); };
     l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
     l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
     l->OnNoKeepAlive = [this, device](int id) {

@@ -99,6 +99,7 @@ private:
     void ConnectNextPanel(int Generation);
     void FinishLoadEquipment();
     void FitPanelArea();
+    void PaintPanelArea();
     void ShowTotal();
     // The panel of a connection event: by MAC id, or by the relaying panel's
     // database id while the device has not told its MAC yet.
