@@ -270,7 +270,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const double startCpu = threadCpuSeconds();
         for (size_t i = 0; i < devices.size(); ++i) {
             TCorvane* device = corvane::CreateCorvaneOfModel(rows[i].second, &connection, rows[i].first,
-                                                             devices[i].first, QStringLiteral("127.0.0.1"));
+                                                             devices[i].first, QStringLiteral("127.0.0.1")).release();
             device->OnSystemReceived = [&described, &replies, &seen, i](int) {
                 ++replies;
                 if (!seen[i]) {

@@ -8,11 +8,10 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QHostAddress>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSqlDatabase>
-#include <QTcpSocket>
 
-using corvane::Fire;
 
 TCorvane::TCorvane(TdmADOConnection* /*Connection*/, int /*IdCorvaneDDBB*/, int /*Port*/, const QString& /*Host*/)
     : QObject(nullptr)
@@ -37,7 +36,8 @@ void TCorvane::CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB
 TCorvane::~TCorvane()
 {
     if (Link) {
-        // Nothing the link does from here on may reach this half-destroyed object.
+        // Nothing the link does from here on may reach this half-destroyed
+        // object; the link stops its own timers and socket when it goes.
         Link->OnConnected = nullptr;
         Link->OnDisconnected = nullptr;
         Link->OnReply = nullptr;
@@ -47,17 +47,11 @@ TCorvane::~TCorvane()
         Link->OnWatchdog = nullptr;
         Link->OnRawData = nullptr;
         Link->OnNoMoreConnections = nullptr;
-        if (QTcpSocket* client = Link->IPPortCorvaneBrisal) {
-            QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
-            client->abort();
-        }
-        Link->TimerWatchDogKeepAlive.stop();
-        Link->TimerReconect.stop();
     }
     if (Database)
         Database->OnDeviceDescriptionChanged = nullptr;
-    Information.reset();
     Link.reset();
+    Information.reset();
     Database.reset();
 }
 
@@ -74,6 +68,31 @@ void TCorvane::Free()
         return;
     }
     delete this;
+}
+
+bool TCorvane::IsConnected() const
+{
+    return LinkConnected();
+}
+
+int TCorvane::DeviceId() const
+{
+    return Database ? Database->IdCorvaneDDBB : -1;
+}
+
+QString TCorvane::Host() const
+{
+    return Link ? Link->Host : QString();
+}
+
+int TCorvane::Port() const
+{
+    return Link ? Link->Port : 0;
+}
+
+bool TCorvane::LineStatusWanted() const
+{
+    return OnChannelLineStatus || isSignalConnected(QMetaMethod::fromSignal(&TCorvane::channelLineStatus));
 }
 
 void TCorvane::ClearEvents()
@@ -128,7 +147,7 @@ void TCorvane::ClearAllEvents()
 void TCorvane::DoNameChanged()
 {
     DispatchScope scope(*this);
-    Fire(OnNameChanged, this);
+    Raise(OnNameChanged, &TCorvane::nameChanged, this);
 }
 
 int TCorvane::PingDevice()
@@ -139,7 +158,7 @@ int TCorvane::PingDevice()
 void TCorvane::NotifySipParamsChanged()
 {
     DispatchScope scope(*this);
-    Fire(OnSipParamsChanged, this);
+    Raise(OnSipParamsChanged, &TCorvane::sipParamsChanged, this);
 }
 
 bool TCorvane::CanApplyProfileToIncoming(int Channel) const

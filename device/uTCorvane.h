@@ -3,6 +3,14 @@
 // device's model, its database rows and its TCP link, turns what the link
 // receives into model changes and events, and turns user changes into QWP
 // messages. The model classes fill its forty virtual operations.
+//
+// Every event goes out twice, in this order: to the assignable OnXxx handler,
+// which is the hook of the device's own panel, and as the Qt signal of the
+// same name. Every other window subscribes to the signal with a context:
+//     connect(device, &TCorvane::channelStatus, this, &TMyWindow::showChannel);
+// and is disconnected by Qt when either side is destroyed. A handler or slot
+// that throws is logged and the next one still runs; slots never free the
+// device directly (TCorvane::Free is the only way, and it defers itself).
 #include "device/uVumeterDevice.h"
 #include "protocol/uCorvaneBrisalConst.h"
 
@@ -53,6 +61,8 @@ enum : TCorvaneConnectionState { csCreated = 1, csConnected = 2, csDisconnected 
 
 class TCorvane : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesBooks.h")
+    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesChannels.h")
 public:
     using TStatusEvent = std::function<void(int StatusCode, const QString& Description)>;
     using TActivityEvent = std::function<void(int Count, int Second, bool Incoming)>;
@@ -78,6 +88,18 @@ public:
     // returns; otherwise it is deleted now. Owners free it only through this.
     void Free();
     bool FreePending() const { return m_freePending; }
+
+    // ---- what windows read of the device object
+    TCorvaneModel Model() const { return ModelType; }
+    TCorvaneConnectionState State() const { return ConnectionState; }
+    // The link is up (what the senders check before sending).
+    bool IsConnected() const;
+    // The device's row in the installation; -1 before it has one.
+    int DeviceId() const;
+    // Where the link connects to.
+    QString Host() const;
+    int Port() const;
+    const TCorvaneInformation& Info() const { return *Information; }
 
     // ---- data
     bool RemotePasswordOk = true;
@@ -233,6 +255,49 @@ public:
     // The message text of a profile change (change 127).
     static QString BuildProfileChange(const TProfileDDBB& Profile);
 
+signals:
+    // One per OnXxx event, same arguments; see the class comment.
+    void connected(int statusCode, const QString& description);
+    void disconnected(int statusCode, const QString& description);
+    void activity(int count, int second, bool incoming);
+    void watchdogExpired(QObject* sender);
+    void nameChanged(QObject* sender);
+    void noMoreConnections(QObject* sender);
+    void updateRejected(int changeId, const QString& errorText);
+    void screenImage(const QString& data);
+    void systemReceived(int idCorvaneDDBB);
+    void contactsAdded(int idCorvaneDDBB, TContactList* contactList);
+    void contactsDeleted(int idCorvaneDDBB, TContactList* contactList);
+    void contactsChanged(int idCorvaneDDBB, TContactList* contactList);
+    void profilesAdded(int idCorvaneDDBB, TProfileList* profileList);
+    void profilesDeleted(int idCorvaneDDBB, TProfileList* profileList);
+    void profilesChanged(int idCorvaneDDBB, TProfileList* profileList);
+    void providerChanged(TProvider* provider);
+    void contactListReceived(int idCorvaneDDBB);
+    void listInfoReceived(int idCorvaneDDBB);
+    void providerListReceived(int idCorvaneDDBB);
+    void lineConfiguration(const QString& lineName);
+    void channelAudioPresence(TChannelItem* channelItem, bool txChanged, bool rxChanged);
+    void channelOnAir(TChannelItem* channelItem);
+    void channelConfiguration(TChannelItem* channelItem);
+    void channelConnectionFormat(TChannelItem* channelItem);
+    void channelLineStatus(int channelIndex, const QString& stateText);
+    void channelStatus(TChannelItem* channelItem);
+    void analogAudioChanged(QObject* sender);
+    void audioRoutingChanged(QObject* sender);
+    void deviceItemsChanged(QObject* sender);
+    void networkConfigChanged(QObject* sender);
+    void rtcReceived(QObject* sender);
+    void syncChanged(QObject* sender);
+    void ethernetReceived(QObject* sender);
+    void addressChanged(QObject* sender);
+    void sipParamsChanged(QObject* sender);
+    void callListChanged(QObject* sender);
+    void helpRequest(QObject* sender);
+    void socketInfo(QObject* sender);
+    void vumeterSendingConfig(QObject* sender);
+    void rawDataIn(const QString& data);
+
 protected:
     // The model class constructor's work after this one: the database module,
     // the model type, the link and the link's events.
@@ -276,7 +341,15 @@ protected:
     void UpdateProfilesInDb(TProfileList& List);
     void RemoveProfilesFromDb(TProfileList& List);
 
+    // Raises one event: the panel's handler, then the signal, each guarded so
+    // that a throwing subscriber neither stops the other nor the caller's next
+    // step. Quiet once the object is being freed.
+    template <typename Handler, typename... Params, typename... Args>
+    void Raise(const Handler& handler, void (TCorvane::*signal)(Params...), const Args&... args);
+
 private:
+    // Someone listens to the line status: the text is worked out only then.
+    bool LineStatusWanted() const;
     enum class Column { ListDevice, ListChannel, ListConfig, Notification };
     void BindReaderEvents(TdmXMLCorvaneBrisal& Reader, Column column);
     void WriteSystemLog(const QString& Body);
@@ -300,6 +373,16 @@ private:
 };
 
 namespace corvane {
+
+// Owns a device object and frees it the one allowed way (TCorvane::Free).
+struct CorvaneFree {
+    void operator()(TCorvane* device) const
+    {
+        if (device)
+            device->Free();
+    }
+};
+using CorvanePtr = std::unique_ptr<TCorvane, CorvaneFree>;
 
 // The log-mode file name part made from a device description: no folder
 // separators, NUL or control characters, no leading dot, at most 100

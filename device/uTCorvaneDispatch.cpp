@@ -5,6 +5,7 @@
 #include "device/uTCorvaneFire.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uGuarded.h"
 #include "protocol/uProgramPaths.h"
 #include "protocol/uQwpRequests.h"
 #include "protocol/uTimerExec.h"
@@ -13,28 +14,8 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 
-#include <QDebug>
 
-#include <exception>
-
-using corvane::Fire;
-
-namespace {
-
-// No error of a device's text or of the database leaves a handler.
-template <typename Work>
-void Guarded(const char* where, Work&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        qWarning("device object: %s: %s", where, e.what());
-    } catch (...) {
-        qWarning("device object: %s: unknown error", where);
-    }
-}
-
-} // namespace
+using corvane::Guarded;
 
 void TCorvane::BindLinkEvents()
 {
@@ -47,26 +28,26 @@ void TCorvane::BindLinkEvents()
     Link->OnReply = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) { DoReplyReceived(Body); };
     Link->OnScreen = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) {
         DispatchScope scope(*this);
-        Guarded("screen", [&] { Fire(OnScreenImage, Body); });
+        Raise(OnScreenImage, &TCorvane::screenImage, Body);
     };
     Link->OnNotification = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) {
         DoNotificationReceived(Body);
     };
     Link->OnActivity = [this](int Count, int Second, bool Incoming) {
         DispatchScope scope(*this);
-        Guarded("activity", [&] { Fire(OnActivity, Count, Second, Incoming); });
+        Raise(OnActivity, &TCorvane::activity, Count, Second, Incoming);
     };
     Link->OnWatchdog = [this](QObject* Sender) {
         DispatchScope scope(*this);
-        Guarded("watchdog", [&] { Fire(OnWatchdogExpired, Sender); });
+        Raise(OnWatchdogExpired, &TCorvane::watchdogExpired, Sender);
     };
     Link->OnRawData = [this](const QString& Text) {
         DispatchScope scope(*this);
-        Guarded("raw data", [&] { Fire(OnRawDataIn, Text); });
+        Raise(OnRawDataIn, &TCorvane::rawDataIn, Text);
     };
     Link->OnNoMoreConnections = [this](QObject*) {
         DispatchScope scope(*this);
-        Guarded("no more connections", [&] { Fire(OnNoMoreConnections, static_cast<QObject*>(nullptr)); });
+        Raise(OnNoMoreConnections, &TCorvane::noMoreConnections, static_cast<QObject*>(nullptr));
     };
 }
 
@@ -94,29 +75,32 @@ void TCorvane::RequestScreen()
 
 // ---- connection
 
+// Each step of coming up and going down stands on its own: a database write
+// that fails (a locked installation) is logged and the state, the events and
+// the queries still follow, so no window shows the device in the wrong state.
 void TCorvane::DoLinkConnected(int StatusCode, const QString& Description)
 {
     DispatchScope scope(*this);
     if (m_freePending)
         return;
-    Guarded("connected", [&] {
-        Fire(OnConnected, StatusCode, Description);
-        Database->SetConnected(true);
-        ConnectionState = csConnected;
-        if (FullQueryOnConnect) {
-            RequestScreen();
-            // Bound to this object: freed meanwhile, the query never runs.
-            ExecuteDelayed(this, 50, [](QObject* Sender) {
-                auto* device = qobject_cast<TCorvane*>(Sender);
-                if (!device || device->m_freePending)
-                    return;
-                DispatchScope scope(*device);
-                Guarded("system query", [&] { device->SendQuerySystem(); });
-            });
-        } else {
-            SendQueryListInfo();
-        }
-    });
+    Raise(OnConnected, &TCorvane::connected, StatusCode, Description);
+    Guarded("marking the device connected", [&] { Database->SetConnected(true); });
+    ConnectionState = csConnected;
+    if (m_freePending)
+        return;
+    if (FullQueryOnConnect) {
+        RequestScreen();
+        // Bound to this object: freed meanwhile, the query never runs.
+        ExecuteDelayed(this, 50, [](QObject* Sender) {
+            auto* device = qobject_cast<TCorvane*>(Sender);
+            if (!device || device->m_freePending)
+                return;
+            DispatchScope scope(*device);
+            Guarded("system query", [&] { device->SendQuerySystem(); });
+        });
+    } else {
+        Guarded("list info query", [&] { SendQueryListInfo(); });
+    }
 }
 
 void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
@@ -124,14 +108,12 @@ void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
     DispatchScope scope(*this);
     if (m_freePending)
         return;
-    Guarded("disconnected", [&] {
-        Link->EnableWatchdog(false);
-        Information->Clear();
-        Database->ClearBooks();
-        Database->SetConnected(false);
-        ConnectionState = csDisconnected;
-        Fire(OnDisconnected, StatusCode, Description);
-    });
+    Guarded("stopping the watchdog", [&] { Link->EnableWatchdog(false); });
+    Guarded("clearing the device's lists", [&] { Information->Clear(); });
+    Guarded("clearing the device's books", [&] { Database->ClearBooks(); });
+    Guarded("marking the device disconnected", [&] { Database->SetConnected(false); });
+    ConnectionState = csDisconnected;
+    Raise(OnDisconnected, &TCorvane::disconnected, StatusCode, Description);
 }
 
 // ---- replies
@@ -150,99 +132,99 @@ void TCorvane::DoReplyReceived(const QString& Body)
     Guarded("reply", [&] {
         applied = false;
         switch (Id) {
-        case 1:
+        case queryIdSystem:
             ApplySystem(reader, Body);
             break;
-        case 2:
+        case queryIdListInfo:
             ApplyListInfo(reader);
             break;
-        case 4:
-            reader.OnLineConfigRead = [this](const QString& LineName) { Fire(OnLineConfiguration, LineName); };
+        case queryIdListInterface:
+            reader.OnLineConfigRead = [this](const QString& LineName) { Raise(OnLineConfiguration, &TCorvane::lineConfiguration, LineName); };
             reader.ReadListInterface(&lists);
             break;
-        case 5:
+        case queryIdListDevice:
             ApplyListDevice(reader);
             break;
-        case 6:
+        case queryIdListChannel:
             BindReaderEvents(reader, Column::ListChannel);
             reader.ReadListChannel(&lists);
             break;
-        case 7:
+        case queryIdListCall:
             reader.ReadListCall(&Information->Calls);
             break;
-        case 8:
+        case queryIdListProvider:
             reader.ReadListProvider(&Information->Books.Providers);
             break;
-        case 9:
-            reader.OnAnaAudInputRead = [this](auto*) { Fire(OnAnalogAudioChanged, this); };
+        case queryIdListAnaAudInput:
+            reader.OnAnaAudInputRead = [this](auto*) { Raise(OnAnalogAudioChanged, &TCorvane::analogAudioChanged, this); };
             reader.ReadListAnaAudInput(&lists.AnaAudInputs);
             break;
-        case 10:
-            reader.OnAnaAudOutputRead = [this](auto*) { Fire(OnAnalogAudioChanged, this); };
+        case queryIdListAnaAudOutput:
+            reader.OnAnaAudOutputRead = [this](auto*) { Raise(OnAnalogAudioChanged, &TCorvane::analogAudioChanged, this); };
             reader.ReadListAnaAudOutput(&lists.AnaAudOutputs);
             break;
-        case 11:
-            reader.OnAudioRoutingRead = [this](auto*) { Fire(OnAudioRoutingChanged, this); };
+        case queryIdListAudioRouting:
+            reader.OnAudioRoutingRead = [this](auto*) { Raise(OnAudioRoutingChanged, &TCorvane::audioRoutingChanged, this); };
             reader.ReadListAudioRouting(&lists.AudioRouting);
             break;
-        case 12:
-            reader.OnVumeterRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListVumeter:
+            reader.OnVumeterRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListVumeter(&lists.VUmeters);
             break;
-        case 13:
-            reader.OnHeadphOutputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListHeadphOutput:
+            reader.OnHeadphOutputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListHeadphOutput(&lists.HeadPhoneOutputs);
             break;
-        case 14:
+        case queryIdListConfig:
             ApplyListConfig(reader);
             break;
-        case 15:
-            reader.OnBuzzerRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListBuzzer:
+            reader.OnBuzzerRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListBuzzer(&lists.Buzzers);
             break;
-        case 16:
-            reader.OnRtcRead = [this](auto*) { Fire(OnRtcReceived, this); };
+        case queryIdListRtc:
+            reader.OnRtcRead = [this](auto*) { Raise(OnRtcReceived, &TCorvane::rtcReceived, this); };
             reader.ReadListRtc(&lists.Rtc);
             break;
-        case 17:
-            reader.OnDigBinInputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListDigBinInput:
+            reader.OnDigBinInputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListDigBinInput(&lists.DigBinInputs);
             break;
-        case 18:
-            reader.OnDigBinOutputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListDigBinOutput:
+            reader.OnDigBinOutputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListDigBinOutput(&lists.DigBinOutputs);
             break;
-        case 19:
-            reader.OnEthernetRead = [this](auto*) { Fire(OnEthernetReceived, this); };
+        case queryIdListEthernet:
+            reader.OnEthernetRead = [this](auto*) { Raise(OnEthernetReceived, &TCorvane::ethernetReceived, this); };
             reader.ReadListEthernet(&lists.Ethernets);
             break;
-        case 20:
-            reader.OnSyncOutputRead = [this](auto*) { Fire(OnSyncChanged, this); };
+        case queryIdListSyncOutput:
+            reader.OnSyncOutputRead = [this](auto*) { Raise(OnSyncChanged, &TCorvane::syncChanged, this); };
             reader.ReadListSyncOutput(&lists.SyncOutputs);
             break;
-        case 21:
-            reader.OnSyncOutputRead = [this](auto*) { Fire(OnSyncChanged, this); };
+        case queryIdListDigAudOutput:
+            reader.OnSyncOutputRead = [this](auto*) { Raise(OnSyncChanged, &TCorvane::syncChanged, this); };
             reader.ReadListDigAudOutput(&lists.DigAudOutputs);
             break;
-        case 25:
+        case queryIdListContact:
             ApplyListContact(reader);
             break;
-        case 26:
+        case queryIdListProfile:
             ApplyListProfile(reader);
             break;
-        case 27:
-            reader.OnSocketInfoRead = [this](auto*) { Fire(OnSocketInfo, this); };
+        case queryIdInfoSocket:
+            reader.OnSocketInfoRead = [this](auto*) { Raise(OnSocketInfo, &TCorvane::socketInfo, this); };
             reader.ReadInfoSocket(&Information->Sockets);
             break;
-        case 28:
-            reader.OnDigBinInputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListVirtBinInput:
+            reader.OnDigBinInputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListVirtBinInput(&lists.DigVirInputs);
             break;
-        case 29:
-            reader.OnDigBinOutputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
+        case queryIdListVirtBinOutput:
+            reader.OnDigBinOutputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
             reader.ReadListVirtBinOutput(&lists.DigVirOutputs);
             break;
-        case 100:
+        case queryIdUpdateResults:
             ApplyUpdateResult(reader);
             break;
         default:
@@ -327,17 +309,17 @@ void TCorvane::FireQueryDone(int Id)
 {
     const int id = Database->IdCorvaneDDBB;
     switch (Id) {
-    case 1:
-        Fire(OnSystemReceived, id);
+    case queryIdSystem:
+        Raise(OnSystemReceived, &TCorvane::systemReceived, id);
         break;
-    case 2:
-        Fire(OnListInfoReceived, id);
+    case queryIdListInfo:
+        Raise(OnListInfoReceived, &TCorvane::listInfoReceived, id);
         break;
-    case 8:
-        Fire(OnProviderListReceived, id);
+    case queryIdListProvider:
+        Raise(OnProviderListReceived, &TCorvane::providerListReceived, id);
         break;
-    case 25:
-        Fire(OnContactListReceived, id);
+    case queryIdListContact:
+        Raise(OnContactListReceived, &TCorvane::contactListReceived, id);
         break;
     default:
         break;
@@ -350,39 +332,39 @@ void TCorvane::ApplyUpdateResult(TdmXMLCorvaneBrisal& Reader)
     if (Reader.GetUpdateResult(ChangeId)) {
         const int id = Database->IdCorvaneDDBB;
         switch (ChangeId) {
-        case 105: {
+        case changeIdAddContacts: {
             TContactList added;
             Reader.ReadAddedContacts(&added);
             AddContactsToDb(added);
             break;
         }
-        case 106:
-            Fire(OnContactsDeleted, id, static_cast<TContactList*>(nullptr));
+        case changeIdDeleteContacts:
+            Raise(OnContactsDeleted, &TCorvane::contactsDeleted, id, static_cast<TContactList*>(nullptr));
             break;
-        case 107:
-            Fire(OnContactsChanged, id, static_cast<TContactList*>(nullptr));
+        case changeIdChangeContacts:
+            Raise(OnContactsChanged, &TCorvane::contactsChanged, id, static_cast<TContactList*>(nullptr));
             break;
-        case 119:
-            Fire(OnRtcReceived, this);
+        case changeIdRtc:
+            Raise(OnRtcReceived, &TCorvane::rtcReceived, this);
             break;
-        case 125: {
+        case changeIdAddProfiles: {
             TProfileList added;
             Reader.ReadAddedProfiles(&added);
             AddProfilesToDb(added);
             break;
         }
-        case 126:
-            Fire(OnProfilesDeleted, id, static_cast<TProfileList*>(nullptr));
+        case changeIdDeleteProfiles:
+            Raise(OnProfilesDeleted, &TCorvane::profilesDeleted, id, static_cast<TProfileList*>(nullptr));
             break;
-        case 127:
-            Fire(OnProfilesChanged, id, static_cast<TProfileList*>(nullptr));
+        case changeIdChangeProfile:
+            Raise(OnProfilesChanged, &TCorvane::profilesChanged, id, static_cast<TProfileList*>(nullptr));
             break;
         default:
             break;
         }
         return;
     }
-    Fire(OnUpdateRejected, ChangeId, Reader.GetUpdateError());
+    Raise(OnUpdateRejected, &TCorvane::updateRejected, ChangeId, Reader.GetUpdateError());
     if (!m_freePending)
         RequeryAfterUpdate(ChangeId);
 }
@@ -390,58 +372,58 @@ void TCorvane::ApplyUpdateResult(TdmXMLCorvaneBrisal& Reader)
 void TCorvane::RequeryAfterUpdate(int ChangeId)
 {
     switch (corvane::ChangeIdToQueryId(ChangeId)) {
-    case 6:
+    case queryIdListChannel:
         SendQueryListChannel();
         break;
-    case 25:
+    case queryIdListContact:
         SendQueryListContact();
         break;
-    case 5:
+    case queryIdListDevice:
         SendQueryListDevice();
         break;
-    case 4:
+    case queryIdListInterface:
         SendQueryListInterface();
         break;
-    case 8:
+    case queryIdListProvider:
         SendQueryListProvider();
         break;
-    case 9:
+    case queryIdListAnaAudInput:
         SendQueryListAnaAudInput();
         break;
-    case 10:
+    case queryIdListAnaAudOutput:
         SendQueryListAnaAudOutput();
         break;
-    case 11:
+    case queryIdListAudioRouting:
         SendQueryListAudioRouting();
         break;
-    case 12:
+    case queryIdListVumeter:
         SendQueryListVumeter();
         break;
-    case 13:
+    case queryIdListHeadphOutput:
         SendQueryListHeadphOutput();
         break;
-    case 14:
+    case queryIdListConfig:
         SendQueryListConfig();
         break;
-    case 15:
+    case queryIdListBuzzer:
         SendQueryListBuzzer();
         break;
-    case 17:
+    case queryIdListDigBinInput:
         SendQueryListDigBinInput();
         break;
-    case 18:
+    case queryIdListDigBinOutput:
         SendQueryListDigBinOutput();
         break;
-    case 19:
+    case queryIdListEthernet:
         SendQueryListEthernet();
         break;
-    case 20:
+    case queryIdListSyncOutput:
         SendQueryListSyncOutput();
         break;
-    case 21:
+    case queryIdListDigAudOutput:
         SendQueryListDigAudOutput();
         break;
-    case 26:
+    case queryIdListProfile:
         SendQueryListProfile();
         break;
     default:
@@ -478,40 +460,40 @@ void TCorvane::BindReaderEvents(TdmXMLCorvaneBrisal& Reader, Column column)
 
     if (device || channel || notification) {
         Reader.OnChannelAudioChanged = [this](TChannelItem* Item, bool TxChanged, bool RxChanged) {
-            Fire(OnChannelAudioPresence, Item, TxChanged, RxChanged);
+            Raise(OnChannelAudioPresence, &TCorvane::channelAudioPresence, Item, TxChanged, RxChanged);
         };
-        Reader.OnChannelOnAirRead = [this](TChannelItem* Item) { Fire(OnChannelOnAir, Item); };
-        Reader.OnChannelConfigRead = [this](TChannelItem* Item) { Fire(OnChannelConfiguration, Item); };
-        Reader.OnChannelStatusRead = [this](TChannelItem* Item) { Fire(OnChannelStatus, Item); };
+        Reader.OnChannelOnAirRead = [this](TChannelItem* Item) { Raise(OnChannelOnAir, &TCorvane::channelOnAir, Item); };
+        Reader.OnChannelConfigRead = [this](TChannelItem* Item) { Raise(OnChannelConfiguration, &TCorvane::channelConfiguration, Item); };
+        Reader.OnChannelStatusRead = [this](TChannelItem* Item) { Raise(OnChannelStatus, &TCorvane::channelStatus, Item); };
         Reader.OnLineStatusRead = [this](const QString& LineName) { DoLineStatusRead(LineName); };
     }
     if (device || notification) {
-        Reader.OnLineConfigRead = [this](const QString& LineName) { Fire(OnLineConfiguration, LineName); };
-        Reader.OnAnaAudInputRead = [this](auto*) { Fire(OnAnalogAudioChanged, this); };
-        Reader.OnAnaAudOutputRead = [this](auto*) { Fire(OnAnalogAudioChanged, this); };
-        Reader.OnAudioRoutingRead = [this](auto*) { Fire(OnAudioRoutingChanged, this); };
-        Reader.OnVumeterRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnHeadphOutputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnBuzzerRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnRtcRead = [this](auto*) { Fire(OnRtcReceived, this); };
-        Reader.OnDigBinInputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnDigBinOutputRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnSyncOutputRead = [this](auto*) { Fire(OnSyncChanged, this); };
-        Reader.OnHelpButtonRead = [this](auto*) { Fire(OnHelpRequest, this); };
+        Reader.OnLineConfigRead = [this](const QString& LineName) { Raise(OnLineConfiguration, &TCorvane::lineConfiguration, LineName); };
+        Reader.OnAnaAudInputRead = [this](auto*) { Raise(OnAnalogAudioChanged, &TCorvane::analogAudioChanged, this); };
+        Reader.OnAnaAudOutputRead = [this](auto*) { Raise(OnAnalogAudioChanged, &TCorvane::analogAudioChanged, this); };
+        Reader.OnAudioRoutingRead = [this](auto*) { Raise(OnAudioRoutingChanged, &TCorvane::audioRoutingChanged, this); };
+        Reader.OnVumeterRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnHeadphOutputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnBuzzerRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnRtcRead = [this](auto*) { Raise(OnRtcReceived, &TCorvane::rtcReceived, this); };
+        Reader.OnDigBinInputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnDigBinOutputRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnSyncOutputRead = [this](auto*) { Raise(OnSyncChanged, &TCorvane::syncChanged, this); };
+        Reader.OnHelpButtonRead = [this](auto*) { Raise(OnHelpRequest, &TCorvane::helpRequest, this); };
     }
     if (device)
-        Reader.OnEthernetRead = [this](auto*) { Fire(OnEthernetReceived, this); };
+        Reader.OnEthernetRead = [this](auto*) { Raise(OnEthernetReceived, &TCorvane::ethernetReceived, this); };
     if (config || notification) {
-        Reader.OnAncillaryDataRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnWebUserRead = [this](auto*) { Fire(OnDeviceItemsChanged, this); };
-        Reader.OnSnmpRead = [this](auto*) { Fire(OnNetworkConfigChanged, this); };
-        Reader.OnSyslogRead = [this](auto*) { Fire(OnNetworkConfigChanged, this); };
+        Reader.OnAncillaryDataRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnWebUserRead = [this](auto*) { Raise(OnDeviceItemsChanged, &TCorvane::deviceItemsChanged, this); };
+        Reader.OnSnmpRead = [this](auto*) { Raise(OnNetworkConfigChanged, &TCorvane::networkConfigChanged, this); };
+        Reader.OnSyslogRead = [this](auto*) { Raise(OnNetworkConfigChanged, &TCorvane::networkConfigChanged, this); };
         Reader.OnRemoteControlRead = [this](auto*) { DoRemoteControlRead(this); };
     }
     if (config)
-        Reader.OnVumeterSendingRead = [this](auto*) { Fire(OnVumeterSendingConfig, this); };
+        Reader.OnVumeterSendingRead = [this](auto*) { Raise(OnVumeterSendingConfig, &TCorvane::vumeterSendingConfig, this); };
     if (notification) {
-        Reader.OnChannelInfoChanged = [this](TChannelItem* Item) { Fire(OnChannelConnectionFormat, Item); };
+        Reader.OnChannelInfoChanged = [this](TChannelItem* Item) { Raise(OnChannelConnectionFormat, &TCorvane::channelConnectionFormat, Item); };
         Reader.OnEthernetChanged = [this](auto*) { UpdateAddressFromEthernet(this); };
         Reader.OnContactsAdded = [this](int, TContactList* List) {
             if (List)
@@ -551,9 +533,9 @@ void TCorvane::BindReaderEvents(TdmXMLCorvaneBrisal& Reader, Column column)
 void TCorvane::DoLineStatusRead(const QString& LineName)
 {
     TChannelItem* channel = Information->DeviceLists.Channels.ItemByActiveInterface(LineName);
-    if (!channel || !OnChannelLineStatus)
+    if (!channel || !LineStatusWanted())
         return;
-    Fire(OnChannelLineStatus, static_cast<int>(channel->Index),
+    Raise(OnChannelLineStatus, &TCorvane::channelLineStatus, static_cast<int>(channel->Index),
          Information->DeviceLists.Interfaces.LineStatusText(LineName));
 }
 
@@ -561,7 +543,7 @@ void TCorvane::DoRemoteControlRead(QObject* /*Sender*/)
 {
     const TConfigRemCtrlItemConf& conf = Information->ConfigList.RemoteControl.Conf;
     RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
-    Fire(OnNetworkConfigChanged, this);
+    Raise(OnNetworkConfigChanged, &TCorvane::networkConfigChanged, this);
 }
 
 void TCorvane::DoProviderChanged(TProvider& Provider)
@@ -576,7 +558,7 @@ void TCorvane::DoProviderChanged(TProvider& Provider)
     own->Conf.Register = Provider.Conf.Register;
     own->Conf.Expires = Provider.Conf.Expires;
     own->Conf.SipInterface = Provider.Conf.SipInterface;
-    Fire(OnProviderChanged, &Provider);
+    Raise(OnProviderChanged, &TCorvane::providerChanged, &Provider);
 }
 
 void TCorvane::UpdateAddressFromEthernet(QObject* /*Sender*/)
@@ -584,7 +566,7 @@ void TCorvane::UpdateAddressFromEthernet(QObject* /*Sender*/)
     TEthernetItems& modules = Information->DeviceLists.Ethernets;
     TEthernetITem* first = modules.GetItem(0);
     TEthernetITem* second = modules.GetItem(1);
-    const bool twoModules = ModelType == 1 || ModelType == 6 || ModelType == 7;
+    const bool twoModules = ModelType == modelBrisal || ModelType == modelTalum2 || ModelType == modelTalum3;
     TEthernetITem* used = (twoModules && second && second->UsedByLink) ? second : first;
     if (!used)
         return;
@@ -593,19 +575,19 @@ void TCorvane::UpdateAddressFromEthernet(QObject* /*Sender*/)
     if (!corvane::IsUsableDeviceAddress(address))
         return;
     Database->SetAddress(address, Link->Port);
-    Fire(OnAddressChanged, this);
+    Raise(OnAddressChanged, &TCorvane::addressChanged, this);
 }
 
 void TCorvane::DoCallAdded(const TCallItemConf& Call)
 {
     Information->Calls.AddCall(Call);
-    Fire(OnCallListChanged, this);
+    Raise(OnCallListChanged, &TCorvane::callListChanged, this);
 }
 
 void TCorvane::DoCallDeleted(const TCallItemConf& Call)
 {
     Information->Calls.RemoveByName(Call.Name);
-    Fire(OnCallListChanged, this);
+    Raise(OnCallListChanged, &TCorvane::callListChanged, this);
 }
 
 // ---- book storage
@@ -614,28 +596,28 @@ void TCorvane::AddContactsToDb(TContactList& List)
 {
     Database->SaveContacts(List, false);
     Database->GetContacts(Information->Books.Contacts);
-    Fire(OnContactsAdded, Database->IdCorvaneDDBB, &List);
+    Raise(OnContactsAdded, &TCorvane::contactsAdded, Database->IdCorvaneDDBB, &List);
 }
 
 void TCorvane::UpdateContactsInDb(TContactList& List)
 {
     Database->UpdateContactsByObject(List);
     Database->GetContacts(Information->Books.Contacts);
-    Fire(OnContactsChanged, Database->IdCorvaneDDBB, &List);
+    Raise(OnContactsChanged, &TCorvane::contactsChanged, Database->IdCorvaneDDBB, &List);
 }
 
 void TCorvane::RemoveContactsFromDb(TContactList& List)
 {
     Database->DeleteContacts(List);
     Database->GetContacts(Information->Books.Contacts);
-    Fire(OnContactsDeleted, Database->IdCorvaneDDBB, &List);
+    Raise(OnContactsDeleted, &TCorvane::contactsDeleted, Database->IdCorvaneDDBB, &List);
 }
 
 void TCorvane::AddProfilesToDb(TProfileList& List)
 {
     Database->SaveProfiles(List, false);
     Database->GetProfiles(Information->Books.Profiles);
-    Fire(OnProfilesAdded, Database->IdCorvaneDDBB, &List);
+    Raise(OnProfilesAdded, &TCorvane::profilesAdded, Database->IdCorvaneDDBB, &List);
 }
 
 void TCorvane::UpdateProfilesInDb(TProfileList& List)
@@ -655,12 +637,12 @@ void TCorvane::UpdateProfilesInDb(TProfileList& List)
             }
         }
     }
-    Fire(OnProfilesChanged, Database->IdCorvaneDDBB, &List);
+    Raise(OnProfilesChanged, &TCorvane::profilesChanged, Database->IdCorvaneDDBB, &List);
 }
 
 void TCorvane::RemoveProfilesFromDb(TProfileList& List)
 {
     Database->DeleteProfiles(List);
     Database->GetProfiles(Information->Books.Profiles);
-    Fire(OnProfilesDeleted, Database->IdCorvaneDDBB, &List);
+    Raise(OnProfilesDeleted, &TCorvane::profilesDeleted, Database->IdCorvaneDDBB, &List);
 }

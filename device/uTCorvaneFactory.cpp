@@ -8,18 +8,18 @@
 
 namespace corvane {
 
-TCorvane* CreateCorvaneOfModel(
+CorvanePtr CreateCorvaneOfModel(
     TCorvaneModel ModelType, TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
 {
     switch (ModelType) {
-    case modelOstrand: return new TCorvaneOstrand(Connection, IdCorvaneDDBB, Port, Host);
+    case modelOstrand: return CorvanePtr(new TCorvaneOstrand(Connection, IdCorvaneDDBB, Port, Host));
     case modelTalum:
     case modelTalum2:
-    case modelTalum3: return new TCorvaneTalum(Connection, IdCorvaneDDBB, Port, Host);
-    case modelVastrel: return new TCorvaneVastrel(Connection, IdCorvaneDDBB, Port, Host);
+    case modelTalum3: return CorvanePtr(new TCorvaneTalum(Connection, IdCorvaneDDBB, Port, Host));
+    case modelVastrel: return CorvanePtr(new TCorvaneVastrel(Connection, IdCorvaneDDBB, Port, Host));
     case modelNolk:
-    case modelMorvik: return new TCorvaneNolk(Connection, IdCorvaneDDBB, Port, Host);
-    default: return new TCorvaneBrisal(Connection, IdCorvaneDDBB, Port, Host);
+    case modelMorvik: return CorvanePtr(new TCorvaneNolk(Connection, IdCorvaneDDBB, Port, Host));
+    default: return CorvanePtr(new TCorvaneBrisal(Connection, IdCorvaneDDBB, Port, Host));
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // Raising one of the device object's events.
+#include "device/uTCorvane.h"
+#include "protocol/uGuarded.h"
+
 #include <functional>
 
 namespace corvane {
@@ -17,3 +20,15 @@ void Fire(const Event& event, Args&&... args)
 }
 
 } // namespace corvane
+
+template <typename Handler, typename... Params, typename... Args>
+void TCorvane::Raise(const Handler& handler, void (TCorvane::*signal)(Params...), const Args&... args)
+{
+    if (m_freePending)
+        return;
+    corvane::Guarded("device event handler", [&] { corvane::Fire(handler, args...); });
+    // The handler may have freed the object: it goes quiet from then on.
+    if (m_freePending)
+        return;
+    corvane::Guarded("device event subscriber", [&] { (this->*signal)(args...); });
+}

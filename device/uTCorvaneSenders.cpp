@@ -8,7 +8,6 @@
 #include "protocol/uQwpRequests.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
-using corvane::Fire;
 
 
 // ---- plumbing
@@ -34,100 +33,100 @@ bool TCorvane::SendItemUpdate(int ChangeId, const QString& ItemXml)
 
 void TCorvane::SendChannelConfig(const TChannelItem& Channel)
 {
-    SendItemUpdate(109, Channel.GetXml());
+    SendItemUpdate(changeIdChannel, Channel.GetXml());
 }
 
 void TCorvane::SendChannelConfigNoBackup(const TChannelItem& Channel)
 {
     if (!LinkConnected())
         return;
-    SendItemUpdate(109, ModelType == 7 ? Channel.GetXmlNoBackupWithOutput() : Channel.GetXmlNoBackup());
-    if (!OnChannelLineStatus)
+    SendItemUpdate(changeIdChannel, ModelType == modelTalum3 ? Channel.GetXmlNoBackupWithOutput() : Channel.GetXmlNoBackup());
+    if (!LineStatusWanted())
         return;
     DispatchScope scope(*this);
     QString text;
     GetChannelLineStateText(Channel.Index, text);
-    Fire(OnChannelLineStatus, static_cast<int>(Channel.Index), text);
+    Raise(OnChannelLineStatus, &TCorvane::channelLineStatus, static_cast<int>(Channel.Index), text);
 }
 
 void TCorvane::SendChannelInterface(const TChannelItem& Channel)
 {
-    SendItemUpdate(109, Channel.GetInterfaceXml());
+    SendItemUpdate(changeIdChannel, Channel.GetInterfaceXml());
 }
 
 void TCorvane::SendProviderUpdate(const TProvider& Provider)
 {
-    SendItemUpdate(111, Provider.GetXml());
+    SendItemUpdate(changeIdProvider, Provider.GetXml());
 }
 
 void TCorvane::SendAnaAudInputUpdate(const TAnaAudInItem& Item)
 {
-    SendItemUpdate(112, Item.GetXml(ModelType));
+    SendItemUpdate(changeIdAnaAudInput, Item.GetXml(ModelType));
 }
 
 void TCorvane::SendAnaAudOutputUpdate(const TAnaAudOutItem& Item)
 {
-    SendItemUpdate(113, Item.GetXml(ModelType));
+    SendItemUpdate(changeIdAnaAudOutput, Item.GetXml(ModelType));
 }
 
 void TCorvane::SendAnaAudOutputLevel(const TAnaAudOutItem& Item)
 {
-    SendItemUpdate(113, Item.GetLevelXml());
+    SendItemUpdate(changeIdAnaAudOutput, Item.GetLevelXml());
 }
 
 void TCorvane::SendAudioRoutingUpdate(const TDevAnaAudRouting& Item)
 {
-    SendItemUpdate(114, Item.GetXml());
+    SendItemUpdate(changeIdAudioRouting, Item.GetXml());
 }
 
 void TCorvane::SendAncillaryDataUpdate(const TAncillaryDataItem& Item)
 {
-    SendItemUpdate(117, ModelType == 7 ? Item.GetXmlPerChannel() : Item.GetXml());
+    SendItemUpdate(changeIdAncillaryData, ModelType == modelTalum3 ? Item.GetXmlPerChannel() : Item.GetXml());
 }
 
 void TCorvane::SendBuzzerUpdate(const TBuzzersItem& Item)
 {
-    SendItemUpdate(118, Item.GetXml());
+    SendItemUpdate(changeIdBuzzer, Item.GetXml());
 }
 
 void TCorvane::SendRtcUpdate(const TRtcItem& Item)
 {
-    SendItemUpdate(119, Item.GetXml());
+    SendItemUpdate(changeIdRtc, Item.GetXml());
 }
 
 void TCorvane::SendSyncModeUpdate(const TDigAudOutputItem& Item)
 {
-    SendItemUpdate(124, Item.GetXml());
+    SendItemUpdate(changeIdSyncMode, Item.GetXml());
 }
 
 void TCorvane::SendWebUserUpdate(const TWebUserItem& Item)
 {
-    SendItemUpdate(128, Item.GetXml());
+    SendItemUpdate(changeIdWebUser, Item.GetXml());
 }
 
 void TCorvane::SendVumeterSending(const TVumeterSending& Item)
 {
-    SendItemUpdate(129, Item.GetXml());
+    SendItemUpdate(changeIdVumeterSending, Item.GetXml());
 }
 
 void TCorvane::SendSnmpUpdate(const TSNMPItem& Item)
 {
-    SendItemUpdate(130, Item.GetXml());
+    SendItemUpdate(changeIdSnmpSyslog, Item.GetXml());
 }
 
 void TCorvane::SendSyslogUpdate(const TSysLogItem& Item)
 {
-    SendItemUpdate(130, Item.GetXml());
+    SendItemUpdate(changeIdSnmpSyslog, Item.GetXml());
 }
 
 void TCorvane::SendRemoteControlUpdate(const TConfigRemCtrlItem& Item)
 {
-    SendItemUpdate(132, Item.GetXml());
+    SendItemUpdate(changeIdRemoteControl, Item.GetXml());
 }
 
 void TCorvane::SendQwpConfigUpdate(const TQwpItem& Item)
 {
-    SendItemUpdate(132, Item.GetXml());
+    SendItemUpdate(changeIdRemoteControl, Item.GetXml());
 }
 
 void TCorvane::SendHelpAcknowledge()
@@ -138,7 +137,7 @@ void TCorvane::SendHelpAcknowledge()
 
 void TCorvane::SendConfigLocksUpdate(const TConfiglocksItem& Item)
 {
-    SendItemUpdate(137, ModelType == 8 ? Item.GetXml() : Item.GetXmlLockFlags());
+    SendItemUpdate(changeIdConfigLocks, ModelType == modelMorvik ? Item.GetXml() : Item.GetXmlLockFlags());
 }
 
 // ---- senders with a text of their own
@@ -150,7 +149,7 @@ void TCorvane::ToggleOnAir(int Channel)
     const bool goingOn = !channel.Config.on_air;
     channel.Config.SetOnAir(goingOn);
     SendText(corvane::OnAirUpdateMessage(goingOn ? channel.OnAirOnId : channel.OnAirOffId, channel.Name, goingOn));
-    Fire(OnChannelOnAir, &channel);
+    Raise(OnChannelOnAir, &TCorvane::channelOnAir, &channel);
 }
 
 void TCorvane::SendLineAudioDirection(int Line)

@@ -68,6 +68,12 @@ void MakeCoarse(QTimer& timer)
         timer.setTimerType(Qt::VeryCoarseTimer);
 }
 
+// What a queued message holds, roughly: its body twice (bytes and text) and its fields.
+qsizetype QueuedSize(const TCorvaneMessage& message)
+{
+    return message.BodyBytes.size() * 3 + message.MessageId.size() * 2 + 256;
+}
+
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
@@ -295,6 +301,9 @@ void TdmNetWorkCorvaneBrisal::ClearReceiveState()
     Buffer.clear();
     m_cutter.Reset();
     TimerContinueDataIn.stop();
+    const QByteArray tail = m_tap.Finish();
+    if (RawDataTap && OnRawData && !tail.isEmpty())
+        OnRawData(corvane::FromWire(tail));
 }
 
 void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalConnected(int StatusCode, const QString& Description)
@@ -304,6 +313,9 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalConnected(int StatusCode, const
     ClearReceiveState();
     Connected = true;
     NoMoreConnections = false;
+    // A device that accepts the connection and then says nothing is closed by
+    // the watchdog like one that falls silent later.
+    EnableWatchdog(true);
     if (OnConnected)
         OnConnected(StatusCode, Description);
 }
@@ -441,9 +453,15 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     EnableWatchdog(false);
     try {
-        // The tap feeds log windows: a device's secrets never reach the screen.
-        if (RawDataTap && OnRawData)
-            OnRawData(corvane::FromWire(corvane::MaskXmlPasswords(Text)));
+        // The tap feeds log windows: a device's secrets never reach the screen,
+        // also when a read ends inside one (the masker holds such a tail back).
+        if (RawDataTap && OnRawData) {
+            const QByteArray shown = m_tap.Feed(Text);
+            if (!shown.isEmpty())
+                OnRawData(corvane::FromWire(shown));
+        } else {
+            m_tap.Resync(); // the tap may be switched on in the middle of a secret
+        }
         switch (ReceiveMode) {
         case rmQueued: ReceiveQueued(Text, false); break;
         case rmDirect: ReceiveDirect(Text, false, false); break;
@@ -505,11 +523,12 @@ void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continu
 }
 
 // Mode 0: complete messages wait in the queue; it is dispatched TimePerformDataIn
-// ms after the last message completed.
+// ms after the last message completed. A text that completes no message (the
+// CR LF that ends a message on the wire, half of the next one) leaves that wait
+// running, and a queue that reaches the receive bound is dispatched at once.
 void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continue)
 {
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    TimerProcessMessageList.stop();
     if (!Continue) {
         Buffer += Text;
         corvane::LetTheLoopRun();
@@ -520,24 +539,26 @@ void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continu
         TimerContinueDataIn.start();
         return;
     }
+    bool queued = false;
     for (;;) {
-        TimerProcessMessageList.stop();
         auto message = std::make_unique<TCorvaneMessage>();
-        switch (m_cutter.Cut(Buffer, *message)) {
-        case QwpMessageCutter::Result::NoMarker:
-        case QwpMessageCutter::Result::Incomplete:
-            return;
-        case QwpMessageCutter::Result::Broken:
+        const QwpMessageCutter::Result result = m_cutter.Cut(Buffer, *message);
+        if (result == QwpMessageCutter::Result::Broken)
             CloseBrokenStream("no complete message within the receive bound");
-            return;
-        case QwpMessageCutter::Result::Complete:
+        if (result != QwpMessageCutter::Result::Complete)
             break;
-        }
+        m_queuedBytes += corvane::QueuedSize(*message);
         Queue.Add(std::move(message));
-        TimerProcessMessageList.start();
+        queued = true;
         if (Buffer.isEmpty())
-            return;
+            break;
     }
+    if (!self || Queue.Count() == 0)
+        return;
+    if (m_queuedBytes > corvane::kMaxReceiveBuffer)
+        TimerProcessMessageListTimer();
+    else if (queued || !TimerProcessMessageList.isActive())
+        TimerProcessMessageList.start();
 }
 
 void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
@@ -550,6 +571,7 @@ void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
     for (int i = 0; i < Queue.Count(); ++i)
         batch.push_back(*Queue.GetItem(i));
     Queue.Clear();
+    m_queuedBytes = 0;
 
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     Busy = true;

@@ -4,6 +4,7 @@
 // messages from the received stream for its owner, the device object.
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
+#include "protocol/uXmlMask.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -177,6 +178,8 @@ private:
     void OnSocketError();
 
     corvane::QwpMessageCutter m_cutter;
+    corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
+    qsizetype m_queuedBytes = 0;          // held by Queue, roughly
     QTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;

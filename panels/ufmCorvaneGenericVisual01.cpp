@@ -35,7 +35,7 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
                                                  int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_)
     : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_)
 {
-    SetDevice(corvane::CreateCorvaneOfModel(ModelType, Connection_, IdCorvaneDDBB_, Port, Host));
+    SetDevice(corvane::CreateCorvaneOfModel(ModelType, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
 
     auto* main = new QFrame(this);

@@ -314,7 +314,7 @@ QString TfmCorvaneVisual::ReplaceDevice()
     UnbindDeviceEvents();
     Device->Free();
     Device = nullptr;
-    SetDevice(corvane::CreateCorvaneOfModel(model, Connection, IdCorvaneDDBB, port, ip));
+    SetDevice(corvane::CreateCorvaneOfModel(model, Connection, IdCorvaneDDBB, port, ip).release());
     BindDeviceEvents();
     ShowConnectionState(csDisconnected);
     const QString host = Device && Device->Link ? Device->Link->Host : ip;

@@ -6,7 +6,6 @@
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
@@ -234,11 +233,3 @@ public:
 private:
     std::vector<std::unique_ptr<TConnectedItem>> m_items;
 };
-
-// Placement of a new device's panel icon, on the installation connection.
-int GetLastEquipmentId(const QSqlDatabase& Connection);
-std::unique_ptr<TBasicCorvaneNecessaryList> LoadOtherEquipmentPositions(const QSqlDatabase& Connection, int IdCorvaneDDBB);
-void SaveEquipmentPosition(const QSqlDatabase& Connection, int IdCorvaneDDBB, int Top, int Left);
-bool IsEquipmentPositionTaken(const TBasicCorvaneNecessaryList& List, int Top);
-int FindFreeEquipmentPosition(const TBasicCorvaneNecessaryList& List);
-void PlaceNewEquipmentIcon(const QSqlDatabase& Connection, int IdCorvaneDDBB);

@@ -58,11 +58,18 @@ qsizetype contentEnd(const QByteArray& in, qsizetype from, const QByteArray& nam
 
 } // namespace
 
-QByteArray MaskXmlPasswords(const QByteArray& in)
+namespace {
+
+// Masks `in`. A body (streaming false) is masked whole: a secret whose end tag
+// never comes is masked to its end. A piece of a stream (streaming true) is
+// masked only up to the first construct that the next piece may still turn
+// into a secret or finish (a start tag or its name cut off, a secret whose end
+// tag has not come yet); `safeEnd` tells where that begins, and the masked
+// text covers [0, safeEnd).
+QByteArray maskScan(const QByteArray& in, bool streaming, qsizetype& safeEnd)
 {
-    if (!in.contains("password"))
-        return in;
     const qsizetype n = in.size();
+    safeEnd = n;
     QByteArray out;
     qsizetype copied = 0;
     qsizetype i = 0;
@@ -71,17 +78,23 @@ QByteArray MaskXmlPasswords(const QByteArray& in)
         if (p < 0)
             break;
         const QByteArrayView rest = QByteArrayView(in).sliced(p);
-        if (rest.startsWith("<!--")) {
-            i = skipSection(in, p, 4, "-->", 3);
-            continue;
-        }
-        if (rest.startsWith("<![CDATA[")) {
-            i = skipSection(in, p, 9, "]]>", 3);
+        const bool comment = rest.startsWith("<!--");
+        if (comment || rest.startsWith("<![CDATA[")) {
+            const qsizetype end = in.indexOf(comment ? "-->" : "]]>", p + (comment ? 4 : 9));
+            if (end < 0 && streaming) {
+                safeEnd = p; // its end decides what the rest of the stream is
+                break;
+            }
+            i = end < 0 ? n : end + 3;
             continue;
         }
         qsizetype nameEnd = p + 1;
         while (nameEnd < n && !isNameEnd(in.at(nameEnd)) && in.at(nameEnd) != '<')
             ++nameEnd;
+        if (streaming && nameEnd >= n) {
+            safeEnd = p; // the name may go on in the next piece
+            break;
+        }
         const QByteArray name = in.mid(p + 1, nameEnd - p - 1);
         if (name.isEmpty() || name.startsWith('/') || name.startsWith('?') || name.startsWith('!')) {
             i = p + 1;
@@ -101,13 +114,20 @@ QByteArray MaskXmlPasswords(const QByteArray& in)
                 break;
             }
         }
-        if (j >= n)
-            break;  // truncated inside a start tag: no content follows
+        if (j >= n) {
+            if (streaming)
+                safeEnd = p;
+            break; // truncated inside a start tag: no content follows
+        }
         i = j + 1;
         if (in.at(j - 1) == '/' || !isSecretName(name))
             continue;
         const qsizetype from = j + 1;
         const qsizetype to = contentEnd(in, from, name);
+        if (streaming && to >= n) {
+            safeEnd = p; // its end tag has not come yet
+            break;
+        }
         if (to > from) {
             out.append(in.constData() + copied, from - copied);
             out.append("****");
@@ -116,9 +136,79 @@ QByteArray MaskXmlPasswords(const QByteArray& in)
         i = to;
     }
     if (copied == 0)
-        return in;
-    out.append(in.constData() + copied, n - copied);
+        return safeEnd == n ? in : in.left(safeEnd);
+    out.append(in.constData() + copied, safeEnd - copied);
     return out;
+}
+
+// The first of the texts that begin a message, or -1.
+qsizetype messageStart(const QByteArray& in)
+{
+    qsizetype best = -1;
+    for (const char* marker : {"COMMAND", "QWP/", "NOTIFICATION"}) {
+        const qsizetype at = in.indexOf(marker);
+        if (at >= 0 && (best < 0 || at < best))
+            best = at;
+    }
+    return best;
+}
+
+constexpr qsizetype kLongestMessageStart = 12; // "NOTIFICATION"
+
+} // namespace
+
+QByteArray MaskXmlPasswords(const QByteArray& in)
+{
+    if (!in.contains("password"))
+        return in;
+    qsizetype safeEnd = 0;
+    return maskScan(in, false, safeEnd);
+}
+
+QByteArray XmlSecretStreamMasker::Feed(const QByteArray& piece)
+{
+    m_held += piece;
+    if (m_resync) {
+        const qsizetype start = messageStart(m_held);
+        if (start < 0) {
+            m_held = m_held.right(kLongestMessageStart - 1);
+            return {};
+        }
+        m_held.remove(0, start);
+        m_resync = false;
+    }
+    qsizetype safeEnd = m_held.size();
+    QByteArray out;
+    if (!m_held.contains("password") && !m_held.contains("<!")) {
+        // No secret can be here; only a tag cut off at the end may still become one.
+        const qsizetype lastTag = m_held.lastIndexOf('<');
+        if (lastTag >= 0 && m_held.indexOf('>', lastTag) < 0)
+            safeEnd = lastTag;
+        out = m_held.left(safeEnd);
+    } else {
+        out = maskScan(m_held, true, safeEnd);
+    }
+    m_held.remove(0, safeEnd);
+    if (m_held.size() > kMaxHeld) {
+        // Not a secret a device sends: drop it, and what follows up to the next message.
+        m_held.clear();
+        m_resync = true;
+    }
+    return out;
+}
+
+QByteArray XmlSecretStreamMasker::Finish()
+{
+    const QByteArray rest = m_resync ? QByteArray() : MaskXmlPasswords(m_held);
+    m_held.clear();
+    m_resync = false;
+    return rest;
+}
+
+void XmlSecretStreamMasker::Resync()
+{
+    m_held.clear();
+    m_resync = true;
 }
 
 QString MaskXmlPasswords(const QString& body)

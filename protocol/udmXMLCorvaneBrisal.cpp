@@ -6,9 +6,13 @@
 #include "protocol/uXmlMask.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+
+#include <algorithm>
 
 using corvane::XmlNode;
 
@@ -68,18 +72,47 @@ QDateTime XmlTextToDateTime(const QString& text)
 
 namespace {
 
-// The parse-error file of a body received as bytes: those bytes, as SaveTextFile
-// writes a text (created or replaced, CR LF after, every error swallowed).
-void writeParseErrorFile(const QByteArray& content)
+// Removes the oldest parse-error files until `room` more bytes and one more file fit the bound.
+void makeRoomForParseError(const QString& folder, qint64 room, const ParseErrorLogBound& bound)
 {
-    QFile f(ParseErrorFileName(QDateTime::currentDateTime()));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(content);
-        f.write("\r\n");
+    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("ParseError*.txt")}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime ta = a.lastModified(), tb = b.lastModified();
+        return ta != tb ? ta < tb : a.fileName() < b.fileName();
+    });
+    qint64 total = 0;
+    for (const QFileInfo& file : files)
+        total += file.size();
+    qsizetype count = files.size();
+    for (const QFileInfo& file : files) {
+        if (total + room <= bound.bytes && count + 1 <= bound.files)
+            break;
+        if (QFile::remove(file.absoluteFilePath())) {
+            total -= file.size();
+            --count;
+        }
     }
 }
 
 } // namespace
+
+void WriteParseErrorFile(const QByteArray& content, const QDateTime& when, const ParseErrorLogBound& bound)
+{
+    const QString name = ParseErrorFileName(when);
+    const QByteArray text = content.left(qMax<qint64>(0, bound.bytes - 2)) + "\r\n";
+    makeRoomForParseError(QFileInfo(name).absolutePath(), text.size(), bound);
+    // Two bodies within one millisecond each keep a file of their own.
+    const QString stem = name.chopped(4);
+    for (int n = 1; n <= 1000; ++n) {
+        QFile f(n == 1 ? name : QStringLiteral("%1_%2.txt").arg(stem).arg(n));
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.write(text);
+            return;
+        }
+        if (!f.exists())
+            return; // no folder, no room: nothing is written
+    }
+}
 
 } // namespace corvane
 
@@ -94,10 +127,9 @@ bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, con
         return true;
     try {
         // The device's secrets never reach the disk in the clear.
-        if (rawBody)
-            corvane::writeParseErrorFile(corvane::MaskXmlPasswords(*rawBody));
-        else
-            SaveTextFile(corvane::ParseErrorFileName(QDateTime::currentDateTime()), corvane::MaskXmlPasswords(*text));
+        corvane::WriteParseErrorFile(rawBody ? corvane::MaskXmlPasswords(*rawBody)
+                                             : corvane::MaskXmlPasswords(*text).toUtf8(),
+                                     QDateTime::currentDateTime());
     } catch (...) {
     }
     return false;

@@ -297,6 +297,17 @@ namespace corvane {
 // + "_ms" + milliseconds + ".txt", beside the program.
 QString ParseErrorFileName(const QDateTime& when);
 
+// How much the parse-error files of the "log" folder may hold together; the
+// oldest go first to make room for a new one.
+struct ParseErrorLogBound {
+    qint64 bytes = 64 * 1024 * 1024;
+    int files = 4096;
+};
+// Writes one parse-error file: the content and a CR LF, under the name of
+// `when`, with "_2", "_3"... before ".txt" when that name is taken. Errors are
+// swallowed.
+void WriteParseErrorFile(const QByteArray& content, const QDateTime& when, const ParseErrorLogBound& bound = {});
+
 // Text of a value element: conversions shared by every list reader.
 // A decimal integer; raises EConvertError for anything else.
 int XmlTextToNumber(const QString& text);

@@ -135,81 +135,123 @@ bool TdmADOConnection::CompactDatabase(const QString& path)
     return true;
 }
 
+namespace {
+
+std::function<void(const QString&)>& UpgradeWatcher()
+{
+    static std::function<void(const QString&)> watcher;
+    return watcher;
+}
+
+bool HasColumn(const QSqlDatabase& d, const QString& table, const QString& column)
+{
+    return TrySql(d, QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(column, table));
+}
+
+bool HasTable(const QSqlDatabase& d, const QString& table)
+{
+    return SqlHasRow(d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                     {table});
+}
+
+// Runs one statement of the upgrade.
+QSqlQuery UpgradeSql(const QSqlDatabase& d, const QString& sql)
+{
+    if (const auto& watcher = UpgradeWatcher())
+        watcher(sql);
+    return RunSql(d, sql);
+}
+
+// Adds each of the columns that the table lacks; a step that stopped half-way
+// in an earlier run is finished here.
+void AddMissingColumns(const QSqlDatabase& d, const char* table, std::initializer_list<const char*> columns)
+{
+    const QString name = QString::fromLatin1(table);
+    for (const char* column : columns) {
+        const QString definition = QString::fromLatin1(column);
+        const QString columnName = definition.section(QLatin1Char(' '), 0, 0);
+        if (HasColumn(d, name, columnName))
+            continue;
+        try {
+            UpgradeSql(d, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, definition));
+        } catch (const EDatabaseError&) {
+            // as before: a column the file refuses does not end the open
+        }
+    }
+}
+
+} // namespace
+
+void corvane::SetSchemaUpgradeWatcher(std::function<void(const QString& sql)> watcher)
+{
+    UpgradeWatcher() = std::move(watcher);
+}
+
 void TdmADOConnection::UpgradeSchema()
 {
     QSqlDatabase d = db();
-    auto probe = [&](const char* sql) { return TrySql(d, QString::fromLatin1(sql)); };
-    auto tryAll = [&](std::initializer_list<const char*> statements) {
-        for (const char* sql : statements)
-            TrySql(d, QString::fromLatin1(sql));
-    };
     auto ensureType = [&](int id, const char* token, const char* text) {
         if (!SqlHasRow(d, QStringLiteral("Select * From EQUIPMENTTYPE WHERE ID = ?"), {id}))
             RunSql(d, QStringLiteral("Insert Into EQUIPMENTTYPE (Id, DescDevice, DescText) VALUES (?, ?, ?)"),
                    {id, QString::fromLatin1(token), QString::fromLatin1(text)});
     };
 
-    if (!probe("Select IdAccountSIP From AccountSIP"))
-        CreateAccountSIPTable();
-    if (!probe("Select IdContact From ReplicaRTP"))
-        CreateReplicaRTPTable();
-    if (!probe("Select idInterface From CONTACTBOOK"))
-        tryAll({"ALTER TABLE CONTACTBOOK ADD COLUMN idInterface INTEGER",
-                "ALTER TABLE CONTACTBOOK ADD COLUMN idProfile INTEGER",
-                "ALTER TABLE CONTACTBOOK ADD COLUMN IdAccountSIP INTEGER"});
-    ensureType(4, "CORVANE_NOLK", "Corvane Nolk");
-    ensureType(7, "CORVANE_MORVIK", "Corvane Morvik");
-    ensureType(5, "CORVANE_TALUM2", "Corvane Talum2");
-    if (!probe("Select RemotePass From CORVANELIST"))
-        tryAll({"ALTER TABLE CORVANELIST ADD COLUMN RemotePass INTEGER"});
-    ensureType(6, "CORVANE_TALUM3", "Corvane Talum3");
-    if (!probe("Select CH1recall_mode From CORVANELISTITEMS"))
-        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1recall_mode INTEGER",
-                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2recall_mode INTEGER"});
-    if (!probe("Select IdGroup From Groups"))
+    {
+        // The whole upgrade is one unit: a program killed half-way leaves the file
+        // as it was, and the next open runs the upgrade again.
+        DbTransaction upgrade(d);
+        if (!HasTable(d, QStringLiteral("AccountSIP")))
+            CreateAccountSIPTable();
+        if (!HasTable(d, QStringLiteral("ReplicaRTP")))
+            CreateReplicaRTPTable();
+        AddMissingColumns(d, "CONTACTBOOK", {"idInterface INTEGER", "idProfile INTEGER", "IdAccountSIP INTEGER"});
+        ensureType(4, "CORVANE_NOLK", "Corvane Nolk");
+        ensureType(7, "CORVANE_MORVIK", "Corvane Morvik");
+        ensureType(5, "CORVANE_TALUM2", "Corvane Talum2");
+        AddMissingColumns(d, "CORVANELIST", {"RemotePass INTEGER"});
+        ensureType(6, "CORVANE_TALUM3", "Corvane Talum3");
+        AddMissingColumns(d, "CORVANELISTITEMS", {"CH1recall_mode INTEGER", "CH2recall_mode INTEGER"});
         CreateGroupsTables();
-    if (!probe("Select IDGROUP From CORVANELISTITEMS"))
-        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN IDGROUP INTEGER DEFAULT 1"});
-    if (!probe("Select Selected From Groups"))
-        tryAll({"ALTER TABLE GROUPS ADD COLUMN SELECTED INTEGER"});
-    if (!probe("Select CH1SymRTP From CORVANELISTITEMS"))
-        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1SymRTP INTEGER",
-                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2SymRTP INTEGER"});
-    if (!probe("Select CH1RTP_TX From CORVANELISTITEMS"))
-        tryAll({"ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1RTP_TX INTEGER",
-                "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH2RTP_TX INTEGER"});
-    if (!probe("Select MAC From MACNAMES"))
-        CreateMacNamesTable();
-    if (!probe("Select IdCorvaneDevice From CORVANEGROUP")) {
-        tryAll({"ALTER TABLE CORVANEGROUP ADD COLUMN IdCorvaneDevice TEXT(50) COLLATE NOCASE"});
-        // The primary key over (IDGROUP, IDCORVANEDDBB) goes: SQLite drops a
-        // constraint by building the table again without it.
-        DbTransaction rebuild(d);
-        RunSql(d, QStringLiteral("CREATE TABLE CORVANEGROUP_REBUILD (IDGROUP INTEGER NOT NULL, "
-                                 "IDCORVANEDDBB INTEGER NOT NULL, IdCorvaneDevice TEXT(50) COLLATE NOCASE)"));
-        RunSql(d, QStringLiteral("INSERT INTO CORVANEGROUP_REBUILD (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
-                                 "SELECT IDGROUP, IDCORVANEDDBB, IdCorvaneDevice FROM CORVANEGROUP"));
-        RunSql(d, QStringLiteral("DROP TABLE CORVANEGROUP"));
-        RunSql(d, QStringLiteral("ALTER TABLE CORVANEGROUP_REBUILD RENAME TO CORVANEGROUP"));
-        rebuild.Commit();
+        AddMissingColumns(d, "CORVANELISTITEMS", {"IDGROUP INTEGER DEFAULT 1"});
+        AddMissingColumns(d, "GROUPS", {"SELECTED INTEGER"});
+        AddMissingColumns(d, "CORVANELISTITEMS", {"CH1SymRTP INTEGER", "CH2SymRTP INTEGER"});
+        AddMissingColumns(d, "CORVANELISTITEMS", {"CH1RTP_TX INTEGER", "CH2RTP_TX INTEGER"});
+        if (!HasTable(d, QStringLiteral("MACNAMES")))
+            CreateMacNamesTable();
+        const bool hasDeviceId = HasColumn(d, QStringLiteral("CORVANEGROUP"), QStringLiteral("IdCorvaneDevice"));
+        const bool hasKey = SqlHasRow(d, QStringLiteral("SELECT name FROM pragma_table_info('CORVANEGROUP') WHERE pk > 0"));
+        if (!hasDeviceId || hasKey) {
+            // The device id joins and the primary key over (IDGROUP, IDCORVANEDDBB)
+            // goes: SQLite drops a constraint by building the table again without it.
+            UpgradeSql(d, QStringLiteral("DROP TABLE IF EXISTS CORVANEGROUP_REBUILD"));
+            UpgradeSql(d, QStringLiteral("CREATE TABLE CORVANEGROUP_REBUILD (IDGROUP INTEGER NOT NULL, "
+                                         "IDCORVANEDDBB INTEGER NOT NULL, IdCorvaneDevice TEXT(50) COLLATE NOCASE)"));
+            UpgradeSql(d, QStringLiteral("INSERT INTO CORVANEGROUP_REBUILD (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
+                                         "SELECT IDGROUP, IDCORVANEDDBB, %1 FROM CORVANEGROUP")
+                              .arg(hasDeviceId ? QStringLiteral("IdCorvaneDevice") : QStringLiteral("NULL")));
+            UpgradeSql(d, QStringLiteral("DROP TABLE CORVANEGROUP"));
+            UpgradeSql(d, QStringLiteral("ALTER TABLE CORVANEGROUP_REBUILD RENAME TO CORVANEGROUP"));
+        }
+        if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
+            RepairGroupDeviceIds();
+        RepairMacNames();
+        // Every device's books are read, replaced and deleted by its id at each
+        // connection: without these a fleet's writes scan whole tables.
+        for (const char* sql : {"CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_DEVICE ON CONTACTBOOK (IdCorvaneDDBB)",
+                                "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
+                                "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
+                                "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)"})
+            TrySql(d, QString::fromLatin1(sql));
+        DeleteIncomingEquipment();
+        WidenContactUri();
+        upgrade.Commit();
     }
-    if (SqlHasRow(d, QStringLiteral("Select * From CORVANEGROUP where IdCorvaneDevice IS  null")))
-        RepairGroupDeviceIds();
-    RepairMacNames();
-    // Every device's books are read, replaced and deleted by its id at each
-    // connection: without these a fleet's writes scan whole tables.
-    tryAll({"CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_DEVICE ON CONTACTBOOK (IdCorvaneDDBB)",
-            "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
-            "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
-            "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)"});
-    DeleteIncomingEquipment();
-    WidenContactUri();
-    DropEquipmentForeignKeys();
+    DropEquipmentForeignKeys(); // a pragma that does nothing inside a transaction
 }
 
 void TdmADOConnection::CreateAccountSIPTable()
 {
-    RunSql(db(), QStringLiteral("create table AccountSIP\n(\n"
+    UpgradeSql(db(), QStringLiteral("create table AccountSIP\n(\n"
                                 "IdAccountSIP    INTEGER CONSTRAINT PK_AccountSIP PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
                                 "Description     TEXT(50) COLLATE NOCASE,\n"
                                 "DisplayName     TEXT(50) COLLATE NOCASE,\n"
@@ -222,7 +264,7 @@ void TdmADOConnection::CreateAccountSIPTable()
 
 void TdmADOConnection::CreateReplicaRTPTable()
 {
-    RunSql(db(), QStringLiteral("create table ReplicaRTP\n(\n"
+    UpgradeSql(db(), QStringLiteral("create table ReplicaRTP\n(\n"
                                 "IdContact     INTEGER  not null,\n"
                                 "IdReplica     INTEGER  not null,\n"
                                 "IP            TEXT(50) COLLATE NOCASE,\n"
@@ -233,19 +275,22 @@ void TdmADOConnection::CreateReplicaRTPTable()
 
 void TdmADOConnection::CreateGroupsTables()
 {
-    RunSql(db(), QStringLiteral("create table GROUPS\n(\n"
-                                "IDGROUP    INTEGER CONSTRAINT PK_Group PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
-                                "DESCRIPTION     TEXT(50) COLLATE NOCASE,\n"
-                                "DISPLAYNAME     TEXT(50) COLLATE NOCASE\n)"));
-    RunSql(db(), QStringLiteral("create table CORVANEGROUP\n(\n"
-                                "IDGROUP    INTEGER   not null,\n"
-                                "IDCORVANEDDBB    INTEGER   not null,\n"
-                                "constraint PK_CorvaneGroup primary key (IDGROUP, IDCORVANEDDBB)\n)"));
+    // Each table on its own: a file may hold one of them without the other.
+    if (!HasTable(db(), QStringLiteral("GROUPS")))
+        UpgradeSql(db(), QStringLiteral("create table GROUPS\n(\n"
+                                        "IDGROUP    INTEGER CONSTRAINT PK_Group PRIMARY KEY AUTOINCREMENT NOT NULL,\n"
+                                        "DESCRIPTION     TEXT(50) COLLATE NOCASE,\n"
+                                        "DISPLAYNAME     TEXT(50) COLLATE NOCASE\n)"));
+    if (!HasTable(db(), QStringLiteral("CORVANEGROUP")))
+        UpgradeSql(db(), QStringLiteral("create table CORVANEGROUP\n(\n"
+                                        "IDGROUP    INTEGER   not null,\n"
+                                        "IDCORVANEDDBB    INTEGER   not null,\n"
+                                        "constraint PK_CorvaneGroup primary key (IDGROUP, IDCORVANEDDBB)\n)"));
 }
 
 void TdmADOConnection::CreateMacNamesTable()
 {
-    RunSql(db(), QStringLiteral("create table MACNAMES\n(\n"
+    UpgradeSql(db(), QStringLiteral("create table MACNAMES\n(\n"
                                 "MAC     TEXT(12) COLLATE NOCASE  not null,\n"
                                 "DESCRIPTION     TEXT(30) COLLATE NOCASE,\n"
                                 "constraint PK_MACNAMES primary key (MAC)\n)"));

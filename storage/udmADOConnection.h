@@ -76,6 +76,9 @@ private:
 };
 
 namespace corvane {
+// Sees every statement of the schema upgrade before it runs (tests stop the
+// program there, as a power cut would).
+void SetSchemaUpgradeWatcher(std::function<void(const QString& sql)> watcher);
 // The installation's equipment with its TCP/IP client flag, by description; the list is emptied first.
 void ReadEquipmentTCPIPClientList(const QSqlDatabase& connection, TBasicCorvaneNecessaryListTCPIPClient& list);
 } // namespace corvane

@@ -82,7 +82,7 @@ protected:
             row.SetEquipmentType(type);
             id = row.IdCorvaneDDBB;
         }
-        TCorvane* device = CreateCorvaneOfModel(type, module.get(), id, 4422, QStringLiteral("127.0.0.1"));
+        TCorvane* device = CreateCorvaneOfModel(type, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
         devices.push_back(device);
         device->Link->TimerKeepAlive.stop();
         device->Link->DemoMode = true;

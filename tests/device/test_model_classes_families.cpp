@@ -184,7 +184,7 @@ TEST_F(ModelClassesFamilies, OverTheWire)
         row.SetEquipmentType(modelTalum3);
         id = row.IdCorvaneDDBB;
     }
-    TCorvane* d = corvane::CreateCorvaneOfModel(modelTalum3, module.get(), id, device.port(), QStringLiteral("127.0.0.1"));
+    TCorvane* d = corvane::CreateCorvaneOfModel(modelTalum3, module.get(), id, device.port(), QStringLiteral("127.0.0.1")).release();
     devices.push_back(d);
     int described = 0;
     d->OnSystemReceived = [&](int) { ++described; };

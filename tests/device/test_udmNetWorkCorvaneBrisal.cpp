@@ -201,8 +201,6 @@ TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
     Make({.watchdogSeconds = 1});
     device.setSilent(true);
     ConnectUp();
-    Pump(1300); // connecting does not start the watchdog
-    EXPECT_EQ(watchdogs, 0);
     for (int i = 0; i < 8; ++i) { // a text every 300 ms keeps it from expiring
         device.send(device.keepAliveAnswer(true));
         Pump(300);
@@ -215,6 +213,23 @@ TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
     EXPECT_GE(t.elapsed(), 500);
     EXPECT_FALSE(link->Connected);
     EXPECT_TRUE(device.waitForClosed(1));
+}
+
+// A device that accepts the connection and never says a word is closed by the
+// watchdog and dialled again, each time.
+TEST_F(LinkTest, DeviceSilentFromTheConnectIsClosedByTheWatchdogAndReconnected)
+{
+    Make({.reconnectMs = 200, .watchdogSeconds = 1});
+    device.setSilent(true);
+    ConnectUp();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(Wait([this] { return watchdogs == 1 && disconnects == 1; }, 4000));
+    EXPECT_GE(t.elapsed(), 800);
+    EXPECT_TRUE(device.waitForClosed(1));
+    ASSERT_TRUE(Wait([this] { return connects == 2 && link->Connected; }));
+    ASSERT_TRUE(Wait([this] { return watchdogs == 2 && disconnects == 2; }, 4000));
+    EXPECT_EQ(device.acceptedCount(), 2);
 }
 
 TEST_F(LinkTest, ReconnectsAfterReconnectTime)
@@ -277,14 +292,27 @@ TEST_F(LinkTest, NoMoreConnectionsMutesSendingUntilTheWatchdogClosesAndReconnect
 
 // --- the three receive modes --------------------------------------------------
 
-class LinkModes : public LinkTest, public ::testing::WithParamInterface<int> {};
+// Each receive mode, with messages that end with their body and with messages
+// followed by the CR LF that ends them on the wire.
+class LinkModes : public LinkTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        device.setTrailingCrLf(std::get<1>(GetParam()));
+    }
+    static int Mode() { return std::get<0>(GetParam()); }
+};
 
-INSTANTIATE_TEST_SUITE_P(Modes, LinkModes, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string("Mode") + char('0' + info.param); });
+INSTANTIATE_TEST_SUITE_P(Modes, LinkModes, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string("Mode") + char('0' + std::get<0>(info.param))
+                                 + (std::get<1>(info.param) ? "TrailingCrLf" : "");
+                         });
 
 TEST_P(LinkModes, SplitMessageIsDispatchedOnlyWhenComplete)
 {
-    Make({.watchdogSeconds = 1, .mode = GetParam()});
+    Make({.watchdogSeconds = 1, .mode = Mode()});
     device.setSilent(true);
     ConnectUp();
     const QString body = QStringLiteral("<list_info>caf\u00e9</list_info>");
@@ -310,11 +338,11 @@ TEST_P(LinkModes, SplitMessageIsDispatchedOnlyWhenComplete)
 
 TEST_P(LinkModes, SeveralMessagesInOneWriteAreDispatchedInOrder)
 {
-    Make({.performMs = 300, .mode = GetParam()});
+    Make({.performMs = 300, .mode = Mode()});
     ConnectUp();
     device.sendMany({device.reply("<one/>"), device.notification("<two/>"),
                      device.reply("BM..", "commandBMP@127.0.0.1", "image/bmp"), device.reply("<four/>")});
-    if (GetParam() == rmQueued) { // queued first, then dispatched together TimePerformDataIn later
+    if (Mode() == rmQueued) { // queued first, then dispatched together TimePerformDataIn later
         ASSERT_TRUE(Wait([this] { return link->Queue.Count() == 4; }));
         EXPECT_TRUE(got.isEmpty());
         EXPECT_EQ(link->Queue.GetItem(3)->Sequence, 3);
@@ -323,13 +351,13 @@ TEST_P(LinkModes, SeveralMessagesInOneWriteAreDispatchedInOrder)
     EXPECT_EQ(Bodies(), (QStringList{"<one/>", "<two/>", "BM..", "<four/>"}));
     EXPECT_EQ(QString(QChar(got[0].via)) + got[1].via + got[2].via + got[3].via, QStringLiteral("RNSR"));
     EXPECT_EQ(got[1].kind, qmkNotification);
-    EXPECT_TRUE(link->Buffer.isEmpty());
+    EXPECT_TRUE(link->Buffer.trimmed().isEmpty()); // a trailing CR LF waits for the next message
     EXPECT_FALSE(link->Busy);
 }
 
 TEST_P(LinkModes, MessagesSplitAnywhereAndThousandsInOneWrite)
 {
-    Make({.mode = GetParam()});
+    Make({.mode = Mode()});
     ConnectUp();
     const QByteArray a = device.reply("<a>first</a>");
     const QByteArray b = device.notification("<b>second</b>");
@@ -349,7 +377,7 @@ TEST_P(LinkModes, MessagesSplitAnywhereAndThousandsInOneWrite)
 
 TEST_P(LinkModes, AFailingHandlerDropsOnlyItsMessage)
 {
-    Make({.mode = GetParam()});
+    Make({.mode = Mode()});
     ConnectUp();
     int bad = 0;
     throwOn = QStringLiteral("<bad/>");
@@ -371,7 +399,7 @@ TEST_P(LinkModes, AFailingHandlerDropsOnlyItsMessage)
 
 TEST_P(LinkModes, JunkTruncatedFramesAndAPeerClosingMidMessageDoNoHarm)
 {
-    Make({.reconnectMs = 200, .mode = GetParam()});
+    Make({.reconnectMs = 200, .mode = Mode()});
     ConnectUp();
     device.sendJunk(64 * 1024);
     device.send("QWP/1.1 200 OK\r\nContent-Len");
@@ -385,6 +413,72 @@ TEST_P(LinkModes, JunkTruncatedFramesAndAPeerClosingMidMessageDoNoHarm)
     ASSERT_TRUE(Wait([this] { return Bodies().contains(QStringLiteral("<after/>")); }));
     Pump(300);
     EXPECT_EQ(got.last().body, QStringLiteral("<after/>"));
+}
+
+// --- receive mode 0 ------------------------------------------------------------
+
+TEST_F(LinkTest, QueuedModeDoesNotWaitForTheNextMessage)
+{
+    Make({.performMs = 300, .mode = rmQueued});
+    ConnectUp();
+    const QByteArray next = device.reply("<next/>");
+    device.send(device.reply("<first/>") + next.left(20));
+    Pump(100);
+    device.send(next.mid(20, 10)); // completes nothing
+    ASSERT_TRUE(Wait([this] { return got.size() == 1; }, 2000));
+    EXPECT_EQ(got[0].body, QStringLiteral("<first/>"));
+    device.send(next.mid(30));
+    ASSERT_TRUE(Wait([this] { return got.size() == 2; }));
+    EXPECT_EQ(got[1].body, QStringLiteral("<next/>"));
+}
+
+TEST_F(LinkTest, QueuedModeDispatchesAFloodAtTheReceiveBound)
+{
+    Make({.performMs = 600000, .mode = rmQueued});
+    device.setTrailingCrLf(true);
+    ConnectUp();
+    const QByteArray big = device.reply(QByteArray(1024 * 1024, 'b'));
+    int maxQueued = 0;
+    for (int i = 0; i < 20; ++i) {
+        device.send(big);
+        ASSERT_TRUE(Wait([&] { return link->ReceivedCount + link->Queue.Count() == i + 1; }));
+        maxQueued = std::max(maxQueued, link->Queue.Count());
+    }
+    EXPECT_GE(got.size(), 14);
+    EXPECT_LE(maxQueued, 6); // about 3 MB held per 1 MB message
+}
+
+// --- the raw-data tap -----------------------------------------------------------
+
+// A secret split between two received texts, at every position, never reaches
+// the tap; the tap still shows everything else.
+TEST_F(LinkTest, RawDataTapMasksASecretSplitAtEveryPosition)
+{
+    Make();
+    device.setTrailingCrLf(true);
+    link->RawDataTap = true;
+    ConnectUp();
+    const QByteArray message = device.reply(
+        "<message type=\"query-results\"><config name=\"sip\"><password>Pa55word</password>"
+        "<sip_password>Zx81</sip_password><user>u</user></config></message>");
+    const QString whole = QString::fromLatin1(corvane::MaskXmlPasswords(message));
+    for (qsizetype cut = 1; cut < message.size(); ++cut) {
+        raw.clear();
+        link->IPPortCorvaneBrisalDataIn(message.left(cut));
+        link->IPPortCorvaneBrisalDataIn(message.mid(cut));
+        ASSERT_EQ(raw, whole) << "cut at " << cut;
+    }
+    EXPECT_EQ(got.size(), message.size() - 1);
+    EXPECT_FALSE(raw.contains(QStringLiteral("Pa55")));
+
+    // Over the wire, a read that ends inside a secret that the connection never finishes.
+    raw.clear();
+    device.send(message.left(message.indexOf("Pa55") + 2));
+    Pump(200);
+    device.closeConnection();
+    ASSERT_TRUE(Wait([this] { return disconnects == 1; }));
+    EXPECT_FALSE(raw.contains(QStringLiteral("Pa")));
+    EXPECT_TRUE(raw.endsWith(QStringLiteral("<password>****")));
 }
 
 // --- what is consumed ---------------------------------------------------------

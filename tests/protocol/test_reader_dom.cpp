@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane;
 
 TEST(XmlDom, ElementsMatchByLocalNameAndAttributesKeepMissingApartFromEmpty)
@@ -120,4 +122,54 @@ TEST(XmlMask, SecretsAreMaskedAndNothingElseChanges)
     }
     EXPECT_EQ(MaskXmlPasswords(QStringLiteral("<p>\u65e5</p><password>\u65e5\u672c</password>")),
               QStringLiteral("<p>\u65e5</p><password>****</password>"));
+}
+
+// A link's received texts are cut anywhere: whatever the cuts, the pieces shown
+// are exactly the whole stream masked, and no piece carries a secret.
+TEST(XmlMask, AStreamCutAnywhereShowsWhatTheWholeBodyShows)
+{
+    const QByteArray stream =
+        "QWP/1.1 200 OK\r\nContent-Length: 301\r\n\r\n<?xml version=\"1.0\"?><message type=\"query-results\">"
+        "<config name=\"sip\"><auth_password>s3cr&amp;t</auth_password><auth_user>u</auth_user>"
+        "<q:web_password a=\"x>y\">w3bpw</q:web_password ><!-- <b> --><password><![CDATA[cd</password>at4]]>"
+        "</password><password/><password_enabled>yes</password_enabled></config></message>\r\n";
+    const QByteArray whole = MaskXmlPasswords(stream);
+    const char* secrets[] = {"s3cr", "w3bpw", "cd", "at4"};
+    for (const char* secret : secrets)
+        ASSERT_FALSE(whole.contains(secret)) << secret;
+
+    // Every cut, and every second cut close enough to leave a piece within one tag or secret.
+    for (qsizetype a = 0; a <= stream.size(); ++a) {
+        for (qsizetype b = a; b <= std::min(stream.size(), a + 16); ++b) {
+            XmlSecretStreamMasker masker;
+            const QByteArray pieces[] = {masker.Feed(stream.left(a)), masker.Feed(stream.mid(a, b - a)),
+                                         masker.Feed(stream.mid(b)), masker.Finish()};
+            QByteArray shown;
+            for (const QByteArray& piece : pieces) {
+                for (const char* secret : secrets)
+                    ASSERT_FALSE(piece.contains(secret)) << "cuts " << a << ", " << b << ": " << piece.data();
+                shown += piece;
+            }
+            ASSERT_EQ(shown, whole) << "cuts " << a << ", " << b;
+        }
+    }
+}
+
+TEST(XmlMask, AStreamJoinedInTheMiddleShowsNothingUpToTheNextMessage)
+{
+    XmlSecretStreamMasker masker;
+    masker.Resync();
+    EXPECT_EQ(masker.Feed("cret</password></config></message>\r\nQW"), QByteArray());
+    EXPECT_EQ(masker.Feed("P/1.1 200 OK\r\n\r\n<a/>"), QByteArray("QWP/1.1 200 OK\r\n\r\n<a/>"));
+
+    // A secret that never ends is held up to a bound, then dropped with what
+    // follows up to the next message.
+    masker.Feed("<password>");
+    const QByteArray endless(64 * 1024, 'k');
+    QByteArray shown;
+    for (qsizetype sent = 0; sent <= XmlSecretStreamMasker::kMaxHeld; sent += endless.size())
+        shown += masker.Feed(endless);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_LT(masker.HeldSize(), 16);
+    EXPECT_EQ(masker.Feed(endless + "</password>NOTIFICATION x"), QByteArray("NOTIFICATION x"));
 }

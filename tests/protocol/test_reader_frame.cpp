@@ -137,6 +137,49 @@ TEST(ReaderFrame, ParseErrorFileHoldsTheMaskedBody)
     EXPECT_FALSE(other.LoadNotification(QStringLiteral("<a><password>1</password>")));
 }
 
+// A device that sends many bad bodies fills the log only up to a bound, and
+// two bodies within one millisecond keep a file each.
+TEST(ReaderFrame, ParseErrorFilesTakeASuffixAndStayUnderTheBound)
+{
+    corvane::test::TempProgramFolder folder;
+    const QString log = folder.path(QStringLiteral("log"));
+    QDir().mkpath(log);
+    const QDateTime when(QDate(2024, 3, 5), QTime(7, 8, 9, 45));
+    for (const char* body : {"<a", "<b", "<c"})
+        corvane::WriteParseErrorFile(body, when);
+    EXPECT_EQ(parseErrorFiles(folder), (QStringList{"ParseError202435789_ms45.txt", "ParseError202435789_ms45_2.txt",
+                                                    "ParseError202435789_ms45_3.txt"}));
+    QFile second(log + QStringLiteral("/ParseError202435789_ms45_2.txt"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), QByteArray("<b\r\n"));
+    QDir(log).removeRecursively();
+    QDir().mkpath(log);
+
+    // Oldest first, by bytes and by files; other files of the folder stay.
+    QFile other(log + QStringLiteral("/events05_03_24.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(5000, 'e'));
+    other.close();
+    const corvane::ParseErrorLogBound bound{.bytes = 1000, .files = 3};
+    for (int i = 0; i < 6; ++i) {
+        const QDateTime at = when.addSecs(i);
+        corvane::WriteParseErrorFile(QByteArray(298, char('0' + i)), at, bound);
+        QFile written(corvane::ParseErrorFileName(at));
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        written.setFileTime(at, QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(parseErrorFiles(folder).size(), 3);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_TRUE(QFile::exists(corvane::ParseErrorFileName(when.addSecs(i)))) << i;
+    EXPECT_TRUE(other.exists());
+
+    const corvane::ParseErrorLogBound small{.bytes = 700, .files = 100};
+    corvane::WriteParseErrorFile(QByteArray(298, 'n'), when.addSecs(10), small);
+    EXPECT_EQ(parseErrorFiles(folder).size(), 2); // the two newest, 600 bytes
+    EXPECT_TRUE(QFile::exists(corvane::ParseErrorFileName(when.addSecs(10))));
+    EXPECT_TRUE(QFile::exists(corvane::ParseErrorFileName(when.addSecs(5))));
+}
+
 TEST(ReaderFrame, NumberAndDateTimeConversions)
 {
     EXPECT_EQ(corvane::XmlTextToNumber(QStringLiteral("-42")), -42);

@@ -1,6 +1,6 @@
 #include "InstallationFixture.h"
 
-#include "protocol/uCorvaneBrisalClassesRecords.h"
+#include "storage/uEquipmentPlacement.h"
 
 using namespace corvane;
 using namespace corvane::test;

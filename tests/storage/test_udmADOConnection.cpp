@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -70,21 +75,66 @@ TEST_F(InstallationDatabase, FirstOpenRunsTheWholeUpgradeAndSecondOpenAddsNothin
 
 TEST_F(InstallationDatabase, AnInterruptedUpgradeGoesOnWhereItStopped)
 {
-    // A file that already has some of the later tables and rows.
+    // A file that an earlier run left half-way through several steps.
     {
         QSqlDatabase raw = OpenDatabaseFile("raw", TdmADOConnection::InstallationFilePath("Test"));
         RunSql(raw, "CREATE TABLE AccountSIP (IdAccountSIP INTEGER PRIMARY KEY AUTOINCREMENT, Description TEXT, "
                     "DisplayName TEXT, UserName TEXT, AuthUser TEXT, AuthPwd TEXT, AuthRealm TEXT, ProviderName TEXT)");
         RunSql(raw, "INSERT INTO EQUIPMENTTYPE (Id, DescDevice, DescText) VALUES (7, 'CORVANE_MORVIK', 'Corvane Morvik')");
         RunSql(raw, "ALTER TABLE CONTACTBOOK ADD COLUMN idInterface INTEGER");
+        RunSql(raw, "ALTER TABLE CORVANELISTITEMS ADD COLUMN CH1recall_mode INTEGER");
+        RunSql(raw, "CREATE TABLE GROUPS (IDGROUP INTEGER PRIMARY KEY AUTOINCREMENT, DESCRIPTION TEXT, DISPLAYNAME TEXT)");
         raw = QSqlDatabase();
         CloseDatabase("raw");
     }
     ASSERT_TRUE(open());
     EXPECT_EQ(column("SELECT Id FROM EQUIPMENTTYPE ORDER BY rowid"),
               QStringList({"0", "1", "2", "3", "7", "4", "5", "6"}));
-    // Step 3 adds only when its probe fails; the probe passed, so the other two stay missing.
-    EXPECT_FALSE(columnsOf(db(), "CONTACTBOOK").contains("idProfile"));
+    EXPECT_EQ(columnsOf(db(), "CONTACTBOOK").mid(7), QStringList({"idInterface", "idProfile", "IdAccountSIP"}));
+    EXPECT_TRUE(columnsOf(db(), "CORVANELISTITEMS").contains("CH2recall_mode"));
+    EXPECT_EQ(columnsOf(db(), "CORVANEGROUP"), QStringList({"IDGROUP", "IDCORVANEDDBB", "IdCorvaneDevice"}));
+    EXPECT_TRUE(TrySql(db(), "UPDATE CONTACTBOOK SET idProfile = 1, IdAccountSIP = 2"));
+}
+
+// A program killed between two statements of the upgrade: the next open
+// finishes it, whichever statement the kill fell before.
+TEST_F(InstallationDatabase, AKillDuringTheUpgradeLeavesAFileTheNextOpenCompletes)
+{
+    const QString firstOpenSchema = [this] {
+        makeInstallation(QStringLiteral("Reference"));
+        EXPECT_TRUE(open(QStringLiteral("Reference")));
+        const QString schema = schemaText(db());
+        module->Disconnect();
+        return schema;
+    }();
+    const char* killBefore[] = {"ADD COLUMN idProfile", "ADD COLUMN CH2recall_mode", "create table CORVANEGROUP",
+                                "DROP TABLE CORVANEGROUP", "ADD COLUMN CH2RTP_TX"};
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    for (const char* statement : killBefore) {
+        SCOPED_TRACE(statement);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        makeInstallation(QStringLiteral("Test"));
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            SetSchemaUpgradeWatcher([statement](const QString& sql) {
+                if (sql.contains(QLatin1String(statement)))
+                    ::raise(SIGKILL);
+            });
+            TdmADOConnection dying;
+            dying.OpenInstallation(QStringLiteral("Test"));
+            ::_exit(0); // the statement never came: the parent sees the wrong status
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        ASSERT_TRUE(open());
+        EXPECT_EQ(schemaText(db()), firstOpenSchema);
+        EXPECT_TRUE(TrySql(db(), "UPDATE CONTACTBOOK SET idProfile = 1"));
+        module->Disconnect();
+    }
 }
 
 TEST_F(InstallationDatabase, OpenFixesGroupsNamesAndIncomingDevices)

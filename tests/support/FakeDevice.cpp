@@ -336,6 +336,8 @@ QByteArray FakeDevice::reply(const QByteArray& body, const QByteArray& messageId
         out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
+    if (m_trailingCrLf)
+        out += "\r\n";
     return out;
 }
 
@@ -346,6 +348,8 @@ QByteArray FakeDevice::notification(const QByteArray& body, const QByteArray& co
     out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     out += body;
+    if (m_trailingCrLf)
+        out += "\r\n";
     return out;
 }
 
@@ -354,7 +358,7 @@ QByteArray FakeDevice::keepAliveAnswer(bool withLength) const
     QByteArray out = "QWP/" + m_version + " 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n";
     if (withLength)
         out += "Content-Length: 0\r\n";
-    return out + "\r\n";
+    return out + (m_trailingCrLf ? "\r\n\r\n" : "\r\n");
 }
 
 bool FakeDevice::bindUdp(quint16 port, const QHostAddress& address)

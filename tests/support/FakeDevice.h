@@ -57,6 +57,9 @@ public:
     void setSilent(bool on) { m_silent = on; }                   // answers nothing, not even keep-alives
     void setAnswerKeepAlives(bool on) { m_answerKeepAlives = on; }
     void setKeepAliveAnswerHasLength(bool on) { m_keepAliveWithLength = on; }
+    // Envelopes end with the CR LF that follows every message's body on the wire
+    // (not counted in its Content-Length). Off: each ends with its body.
+    void setTrailingCrLf(bool on) { m_trailingCrLf = on; }
     // When a received frame holds `match`, `reply` is sent back in one write.
     void addReply(const QByteArray& match, const QByteArray& reply);
     // Called for every frame after the automatic answers.
@@ -120,6 +123,7 @@ private:
     bool m_silent = false;
     bool m_answerKeepAlives = true;
     bool m_keepAliveWithLength = false;
+    bool m_trailingCrLf = false;
     QList<QPair<QByteArray, QByteArray>> m_replies;
     QByteArray m_received;
     QByteArray m_pending;          // bytes of the current connection not yet cut into frames

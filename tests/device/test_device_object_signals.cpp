@@ -1,0 +1,154 @@
+// The device object's events as Qt signals for many subscribers, errors that
+// stop at the event, and database steps that fail while the link comes and goes.
+#include "DeviceObjectFixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <stdexcept>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+// Holds the installation file's write lock from a second connection, as
+// another program working on the installation would.
+class InstallationLock {
+public:
+    explicit InstallationLock(const QString& file)
+        : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        m_locked = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~InstallationLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QString m_name;
+    bool m_locked = false;
+};
+
+} // namespace
+
+TEST_F(DeviceObjectTest, EventsReachThePanelHandlerThenEverySubscriberUntilItIsDestroyed)
+{
+    TestCorvane* d = create(id);
+    QStringList order;
+    d->OnConnected = [&](int, const QString&) { order << QStringLiteral("panel"); };
+    auto grid = std::make_unique<QObject>();
+    QObject dialog;
+    QObject::connect(d, &TCorvane::connected, grid.get(), [&](int, const QString&) { order << QStringLiteral("grid"); });
+    QObject::connect(d, &TCorvane::connected, &dialog, [&](int, const QString&) { order << QStringLiteral("dialog"); });
+    int systems = 0;
+    QObject::connect(d, &TCorvane::systemReceived, grid.get(), [&](int deviceId) {
+        EXPECT_EQ(deviceId, id);
+        ++systems;
+    });
+
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (QStringList{"panel", "grid", "dialog"}));
+    EXPECT_TRUE(d->IsConnected());
+    EXPECT_EQ(d->State(), csConnected);
+    EXPECT_EQ(d->DeviceId(), id);
+    EXPECT_EQ(d->Port(), fake.port());
+
+    // A destroyed subscriber is gone from the event; the others still hear it.
+    grid.reset();
+    order.clear();
+    fake.closeConnection();
+    ASSERT_TRUE(fake.waitFor([&] { return d->State() == csDisconnected; }));
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return order.size() == 2; }));
+    settle(50);
+    EXPECT_EQ(order, (QStringList{"panel", "dialog"}));
+    EXPECT_EQ(systems, 0);
+}
+
+TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStillArrives)
+{
+    TestCorvane* d = create(id);
+    d->OnConnected = [](int, const QString&) { throw std::runtime_error("panel broke"); };
+    QObject window;
+    int connects = 0;
+    QObject::connect(d, &TCorvane::connected, &window, [&](int, const QString&) {
+        ++connects;
+        throw std::runtime_error("window broke");
+    });
+    int systems = 0;
+    QObject::connect(d, &TCorvane::systemReceived, &window, [&](int) { ++systems; });
+
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
+    EXPECT_EQ(connects, 1) << "the panel's error does not keep the event from the window";
+    EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
+    // The system query still goes out after both failed, and its reply is announced.
+    ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(SystemQueryText()); }));
+    reply(FamilyFixture(QStringLiteral("system_brisal.xml")));
+    ASSERT_TRUE(fake.waitFor([&] { return systems == 1; }));
+
+    // Within one notification: the first channel's handler throws, the
+    // channel after it is still announced.
+    std::vector<int> statuses;
+    d->OnChannelStatus = [&](TChannelItem* c) {
+        statuses.push_back(c->Index);
+        throw std::runtime_error("status broke");
+    };
+    std::vector<int> heard;
+    QObject::connect(d, &TCorvane::channelStatus, &window, [&](TChannelItem* c) { heard.push_back(c->Index); });
+    notify(QStringLiteral("<?xml version=\"1.0\"?><message type=\"notification\"><changed>"
+                          "<device name=\"dev_channel_1\"><status>MAIN_ACTIVE</status></device>"
+                          "<device name=\"dev_channel_2\"><status>MAIN_ACTIVE</status></device>"
+                          "</changed></message>"));
+    ASSERT_TRUE(fake.waitFor([&] { return heard.size() >= 2; }));
+    EXPECT_EQ(statuses, (std::vector<int>{0, 1}));
+    EXPECT_EQ(heard, (std::vector<int>{0, 1}));
+}
+
+TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)
+{
+    TestCorvane* d = create(id);
+    QStringList events;
+    d->OnConnected = [&](int, const QString&) { events << QStringLiteral("connected"); };
+    d->OnDisconnected = [&](int, const QString&) {
+        events << QStringLiteral("disconnected");
+        EXPECT_EQ(d->State(), csDisconnected) << "no window may see a dropped device as connected";
+    };
+    QObject window;
+    int drops = 0;
+    QObject::connect(d, &TCorvane::disconnected, &window, [&](int, const QString&) { ++drops; });
+
+    auto lock = std::make_unique<InstallationLock>(db().databaseName());
+    ASSERT_TRUE(lock->locked());
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }, 10000));
+    EXPECT_EQ(events, QStringList{"connected"});
+    // The device does not stay blank: its system query still goes out.
+    ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(SystemQueryText()); }, 10000));
+
+    fake.closeConnection();
+    ASSERT_TRUE(fake.waitFor([&] { return drops == 1; }, 10000));
+    EXPECT_EQ(events, (QStringList{"connected", "disconnected"}));
+    EXPECT_EQ(d->State(), csDisconnected);
+    EXPECT_FALSE(d->IsConnected());
+
+    // Once the installation is free again the next connect writes its row.
+    lock.reset();
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
+    EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
+}
