@@ -118,6 +118,9 @@ void FakeDevice::adopt(QTcpSocket* socket)
         ++m_closed;
         socket->deleteLater();
     });
+    // A peer that talks first may have sent before anyone listened for it.
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &FakeDevice::onReadyRead, Qt::QueuedConnection);
 }
 
 bool FakeDevice::isConnected() const

@@ -1,0 +1,101 @@
+#pragma once
+// The search for new devices behind the "Searching new equipment" window: one
+// discovery port per interface (or the demonstration source), the ticks of the
+// search, the devices found that the installation does not hold yet, and
+// their insertion.
+#include "device/udmIPConnections.h"
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class TdmADOConnection;
+class TAutoDiscoverySearch;
+
+// The devices found: a check column (checked = ticked for insertion),
+// "Proposed description", "IP", "Port", "Type".
+class TDiscoveryListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDiscoveryListModel(TAutoDiscoverySearch* Search);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    friend class TAutoDiscoverySearch;
+    TAutoDiscoverySearch* m_search;
+};
+
+class TAutoDiscoverySearch : public QObject {
+    Q_OBJECT
+public:
+    struct Row {
+        std::unique_ptr<TBasicCorvaneNecessaryType> Entry;
+        QString ProposedDescription;
+        bool Ticked = false;
+    };
+
+    // Reads the demonstration flag and the tick limit; nothing starts yet.
+    TAutoDiscoverySearch(const QString& InstallationName, TdmADOConnection* Connection, QObject* Parent = nullptr);
+    ~TAutoDiscoverySearch() override;
+
+    // Starts the search on these interfaces (loopback and "0.0.0.0" are not
+    // searched), or the demonstration source in demonstration mode. A failure
+    // ends the search through Finished, posted to the event loop, so that the
+    // caller has connected to it by then.
+    void Start(const TIPValuesList& Interfaces, quint16 RemotePort = corvane::kDiscoveryPort);
+
+    // The interfaces to show: every one but "127.0.0.1", as (address, mask).
+    QList<QPair<QString, QString>> ShownInterfaces;
+    // The broadcast addresses searched, one per port.
+    QStringList SearchedAddresses() const;
+
+    void AddFoundDevice(const QString& SourceAddress, int Port, TCorvaneModel ModelType, const QString& IdCorvaneDevice);
+    const std::vector<Row>& Rows() const { return m_rows; }
+    TDiscoveryListModel* Model() { return &m_model; }
+    void ToggleRow(int Row);
+    bool HasCheckedRow() const;
+    // Whether a device of the installation has that description.
+    bool DescriptionExists(const QString& Description);
+    // Inserts one ticked row with the description the user confirmed.
+    void InsertRow(int Row, const QString& Description);
+    // Stops the ports and the timers; emits Finished once.
+    void Finish();
+
+    bool DemoMode = false;
+    bool Searching = false;
+    int TickCount = 0;
+    int TickLimit = 50;
+    TdmIPConnectionsList Ports;
+    std::unique_ptr<TdmIPConnectionsDEMO> Demo;
+    QTimer TimerStartAutoDesc;
+    QTimer TimerStartAutoDescDEMO;
+
+signals:
+    void Progress(int TickCount, int TickLimit);
+    // The time is up and devices were found: the user chooses now.
+    void SearchEnded();
+    void Finished();
+
+private:
+    void StartDiscovery(const TIPValuesList& Interfaces, quint16 RemotePort);
+    void StartDemoDiscovery();
+    void Tick(bool Demo);
+    void StopPorts();
+    void AddListRow(std::unique_ptr<TBasicCorvaneNecessaryType> Entry);
+
+    QString m_installationName;
+    TdmADOConnection* m_connection;
+    int m_nameCounter = 0;
+    std::vector<Row> m_rows;
+    TDiscoveryListModel m_model;
+    bool m_finished = false;
+    friend class TDiscoveryListModel;
+};

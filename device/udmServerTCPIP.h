@@ -1,0 +1,174 @@
+#pragma once
+// The server for devices that open the control connection themselves. Every
+// new connection is asked who it is (list_info, query id 3); the answer either
+// binds the connection to the link of the known device's panel, or lists the
+// device as new and inserts it into the installation when the countdown ends.
+// A bound connection's received text goes to its link only.
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class TCorvane;
+class TdmADOConnection;
+
+namespace corvane {
+
+class InboundPanelList;
+
+constexpr quint16 kInboundServerPort = 4422;
+// What an unidentified connection may send before its answer is recognised.
+constexpr qsizetype kMaxIdentificationBytes = 64 * 1024;
+// Connections not bound to a device that are held at once; more are refused.
+constexpr int kMaxUnboundConnections = 32;
+// An unbound connection silent this long is closed.
+constexpr int kUnboundSilenceMs = 60 * 1000;
+
+// Whether the main window starts the server at the equipment load: GENERAL
+// INCOMING_RMT_CONNECT (default on) and demonstration mode off.
+bool InboundServerWanted();
+
+} // namespace corvane
+
+class TdmServerTCPIP;
+
+// The devices listed for insertion, as the window shows them: a check column
+// (checked = marked for insertion), "Proposed description", "IP", "Port", "Type".
+class TServerListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TServerListModel(TdmServerTCPIP* Server);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void Reset();
+
+private:
+    friend class TdmServerTCPIP;
+    TdmServerTCPIP* m_server;
+};
+
+class TdmServerTCPIP : public QObject, public corvane::LinkDaemon {
+    Q_OBJECT
+public:
+    // One listed device: its connection and the row's state.
+    struct ListedRow {
+        int ConnectionId = -1;
+        QString ProposedDescription;
+        bool Marked = true;
+    };
+
+    // Starts listening on Port at once (IsListening tells whether it could).
+    TdmServerTCPIP(const QString& InstallationName, TdmADOConnection* Connection, corvane::InboundPanelList* Panels,
+                   quint16 Port = corvane::kInboundServerPort, QObject* Parent = nullptr);
+    ~TdmServerTCPIP() override; // FormDestroy
+
+    bool IsListening() const;
+    quint16 ServerPort() const;
+
+    void SetAutoInsertTicks(int Value);
+    int AutoInsertTicks() const { return m_tickLimit; }
+    int TickCount() const { return m_ticks; }
+    bool CountdownRunning() const { return TimerAutoInsert.isActive(); }
+    // For tests: how long an unbound connection may stay silent.
+    void SetUnboundSilenceMs(int Value);
+
+    const TCorvaneAsClientList& Clients() const { return m_clients; }
+    const std::vector<ListedRow>& Rows() const { return m_rows; }
+    TServerListModel* Model() { return &m_model; }
+    // The client record of a listed row; none out of range.
+    TCorvaneAsClient* RowClient(int Row) const;
+    // Whether that connection is bound to a device's link.
+    bool IsBound(int ConnectionId) const;
+
+    // "Add selected" (also run by the countdown): inserts every marked row.
+    void BIncludeClick();
+    // "Cancel": stops the countdown and hides the window; the rows stay.
+    void BCancelClick();
+    // A click on a row toggles its mark.
+    void ToggleRow(int Row);
+
+    // Fired by "Add selected" when at least one device was added.
+    std::function<void(QObject* Sender)> OnEquipmentAdded;
+
+    // corvane::LinkDaemon
+    void SetConnectionConnected(int ConnectionId, bool Value) override;
+    void CloseConnection(int ConnectionId) override;
+    void SendToConnection(int ConnectionId, const QByteArray& Frame) override;
+
+    QTimer TimerAutoInsert;
+
+signals:
+    void ShowRequested();
+    void HideRequested();
+    // The countdown's progress: position 0 .. maximum.
+    void ProgressChanged(int Position, int Maximum);
+
+private:
+    struct Connection {
+        QPointer<QTcpSocket> Socket;
+        QByteArray Pending;              // an unidentified connection's text so far
+        corvane::QwpMessageCutter Cutter;
+        QElapsedTimer LastHeard;
+        QPointer<TCorvane> BoundDevice;  // the device whose link this connection feeds
+        bool Held = false;               // claims a device that is connected elsewhere
+    };
+
+    void OnNewConnection();
+    void OnReadyRead(int ConnectionId);
+    void OnSocketDisconnected(int ConnectionId);
+    void ipwIPDaemon1Connected(QTcpSocket* Socket);
+    void ipwIPDaemon1DataIn(int ConnectionId, const QByteArray& Text);
+    void ipwIPDaemon1Disconnected(int ConnectionId, int StatusCode, const QString& Description);
+
+    void SendListInfoQuery(int ConnectionId);
+    void HandleUnboundData(int ConnectionId, const QByteArray& Text);
+    void Identify(int ConnectionId, const TCorvaneMessage& Message);
+    void Claim(TCorvaneAsClient& Client);
+    bool IsNewDevice(const QString& Id);
+    bool IsListed(const QString& Id) const;
+    void AddListItem(TCorvaneAsClient& Client);
+    void RemoveListItem(int ConnectionId);
+    void BindDevicePanel(TCorvane* Device, const QString& Id, int ConnectionId);
+    void UpdateDeviceAddress(TCorvane* Device, const QString& IP, int Port);
+    // Unbinds the device bound to that connection, if any; answers its equipment id.
+    QString Unbind(int ConnectionId, int StatusCode, const QString& Description);
+    void RetryHeldClaims(const QString& Id);
+    void Sweep();
+    int UnboundCount() const;
+    TCorvane* BoundDevice(int ConnectionId) const;
+    Connection* Conn(int ConnectionId) const;
+    void TimerAutoInsertTimer();
+    void CloseAll();
+
+    QString m_installationName;
+    TdmADOConnection* m_connection;
+    corvane::InboundPanelList* m_panels;
+    QTcpServer* m_server = nullptr;
+    std::map<int, std::unique_ptr<Connection>> m_connections; // by connection id, oldest first
+    TCorvaneAsClientList m_clients;
+    std::vector<ListedRow> m_rows;
+    TServerListModel m_model;
+    int m_nextConnectionId = 1;
+    int m_ticks = 0;
+    int m_tickLimit = 100;
+    int m_descriptionCounter = 0;
+    int m_silenceMs = corvane::kUnboundSilenceMs;
+    QTimer m_sweep;
+    bool m_closing = false;
+
+    friend class TServerListModel;
+};

@@ -1,0 +1,31 @@
+#include "device/ui/uMessageService.h"
+
+#include <QMessageBox>
+
+namespace corvane {
+
+namespace {
+MessageService::Responder& Current()
+{
+    static MessageService::Responder responder;
+    return responder;
+}
+
+bool Show(QWidget* Parent, const QString& Text, bool OkCancel)
+{
+    if (const auto& responder = Current())
+        return responder(Text, OkCancel);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
+                    OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, Parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Ok;
+}
+} // namespace
+
+void MessageService::SetResponder(Responder responder) { Current() = std::move(responder); }
+
+void MessageService::Inform(QWidget* Parent, const QString& Text) { Show(Parent, Text, false); }
+
+bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return Show(Parent, Text, true); }
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+// Message boxes of the device windows go through here, so that tests can
+// answer them instead of a user.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace corvane {
+
+class MessageService {
+public:
+    // (text, asks OK or Cancel) -> OK pressed. Empty: real message boxes.
+    using Responder = std::function<bool(const QString& Text, bool OkCancel)>;
+    static void SetResponder(Responder responder);
+
+    // An information box with OK.
+    static void Inform(QWidget* Parent, const QString& Text);
+    // An information box with OK and Cancel; true for OK.
+    static bool AskOkCancel(QWidget* Parent, const QString& Text);
+};
+
+} // namespace corvane

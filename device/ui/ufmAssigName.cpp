@@ -1,0 +1,34 @@
+#include "device/ui/ufmAssigName.h"
+
+#include "device/ui/uMessageService.h"
+#include "ui_ufmAssigName.h"
+
+TfmAssigName::TfmAssigName(QWidget* Owner, int Port, const QString& Host, const QString& ProposedName,
+                           std::function<bool(const QString&)> DescriptionTaken)
+    : QDialog(Owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TfmAssigName>()), m_descriptionTaken(std::move(DescriptionTaken))
+{
+    ui->setupUi(this);
+    ui->LIP->setText(Host + QStringLiteral(" : ") + QString::number(Port));
+    ui->EDesc->setText(ProposedName);
+    ui->EDesc->selectAll();
+    connect(ui->B1, &QPushButton::clicked, this, &TfmAssigName::B1Click);
+    connect(ui->EDesc, &QLineEdit::returnPressed, this, &TfmAssigName::B1Click);
+    setWindowModality(Qt::ApplicationModal);
+}
+
+TfmAssigName::~TfmAssigName() = default;
+
+QString TfmAssigName::Description() const { return ui->EDesc->text(); }
+
+void TfmAssigName::B1Click()
+{
+    const QString description = Description();
+    if (description.isEmpty())
+        return;
+    if (m_descriptionTaken && m_descriptionTaken(description)) {
+        corvane::MessageService::Inform(this, QStringLiteral("Existing Corvane Brisal with inserted Description"));
+        return;
+    }
+    accept();
+}
