@@ -1,5 +1,6 @@
 // The panel class of every model type. Each model panel joins here.
 #include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneGenericVisual01.h"
 
 namespace corvane::panels {
@@ -8,6 +9,18 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
                                      int Port, int ViewMode, TdmADOProjects* Projects, int IdCorvaneDDBB)
 {
     switch (ModelType) {
+    case 1:
+        return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    // Known models without a panel of their own yet, each with its device class.
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
+                                          ModelType);
     default:
         return new TfmCorvaneGenericVisual(ModelType, nullptr, Connection, Host, Port, ViewMode, Projects,
                                            IdCorvaneDDBB);

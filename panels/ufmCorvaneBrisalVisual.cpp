@@ -1,0 +1,728 @@
+#include "panels/ufmCorvaneBrisalVisual.h"
+
+#include "ui_ufmCorvaneBrisalVisual.h"
+
+#include "device/uTCorvane.h"
+#include "device/uTCorvaneFactory.h"
+#include "device/ui/ufmVumeterX.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/ufmChannelInfo.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+using namespace corvane;
+using corvane::panels::ColorFromInt;
+
+namespace {
+constexpr int kGreen = 32768;        // RGB 0, 128, 0
+constexpr int kRed = 255;
+constexpr int kBrightGreen = 65408;  // RGB 128, 255, 0
+constexpr int kWhite = 16777215;
+constexpr int kIdleGrey = 15395562;  // RGB 234, 234, 234
+constexpr int kShapePen = 8421440;   // RGB 64, 128, 128
+
+QPixmap Picture(PanelPicture Which)
+{
+    return DrawPanelPicture(Which);
+}
+
+void SetBackground(QWidget* Widget, int Colour)
+{
+    QPalette p = Widget->palette();
+    p.setColor(QPalette::Window, ColorFromInt(Colour));
+    Widget->setPalette(p);
+    Widget->setAutoFillBackground(true);
+}
+
+void SetTextColour(QLabel* Label, int Colour)
+{
+    QPalette p = Label->palette();
+    p.setColor(QPalette::WindowText, ColorFromInt(Colour));
+    Label->setPalette(p);
+}
+
+} // namespace
+
+TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& Host,
+                                               int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_,
+                                               TCorvaneModel DeviceModel)
+    : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_)
+    , ui(std::make_unique<Ui::TfmCorvaneBrisalVisual>())
+{
+    // 1. The device object and its events.
+    SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
+    BindDeviceEvents();
+
+    ui->setupUi(this);
+    TimerNotifyExample = new QTimer(this);
+    TimerNotifyExample->setObjectName(QStringLiteral("TimerNotifyExample"));
+    TimerNotifyExample->setInterval(500);
+    connect(TimerNotifyExample, &QTimer::timeout, this, &TfmCorvaneBrisalVisual::BlinkTick);
+    TimerInComingCallShakeCHx = new QTimer(this);
+    TimerInComingCallShakeCHx->setObjectName(QStringLiteral("TimerInComingCallShakeCHx"));
+    TimerInComingCallShakeCHx->setInterval(1000);
+    connect(TimerInComingCallShakeCHx, &QTimer::timeout, this, &TfmCorvaneBrisalVisual::IncomingTick);
+
+    // Pictures, all drawn by the program.
+    ui->ImOnAIRON->setPixmap(Picture(PanelPicture::OnAirOn));
+    ui->ImOnAIROFF->setPixmap(Picture(PanelPicture::OnAirOff));
+    ui->ImgSyncGreen->setPixmap(Picture(PanelPicture::LampGreen));
+    ui->ImgSyncRed->setPixmap(Picture(PanelPicture::LampRed));
+    ui->ImgSyncGray->setPixmap(Picture(PanelPicture::LampGray));
+    ui->ImgLogoType->setPixmap(Picture(PanelPicture::Logo));
+    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
+        shape->setFrameShape(QFrame::Box);
+    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4}) {
+        QPalette p = shape->palette();
+        p.setColor(QPalette::WindowText, ColorFromInt(kShapePen));
+        shape->setPalette(p);
+    }
+    SetBackground(ui->PanelScreen, 0);
+    ui->shp3->lower();
+    ui->shp4->lower();
+
+    // 2. The shared controls of the base.
+    SetBackground(ui->PanelScreenCH1Left, kIdleGrey);
+    SetBackground(ui->PanelScreenCH2Left, kIdleGrey);
+    StatusLabel[0] = ui->LStatusCH1;
+    DetailLabel[0] = ui->LStatusCH1Plus;
+    StatusLabel[1] = ui->LStatusCH2;
+    DetailLabel[1] = ui->LStatusCH2Plus;
+    LeftPanel[0] = ui->PanelScreenCH1Left;
+    LeftPanel[1] = ui->PanelScreenCH2Left;
+    LeftCaption[0] = ui->LCaptionCH1;
+    LeftCaption[1] = ui->LCaptionCH2;
+    BodyPanel[0] = ui->PanelScreenCH1body;
+    BodyPanel[1] = ui->PanelScreenCH2Body;
+    for (QLabel* l : {ui->LStatusCH1, ui->LStatusCH1Plus, ui->LStatusCH2, ui->LStatusCH2Plus}) {
+        QFont f = l->font();
+        f.setPointSize(7);
+        l->setFont(f);
+    }
+
+    // 3. Status font, cleared lines, colour, main panel, dragging.
+    ScreenImage = ui->ImageScreen;
+    MainPanel = ui->PanelMain;
+    NameLabel = ui->LName;
+    PlaceFromDatabase();
+
+    // User actions.
+    connect(ui->BCall1, &QToolButton::clicked, this, [this] { BCallClick(0); });
+    connect(ui->BCall2, &QToolButton::clicked, this, [this] { BCallClick(1); });
+    connect(ui->BOnAirCh1, &QToolButton::clicked, this, [this] { BOnAirClick(0); });
+    connect(ui->BOnAirCh2, &QToolButton::clicked, this, [this] { BOnAirClick(1); });
+    connect(ui->BConfig, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BConfigClick);
+    connect(ui->BGeneral, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BGeneralClick);
+    connect(ui->BCallBook, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BCallBookClick);
+    connect(ui->BEthernetConfig, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BEthernetConfigClick);
+    connect(ui->BMiscellaneous, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BMiscellaneousClick);
+    connect(ui->BNetWorkSettings, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BNetWorkSettingsClick);
+    connect(ui->BVu, &QPushButton::clicked, this, &TfmCorvaneBrisalVisual::BVuClick);
+    connect(ui->Delete1, &QAction::triggered, this, &TfmCorvaneBrisalVisual::Delete1Click);
+    connect(ui->emporalConnect1, &QAction::triggered, this, [this] { Connect(); });
+    connect(ui->emporalDisconnect1, &QAction::triggered, this, [this] {
+        if (Device && Device->Link)
+            Device->Link->Disconnect();
+    });
+    connect(ui->GetCurrentScree1, &QAction::triggered, this, [this] {
+        if (Device)
+            Device->RequestScreen();
+    });
+    pm1 = new QMenu(ui->PanelMain);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    pm1->addAction(ui->Delete1);
+    pm1->addSeparator();
+    pm1->addAction(ui->emporalConnect1);
+    pm1->addAction(ui->emporalDisconnect1);
+    pm1->addSeparator()->setVisible(false);
+    pm1->addAction(ui->GetCurrentScree1);
+    connect(ui->PanelMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(ui->PanelMain->mapToGlobal(at)); });
+    // The channel lines open the popup and highlight under the mouse.
+    for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH1Left), static_cast<QWidget*>(ui->PanelScreenCH1body),
+                       static_cast<QWidget*>(ui->LStatusCH1), static_cast<QWidget*>(ui->LStatusCH1Plus),
+                       static_cast<QWidget*>(ui->LCaptionCH1), static_cast<QWidget*>(ui->PanelScreenCH2Left),
+                       static_cast<QWidget*>(ui->PanelScreenCH2Body), static_cast<QWidget*>(ui->LStatusCH2),
+                       static_cast<QWidget*>(ui->LStatusCH2Plus), static_cast<QWidget*>(ui->LCaptionCH2),
+                       static_cast<QWidget*>(ui->LIP)})
+        w->installEventFilter(this);
+
+    ConfirmDelete = [](QWidget* Parent, std::function<void()> Ok) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ControlCorvane"),
+                                    QStringLiteral("Are you sure?"), QMessageBox::Ok | QMessageBox::Cancel, Parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, box, [Ok](int result) {
+            if (result == QMessageBox::Ok && Ok)
+                Ok();
+        });
+        box->open();
+    };
+    WebPageOpener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
+
+    Logon.DeviceName = [this] { return ui->LName->text(); };
+    Logon.OnGiveUp = [this] {
+        FRecreateAfterLogon = false;
+        if (OnDelete)
+            OnDelete(IdCorvaneDDBB);
+    };
+    Logon.OnFinished = [this] {
+        if (!FRecreateAfterLogon)
+            return;
+        FRecreateAfterLogon = false;
+        RequestRecreateDevice();
+    };
+
+    // 4. Lamps and glyphs of both channels.
+    for (int c = 0; c < 2; ++c) {
+        ShowAudioPresence(c);
+        ShowOnAir(c);
+        SetCallGlyphs(c, 0, true);
+    }
+
+    // 5. Layout by view mode; the list view lays nothing out.
+    if (ViewMode == 1)
+        SmallLayout();
+    else if (ViewMode != 3)
+        NormalLayout();
+
+    // 6. Idle look, captions, place.
+    ShowInitialState(1);
+    ui->LIP->setText(Host);
+    ui->PanelMain->setCursor(Qt::SizeAllCursor);
+    ui->PanelCHs->lower();
+    ui->shp3->lower();
+    ui->shp4->lower();
+    ShowUris();
+}
+
+TfmCorvaneBrisalVisual::~TfmCorvaneBrisalVisual()
+{
+    // The windows still talk to the device while they close.
+    TimerNotifyExample->stop();
+    TimerInComingCallShakeCHx->stop();
+    CloseChildForms(true);
+}
+
+bool TfmCorvaneBrisalVisual::IsTCPIPClient()
+{
+    return Database() ? Database()->IsTCPIPClient() : true;
+}
+
+// ---------------------------------------------------------------- operations
+
+void TfmCorvaneBrisalVisual::BindDeviceEvents()
+{
+    if (!Device)
+        return;
+    BindBaseDeviceEvents();
+    TCorvane* d = Device;
+    d->OnContactListReceived = [](int) {};
+    d->OnLineConfiguration = [this](const QString& line) { DoLineConfiguration(line); };
+    d->OnChannelAudioPresence = [this](TChannelItem* item, bool tx, bool rx) {
+        const int c = item->Index;
+        ShowAudioPresence(c);
+        if (OnAudioActivity)
+            OnAudioActivity(IdCorvaneDDBB, c, TAudioPresenceChange{tx, rx});
+    };
+    d->OnChannelOnAir = [this](TChannelItem* item) {
+        const int c = item->Index;
+        RefreshPopup(c);
+        if (OnOnAirChanged)
+            OnOnAirChanged(IdCorvaneDDBB, c);
+        ShowOnAir(c);
+    };
+    d->OnChannelConfiguration = [this](TChannelItem* item) {
+        const int c = item->Index;
+        RefreshPopup(c);
+        ShowChannelStatus(c);
+        if (OnChannelChanged)
+            OnChannelChanged(IdCorvaneDDBB, c);
+        // Channel 1's line is redrawn after either channel.
+        ShowChannelStatus(0);
+    };
+    d->OnChannelConnectionFormat = [this](TChannelItem* item) {
+        const int c = item->Index;
+        RefreshPopup(c);
+        ShowChannelStatus(c);
+        if (OnChannelInfoChanged)
+            OnChannelInfoChanged(IdCorvaneDDBB, c);
+    };
+    d->OnChannelLineStatus = [this](int c, const QString& text) { DoChannelLineStatus(c, text); };
+    d->OnChannelStatus = [this](TChannelItem* item) { RefreshPopup(item->Index); };
+    d->OnRtcReceived = [this](QObject*) {
+        if (OnDateTimeReceived)
+            OnDateTimeReceived(IdCorvaneDDBB);
+    };
+    const auto contacts = [this](int, TContactList* list) {
+        if (OnContactsReceived)
+            OnContactsReceived(IdCorvaneDDBB, list);
+    };
+    d->OnContactsAdded = contacts;
+    d->OnContactsDeleted = contacts;
+    d->OnContactsChanged = contacts;
+    const auto profiles = [this](int, TProfileList* list) {
+        if (OnProfilesReceived)
+            OnProfilesReceived(IdCorvaneDDBB, list);
+    };
+    d->OnProfilesAdded = profiles;
+    d->OnProfilesDeleted = profiles;
+    d->OnProfilesChanged = profiles;
+    d->OnAddressChanged = [this](QObject*) { RequestRecreateDevice(); };
+    d->OnSipParamsChanged = [this](QObject*) { ShowUris(); };
+    d->OnVumeterSendingConfig = [this](QObject*) {
+        if (ui)
+            ui->BVu->setVisible(true);
+    };
+    d->OnRawDataIn = [this](const QString& text) {
+        if (OnDataIn)
+            OnDataIn(IdCorvaneDDBB, text);
+    };
+    d->OnNetworkConfigChanged = [this](QObject*) { Logon.Request(Device); };
+}
+
+void TfmCorvaneBrisalVisual::SetFrameColour(int Colour)
+{
+    for (QFrame* f : {ui->PanelPingTop, ui->PanelPingRight, ui->PanelPingLeft, ui->PanelPingBottom})
+        SetBackground(f, Colour);
+}
+
+void TfmCorvaneBrisalVisual::ShowInitialState(int State)
+{
+    if (State == 1) {
+        SetFrameColour(kRed);
+        ui->LStatusScreen->setText(IsTCPIPClient() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
+        ui->PanelCHs->setEnabled(false);
+        ClearChannelLines();
+        ui->BConfig->setEnabled(false);
+        ui->BVu->setEnabled(false);
+    } else if (State == 0) {
+        SetFrameColour(kGreen);
+        ShowConnectionState(csDisconnected);
+        ClearChannelLines();
+        ui->BConfig->setEnabled(false);
+        ui->BVu->setEnabled(false);
+    }
+}
+
+void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
+{
+    const bool client = IsTCPIPClient();
+    ui->LIsRemote->setVisible(!(client || Small));
+    if (State == csConnected) {
+        for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
+            b->setEnabled(true);
+        TimerNotifyExample->stop();
+        ui->LStatusScreen->setText(QStringLiteral("Connected"));
+        SetFrameColour(kGreen);
+        SetTextColour(ui->LIsRemote, kBrightGreen);
+        ui->PanelCHs->setEnabled(true);
+        ui->PCategoryButtons1->setEnabled(true);
+        ClearChannelLines();
+        ui->BConfig->setEnabled(true);
+        ui->BVu->setEnabled(true);
+    } else if (State == csDisconnected) {
+        TimerNotifyExample->start();
+        if (!client) {
+            // A device that calls in loses its panel with its connection.
+            if (OnDelete)
+                OnDelete(IdCorvaneDDBB);
+            return;
+        }
+        ui->LStatusScreen->setText(QStringLiteral("Disconnected"));
+        SetFrameColour(kRed);
+        SetTextColour(ui->LIsRemote, kWhite);
+        ui->PanelCHs->setEnabled(false);
+        ui->PCategoryButtons1->setEnabled(false);
+        ClearChannelLines();
+        ui->BConfig->setEnabled(false);
+        ui->BVu->setEnabled(false);
+    }
+}
+
+void TfmCorvaneBrisalVisual::RefreshDialogs()
+{
+    // The General configuration window redraws its diagram here once it exists.
+}
+
+void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
+{
+    // The device being asked for its access code stays until the prompt is answered.
+    if (Logon.Running()) {
+        FRecreateAfterLogon = true;
+        return;
+    }
+    TimerNotifyExample->stop();
+    for (int c = 0; c < 2; ++c)
+        SetIncomingCall(c, false);
+    const QString host = ReplaceDevice();
+    ui->LIP->setText(host);
+}
+
+void TfmCorvaneBrisalVisual::SetViewMode(int Mode)
+{
+    if ((Mode == 1) == Small)
+        return;
+    if (Mode == 0)
+        NormalLayout();
+    else if (Mode == 1)
+        SmallLayout();
+}
+
+void TfmCorvaneBrisalVisual::NormalLayout()
+{
+    Small = false;
+    ui->PanelMain->resize(439, 161);
+    ui->shp2->setGeometry(ui->shp2->x(), 114, 273, ui->shp2->height());
+    ui->LName->move(ui->LName->x(), 116);
+    for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->PanelScreen),
+                       static_cast<QWidget*>(ui->ImageScreen), static_cast<QWidget*>(ui->PanelCHs),
+                       static_cast<QWidget*>(ui->shp1), static_cast<QWidget*>(ui->LIP)})
+        w->show();
+    ui->LIsRemote->setVisible(!IsTCPIPClient());
+    PlaceFrame();
+}
+
+void TfmCorvaneBrisalVisual::SmallLayout()
+{
+    Small = true;
+    ui->PanelMain->resize(183, 58);
+    ui->shp2->setGeometry(ui->shp2->x(), 27, 166, ui->shp2->height());
+    ui->LName->setGeometry(ui->LName->x(), 31, 158, ui->LName->height());
+    for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->PanelScreen),
+                       static_cast<QWidget*>(ui->ImageScreen), static_cast<QWidget*>(ui->PanelCHs),
+                       static_cast<QWidget*>(ui->LIsRemote), static_cast<QWidget*>(ui->shp1),
+                       static_cast<QWidget*>(ui->LIP)})
+        w->hide();
+    PlaceFrame();
+}
+
+void TfmCorvaneBrisalVisual::PlaceFrame()
+{
+    const int w = ui->PanelMain->width();
+    const int h = ui->PanelMain->height();
+    ui->PanelPingTop->setGeometry(0, 0, w, 2);
+    ui->PanelPingBottom->setGeometry(0, h - 2, w, 2);
+    ui->PanelPingLeft->setGeometry(0, 0, 2, h);
+    ui->PanelPingRight->setGeometry(w - 2, 0, 2, h);
+    if (!Small)
+        ui->LName->setGeometry(ui->LName->x(), 116, 265, ui->LName->height());
+}
+
+void TfmCorvaneBrisalVisual::CloseChildForms(bool All)
+{
+    // Each close fires the window's closing event, which clears its reference.
+    for (QPointer<QWidget>* ref : {&General, &Ethernet, &Contacts, &Network}) {
+        if (*ref)
+            (*ref)->close();
+    }
+    if (All && Miscellaneous)
+        Miscellaneous->close();
+    if (Vumeter)
+        Vumeter->close();
+}
+
+void TfmCorvaneBrisalVisual::CloseCodecSelection()
+{
+    // The coding selection belongs to the General configuration window, once it exists.
+}
+
+void TfmCorvaneBrisalVisual::CloseVumeter()
+{
+    if (Vumeter)
+        Vumeter->close();
+}
+
+void TfmCorvaneBrisalVisual::ApplyColour()
+{
+    const int colour = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
+    SetBackground(ui->PanelMain, colour);
+    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
+        SetBackground(shape, colour);
+}
+
+// ------------------------------------------------------------- what it shows
+
+void TfmCorvaneBrisalVisual::ShowAudioPresence(int Channel)
+{
+    if (!Device)
+        return;
+    const TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
+    QLabel* tx = Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX;
+    QLabel* rx = Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX;
+    tx->setPixmap(Picture(AudioLampPicture(channel.Info.TxAudio)));
+    rx->setPixmap(Picture(AudioLampPicture(channel.Info.RxAudio)));
+}
+
+void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
+{
+    if (!Device)
+        return;
+    const bool on = Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    (Channel == 1 ? ui->BOnAirCh2 : ui->BOnAirCh1)->setIcon(Picture(OnAirPicture(on)));
+}
+
+void TfmCorvaneBrisalVisual::ShowUris()
+{
+    if (!Device)
+        return;
+    const TDeviceAOIP& aoip = Device->Information->DeviceLists.Interfaces.Aoip;
+    ui->LURI1->setText(UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm));
+    ui->LURI2->setText(UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm));
+}
+
+void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
+{
+    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(CallGlyphPicture(Glyph)));
+    if (SyncToo)
+        (Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1)->setPixmap(Picture(SyncLampPicture(Glyph)));
+}
+
+void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
+{
+    IncomingCall[Channel == 1 ? 1 : 0] = Value;
+    if (FBlink.Set(Channel, Value)) {
+        if (!TimerInComingCallShakeCHx->isActive())
+            TimerInComingCallShakeCHx->start();
+    } else {
+        TimerInComingCallShakeCHx->stop();
+    }
+}
+
+void TfmCorvaneBrisalVisual::IncomingTick()
+{
+    const TIncomingCallBlink::Tick t = FBlink.Step();
+    if (t.Changed[0])
+        ui->BCall1->setIcon(Picture(t.Picture[0]));
+    if (t.Changed[1])
+        ui->BCall2->setIcon(Picture(t.Picture[1]));
+}
+
+void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& StateText)
+{
+    SetIncomingCall(Channel, false);
+    const TCallState state = TextToCallState(StateText);
+    const LineStateAction action = LineStateActionOf(state);
+    if (action.Incoming)
+        SetIncomingCall(Channel, true);
+    else if (action.SetGlyph)
+        SetCallGlyphs(Channel, action.Glyph, action.SyncToo);
+
+    RefreshPopup(Channel);
+    ShowChannelStatus(Channel);
+    if (OnLineStatus)
+        OnLineStatus(IdCorvaneDDBB, Channel, StateText);
+
+    // Demonstration devices send no audio presence: the panel makes it up.
+    if (DemoMode && Device) {
+        TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
+        channel.Info.RxAudio = state == callStateConnected;
+        if (Device->OnChannelAudioPresence)
+            Device->OnChannelAudioPresence(&channel, true, true);
+    }
+}
+
+void TfmCorvaneBrisalVisual::DoLineConfiguration(const QString& /*LineName*/)
+{
+    ShowUris();
+    RefreshPopup(0);
+    RefreshPopup(1);
+}
+
+void TfmCorvaneBrisalVisual::RefreshPopup(int Channel)
+{
+    if (auto* popup = qobject_cast<TfmChannelInfo*>(GetChannelInfo(Channel)))
+        popup->Refresh();
+}
+
+QWidget* TfmCorvaneBrisalVisual::CreateChannelInfo(int Channel, int X, int Y)
+{
+    if (!Device)
+        return nullptr;
+    return new TfmChannelInfo(this, Channel, Device, X, Y);
+}
+
+void TfmCorvaneBrisalVisual::BlinkTick()
+{
+    ui->LStatusScreen->setText(NextBlinkText(ui->LStatusScreen->text(), IsTCPIPClient()));
+}
+
+// ---------------------------------------------------------------- user actions
+
+void TfmCorvaneBrisalVisual::BCallClick(int Channel)
+{
+    if (OnCallButton)
+        OnCallButton(IdCorvaneDDBB, Channel);
+}
+
+void TfmCorvaneBrisalVisual::BOnAirClick(int Channel)
+{
+    if (Device)
+        Device->ToggleOnAir(Channel);
+}
+
+void TfmCorvaneBrisalVisual::BConfigClick()
+{
+    const bool channels = !ui->PanelCHs->isHidden();
+    ui->PCategoryButtons1->setVisible(channels);
+    ui->PanelCHs->setVisible(!channels);
+}
+
+void TfmCorvaneBrisalVisual::HideConfigButtons()
+{
+    ui->BConfig->setChecked(false);
+    ui->PCategoryButtons1->hide();
+    ui->PanelCHs->show();
+}
+
+void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create)
+{
+    if (Ref) {
+        Ref->raise();
+        Ref->activateWindow();
+        return;
+    }
+    QWidget* window = Create ? Create() : nullptr;
+    if (!window)
+        return;
+    Ref = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    Button->setEnabled(false);
+    window->show();
+    HideConfigButtons();
+}
+
+// The windows below are built by their own units; each opener creates its
+// window there, hands its OnDialogClosed to ChildFormClosed and returns it.
+// Until a unit exists its opener opens nothing.
+
+void TfmCorvaneBrisalVisual::BGeneralClick()
+{
+    OpenChild(General, ui->BGeneral, nullptr);
+}
+
+void TfmCorvaneBrisalVisual::BCallBookClick()
+{
+    OpenChild(Contacts, ui->BCallBook, nullptr);
+}
+
+void TfmCorvaneBrisalVisual::BEthernetConfigClick()
+{
+    OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
+}
+
+void TfmCorvaneBrisalVisual::BMiscellaneousClick()
+{
+    OpenChild(Miscellaneous, ui->BMiscellaneous, nullptr);
+}
+
+void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
+{
+    OpenChild(Network, ui->BNetWorkSettings, nullptr);
+}
+
+void TfmCorvaneBrisalVisual::BVuClick()
+{
+    if (Vumeter || !Device)
+        return;
+    Vumeter = new TfmVumeterX(this, false, Device->VumeterAccess());
+    Vumeter->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
+    Vumeter->show();
+    if (OnVumeterOpenClose)
+        OnVumeterOpenClose(IdCorvaneDDBB, true);
+}
+
+void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
+{
+    if (!Sender)
+        return;
+    const auto match = [Sender](QPointer<QWidget>& ref, QWidget* button) {
+        if (ref.data() != Sender)
+            return false;
+        ref = nullptr;
+        button->setEnabled(true);
+        return true;
+    };
+    if (!match(General, ui->BGeneral) && !match(Ethernet, ui->BEthernetConfig)
+        && !match(Miscellaneous, ui->BMiscellaneous) && !match(Contacts, ui->BCallBook)
+        && !match(Network, ui->BNetWorkSettings) && Vumeter.data() == Sender) {
+        Vumeter = nullptr;
+        if (OnVumeterOpenClose)
+            OnVumeterOpenClose(IdCorvaneDDBB, false);
+    }
+    TfmCorvaneVisual::ChildFormClosed(Sender);
+}
+
+void TfmCorvaneBrisalVisual::Delete1Click()
+{
+    if (!ConfirmDelete)
+        return;
+    QPointer<TfmCorvaneBrisalVisual> self(this);
+    ConfirmDelete(ui->PanelMain, [self] {
+        if (self && self->OnDelete)
+            self->OnDelete(self->IdCorvaneDDBB);
+    });
+}
+
+void TfmCorvaneBrisalVisual::LIPClick()
+{
+    const QUrl url = corvane::panels::DeviceWebPage(ui->LIP->text());
+    if (url.isValid() && WebPageOpener)
+        WebPageOpener(url);
+}
+
+void TfmCorvaneBrisalVisual::SetHover(int Channel, bool On)
+{
+    const int c = Channel == 1 ? 1 : 0;
+    for (QLabel* l : {LeftCaption[c].data(), StatusLabel[c].data(), DetailLabel[c].data()}) {
+        if (!l)
+            continue;
+        QFont f = l->font();
+        f.setBold(On);
+        l->setFont(f);
+    }
+}
+
+bool TfmCorvaneBrisalVisual::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (ui && Watched == ui->LIP) {
+        if (Event->type() == QEvent::MouseButtonRelease)
+            LIPClick();
+        return false;
+    }
+    if (ui) {
+        int channel = -1;
+        for (int c = 0; c < 2; ++c) {
+            for (QObject* o : {static_cast<QObject*>(LeftPanel[c].data()), static_cast<QObject*>(BodyPanel[c].data()),
+                               static_cast<QObject*>(StatusLabel[c].data()),
+                               static_cast<QObject*>(DetailLabel[c].data()),
+                               static_cast<QObject*>(LeftCaption[c].data())}) {
+                if (o && o == Watched)
+                    channel = c;
+            }
+        }
+        if (channel >= 0) {
+            switch (Event->type()) {
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+                    ShowChannelInfo(channel);
+                return false;
+            case QEvent::Enter:
+                SetHover(channel, true);
+                return false;
+            case QEvent::Leave:
+                SetHover(channel, false);
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+    return TfmCorvaneVisual::eventFilter(Watched, Event);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The live panel of a Brisal device (two channels): connection state, one
+// status line per channel, call and on-air buttons, sync and audio lamps, the
+// URIs of its two lines and the openers of the device's windows.
+#include "panels/uPanelRules.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "panels/ufmLogon.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QTimer;
+class TChannelItem;
+class TfmVumeterX;
+
+namespace Ui {
+class TfmCorvaneBrisalVisual;
+}
+
+class TfmCorvaneBrisalVisual : public TfmCorvaneVisual {
+    Q_OBJECT
+public:
+    // DeviceModel: the class of the device object; a model without a panel of
+    // its own is shown on this one with its own device class.
+    TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
+                           TdmADOProjects* Projects, int IdCorvaneDDBB, TCorvaneModel DeviceModel = 1);
+    ~TfmCorvaneBrisalVisual() override;
+
+    // ---- the ten operations
+    void BindDeviceEvents() override;
+    void ShowInitialState(int State) override;
+    void ShowConnectionState(int State) override;
+    void RefreshDialogs() override;
+    void RecreateDevice(TdmADOConnection* Connection) override;
+    void SetViewMode(int Mode) override;
+    void CloseChildForms(bool All) override;
+    void CloseCodecSelection() override;
+    void CloseVumeter() override;
+    void ApplyColour() override;
+    void ChildFormClosed(QObject* Sender) override;
+
+    // ---- what the panel shows
+    void ShowAudioPresence(int Channel);
+    void ShowOnAir(int Channel);
+    void ShowUris();
+    // Glyph 0 idle, 1 in a call, 2 in progress; the sync lamp only when SyncToo.
+    void SetCallGlyphs(int Channel, int Glyph, bool SyncToo);
+    void SetIncomingCall(int Channel, bool Value);
+    void DoChannelLineStatus(int Channel, const QString& StateText);
+    void DoLineConfiguration(const QString& LineName);
+
+    // ---- user actions
+    void BCallClick(int Channel);
+    void BOnAirClick(int Channel);
+    void BConfigClick();
+    void BGeneralClick();
+    void BCallBookClick();
+    void BEthernetConfigClick();
+    void BMiscellaneousClick();
+    void BNetWorkSettingsClick();
+    void BVuClick();
+    void Delete1Click();
+    void LIPClick();
+
+    bool IncomingCall[2] = {false, false};
+
+    // The child windows, none while closed.
+    QPointer<QWidget> General;
+    QPointer<QWidget> Ethernet;
+    QPointer<QWidget> Miscellaneous;
+    QPointer<QWidget> Contacts;
+    QPointer<TfmVumeterX> Vumeter;
+    QPointer<QWidget> Network;
+
+    QMenu* pm1 = nullptr;                          // Delete, Temporal Connect / Disconnect
+    QTimer* TimerNotifyExample = nullptr;          // the disconnected blink, 500 ms
+    QTimer* TimerInComingCallShakeCHx = nullptr;   // the incoming-call blink, 1000 ms
+
+    // The access-code loop run on every remote-control configuration read.
+    corvane::TLogonLoop Logon;
+
+    // "Are you sure?" before a deletion: calls Ok when confirmed. A message box
+    // by default; tests answer here.
+    std::function<void(QWidget* Parent, std::function<void()> Ok)> ConfirmDelete;
+    // Opens a web page; the user's browser by default.
+    std::function<void(const QUrl& Url)> WebPageOpener;
+
+    std::unique_ptr<Ui::TfmCorvaneBrisalVisual> ui;
+
+protected:
+    QWidget* CreateChannelInfo(int Channel, int X, int Y) override;
+
+private:
+    void NormalLayout();
+    void SmallLayout();
+    void PlaceFrame();
+    void SetFrameColour(int Colour);
+    void HideConfigButtons();
+    void RefreshPopup(int Channel);
+    void BlinkTick();
+    void IncomingTick();
+    void SetHover(int Channel, bool On);
+    bool IsTCPIPClient();
+    // Opens one child window by the convention: none when Create gives none.
+    void OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    corvane::TIncomingCallBlink FBlink;
+    bool FRecreateAfterLogon = false;
+};

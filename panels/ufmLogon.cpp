@@ -1,0 +1,213 @@
+#include "panels/ufmLogon.h"
+
+#include "ui_ufmLogon.h"
+
+#include "device/uTCorvane.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/cdsIni.h"
+#include "storage/uSecretStore.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The program's main window, when one is shown.
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TfmLogon::TfmLogon(const QString& DeviceName, int Attempt)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(std::make_unique<Ui::TfmLogon>())
+{
+    ui->setupUi(this);
+    // Digits only; everything else typed or pasted is dropped.
+    ui->edPassword->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ui->edPassword));
+    ui->lbDesc->setText(DeviceName);
+    const bool again = Attempt > 1;
+    ui->Label1->setVisible(again);
+    setFixedSize(264, again ? 175 : 120);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(TimeOutMs);
+    connect(Timer1, &QTimer::timeout, this, &QDialog::reject);
+    connect(ui->B2, &QPushButton::clicked, this, &TfmLogon::B2Click);
+    connect(ui->BClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, Timer1, &QTimer::stop);
+
+    if (QWidget* main = MainWindow()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(main->frameGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+TfmLogon::~TfmLogon() = default;
+
+int TfmLogon::Code() const
+{
+    return ui->edPassword->text().toInt();
+}
+
+void TfmLogon::B2Click()
+{
+    if (ui->edPassword->text().isEmpty())
+        reject();
+    else
+        accept();
+}
+
+TfmLogon* TfmLogon::AskAccessCode(const QString& DeviceName, int Attempt, TDone Done)
+{
+    auto* window = new TfmLogon(DeviceName, Attempt);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::finished, window, [window, Done](int result) {
+        const int code = result == QDialog::Accepted ? window->Code() : 0;
+        window->deleteLater();
+        if (Done)
+            Done(code);
+    });
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->Timer1->start();
+    return window;
+}
+
+namespace corvane {
+
+namespace {
+const QString kSection = QStringLiteral("GENERAL");
+const QString kMasterKey = QStringLiteral("MasterAccessCode");
+} // namespace
+
+bool MasterAccessCodeMatches(int Code)
+{
+    TdsIni ini;
+    const QString stored = ini.ReadString(kSection, kMasterKey, QString()).trimmed();
+    if (stored.isEmpty())
+        return false;
+    bool plain = false;
+    const int value = stored.toInt(&plain);
+    if (plain) {
+        // A code typed into the file by hand: keep it only in protected form.
+        if (value <= 0)
+            return false;
+        ini.WriteString(kSection, kMasterKey, ProtectCode(value));
+        return value == Code;
+    }
+    return CodeMatches(stored, Code);
+}
+
+TLogonLoop::TLogonLoop()
+    : FAlive(std::make_shared<bool>(true))
+{
+    Prompt = [this](const QString& Name, int Attempt, TfmLogon::TDone Done) {
+        FWindow = TfmLogon::AskAccessCode(Name, Attempt, std::move(Done));
+    };
+}
+
+TLogonLoop::~TLogonLoop()
+{
+    *FAlive = false;
+    delete FWindow.data();
+}
+
+void TLogonLoop::Request(TCorvane* Device)
+{
+    if (FRunning) {
+        FPending = true;
+        FPendingDevice = Device;
+        return;
+    }
+    FDevice = Device;
+    if (!FDevice || FDevice->RemotePasswordOk)
+        return;
+    FAttempt = 1;
+    FRunning = true;
+    Ask();
+}
+
+void TLogonLoop::Ask()
+{
+    const QString name = DeviceName ? DeviceName() : QString();
+    std::weak_ptr<bool> alive = FAlive;
+    Prompt(name, FAttempt, [this, alive](int Code) {
+        if (alive.expired() || !*alive.lock())
+            return;
+        Answer(Code);
+    });
+}
+
+void TLogonLoop::Answer(int Code)
+{
+    FWindow.clear();
+    if (!FDevice) {
+        Finish();
+        return;
+    }
+    if (Code <= 0) {
+        GiveUp();
+        return;
+    }
+    // Every code is kept, a wrong one too: the next configuration read compares with it.
+    FDevice->Database->SetRemotePass(Code);
+    const TConfigRemCtrlItemConf& conf = FDevice->Information->ConfigList.RemoteControl.Conf;
+    FDevice->RemotePasswordOk
+        = !conf.PasswordEnabled || MasterAccessCodeMatches(Code) || FDevice->Database->CheckRemotePass(conf.Password);
+    if (FDevice->RemotePasswordOk) {
+        Finish();
+        return;
+    }
+    if (FAttempt >= MaxAttempts) {
+        GiveUp();
+        return;
+    }
+    ++FAttempt;
+    Ask();
+}
+
+void TLogonLoop::Finish()
+{
+    FRunning = false;
+    if (OnFinished)
+        OnFinished();
+    ResumePending();
+}
+
+// A configuration read that came while the prompt was open is looked at now.
+void TLogonLoop::ResumePending()
+{
+    if (!FPending || FRunning)
+        return;
+    FPending = false;
+    Request(FPendingDevice);
+}
+
+void TLogonLoop::GiveUp()
+{
+    FDevice->RemotePasswordOk = true;
+    FRunning = false;
+    FPending = false;
+    if (OnGiveUp)
+        OnGiveUp();
+    if (OnFinished)
+        OnFinished();
+}
+
+} // namespace corvane

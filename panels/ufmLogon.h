@@ -1,0 +1,97 @@
+#pragma once
+// The access-code prompt of a device whose remote control is protected by a
+// code, and the loop that asks until the code is right or the user gives up.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TCorvane;
+
+namespace Ui {
+class TfmLogon;
+}
+
+class TfmLogon : public QDialog {
+    Q_OBJECT
+public:
+    using TDone = std::function<void(int Code)>;
+
+    // Attempt 1 shows the plain prompt; from 2 on the window grows to show
+    // that the last code was wrong.
+    TfmLogon(const QString& DeviceName, int Attempt);
+    ~TfmLogon() override;
+
+    // Opens the prompt modally without blocking: Done gets the typed number,
+    // or 0 when it was cancelled, timed out or left empty. The window deletes
+    // itself after closing.
+    static TfmLogon* AskAccessCode(const QString& DeviceName, int Attempt, TDone Done);
+
+    // The typed number; 0 when nothing was typed.
+    int Code() const;
+
+    QTimer* Timer1 = nullptr; // 30 s, then the prompt closes as refused
+    std::unique_ptr<Ui::TfmLogon> ui;
+
+    static constexpr int TimeOutMs = 30000;
+
+private:
+    void B2Click();
+};
+
+namespace corvane {
+
+// The master access code, accepted for every device: GENERAL
+// MasterAccessCode. Empty (the default) means none. A plain value found in
+// the settings file is rewritten there in its protected form at its first use.
+bool MasterAccessCodeMatches(int Code);
+
+// Asks a device's access code while the device object says its stored code
+// does not match, as many times as the rules allow, then either stores the
+// good code or asks for the device's removal. One prompt at a time: a request
+// that arrives while a prompt is open is looked at again after it.
+class TLogonLoop {
+public:
+    using TPrompt = std::function<void(const QString& DeviceName, int Attempt, TfmLogon::TDone Done)>;
+
+    static constexpr int MaxAttempts = 10;
+
+    TLogonLoop();
+    ~TLogonLoop();
+    TLogonLoop(const TLogonLoop&) = delete;
+    TLogonLoop& operator=(const TLogonLoop&) = delete;
+
+    // How a code is asked; the real prompt by default. Tests answer here.
+    TPrompt Prompt;
+    // The name shown in the prompt (the panel's name label).
+    std::function<QString()> DeviceName;
+    // The user gave up: the device is to be removed.
+    std::function<void()> OnGiveUp;
+    // The loop ended, whichever way (after OnGiveUp when it gave up).
+    std::function<void()> OnFinished;
+
+    // The device reported its remote-control configuration.
+    void Request(TCorvane* Device);
+    bool Running() const { return FRunning; }
+    int Attempt() const { return FAttempt; }
+
+private:
+    void Ask();
+    void Answer(int Code);
+    void Finish();
+    void GiveUp();
+    void ResumePending();
+
+    QPointer<TCorvane> FDevice;
+    QPointer<TCorvane> FPendingDevice;
+    QPointer<TfmLogon> FWindow;
+    std::shared_ptr<bool> FAlive;
+    int FAttempt = 0;
+    bool FRunning = false;
+    bool FPending = false;
+};
+
+} // namespace corvane
