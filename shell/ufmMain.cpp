@@ -17,7 +17,18 @@
 #include "storage/udmDataSettings.h"
 #include "storage/udmProfiles.h"
 #include "device/uTCorvane.h"
+#include "calls/uCallErrorInfoList.h"
+#include "calls/uDemoCallControl.h"
+#include "calls/uPanelListDevices.h"
+#include "calls/udmCallOnChannel.h"
+#include "calls/ui/ufmCallIncomingGeneral.h"
+#include "device/udmServerTCPIP.h"
+#include "device/ui/ufmAssigName.h"
+#include "device/ui/ufmAutoDiscovering.h"
+#include "device/ui/ufmDemoControlConnectionList.h"
+#include "device/ui/ufmServerTCPIP.h"
 #include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/uInboundPanelAdapter.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -28,6 +39,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTime>
@@ -50,6 +63,21 @@ QCursor& programCursor()
 {
     static QCursor cursor(Qt::CrossCursor);
     return cursor;
+}
+} // namespace
+
+namespace {
+// The "Incoming calls" button's picture: grey at rest, red while calls wait and it blinks.
+QIcon IncomingCallsPicture(bool Lit)
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Lit ? QColor(220, 30, 30) : QColor(150, 150, 150));
+    p.drawEllipse(2, 2, 10, 10);
+    return QIcon(pm);
 }
 } // namespace
 
@@ -121,6 +149,8 @@ TfmMain::TfmMain(QWidget* parent)
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ui->BClose, &QAction::triggered, this, &QWidget::close);
     connect(ui->BEventList, &QAction::triggered, this, &TfmMain::BEventListClick);
+    connect(ui->BIncomingCalls, &QAction::triggered, this, &TfmMain::ShowIncomingCalls);
+    ui->BIncomingCalls->setIcon(IncomingCallsPicture(false));
     connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
 
@@ -196,6 +226,12 @@ void TfmMain::TimerInitAPPTimer()
         return;
     }
     try {
+        FCallErrors = new TfmCallErrorInfoList(this);
+        FCallErrors->OnChange = [this](TfmCallErrorInfoList*) {
+            // The call errors were cleared: the main window comes back to the front.
+            raise();
+            activateWindow();
+        };
         FConnection = std::make_unique<TdmADOConnection>();
         dmADOConnection = FConnection.get();
         FConnection->OnEquipmentReplaced = [this](const QString& IP, int Port, const QString& NewDescription,
@@ -286,10 +322,57 @@ void TfmMain::OpenInstallation(const QString& Name)
             TdmBooks::ClearEquipmentContacts(FConnection->DDBBAccess());
             TdmProfiles::ClearEquipmentProfiles(FConnection->DDBBAccess());
         }
-        LoadEquipment();
+        if (GetAvoidAutoDiscovering())
+            LoadEquipment();
+        else
+            StartDiscovery();
     } catch (const std::exception& e) {
         ShowOpenError(QStringLiteral("opening the installation"), &e);
     }
+}
+
+void TfmMain::StartDiscovery()
+{
+    if (FDiscovery)
+        return;
+    auto* window = new TfmAutoDiscovering(nullptr, FInstallationName, FConnection.get());
+    FDiscovery = window;
+    QPointer<TfmMain> self(this);
+    window->OnDiscoveryFinished = [self](QObject*) {
+        if (self)
+            self->LoadEquipment();
+    };
+    window->OnClose = [self](QObject*) {
+        if (self)
+            self->FDiscovery = nullptr;
+    };
+}
+
+TfmAutoDiscovering* TfmMain::DiscoveryWindow() const
+{
+    return qobject_cast<TfmAutoDiscovering*>(FDiscovery.data());
+}
+
+TfmCallIncomingGeneral* TfmMain::IncomingCallsWindow() const
+{
+    return qobject_cast<TfmCallIncomingGeneral*>(FIncoming.data());
+}
+
+TdmCallOnChannel* TfmMain::CallDispatcher() const
+{
+    return qobject_cast<TdmCallOnChannel*>(FDispatcher.data());
+}
+
+TDemoCallControl* TfmMain::DemoCallControl() const
+{
+    return qobject_cast<TDemoCallControl*>(FDemo.data());
+}
+
+TdmCallOnChannel* TfmMain::ActiveDispatcher() const
+{
+    if (TDemoCallControl* demo = DemoCallControl())
+        return &demo->Dispatcher();
+    return CallDispatcher();
 }
 
 void TfmMain::ShowOpenError(const QString& What, const std::exception* Error)
@@ -344,7 +427,20 @@ void TfmMain::LoadEquipment()
         LTime->setVisible(true);
         ui->PanelWaiting->hide();
         ui->pgc1->show();
-        // The incoming-calls window arrives with the calls windows.
+        delete FIncoming;
+        auto* incoming = new TfmCallIncomingGeneral(this, FInstallationName);
+        FIncoming = incoming;
+        incoming->OnAnswer = [this](int IdCorvaneDDBB, int Channel, int Answer) {
+            TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+            if (panel && panel->Device)
+                panel->Device->SendAnswerCall(Channel, Answer);
+        };
+        incoming->OnPendingCalls = [this](int Count) { DoPendingCalls(Count); };
+        incoming->OnHidden = [this](QWidget*) {
+            if (TfmCallIncomingGeneral* w = IncomingCallsWindow())
+                ui->BIncomingCalls->setEnabled(w->CallCount() > 0);
+            raise();
+        };
         FConnectIndex = 0;
         if (FVisualList->Count() > 0) {
             delete fmProgressControl;
@@ -409,16 +505,34 @@ void TfmMain::FinishLoadEquipment()
         ui->BActivity->setEnabled(true);
         ui->BContacts->setEnabled(true);
         SetMainEnabled(true);
-        // The inbound server arrives with its own piece.
+        FServer.reset();
+        FInboundPanels.reset();
+        if (InboundServerWanted()) {
+            FInboundPanels = std::make_unique<InboundPanelAdapter>(*FVisualList);
+            FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get());
+            FServer->OnEquipmentAdded = [this](QObject*) {
+                // Panels of devices that connected in; the manager, list and grid refresh with their pieces.
+                if (FVisualList)
+                    for (int i = 0; i < FVisualList->Count(); ++i)
+                        KeepRelayingPanel(FVisualList->GetItem(i));
+                ShowTotal();
+            };
+        }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
             if (FEventsInfoExceed)
                 FEventsInfoExceed->close();
             FEventsInfoExceed = new TfmEventsInfoExceed(this);
             ui->BEvents->setText(QStringLiteral("Events") + QStringLiteral(">%1").arg(10000));
         }
+        if (!FDevices)
+            FDevices = std::make_unique<TPanelListDevices>(*FVisualList);
         if (GetDemoVersion()) {
+            if (!FDemo)
+                FDemo = new TDemoCallControl(this, FProjects.get(), *FDevices);
             FDemoTicks = 0;
             TimerDemo->start();
+        } else if (!FDispatcher) {
+            FDispatcher = new TdmCallOnChannel(this, FProjects.get(), *FDevices);
         }
     } catch (const std::exception& e) {
         ShowOpenError(QStringLiteral("loading the equipment"), &e);
@@ -463,6 +577,18 @@ void TfmMain::FreeInstallationObjects()
         delete fmProgressControl;
         fmProgressControl = nullptr;
     });
+    Guarded("freeing the inbound server", [this] {
+        FServer.reset();
+        FInboundPanels.reset();
+    });
+    Guarded("freeing the demonstration call control", [this] { delete FDemo; });
+    Guarded("freeing the call-button dispatcher", [this] { delete FDispatcher; });
+    Guarded("freeing the incoming-calls window", [this] { delete FIncoming; });
+    Guarded("closing the call-error pop-ups", [this] {
+        if (FCallErrors)
+            FCallErrors->Clear();
+    });
+    Guarded("freeing the device directory", [this] { FDevices.reset(); });
     Guarded("freeing the panel list", [this] {
         if (!FVisualList)
             return;
@@ -558,6 +684,14 @@ void TfmMain::FormClose()
 
 void TfmMain::FreeAllChildren()
 {
+    Guarded("freeing the demonstration call control", [this] { delete FDemo; });
+    Guarded("freeing the discovery window", [this] {
+        if (auto* w = DiscoveryWindow()) {
+            w->OnDiscoveryFinished = nullptr;
+            w->OnClose = nullptr;
+            delete w;
+        }
+    });
     Guarded("deactivating the panel list", [this] {
         if (FVisualList)
             FVisualList->SetActive(false);
@@ -579,6 +713,10 @@ void TfmMain::FreeAllChildren()
         }
     });
     Guarded("freeing the events notice", [this] { delete FEventsInfoExceed; });
+    Guarded("freeing the call-error list", [this] {
+        delete FCallErrors;
+        FCallErrors = nullptr;
+    });
     Guarded("freeing the supported formats list", [this] { FSupportedFormats.reset(); });
 }
 
@@ -750,6 +888,46 @@ void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateT
         return;
     ShowActivity();
     LogLineStatusEvent(panel->Device, Channel, StateText);
+    if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
+        if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
+            ShowIncomingCalls();
+    if (TextToCallState(StateText) == callStateCallError)
+        ShowCallError(panel->Device, Channel, StateText);
+}
+
+void TfmMain::ShowIncomingCalls()
+{
+    if (QWidget* w = FIncoming) {
+        w->show();
+        w->raise();
+    }
+    ui->BIncomingCalls->setEnabled(false);
+}
+
+void TfmMain::ShowCallError(TCorvane* Device, int Channel, const QString& StateText)
+{
+    if (FCallErrors && Device)
+        FCallErrors->ShowError(this, Device, StateText, Channel);
+}
+
+void TfmMain::DoCallButton(int IdCorvaneDDBB, int Channel)
+{
+    if (TDemoCallControl* demo = DemoCallControl())
+        demo->ChannelButton(IdCorvaneDDBB, Channel);
+    else if (TdmCallOnChannel* dispatcher = CallDispatcher())
+        dispatcher->ChannelButton(IdCorvaneDDBB, Channel);
+}
+
+void TfmMain::DoPendingCalls(int Count)
+{
+    // The button blinks at the pace of the calls window's timer while calls wait.
+    if (Count > 0) {
+        ui->BIncomingCalls->setEnabled(true);
+        FIncomingBlink = !FIncomingBlink;
+    } else {
+        FIncomingBlink = false;
+    }
+    ui->BIncomingCalls->setIcon(IncomingCallsPicture(FIncomingBlink));
 }
 
 void TfmMain::WireVisualListEvents()
@@ -776,6 +954,10 @@ void TfmMain::WireVisualListEvents()
         ShowActivity();
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, 6);
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher()) {
+            dispatcher->RefreshCallDestination(id);
+            dispatcher->RefreshReplicas(id);
+        }
     };
     l->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
         DoAudioActivity(id, channel, change.RxChanged, change.TxChanged);
@@ -795,15 +977,21 @@ void TfmMain::WireVisualListEvents()
     };
     l->OnScreenImage = [](int) {};
     l->OnErrorLog = [](int, int, const QString&) {};
-    l->OnContactsReceived = [](int, TContactList*) {};
+    l->OnContactsReceived = [this](int, TContactList*) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshContacts();
+    };
     l->OnProfilesReceived = [](int, TProfileList*) {};
     l->OnRegisterEvent = [this, device](int id, int eventId) {
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, eventId);
     };
     l->OnDateTimeReceived = [](int) {};
-    l->OnCallButton = [](int, int) {};
-    l->OnLastCallsChanged = [](int) {};
+    l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
+    l->OnLastCallsChanged = [this](int id) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshCallDestination(id);
+    };
     l->OnPanelRecreated = [this](int id) {
         if (FVisualList)
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));

@@ -24,6 +24,16 @@ class TEventsListModel;
 class TfmProgressControl;
 class TfmCorvaneVisual;
 class TCorvaneBrisalVisualList;
+class TfmAutoDiscovering;
+class TfmServerTCPIP;
+class TfmCallIncomingGeneral;
+class TfmCallErrorInfoList;
+class TdmCallOnChannel;
+class TDemoCallControl;
+namespace corvane {
+class TPanelListDevices;
+class InboundPanelAdapter;
+} // namespace corvane
 namespace Ui {
 class TfmMain;
 }
@@ -48,6 +58,10 @@ public:
     // Closes without the exit question (every closing the program starts itself).
     void CloseWithoutQuestion();
     void ShowActivity();
+    void ShowIncomingCalls();
+    void ShowCallError(TCorvane* Device, int Channel, const QString& StateText);
+    void DoCallButton(int IdCorvaneDDBB, int Channel);
+    void DoPendingCalls(int Count);
     void WireVisualListEvents();
     void UnwireVisualListEvents();
 
@@ -71,6 +85,12 @@ public:
     TfmFirstExecution* FirstExecutionDialog() const { return FFirstExecution; }
     TfmProgressControl* ProgressWindow() const;
     int EventsPanelHeight() const { return FEventsHeight; }
+    TfmAutoDiscovering* DiscoveryWindow() const;
+    TfmServerTCPIP* InboundServer() const { return FServer.get(); }
+    TfmCallIncomingGeneral* IncomingCallsWindow() const;
+    TfmCallErrorInfoList* CallErrors() const { return FCallErrors; }
+    TdmCallOnChannel* CallDispatcher() const;
+    TDemoCallControl* DemoCallControl() const;
     TCorvaneBrisalVisualList* VisualList() const { return FVisualList; }
     QWidget* PanelArea() const;
 
@@ -97,6 +117,8 @@ private:
     void ICloseClick();
     void BEventListClick();
     void ConnectNextPanel(int Generation);
+    void StartDiscovery();
+    TdmCallOnChannel* ActiveDispatcher() const;
     void FinishLoadEquipment();
     void FitPanelArea();
     void PaintPanelArea();
@@ -120,6 +142,15 @@ private:
     std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
     TEventsListModel* FEvents = nullptr;
     TCorvaneBrisalVisualList* FVisualList = nullptr;
+    std::unique_ptr<corvane::TPanelListDevices> FDevices;
+    std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
+    std::unique_ptr<TfmServerTCPIP> FServer;
+    QPointer<QWidget> FDiscovery;
+    QPointer<QWidget> FIncoming;
+    TfmCallErrorInfoList* FCallErrors = nullptr;
+    QPointer<QObject> FDispatcher;
+    QPointer<QObject> FDemo;
+    bool FIncomingBlink = false;
     int FConnectIndex = 0;
     int FLoadGeneration = 0;
     int FRelayingId = -1;

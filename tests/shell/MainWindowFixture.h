@@ -41,10 +41,11 @@ protected:
     }
 
     // The supplied files, and settings that keep the start quiet and local.
-    void prepareFolder(const QByteArray& extraIni = {})
+    void prepareFolder(const QByteArray& extraIni = {}, bool inboundServer = false)
     {
         folder.copyProgramData();
-        writeIni("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n" + extraIni);
+        writeIni(QByteArray("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=") + (inboundServer ? "1" : "0")
+                 + "\n" + extraIni);
     }
     void writeIni(const QByteArray& text)
     {
