@@ -8,7 +8,7 @@
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/uProgramPaths.h"
-#include "shell/uMessageService.h"
+#include "device/ui/uMessageService.h"
 #include "shell/ufmMain.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOProjects.h"
@@ -172,9 +172,9 @@ int main(int argc, char** argv)
         setrlimit(RLIMIT_NOFILE, &limit);
     }
     corvane::RegisterDemoSimulator();
-    corvane::SetMessageResponder([](corvane::TMsgKind, const QString& text, corvane::TMsgButtons) {
+    corvane::MessageService::SetResponder([](const QString& text, bool) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return corvane::TMsgAnswer::Ok;
+        return true;
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,8 @@
 #include "shell/ufmFirstExecution.h"
 
+#include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
-#include "shell/uMessageService.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
@@ -79,7 +79,7 @@ void TfmFirstExecution::BNewClick()
             return;
         }
         if (!IsUsableInstallationName(name)) {
-            ShowMessageBox(this, TMsgKind::Warning,
+            MessageService::Warn(this,
                            QStringLiteral("The description cannot be used as an installation name.\r\n"
                                           "Use at most 50 characters, without '/', '\\' or a leading '.'."));
             return;
@@ -93,7 +93,7 @@ void TfmFirstExecution::BNewClick()
         Created = true;
         accept();
     } catch (const std::exception&) {
-        ShowMessageBox(this, TMsgKind::Warning,
+        MessageService::Warn(this,
                        QStringLiteral("Please, check directories and files necessaries\r\nfor the application.\r\n"
                                       "Contact with technical suport."));
     }

@@ -5,7 +5,6 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
 #include "shell/uEventsListModel.h"
-#include "shell/uMessageService.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
@@ -23,6 +22,7 @@
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
 #include "device/udmServerTCPIP.h"
+#include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
 #include "device/ui/ufmAutoDiscovering.h"
 #include "device/ui/ufmDemoControlConnectionList.h"
@@ -220,7 +220,7 @@ void TfmMain::TimerInitAPPTimer()
 {
     TimerInitAPP->stop();
     if (!CheckAppFolders(ProgramDir())) {
-        ShowMessageBox(nullptr, TMsgKind::Warning,
+        MessageService::Warn(nullptr,
                        QStringLiteral("Folder data or data\\wav do not exists.\r\nPlease, recover init data folder."));
         CloseWithoutQuestion();
         return;
@@ -241,7 +241,7 @@ void TfmMain::TimerInitAPPTimer()
         FConnection->OnCompactionError = [this](const QString& Text) {
             // A missing file is told once, by the open's own failure message.
             if (QFileInfo::exists(TdmADOConnection::InstallationFilePath(FConnection->InstallationName)))
-                ShowMessageBox(nullptr, TMsgKind::Warning, Text);
+                MessageService::Warn(nullptr, Text);
         };
         FProjects = std::make_unique<TdmADOProjects>();
         FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
@@ -249,7 +249,7 @@ void TfmMain::TimerInitAPPTimer()
         qWarning("Main window: creating the database modules failed: %s", e.what());
     }
     if (!FProjects || !FProjects->OpenProjectsDatabase()) {
-        ShowMessageBox(nullptr, TMsgKind::Warning,
+        MessageService::Warn(nullptr,
                        QStringLiteral("A functional error has occurred.\r\nPlease, recover init databases files."));
         CloseWithoutQuestion();
         return;
@@ -308,7 +308,7 @@ void TfmMain::OpenInstallation(const QString& Name)
         if (!FConnection->OpenInstallation(Name)) {
             // The file stays where it is: only the list forgets it.
             Guarded("forgetting the installations", [this] { FProjects->ClearProjects(); });
-            ShowMessageBox(nullptr, TMsgKind::Warning,
+            MessageService::Warn(nullptr,
                            QStringLiteral("We are sorry for the inconvenience.\r\n\r\nA functional error has occurred."
                                           "\r\nNo file found: %1. \r\nInstallation will be initialized. Please reboot "
                                           "the application.")
@@ -379,7 +379,7 @@ void TfmMain::ShowOpenError(const QString& What, const std::exception* Error)
 {
     const QString detail = Error ? QString::fromUtf8(Error->what()) : QString();
     qWarning("Main window: %s failed: %s", qPrintable(What), qPrintable(detail));
-    ShowMessageBox(nullptr, TMsgKind::Error,
+    MessageService::Warn(nullptr,
                    QStringLiteral("An error occurred while %1.\r\n%2").arg(What, detail));
     SetMainEnabled(true);
 }
@@ -408,7 +408,7 @@ void TfmMain::LoadEquipment()
         }
         if (refused) {
             // Two rows with one address and port: the repair dialog's place.
-            ShowMessageBox(nullptr, TMsgKind::Warning,
+            MessageService::Warn(nullptr,
                            QStringLiteral("Two devices of the installation have the same IP address and port.\r\n"
                                           "Please, repair the installation database."));
             CloseWithoutQuestion();
@@ -655,8 +655,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
         return;
     }
     if (FAskOnClose
-        && ShowMessageBox(this, TMsgKind::Information, QStringLiteral("Do you want to exit?"), TMsgButtons::OkCancel)
-               != TMsgAnswer::Ok) {
+        && !MessageService::AskOkCancel(this, QStringLiteral("Do you want to exit?"))) {
         event->ignore();
         return;
     }
@@ -792,10 +791,8 @@ void TfmMain::DoEquipmentReplaced(const QString&, int, const QString& NewDescrip
 
 void TfmMain::ClearListClick()
 {
-    if (ShowMessageBox(this, TMsgKind::Information,
-                       QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database)."),
-                       TMsgButtons::OkCancel)
-        == TMsgAnswer::Ok)
+    if (MessageService::AskOkCancel(this,
+                                    QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database).")))
         FEvents->Clear();
 }
 

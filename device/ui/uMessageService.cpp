@@ -11,11 +11,11 @@ MessageService::Responder& Current()
     return responder;
 }
 
-bool Show(QWidget* Parent, const QString& Text, bool OkCancel)
+bool Show(QWidget* Parent, const QString& Text, bool OkCancel, QMessageBox::Icon Icon = QMessageBox::Information)
 {
     if (const auto& responder = Current())
         return responder(Text, OkCancel);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
+    QMessageBox box(Icon, QStringLiteral("ControlCORVANE"), Text,
                     OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok;
@@ -25,6 +25,8 @@ bool Show(QWidget* Parent, const QString& Text, bool OkCancel)
 void MessageService::SetResponder(Responder responder) { Current() = std::move(responder); }
 
 void MessageService::Inform(QWidget* Parent, const QString& Text) { Show(Parent, Text, false); }
+
+void MessageService::Warn(QWidget* Parent, const QString& Text) { Show(Parent, Text, false, QMessageBox::Warning); }
 
 bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return Show(Parent, Text, true); }
 

@@ -3,7 +3,7 @@
 // answered by the test, and helpers to prepare installations and start the
 // main window on them.
 #include "support/TempProgramFolder.h"
-#include "shell/uMessageService.h"
+#include "device/ui/uMessageService.h"
 #include "shell/ufmMain.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
@@ -24,20 +24,21 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageResponder([this](TMsgKind, const QString& text, TMsgButtons buttons) {
+        // Every box is answered here: OK unless the test queued another answer.
+        MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
             if (!answers.empty()) {
-                const TMsgAnswer a = answers.front();
+                const bool ok = answers.front();
                 answers.pop_front();
-                return a;
+                return ok;
             }
-            return buttons == TMsgButtons::YesNo ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+            return true;
         });
     }
     void TearDown() override
     {
         main.reset();
-        SetMessageResponder({});
+        MessageService::SetResponder(nullptr);
     }
 
     // The supplied files, and settings that keep the start quiet and local.
@@ -129,7 +130,7 @@ protected:
     TempProgramFolder folder;
     std::unique_ptr<TfmMain> main;
     QStringList messages;
-    std::deque<TMsgAnswer> answers;
+    std::deque<bool> answers; // OK true, Cancel false
 };
 
 } // namespace corvane::test

@@ -1,6 +1,6 @@
 #include "support/TempProgramFolder.h"
 
-#include "shell/uMessageService.h"
+#include "device/ui/uMessageService.h"
 #include "shell/ufmFirstExecution.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
@@ -35,12 +35,12 @@ protected:
     {
         folder.copyProgramData();
         ASSERT_TRUE(projects.OpenProjectsDatabase());
-        SetMessageResponder([this](TMsgKind, const QString& text, TMsgButtons) {
+        MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
-            return TMsgAnswer::Ok;
+            return true;
         });
     }
-    void TearDown() override { SetMessageResponder({}); }
+    void TearDown() override { MessageService::SetResponder(nullptr); }
     void ok(TfmFirstExecution& d, const QString& name)
     {
         d.findChild<QLineEdit*>("e1")->setText(name);

@@ -181,7 +181,7 @@ TEST_F(MainStartup, ExitQuestionCancelKeepsRunningAndOkRecordsTheClosing)
     makeInstallation(QStringLiteral("Studio"));
     TfmMain& m = start();
     ASSERT_TRUE(waitLoaded());
-    answers = {TMsgAnswer::Cancel};
+    answers = {false};
     m.close();
     EXPECT_EQ(messages, QStringList{"Do you want to exit?"});
     EXPECT_FALSE(m.Terminated());
@@ -255,7 +255,7 @@ TEST_F(MainStartup, EventsPanelCommands)
     QAction* eventList = m.findChild<QAction*>("BEventList");
     EXPECT_FALSE(eventList->isEnabled());
 
-    answers = {TMsgAnswer::Cancel};
+    answers = {false};
     QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
     EXPECT_EQ(m.EventsModel()->rowCount(), 1);
     QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
