@@ -1,30 +1,21 @@
 #include "shell/ufmEventsInfoExceed.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui_ufmEventsInfoExceed.h"
 
 TfmEventsInfoExceed::TfmEventsInfoExceed(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmEventsInfoExceed>())
 {
-    setObjectName(QStringLiteral("TfmEventsInfoExceed"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    auto* layout = new QVBoxLayout(this);
-    LInfo = new QLabel(this);
-    LInfo->setObjectName(QStringLiteral("LInfo"));
-    LInfo->setTextFormat(Qt::PlainText);
     QString text = NoticeText();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    LInfo->setText(text);
-    layout->addWidget(LInfo);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BOk"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::close);
-    layout->addWidget(buttons);
+    ui->LInfo->setText(text);
+    connect(ui->BOk, &QPushButton::clicked, this, &QDialog::close);
     show();
 }
+
+TfmEventsInfoExceed::~TfmEventsInfoExceed() = default;
 
 QString TfmEventsInfoExceed::NoticeText()
 {

@@ -1,16 +1,21 @@
 #pragma once
 // The notice shown when the events register holds too many entries; not
-// modal, frees itself when closed.
+// modal, shows itself and frees itself when closed.
 #include <QDialog>
 
-class QLabel;
+#include <memory>
+
+namespace Ui {
+class TfmEventsInfoExceed;
+}
 
 class TfmEventsInfoExceed : public QDialog {
     Q_OBJECT
 public:
     explicit TfmEventsInfoExceed(QWidget* parent = nullptr);
+    ~TfmEventsInfoExceed() override;
     static QString NoticeText();
 
 private:
-    QLabel* LInfo;
+    std::unique_ptr<Ui::TfmEventsInfoExceed> ui;
 };

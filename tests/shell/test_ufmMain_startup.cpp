@@ -173,6 +173,9 @@ TEST_F(MainStartup, FullEventsRegisterShowsTheNoticeOncePerLoad)
               TfmEventsInfoExceed::NoticeText().replace("\r\n", "\n"));
     EXPECT_TRUE(TfmEventsInfoExceed::NoticeText().contains("exceeds 10000.\r\n"));
     EXPECT_EQ(m.findChild<QAction*>("BEvents")->text(), QStringLiteral("Events>10000"));
+    QPointer<TfmEventsInfoExceed> notice = notices[0];
+    QTest::mouseClick(notice->findChild<QPushButton*>("BOk"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 2000)) << "frees itself when closed";
 }
 
 TEST_F(MainStartup, ExitQuestionCancelKeepsRunningAndOkRecordsTheClosing)
