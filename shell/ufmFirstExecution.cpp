@@ -19,13 +19,9 @@ namespace corvane {
 
 bool IsUsableInstallationName(const QString& Name)
 {
-    if (Name.isEmpty() || Name.size() > 50 || Name.startsWith(QLatin1Char('.')))
+    if (Name.isEmpty() || Name.startsWith(QLatin1Char('.')) || SafeFileNamePart(Name) != Name)
         return false;
-    if (SafeFileNamePart(Name) != Name)
-        return false;
-    // The template and the installations list live in the same folder.
-    return Name.compare(QLatin1String("CorvaneBrisal"), Qt::CaseInsensitive) != 0
-           && Name.compare(QLatin1String("Projects"), Qt::CaseInsensitive) != 0;
+    return InstallationNameError(Name).isEmpty();
 }
 
 } // namespace corvane
@@ -79,9 +75,12 @@ void TfmFirstExecution::BNewClick()
             return;
         }
         if (!IsUsableInstallationName(name)) {
-            MessageService::Warn(this,
-                           QStringLiteral("The description cannot be used as an installation name.\r\n"
-                                          "Use at most 50 characters, without '/', '\\' or a leading '.'."));
+            const QString reason = InstallationNameError(name);
+            MessageService::Warn(this, !reason.isEmpty()
+                                           ? reason
+                                           : QStringLiteral("The description cannot be used as an installation name."
+                                                            "\r\nUse no '/', '\\' or control characters, and no "
+                                                            "leading '.'."));
             return;
         }
         const QString file = TdmADOConnection::InstallationFilePath(name);
