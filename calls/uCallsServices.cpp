@@ -1,24 +1,8 @@
 #include "calls/uCallsServices.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 namespace corvane {
-
-void TMessageBoxPrompter::AskYesCancel(const QString& Text, std::function<void(bool Yes)> Done)
-{
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
-                                QMessageBox::Yes | QMessageBox::Cancel);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(box, &QMessageBox::finished, box, [box, Done = std::move(Done)](int) {
-        const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
-        if (Done)
-            Done(yes);
-    });
-    box->open();
-}
 
 namespace {
 

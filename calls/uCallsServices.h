@@ -1,6 +1,6 @@
 #pragma once
-// What the call logic asks of the screen and the clock, behind small interfaces
-// so that tests answer the questions and fire the timers themselves.
+// The timers of the call windows, behind a small interface so that tests fire
+// them themselves. (Questions go through corvane::MessageService.)
 #include <QString>
 
 #include <functional>
@@ -9,21 +9,6 @@
 class QTimer;
 
 namespace corvane {
-
-// Questions to the user. The answer comes later, through the callback; no
-// nested event loop runs while the question is open.
-class TCallsPrompter {
-public:
-    virtual ~TCallsPrompter() = default;
-    // An information message with the buttons Yes and Cancel; Done(true) only for Yes.
-    virtual void AskYesCancel(const QString& Text, std::function<void(bool Yes)> Done) = 0;
-};
-
-// The prompter of the program: a window-modal message box, opened without exec().
-class TMessageBoxPrompter : public TCallsPrompter {
-public:
-    void AskYesCancel(const QString& Text, std::function<void(bool Yes)> Done) override;
-};
 
 // A timer of a window: started, stopped, and calling OnTimer on the main thread.
 class TCallsTimer {

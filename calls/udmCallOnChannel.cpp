@@ -2,6 +2,7 @@
 
 #include "device/uDeviceDirectory.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
@@ -12,7 +13,6 @@ Q_LOGGING_CATEGORY(lcDispatcher, "corvane.calls")
 
 TdmCallOnChannel::TdmCallOnChannel(QObject* Owner, TdmADOProjects* Projects, corvane::TDeviceDirectory& Devices)
     : QObject(Owner)
-    , Prompter(std::make_unique<corvane::TMessageBoxPrompter>())
     , m_projects(Projects)
     , m_devices(Devices)
 {
@@ -90,10 +90,10 @@ void TdmCallOnChannel::ConfirmHangUp(TCorvane& Device, int Channel)
     const int id = Device.Database->IdCorvaneDDBB;
     const QString text = QString::fromLatin1(HangUpQuestion).arg(ChannelCaption(Channel, Device.ModelType));
     QPointer<TdmCallOnChannel> self(this);
-    Prompter->AskYesCancel(text, [self, id, Channel](bool Yes) {
-        if (self && Yes)
-            self->HangUpConfirmed(id, Channel);
-    });
+    const bool yes = corvane::MessageService::AskYesCancel(nullptr, text);
+    // The question ran a loop of its own: this dispatcher may have gone meanwhile.
+    if (self && yes)
+        HangUpConfirmed(id, Channel);
 }
 
 void TdmCallOnChannel::HangUpConfirmed(int IdCorvaneDDBB, int Channel)

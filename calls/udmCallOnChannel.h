@@ -4,7 +4,6 @@
 // accepts a ringing incoming call or cancels a call ringing at the far end. It
 // owns the one open call dialog and relays the dialog's call to the device.
 #include "calls/uCallDialogPort.h"
-#include "calls/uCallsServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,8 +41,6 @@ public:
     // The open call dialog, or none.
     TCallDialogPort* CallDialog() const;
 
-    // The hang-up question; a message box unless replaced.
-    std::unique_ptr<corvane::TCallsPrompter> Prompter;
     // Makes the call dialog; while unset the dialog does not open.
     TCallDialogFactory CallDialogFactory;
     // When set, replaces the sending of the call command.

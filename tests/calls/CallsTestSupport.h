@@ -8,6 +8,7 @@
 #include "device/DeviceObjectFixture.h"
 #include "device/uDeviceDirectory.h"
 #include "device/uTCorvaneFactory.h"
+#include "device/ui/uMessageService.h"
 
 #include <QWidget>
 
@@ -15,28 +16,26 @@
 
 namespace corvane::test {
 
-class FakePrompter : public TCallsPrompter {
+// Answers the program's questions in place of the user.
+class FakePrompter {
 public:
-    // Answered at once when set; else the question waits for Answer().
-    std::optional<bool> AutoAnswer;
-    QStringList Questions;
-    std::function<void(bool)> Pending;
+    FakePrompter()
+    {
+        MessageService::SetResponder([this](const QString& Text, bool Question) {
+            Questions << Text;
+            if (During)
+                During();
+            return Question && Answer;
+        });
+    }
+    ~FakePrompter() { MessageService::SetResponder(nullptr); }
+    FakePrompter(const FakePrompter&) = delete;
+    FakePrompter& operator=(const FakePrompter&) = delete;
 
-    void AskYesCancel(const QString& Text, std::function<void(bool Yes)> Done) override
-    {
-        Questions << Text;
-        if (AutoAnswer)
-            Done(*AutoAnswer);
-        else
-            Pending = std::move(Done);
-    }
-    void Answer(bool yes)
-    {
-        auto done = std::move(Pending);
-        Pending = nullptr;
-        if (done)
-            done(yes);
-    }
+    bool Answer = false;
+    QStringList Questions;
+    // Runs while the question is open.
+    std::function<void()> During;
 };
 
 class FakeTimer : public TCallsTimer {

@@ -30,10 +30,8 @@ protected:
         madrid = site("Madrid", "172.56.21.12", modelVastrel);
         lugo = site("Lugo", "172.56.21.47", modelBrisal);
         control = std::make_unique<TDemoCallControl>(nullptr, nullptr, directory);
-        auto owned = std::make_unique<FakePrompter>();
-        prompter = owned.get();
-        prompter->AutoAnswer = true;
-        control->Dispatcher().Prompter = std::move(owned);
+        prompter = &prompts;
+        prompter->Answer = true;
         control->Dispatcher().CallDialogFactory = [this](const TCallDialogRequest& request) {
             auto* dialog = new FakeCallDialog(request);
             dialogs.push_back(dialog);
@@ -86,6 +84,7 @@ protected:
     TCorvane* madrid = nullptr;
     TCorvane* lugo = nullptr;
     std::unique_ptr<TDemoCallControl> control;
+    FakePrompter prompts;
     FakePrompter* prompter = nullptr;
     std::vector<QPointer<FakeCallDialog>> dialogs;
     std::vector<TCallErrorViewArgs> errorPopups;

@@ -23,9 +23,7 @@ protected:
         devices = {device};
         directory = DirectoryOf(devices);
         dispatcher = std::make_unique<TdmCallOnChannel>(nullptr, nullptr, directory);
-        auto owned = std::make_unique<FakePrompter>();
-        prompter = owned.get();
-        dispatcher->Prompter = std::move(owned);
+        prompter = &prompts;
         dispatcher->CallDialogFactory = [this](const TCallDialogRequest& request) {
             auto* dialog = new FakeCallDialog(request);
             dialogs.push_back(dialog);
@@ -52,6 +50,7 @@ protected:
     std::vector<TCorvane*> devices;
     corvane::TDeviceDirectoryFunctions directory;
     std::unique_ptr<TdmCallOnChannel> dispatcher;
+    FakePrompter prompts;
     FakePrompter* prompter = nullptr;
     std::vector<QPointer<FakeCallDialog>> dialogs;
 };
@@ -77,7 +76,7 @@ TEST_F(Dispatcher, EachCallStateDoesWhatTheButtonPromises)
         {"REGISTERING", Dialog},
         {"REGISTRATION_ERROR", Dialog},
     };
-    prompter->AutoAnswer = false; // the question is asked, the hang-up not done
+    prompter->Answer = false; // the question is asked, the hang-up not done
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         SetLineState(*device, 1, QStringLiteral("dev_aoip_1_2"), QString::fromLatin1(c.state));
@@ -127,14 +126,14 @@ TEST_F(Dispatcher, ConfirmedHangUpOfRawRtpDisablesTheReplicasFirst)
     SetLineState(*device, 0, QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED 10.1.1.9:5004"));
 
     // Cancel: nothing sent, replicas untouched.
-    prompter->AutoAnswer = false;
+    prompter->Answer = false;
     dispatcher->ChannelButton(id, 0);
     EXPECT_EQ(prompter->Questions, QStringList{QStringLiteral("Disconnect Channel 1. \r\nAre you sure ?")});
     EXPECT_TRUE(bodiesAfterSettle().isEmpty());
     EXPECT_TRUE(line1.Config.Replicas.GetItem(0)->enabled);
 
     // Yes: the interface update 110 with the replicas off, then the hang-up.
-    prompter->AutoAnswer = true;
+    prompter->Answer = true;
     dispatcher->ChannelButton(id, 0);
     ASSERT_TRUE(waitBodies(2));
     const QStringList sent = RemoteControlBodies(fake);
@@ -161,7 +160,7 @@ TEST_F(Dispatcher, HangUpOfOtherInterfacesSendsOnlyTheHangUp)
     replica->SetDestination(QStringLiteral("10.1.1.1:5004"));
     line2.Config.Replicas.Add(std::move(replica));
     SetLineState(*device, 1, QStringLiteral("dev_aoip_1_2"), QStringLiteral("CONNECTED sip:a@10.0.0.1"));
-    prompter->AutoAnswer = true;
+    prompter->Answer = true;
     dispatcher->ChannelButton(id, 1);
     EXPECT_EQ(bodiesAfterSettle(), QStringList{corvane::CallHangupMessage(1)});
     EXPECT_TRUE(line2.Config.Replicas.GetItem(0)->enabled);
@@ -170,10 +169,10 @@ TEST_F(Dispatcher, HangUpOfOtherInterfacesSendsOnlyTheHangUp)
 TEST_F(Dispatcher, TheQuestionLeavesTheDeviceToBeFoundAgain)
 {
     SetLineState(*device, 0, QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED x"));
+    prompter->Answer = true;
+    prompter->During = [&] { devices.clear(); }; // the panel went while the question was open
     dispatcher->ChannelButton(id, 0);
-    ASSERT_TRUE(prompter->Pending);
-    devices.clear(); // the panel went while the question was open
-    prompter->Answer(true);
+    EXPECT_EQ(prompter->Questions.size(), 1);
     EXPECT_TRUE(bodiesAfterSettle().isEmpty());
 }
 
@@ -187,7 +186,7 @@ TEST_F(Dispatcher, HangUpOverrideReplacesTheWholeHangUp)
     SetLineState(*device, 0, QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED x"));
     std::vector<std::pair<int, int>> overridden;
     dispatcher->OnHangUpOverride = [&](int Id, int Channel) { overridden.emplace_back(Id, Channel); };
-    prompter->AutoAnswer = true;
+    prompter->Answer = true;
     dispatcher->ChannelButton(id, 0);
     EXPECT_EQ(overridden, (std::vector<std::pair<int, int>>{{id, 0}}));
     EXPECT_TRUE(bodiesAfterSettle().isEmpty());

@@ -6,6 +6,8 @@
 #include "panels/PanelsFixture.h"
 #include "panels/ufmCorvaneVisual01.h"
 
+#include <QAbstractButton>
+
 using namespace corvane::test;
 
 namespace {
@@ -40,6 +42,35 @@ TEST_F(PanelListDevices, DispatcherReachesThePanelsDevice)
     // An inactive list (shut-down) finds nothing.
     list->SetActive(false);
     EXPECT_EQ(devices.DeviceById(id), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The Brisal panel's call button, relayed by the panel list as the main window
+// wires it, reaches the dispatcher: a ringing channel is accepted.
+TEST_F(PanelListDevices, PanelCallButtonReachesTheDispatcher)
+{
+    ASSERT_TRUE(fake.listen());
+    const int id = addRow(QStringLiteral("Studio"), fake.port());
+    TfmCorvaneVisual* panel = addPanel(id, fake.port(), 1);
+    ASSERT_TRUE(panel);
+    corvane::TPanelListDevices devices(*list);
+    TdmCallOnChannel dispatcher(nullptr, nullptr, devices);
+    list->OnCallButton = [&](int Id, int Channel) { dispatcher.ChannelButton(Id, Channel); };
+
+    panel->Device->Link->Connect();
+    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
+    fake.clearReceived();
+    SetLineState(*panel->Device, 1, QStringLiteral("dev_aoip_1_2"), QStringLiteral("INCOMING_CALL 600100"));
+    auto* button = panel->MainPanel->findChild<QAbstractButton*>(QStringLiteral("BCall2"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }));
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
+    EXPECT_EQ(RemoteControlBodies(fake), QStringList{corvane::CallAnswerMessage(1, 0)});
 }
 
 } // namespace
