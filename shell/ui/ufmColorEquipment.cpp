@@ -138,7 +138,7 @@ TfmColorEquipment::TfmColorEquipment(QWidget* Owner, TdmADOConnection* Connectio
     const auto devices = m_connection->GetEquipmentDescAndColorList();
     for (int i = 0; i < devices->Count(); ++i) {
         const auto* device = devices->GetItem(i);
-        auto* item = new QTreeWidgetItem(m_deviceTree, {device->Description});
+        auto* item = new QTreeWidgetItem(m_deviceTree, {device->DeviceText});
         item->setData(0, kIdRole, device->IdCorvaneDDBB);
         item->setData(0, kColourRole, TdmDDBBCorvaneBrisal::GetColorIntOf(db, device->IdCorvaneDDBB));
         item->setData(0, kTypeRole, int(TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db, device->IdCorvaneDDBB)));
