@@ -4,6 +4,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
@@ -370,7 +371,10 @@ void TfmEquipmentScreen::Timer1Timer()
     --m_counter;
     m_count->setText(QString::number(m_counter));
     if (m_counter <= 0) {
-        panel->Device->RequestScreen();
+        // The device object asks for the screen only on the panel's command;
+        // this window asks its link directly, as the panel's command does.
+        if (panel->Device->Link)
+            panel->Device->Link->Send(qskGrabScreen, QString());
         m_counter = 4;
     }
     m_count->setText(QString::number(m_counter));
