@@ -285,7 +285,12 @@ void TfmLogDataIn::SetTap()
         panel->Device->Link->RawDataTap = m_active->isChecked();
 }
 
-void TfmLogDataIn::CheckBox1Click() { SetTap(); }
+void TfmLogDataIn::CheckBox1Click()
+{
+    // The tap may open in the middle of a message.
+    m_masker.Resync();
+    SetTap();
+}
 
 void TfmLogDataIn::TreeEquipmentChange()
 {
