@@ -24,6 +24,7 @@ public:
     void ICloseClick();
     // Forgets the panel list (the installation closes).
     void SetPanelList(TCorvaneBrisalVisualList* List);
+    TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
 
     QTreeWidget* List() const { return m_list; }
     // -1 no image, 0 not connected, 1 connected.

@@ -108,6 +108,8 @@ TfmRegEvents::~TfmRegEvents()
         delete m_export.data();
 }
 
+TfmRegEventsExcelExport* TfmRegEvents::ExportWindow() const { return m_export.data(); }
+
 QString TfmRegEvents::FooterText() const
 {
     return QStringLiteral("Total events: %1").arg(m_filter->rowCount());

@@ -41,7 +41,7 @@ public:
     corvane::events::RegEventsModel* Model() const { return m_model; }
     QTableView* Grid() const { return m_grid; }
     TdmRegEvents* Register() const { return m_register.get(); }
-    TfmRegEventsExcelExport* ExportWindow() const { return m_export; }
+    TfmRegEventsExcelExport* ExportWindow() const;
     QString FooterText() const;
 
 protected:

@@ -46,6 +46,10 @@ TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& Installation
                              QStringLiteral("T (ms)"), QStringLiteral("Not more..")});
     m_list->setColumnWidth(ColMark, 40);
     m_list->setColumnWidth(ColDescription, 200);
+    m_list->setColumnWidth(ColIP, 110);
+    for (int column : {ColPort, ColSent, ColReceived, ColTime})
+        m_list->setColumnWidth(column, 60);
+    m_list->setColumnWidth(ColPing, 90);
     layout->addWidget(m_list, 1);
     layout->addWidget(plainLabel(QStringLiteral("*DoubleClick on list to Ping individual equipment"), this, "LHint"));
     auto* buttons = new QHBoxLayout;
