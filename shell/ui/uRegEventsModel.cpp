@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSqlQueryModel>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace corvane::events {
@@ -33,6 +34,38 @@ QPixmap EventMark(int EventId)
     return mark;
 }
 
+// The stored "yyyy-MM-dd HH:mm:ss" read without the general date parser,
+// which costs seconds over a large register.
+void StoredDateTime(const QVariant& value, QDate& Day, QTime& Time)
+{
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QChar* c = text.constData();
+        auto digits = [c](int at, int count) {
+            int n = 0;
+            for (int i = 0; i < count; ++i) {
+                const int d = c[at + i].unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                n = n * 10 + d;
+            }
+            return n;
+        };
+        if (text.size() == 19 && c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':') {
+            const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+            const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (day.isValid() && time.isValid()) {
+                Day = day;
+                Time = time;
+                return;
+            }
+        }
+    }
+    const QDateTime stored = DbDateTimeValue(value);
+    Day = stored.date();
+    Time = stored.time();
+}
+
 } // namespace
 
 RegEventsModel::RegEventsModel(const QString& DateFormat, QObject* Parent)
@@ -54,16 +87,18 @@ void RegEventsModel::Load(const QSqlQueryModel& Query)
     const int cType = shape.indexOf(QStringLiteral("EquipmentType"));
     const int count = Query.rowCount();
     rows.reserve(size_t(count));
-    auto value = [&Query](int row, int column) { return column < 0 ? QVariant() : Query.data(Query.index(row, column)); };
-    for (int r = 0; r < count; ++r) {
+    // The query's rows are already in memory: walk them once, not cell by cell through the model.
+    QSqlQuery query = Query.query();
+    auto value = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
+    for (int r = 0; r < count && query.seek(r); ++r) {
         EventRow row;
-        row.Id = DbInt(value(r, cId));
-        row.DateTimeEvent = DbDateTimeValue(value(r, cDate));
-        row.IdCorvaneDevice = DbText(value(r, cDevice));
-        row.EventId = DbInt(value(r, cEventId));
-        row.EventText = DbText(value(r, cText));
-        row.Equipment = DbText(value(r, cEquipment));
-        row.EquipmentType = DbText(value(r, cType));
+        row.Id = DbInt(value(cId));
+        StoredDateTime(value(cDate), row.Day, row.Time);
+        row.IdCorvaneDevice = DbText(value(cDevice));
+        row.EventId = DbInt(value(cEventId));
+        row.EventText = DbText(value(cText));
+        row.Equipment = DbText(value(cEquipment));
+        row.EquipmentType = DbText(value(cType));
         rows.push_back(std::move(row));
     }
     SetRows(std::move(rows));
@@ -73,6 +108,7 @@ void RegEventsModel::SetRows(std::vector<EventRow> Rows)
 {
     beginResetModel();
     m_rows = std::move(Rows);
+    m_dayTexts.clear();
     endResetModel();
 }
 
@@ -80,8 +116,19 @@ QString RegEventsModel::CellText(int Row, int Column) const
 {
     const EventRow& row = m_rows[size_t(Row)];
     switch (Column) {
-    case ColDate: return FormatDateTimeText(m_dateFormat, row.DateTimeEvent);
-    case ColTime: return FormatDateTimeText(QStringLiteral("h:nn:ss"), row.DateTimeEvent);
+    case ColDate: {
+        auto known = m_dayTexts.constFind(row.Day);
+        if (known != m_dayTexts.cend())
+            return *known;
+        const QString text = FormatDateTimeText(m_dateFormat, row.DateTimeEvent());
+        m_dayTexts.insert(row.Day, text);
+        return text;
+    }
+    case ColTime:
+        return QStringLiteral("%1:%2:%3")
+            .arg(row.Time.hour())
+            .arg(row.Time.minute(), 2, 10, QLatin1Char('0'))
+            .arg(row.Time.second(), 2, 10, QLatin1Char('0'));
     case ColId: return QString::number(row.Id);
     case ColDevice: return row.IdCorvaneDevice;
     case ColDesc: return row.Equipment;
@@ -127,39 +174,71 @@ QVariant RegEventsModel::headerData(int Section, Qt::Orientation Orientation, in
 }
 
 RegEventsFilter::RegEventsFilter(QObject* Parent)
-    : QSortFilterProxyModel(Parent)
+    : QAbstractTableModel(Parent)
 {
+}
+
+void RegEventsFilter::setSourceModel(RegEventsModel* Source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = Source;
+    if (m_source)
+        connect(m_source, &QAbstractItemModel::modelReset, this, &RegEventsFilter::Rebuild);
+    Rebuild();
 }
 
 void RegEventsFilter::SetColumnFilter(int Column, const QString& Value)
 {
     m_filters.insert(Column, Value);
-    invalidateFilter();
+    Rebuild();
 }
 
 void RegEventsFilter::ClearColumnFilter(int Column)
 {
     m_filters.remove(Column);
-    invalidateFilter();
+    Rebuild();
 }
 
 void RegEventsFilter::ClearFilters()
 {
     m_filters.clear();
-    invalidateFilter();
+    Rebuild();
 }
 
-bool RegEventsFilter::filterAcceptsRow(int SourceRow, const QModelIndex&) const
+void RegEventsFilter::Rebuild()
 {
-    if (m_filters.isEmpty())
-        return true;
-    const auto* model = qobject_cast<const RegEventsModel*>(sourceModel());
-    if (!model)
-        return true;
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
-        if (model->CellText(SourceRow, it.key()) != it.value())
-            return false;
-    return true;
+    beginResetModel();
+    m_rows.clear();
+    const int count = m_source ? m_source->rowCount() : 0;
+    m_rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        bool shown = true;
+        for (auto it = m_filters.cbegin(); it != m_filters.cend() && shown; ++it)
+            shown = m_source->CellText(r, it.key()) == it.value();
+        if (shown)
+            m_rows.push_back(r);
+    }
+    endResetModel();
+}
+
+int RegEventsFilter::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(m_rows.size()); }
+
+int RegEventsFilter::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() || !m_source ? 0 : m_source->columnCount();
+}
+
+QVariant RegEventsFilter::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || !m_source || Index.row() >= int(m_rows.size()))
+        return {};
+    return m_source->data(m_source->index(m_rows[size_t(Index.row())], Index.column()), Role);
+}
+
+QVariant RegEventsFilter::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    return m_source ? m_source->headerData(Section, Orientation, Role) : QVariant();
 }
 
 } // namespace corvane::events

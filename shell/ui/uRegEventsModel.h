@@ -3,8 +3,8 @@
 // query into memory, so that showing and filtering never touch the database.
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
-#include <QSortFilterProxyModel>
 #include <QString>
 
 #include <vector>
@@ -15,12 +15,15 @@ namespace corvane::events {
 
 struct EventRow {
     int Id = 0;
-    QDateTime DateTimeEvent;
+    // Kept apart: a local date-time costs a time-zone lookup per row.
+    QDate Day;
+    QTime Time;
     QString IdCorvaneDevice;
     int EventId = 0;
     QString EventText;
     QString Equipment;
     QString EquipmentType;
+    QDateTime DateTimeEvent() const { return QDateTime(Day, Time); }
 };
 
 class RegEventsModel : public QAbstractTableModel {
@@ -45,23 +48,37 @@ public:
 private:
     QString m_dateFormat;
     std::vector<EventRow> m_rows;
+    // The date column's text per day: the same few days recur over many rows.
+    mutable QHash<QDate, QString> m_dayTexts;
 };
 
-// One value per column, compared with the shown text; no filter shows every row.
-class RegEventsFilter : public QSortFilterProxyModel {
+// One value per column, compared with the shown text; no filter shows every
+// row. The shown rows are a list of source rows rebuilt at each change: a
+// change is one reset of the view, whatever the register's size.
+class RegEventsFilter : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit RegEventsFilter(QObject* Parent = nullptr);
+    void setSourceModel(RegEventsModel* Source);
+    RegEventsModel* sourceModel() const { return m_source; }
+
     void SetColumnFilter(int Column, const QString& Value);
     void ClearColumnFilter(int Column);
     void ClearFilters();
     const QMap<int, QString>& Filters() const { return m_filters; }
+    int SourceRow(int Row) const { return m_rows[size_t(Row)]; }
 
-protected:
-    bool filterAcceptsRow(int SourceRow, const QModelIndex& SourceParent) const override;
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
 
 private:
+    void Rebuild();
+
+    RegEventsModel* m_source = nullptr;
     QMap<int, QString> m_filters;
+    std::vector<int> m_rows;
 };
 
 } // namespace corvane::events
