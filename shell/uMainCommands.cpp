@@ -91,6 +91,22 @@ TMainCommands::TMainCommands(const Context& Context, const Toolbar& Toolbar, QOb
 
 TMainCommands::~TMainCommands() { FreeAll(); }
 
+TfmEquipmentConnection* TMainCommands::ConnectionList() const { return m_connectionList.data(); }
+TfmERRORLog* TMainCommands::ErrorLog() const { return m_errorLog.data(); }
+TfmNetWorkLog* TMainCommands::StressWindow() const { return m_stress.data(); }
+TfmSocketsList* TMainCommands::SocketsWindow() const { return m_sockets.data(); }
+TfmLogSystemAndErrors* TMainCommands::DataTreeWindow() const { return m_dataTree.data(); }
+TfmLogDataIn* TMainCommands::DataInWindow() const { return m_dataIn.data(); }
+TfmEquipmentScreen* TMainCommands::ScreenWindow() const { return m_screen.data(); }
+TfmRegEvents* TMainCommands::EventsViewer() const { return m_events.data(); }
+TfmTransitControl* TMainCommands::ActivityWindow() const { return m_activity.data(); }
+TfmGeneralSettings* TMainCommands::SettingsDialog() const { return m_settings.data(); }
+TfmColorEquipment* TMainCommands::ColoursDialog() const { return m_colours.data(); }
+TfmAbout* TMainCommands::AboutBox() const { return m_about.data(); }
+TfmSyncronizeDateTimeAll* TMainCommands::SynchronizeWindow() const { return m_synchronize.data(); }
+TfmEquipmentVersionAll* TMainCommands::VersionsWindow() const { return m_versions.data(); }
+
+
 QAction* TMainCommands::AddAction(QMenu* Menu, const QString& Text, void (TMainCommands::*Slot)())
 {
     return Menu->addAction(Text, this, Slot);
@@ -393,10 +409,15 @@ void TMainCommands::ScreenImage(int IdCorvaneDDBB)
         m_screen->ScreenReceived(IdCorvaneDDBB);
 }
 
-void TMainCommands::ConnectionChanged(const QString& IdCorvaneDevice, int State, const QString& Line)
+void TMainCommands::ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State,
+                                      const QString& Line)
 {
-    if (m_connectionList)
-        m_connectionList->SetConnectionState(IdCorvaneDevice, State);
+    if (m_connectionList) {
+        if (IdCorvaneDDBB >= 0)
+            m_connectionList->SetConnectionStateOfDevice(IdCorvaneDDBB, State);
+        else
+            m_connectionList->SetConnectionState(IdCorvaneDevice, State);
+    }
     if (m_stress && !Line.isEmpty())
         m_stress->AddLogLine(Line);
 }

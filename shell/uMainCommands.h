@@ -123,18 +123,18 @@ public:
     void ApplyViewMode();
     void SetPanelsViewMode(int Mode);
     void RepaintPanelColours();
-    TfmEquipmentConnection* ConnectionList() const { return m_connectionList; }
+    TfmEquipmentConnection* ConnectionList() const;
     void RefreshConnectionList();
-    QWidget* Grid() const { return m_grid; }
+    QWidget* Grid() const { return m_grid.data(); }
 
     // ---- log mode: created once at start-up, shown from the menu
     void CreateLogWindows(QWidget* Owner);
-    TfmERRORLog* ErrorLog() const { return m_errorLog; }
-    TfmNetWorkLog* StressWindow() const { return m_stress; }
-    TfmSocketsList* SocketsWindow() const { return m_sockets; }
-    TfmLogSystemAndErrors* DataTreeWindow() const { return m_dataTree; }
-    TfmLogDataIn* DataInWindow() const { return m_dataIn; }
-    TfmEquipmentScreen* ScreenWindow() const { return m_screen; }
+    TfmERRORLog* ErrorLog() const;
+    TfmNetWorkLog* StressWindow() const;
+    TfmSocketsList* SocketsWindow() const;
+    TfmLogSystemAndErrors* DataTreeWindow() const;
+    TfmLogDataIn* DataInWindow() const;
+    TfmEquipmentScreen* ScreenWindow() const;
 
     // ---- what the main window relays (Parts of the device events road)
     void MessageCount(int IdCorvaneDDBB, int Count, int Direction);
@@ -142,8 +142,9 @@ public:
     void ErrorLogEntry(const TCorvane* Device, int ChangeId, const QString& ErrorText);
     void DataIn(int IdCorvaneDDBB, const QString& Text);
     void ScreenImage(int IdCorvaneDDBB);
-    // Connection events: the stress window's line (found devices only) and the connection list.
-    void ConnectionChanged(const QString& IdCorvaneDevice, int State, const QString& Line);
+    // Connection events: the connection list's row (by the found device's id,
+    // else by MAC id) and, for a found device, the stress window's line.
+    void ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State, const QString& Line);
     // Around each stored entry: the viewer stops following, then reads again.
     void EventStoring();
     void EventStored();
@@ -154,13 +155,13 @@ public:
     void FreeAll();
 
     // ---- what tests look at
-    TfmRegEvents* EventsViewer() const { return m_events; }
-    TfmTransitControl* ActivityWindow() const { return m_activity; }
-    TfmGeneralSettings* SettingsDialog() const { return m_settings; }
-    TfmColorEquipment* ColoursDialog() const { return m_colours; }
-    TfmAbout* AboutBox() const { return m_about; }
-    TfmSyncronizeDateTimeAll* SynchronizeWindow() const { return m_synchronize; }
-    TfmEquipmentVersionAll* VersionsWindow() const { return m_versions; }
+    TfmRegEvents* EventsViewer() const;
+    TfmTransitControl* ActivityWindow() const;
+    TfmGeneralSettings* SettingsDialog() const;
+    TfmColorEquipment* ColoursDialog() const;
+    TfmAbout* AboutBox() const;
+    TfmSyncronizeDateTimeAll* SynchronizeWindow() const;
+    TfmEquipmentVersionAll* VersionsWindow() const;
 
 private:
     QAction* AddAction(QMenu* Menu, const QString& Text, void (TMainCommands::*Slot)());

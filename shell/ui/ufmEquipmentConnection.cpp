@@ -121,21 +121,37 @@ void TfmEquipmentConnection::Refresh()
     m_blink->start();
 }
 
+void TfmEquipmentConnection::SetRowState(int Row, int State)
+{
+    if (State == 1 || State == 3)
+        SetRowImage(Row, 0);
+    else if (State == 2)
+        SetRowImage(Row, 1);
+}
+
 void TfmEquipmentConnection::SetConnectionState(const QString& IdCorvaneDevice, int State)
 {
-    if (m_panels) {
+    if (m_panels && !IdCorvaneDevice.isEmpty()) {
         for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
             TfmCorvaneVisual* panel = m_panels->GetByDeviceId(m_list->topLevelItem(i)->data(0, kIdRole).toInt());
-            if (!panel || !panel->Device || !panel->Device->Database)
-                continue;
-            if (panel->Device->Database->IdCorvaneDevice != IdCorvaneDevice)
-                continue;
-            if (State == 1 || State == 3)
-                SetRowImage(i, 0);
-            else if (State == 2)
-                SetRowImage(i, 1);
+            if (panel && panel->Device && panel->Device->Database
+                && panel->Device->Database->IdCorvaneDevice == IdCorvaneDevice)
+                SetRowState(i, State);
         }
     }
+    FollowBlinking();
+}
+
+void TfmEquipmentConnection::SetConnectionStateOfDevice(int IdCorvaneDDBB, int State)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->data(0, kIdRole).toInt() == IdCorvaneDDBB)
+            SetRowState(i, State);
+    FollowBlinking();
+}
+
+void TfmEquipmentConnection::FollowBlinking()
+{
     bool all = true;
     for (int i = 0; i < m_list->topLevelItemCount() && all; ++i)
         all = RowImage(i) == 1;

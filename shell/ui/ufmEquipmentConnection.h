@@ -8,7 +8,7 @@
 
 class QTimer;
 class QTreeWidget;
-class TCorvaneBrisalVisualList;
+#include "panels/uCorvaneBrisalVisualList.h"
 
 class TfmEquipmentConnection : public QWidget {
     Q_OBJECT
@@ -19,7 +19,10 @@ public:
 
     void Refresh();
     // State 1 or 3 not connected, 2 connected, for every row of that MAC id.
+    // An empty MAC id stands for no device.
     void SetConnectionState(const QString& IdCorvaneDevice, int State);
+    // The same for the row of one device, found by its database id.
+    void SetConnectionStateOfDevice(int IdCorvaneDDBB, int State);
     void TimerIsAnyOFFTimer();
     void ICloseClick();
     // Forgets the panel list (the installation closes).
@@ -37,6 +40,8 @@ protected:
 private:
     void SetRowImage(int Row, int Image);
     bool RowLinkUp(int Row) const;
+    void SetRowState(int Row, int State);
+    void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QTreeWidget* m_list = nullptr;

@@ -11,7 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QTimer;
 class QTreeWidget;
-class TCorvaneBrisalVisualList;
+#include "panels/uCorvaneBrisalVisualList.h"
 class TfmCorvaneVisual;
 
 // The common part: the device tree of the panel list handed over by the menu.

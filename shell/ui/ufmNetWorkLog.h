@@ -14,7 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 class QTreeWidget;
-class TCorvaneBrisalVisualList;
+#include "panels/uCorvaneBrisalVisualList.h"
 
 // One stress row: its device (by database id), channel, destination and timer.
 class TStressItem : public QObject {

@@ -198,7 +198,7 @@ TEST_F(MainCommandsTest, LogModeWindowsTakeTheCurrentPanelListAndGetTheRelays)
     EXPECT_EQ(commands->DataInWindow()->Tree()->topLevelItemCount(), 1);
 
     commands->LogStress->trigger();
-    commands->ConnectionChanged(QStringLiteral("MAC"), 2, QStringLiteral("Connected  Studio A -127.0.0.1"));
+    commands->ConnectionChanged(panel->IdCorvaneDDBB, QStringLiteral("MAC"), 2, QStringLiteral("Connected  Studio A -127.0.0.1"));
     EXPECT_TRUE(commands->StressWindow()->Memo()->toPlainText().contains(QStringLiteral("Connected  Studio A")));
 
     commands->ErrorLogEntry(panel->Device, 109, QStringLiteral("refused"));

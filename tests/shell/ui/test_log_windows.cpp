@@ -238,6 +238,13 @@ TEST_F(LogWindowsTest, ConnectionListBlinksOnlyWhileADeviceIsDown)
     EXPECT_EQ(window->RowImage(0), 1);
     window->SetConnectionState(QStringLiteral("MAC-A"), 2);
     EXPECT_FALSE(window->Blinking());
+    // An empty MAC id stands for no device; the found device's id does.
+    window->SetConnectionState(QString(), 3);
+    EXPECT_EQ(window->RowImage(0), 1);
+    window->SetConnectionStateOfDevice(panel->IdCorvaneDDBB, 1);
+    EXPECT_EQ(window->RowImage(0), 0);
+    window->SetConnectionStateOfDevice(panel->IdCorvaneDDBB, 2);
+    EXPECT_EQ(window->RowImage(0), 1);
     window->SetConnectionState(QStringLiteral("MAC-A"), 3);
     EXPECT_EQ(window->RowImage(0), 0);
     EXPECT_TRUE(window->Blinking());
