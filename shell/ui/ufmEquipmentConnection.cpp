@@ -49,7 +49,8 @@ TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBris
     auto* caption = new QLabel(QStringLiteral("Connections - installed equipment"), this);
     top->addWidget(caption, 1);
     auto* closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("IClose"));
+    // Not "IClose": the main window's events panel has one of that name beside it.
+    closeButton->setObjectName(QStringLiteral("ICloseConnections"));
     closeButton->setText(QStringLiteral("x"));
     closeButton->setAutoRaise(true);
     closeButton->setStyleSheet(QStringLiteral("QToolButton:hover { background: #d00000; color: white; }"));
