@@ -108,11 +108,11 @@ QString MemberIpText(const QVariant& Ip)
 TdmGroups::TdmGroups(const QSqlDatabase& Connection)
     : qryGroups(QStringLiteral("Select IDGROUP, DESCRIPTION, DISPLAYNAME from Groups ORDER BY rowid"),
                 {QStringLiteral("IDGROUP"), QStringLiteral("DESCRIPTION"), QStringLiteral("DISPLAYNAME")})
-    // The devices with an id that are not members, then the names of MACNAMES
+    // The devices with an id (an empty one is none) that are not members, then the names of MACNAMES
     // that are neither members nor a device of the installation.
     , qryCorvaneList(
           QStringLiteral("SELECT P.IdCorvaneDDBB, P.Description, P.IP, P.IdCorvaneDevice FROM CORVANELIST P "
-                         "WHERE (NOT (P.IdCorvaneDevice IS NULL)) AND (NOT (P.IdCorvaneDDBB IN "
+                         "WHERE (NOT (P.IdCorvaneDevice IS NULL)) AND (P.IdCorvaneDevice <> '') AND (NOT (P.IdCorvaneDDBB IN "
                          "(SELECT IdCorvaneDDBB FROM CORVANEGROUP WHERE IDGROUP = ?))) "
                          "UNION SELECT 0, M.DESCRIPTION, 'OffLine', M.MAC FROM MACNAMES M "
                          "WHERE (NOT (M.MAC IN (SELECT IdCorvaneDevice FROM CORVANEGROUP "
@@ -133,6 +133,9 @@ TdmGroups::TdmGroups(const QSqlDatabase& Connection)
     qryCorvaneGroup.DisplayText = [](int Column, const QVariant& Value) -> QVariant {
         return Column == 2 ? QVariant(MemberIpText(Value)) : Value;
     };
+    // Group 0 has no members until OpenMembers names a group.
+    qryCorvaneList.Parameters = {0, 0};
+    qryCorvaneGroup.Parameters = {0};
     CloseQueries();
 }
 
