@@ -11,6 +11,7 @@
 #include "protocol/uTimerExec.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 
@@ -542,7 +543,13 @@ void TCorvane::DoLineStatusRead(const QString& LineName)
 void TCorvane::DoRemoteControlRead(QObject* /*Sender*/)
 {
     const TConfigRemCtrlItemConf& conf = Information->ConfigList.RemoteControl.Conf;
-    RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
+    try {
+        RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
+    } catch (const corvane::ESecretUnreadable& e) {
+        // The stored code is lost with its key: the user is asked for it again.
+        qWarning().noquote() << e.text();
+        RemotePasswordOk = false;
+    }
     Raise(OnNetworkConfigChanged, &TCorvane::networkConfigChanged, this);
 }
 

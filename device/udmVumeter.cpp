@@ -67,6 +67,9 @@ bool TdmVumeter::Start()
         return true;
     }
     ipwUDPPort1->abort();
+    // A new port: the device's sequence starts again there.
+    LastSequence = -1;
+    m_sinceLevels.invalidate();
     bool bound = false;
     if (LocalPort > 0 && LocalPort <= 65535) {
         // Not shared: a port another socket holds is refused, so the caller moves on.
@@ -109,9 +112,14 @@ void TdmVumeter::ParseLevels(const QByteArray& Data)
         return;
     const auto byte = [&Data](int i) { return quint32(quint8(Data[i])); };
     const qint32 sequence = qint32((byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
+    // A device that restarted counts from 0 again: after a waiting time without
+    // levels any number is taken; within a run of levels an older one is dropped.
+    if (m_sinceLevels.isValid() && m_sinceLevels.hasExpired(WaitingTime()))
+        LastSequence = -1;
     if (!DemoMode && sequence <= LastSequence)
         return;
     LastSequence = sequence;
+    m_sinceLevels.start();
     if (!OnLevels)
         return;
     TVumeterLevels levels;
@@ -132,15 +140,19 @@ void TdmVumeter::ipwUDPPort1DataIn(const QByteArray& Datagram, const QHostAddres
         return;
     Busy = true;
     const QPointer<TdmVumeter> self(this);
-    WaitingTimer->stop(); // any datagram shows the path works: the port stays
     bool fromDevice = DemoMode;
     if (!fromDevice) {
         const QHostAddress host(Device.GetHost());
         fromDevice = !host.isNull()
                      && SourceAddress.isEqual(host, QHostAddress::ConvertV4MappedToIPv4);
     }
-    if (IsLevelDatagram(Datagram) && fromDevice)
-        ParseLevels(Datagram);
+    // Only the device's datagrams count: anyone else's neither keep the port
+    // nor move the sequence on.
+    if (fromDevice) {
+        WaitingTimer->stop(); // any datagram of the device shows the path works: the port stays
+        if (IsLevelDatagram(Datagram))
+            ParseLevels(Datagram);
+    }
     if (self)
         Busy = false;
 }

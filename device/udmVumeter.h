@@ -4,6 +4,7 @@
 #include "device/uVumeterDevice.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 
@@ -47,7 +48,7 @@ public:
     bool DemoMode = false;
     TdmVumeterDEMO* DemoSource = nullptr;
     bool Busy = false;
-    qint32 LastSequence = -1;
+    qint32 LastSequence = -1;   // back to -1 at each port and after a waiting time without levels
     TVumeterLevelsEvent OnLevels;
     TVumeterNotifyEvent OnNoData;
 
@@ -62,4 +63,6 @@ public:
 
 private:
     void readPending();
+
+    QElapsedTimer m_sinceLevels; // since the last accepted levels
 };

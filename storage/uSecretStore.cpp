@@ -10,6 +10,12 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace corvane {
 
 namespace {
@@ -25,38 +31,126 @@ void initSodium()
         throw ECorvaneError(QStringLiteral("The cryptographic library cannot start"));
 }
 
-// The user's key, created on first use in a file only the user may read.
-QByteArray userKey()
+struct Probe {
+    const void* owner = nullptr;
+    std::function<bool()> dependents;
+};
+
+Probe& protectedValuesProbe()
 {
-    initSodium();
-    const QString path = SecretKeyFilePath();
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw ECorvaneError(QStringLiteral("The key file cannot be read"));
-        QByteArray key = file.readAll();
-        if (key.size() != kKeySize)
-            throw ECorvaneError(QStringLiteral("The key file is damaged"));
-        return key;
+    static Probe probe;
+    return probe;
+}
+
+bool valuesDependOnTheKey()
+{
+    const Probe& probe = protectedValuesProbe();
+    try {
+        return probe.dependents && probe.dependents();
+    } catch (...) {
+        return true; // cannot tell: keep the key file as it is
     }
+}
+
+enum class KeyState { Missing, Damaged, Good };
+
+// Reads the key file; refuses one that other users may read or change.
+KeyState readKey(const QString& path, QByteArray& key)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return KeyState::Missing;
+        throw ECorvaneError(QStringLiteral("The key file %1 cannot be read").arg(path));
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        throw ECorvaneError(QStringLiteral("The key file %1 can be read by other users; make it readable by its "
+                                           "owner only (chmod 600) and start again")
+                                .arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECorvaneError(QStringLiteral("The key file %1 cannot be read").arg(path));
+    key = file.read(kKeySize + 1);
+    return key.size() == kKeySize ? KeyState::Good : KeyState::Damaged;
+}
+
+// Writes a new key: a temporary file, synced, then put in place in one step,
+// so that a crash leaves either no key file or a whole one. A damaged file is
+// replaced; a key that another process wrote meanwhile wins.
+QByteArray writeNewKey(const QString& path, bool replace)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray key(kKeySize, Qt::Uninitialized);
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
-    // Created with owner-only permissions from the start; NewOnly keeps a key that
-    // appeared meanwhile.
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
-        if (QFile::exists(path))
-            return userKey();
-        throw ECorvaneError(QStringLiteral("The key file cannot be created"));
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new." + QByteArray::number(::getpid());
+    ::unlink(temp.constData()); // left by a crash of this process id
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw ECorvaneError(QStringLiteral("The key file %1 cannot be created").arg(path));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    bool placed = false;
+    if (written)
+        placed = replace ? ::rename(temp.constData(), target.constData()) == 0
+                         : ::link(temp.constData(), target.constData()) == 0;
+    const int placeError = errno;
+    ::unlink(temp.constData());
+    if (!placed) {
+        if (written && !replace && placeError == EEXIST) {
+            QByteArray theirs;
+            if (readKey(path, theirs) == KeyState::Good)
+                return theirs;
+        }
+        throw ECorvaneError(QStringLiteral("The key file %1 cannot be written").arg(path));
     }
-    if (out.write(key) != key.size() || !out.flush()) {
-        out.close();
-        QFile::remove(path);
-        throw ECorvaneError(QStringLiteral("The key file cannot be written"));
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
-    out.close();
     return key;
+}
+
+// The user's key for protecting a new value: created when there is none, and
+// in place of a damaged file that no stored value depends on.
+QByteArray keyForProtecting()
+{
+    initSodium();
+    const QString path = SecretKeyFilePath();
+    QByteArray key;
+    switch (readKey(path, key)) {
+    case KeyState::Good: return key;
+    case KeyState::Missing: return writeNewKey(path, false);
+    case KeyState::Damaged:
+        if (valuesDependOnTheKey())
+            throw ESecretUnreadable(QStringLiteral("The key file %1 is damaged, and the passwords and remote codes "
+                                                   "stored with it cannot be read. Remove the file to start a new "
+                                                   "key, then enter them again.")
+                                        .arg(path));
+        return writeNewKey(path, true);
+    }
+    return key;
+}
+
+// The user's key for reading a stored value; never a new one.
+QByteArray keyForReading()
+{
+    initSodium();
+    const QString path = SecretKeyFilePath();
+    QByteArray key;
+    if (readKey(path, key) != KeyState::Good)
+        throw ESecretUnreadable(QStringLiteral("A stored password or remote code cannot be read: the key file %1 "
+                                               "is missing or damaged. Enter it again.")
+                                    .arg(path));
+    return key;
+}
+
+QString unreadableText()
+{
+    return QStringLiteral("A stored password cannot be read with this computer's key (%1): it was stored with "
+                          "another key. Enter it again.")
+        .arg(SecretKeyFilePath());
 }
 
 const unsigned char* bytes(const QByteArray& a)
@@ -65,6 +159,17 @@ const unsigned char* bytes(const QByteArray& a)
 }
 
 } // namespace
+
+void SetProtectedValuesProbe(const void* owner, std::function<bool()> probe)
+{
+    protectedValuesProbe() = {owner, std::move(probe)};
+}
+
+void ClearProtectedValuesProbe(const void* owner)
+{
+    if (protectedValuesProbe().owner == owner)
+        protectedValuesProbe() = {};
+}
 
 QString SecretKeyFilePath()
 {
@@ -80,7 +185,7 @@ QString ProtectSecret(const QString& plain)
 {
     if (plain.isEmpty())
         return QString();
-    const QByteArray key = userKey();
+    const QByteArray key = keyForProtecting();
     const QByteArray message = plain.toUtf8();
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
@@ -97,13 +202,8 @@ QString RevealSecret(const QString& stored)
     const QByteArray box = QByteArray::fromBase64(stored.mid(kSecretPrefix.size()).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (box.size() < overhead)
-        return QString();
-    QByteArray key;
-    try {
-        key = userKey();
-    } catch (const ECorvaneError&) {
-        return QString();
-    }
+        throw ESecretUnreadable(unreadableText());
+    const QByteArray key = keyForReading();
     QByteArray message(box.size() - overhead, Qt::Uninitialized);
     const auto* nonce = bytes(box);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
@@ -111,13 +211,14 @@ QString RevealSecret(const QString& stored)
                                    static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES),
                                    nonce, bytes(key))
         != 0)
-        return QString();
+        throw ESecretUnreadable(unreadableText());
     return QString::fromUtf8(message);
 }
 
-QString ProtectCode(qint32 code)
+namespace {
+
+QString codeHash(qint32 code, const QByteArray& key)
 {
-    const QByteArray key = userKey();
     const QByteArray text = QByteArray::number(code);
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, bytes(text), static_cast<unsigned long long>(text.size()),
@@ -125,16 +226,17 @@ QString ProtectCode(qint32 code)
     return kCodePrefix + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toBase64());
 }
 
+} // namespace
+
+QString ProtectCode(qint32 code)
+{
+    return codeHash(code, keyForProtecting());
+}
+
 bool CodeMatches(const QString& stored, qint32 code)
 {
     if (stored.startsWith(kCodePrefix)) {
-        QString expected;
-        try {
-            expected = ProtectCode(code);
-        } catch (const ECorvaneError&) {
-            return false;
-        }
-        const QByteArray a = expected.toLatin1();
+        const QByteArray a = codeHash(code, keyForReading()).toLatin1();
         const QByteArray b = stored.toLatin1();
         return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
     }

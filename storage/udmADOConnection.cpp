@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmProfiles.h"
 
 #include <QDir>
@@ -57,11 +58,29 @@ bool TdmADOConnection::Connected() const
 
 void TdmADOConnection::Disconnect()
 {
+    ClearProtectedValuesProbe(this);
     CloseDatabase(m_connectionName);
+}
+
+QString corvane::InstallationNameError(const QString& name)
+{
+    constexpr int kMaxNameLength = 50;
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("An installation name has at most %1 characters.").arg(kMaxNameLength);
+    const QString part = SafeFileNamePart(name);
+    for (const QLatin1String reserved : {QLatin1String("Projects"), QLatin1String("CorvaneBrisal")}) {
+        if (part.compare(reserved, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The name \"%1\" belongs to the program's own files; choose another name.").arg(name);
+    }
+    return {};
 }
 
 QString TdmADOConnection::InstallationFilePath(const QString& name)
 {
+    // The installations list and the template lie in the same folder: an
+    // installation of their name would open, compact and upgrade them.
+    if (const QString error = InstallationNameError(name); !error.isEmpty())
+        throw EDatabaseError(error);
     return ProgramSubPath(QStringLiteral("data/") + SafeFileNamePart(name) + QStringLiteral(".mdb"));
 }
 
@@ -77,14 +96,19 @@ QString TdmADOConnection::CompactionTempPath(const QString& path)
 bool TdmADOConnection::OpenInstallation(const QString& name)
 {
     InstallationName = name;
-    const QString path = InstallationFilePath(name);
     Disconnect();
     try {
+        const QString path = InstallationFilePath(name);
         CompactDatabase(path);
         // A fleet connecting at once makes thousands of commits: with the log each
         // costs one disk sync instead of four.
         UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
+        // A damaged key file is replaced only while no stored secret of the open installation needs it.
+        SetProtectedValuesProbe(this, [this] {
+            return SqlHasRow(db(), QStringLiteral("SELECT 1 FROM AccountSIP WHERE AuthPwd LIKE 'enc1:%' UNION ALL "
+                                                  "SELECT 1 FROM CORVANELIST WHERE RemotePass LIKE 'hash1:%'"));
+        });
         return true;
     } catch (const std::exception&) {
         Disconnect();

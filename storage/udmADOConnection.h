@@ -29,7 +29,8 @@ public:
     // Shows an error of the compaction to the user; the open goes on.
     std::function<void(const QString&)> OnCompactionError;
 
-    // The installation file of a name, and the compaction's temporary file of a path.
+    // The installation file of a name (raises EDatabaseError for a name that
+    // InstallationNameError refuses), and the compaction's temporary file of a path.
     static QString InstallationFilePath(const QString& name);
     static QString CompactionTempPath(const QString& path);
 
@@ -76,6 +77,10 @@ private:
 };
 
 namespace corvane {
+// Why a name cannot be an installation's, or an empty text when it can: the
+// names of the program's own databases ("Projects", "CorvaneBrisal", in any
+// letter case) and names longer than 50 characters are refused.
+QString InstallationNameError(const QString& name);
 // Sees every statement of the schema upgrade before it runs (tests stop the
 // program there, as a power cut would).
 void SetSchemaUpgradeWatcher(std::function<void(const QString& sql)> watcher);

@@ -2,6 +2,7 @@
 
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 
 #include <QSqlQuery>
 
@@ -65,6 +66,8 @@ void TdmADOProjects::SetLastOpenProject(int IdProject)
 
 void TdmADOProjects::AddProject(const QString& name)
 {
+    if (const QString error = InstallationNameError(name); !error.isEmpty())
+        throw EDatabaseError(error);
     RunSql(db(), QStringLiteral("INSERT INTO PROJECTLIST (Description) VALUES (?)"), {name});
 }
 
@@ -106,6 +109,8 @@ void TdmADOProjects::ClearProjects()
 
 void TdmADOProjects::RenameProject(const QString& newName)
 {
+    if (const QString error = InstallationNameError(newName); !error.isEmpty())
+        throw EDatabaseError(error);
     RunSql(db(), QStringLiteral("UPDATE PROJECTLIST SET Description = ? WHERE IdProject = ?"),
            {newName, LastOpenIdProject});
 }

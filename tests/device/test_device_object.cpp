@@ -5,6 +5,7 @@
 
 #include "protocol/uProgramPaths.h"
 #include "storage/cdsIni.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmDataSettings.h"
 
 #include <QDir>
@@ -519,6 +520,14 @@ TEST_F(DeviceObjectTest, RemoteControlCodeIsCheckedAgainstTheStoredCode)
         ASSERT_TRUE(fake.waitFor([&] { return changes > before; })) << code.toStdString();
         EXPECT_EQ(d->RemotePasswordOk, expected) << enabled.toStdString() << " " << code.toStdString();
     }
+
+    // The stored code went with a lost key: the user is asked for it, not let in.
+    QFile::remove(corvane::SecretKeyFilePath());
+    d->RemotePasswordOk = true;
+    const int before = changes;
+    reply(RemoteControlConfig(QStringLiteral("yes"), QStringLiteral("4711")));
+    ASSERT_TRUE(fake.waitFor([&] { return changes > before; }));
+    EXPECT_FALSE(d->RemotePasswordOk);
 }
 
 // ---- events and life of the object

@@ -194,20 +194,45 @@ TEST_F(Vumeter, LevelsFollowTheSequenceRules)
     EXPECT_EQ(c.shown[3][0], 9);
 }
 
-TEST_F(Vumeter, LevelsFromAnotherHostAreNotShownButKeepThePort)
+// A forged datagram from anywhere neither freezes the meters nor keeps a port
+// the device does not send to.
+TEST_F(Vumeter, DatagramsFromAnotherHostCountForNothing)
 {
     RecordingControl c(dev.device());
     c.shown.clear();
+    const int port = c.Port;
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
-    stranger.writeDatagram(levelDatagram(100, {1, 2, 3, 4, 5, 6, 7, 8}), kProgramHost, quint16(c.Port));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.Receiver->WaitingTimer->isActive(); }, 2000));
-    EXPECT_TRUE(c.shown.empty());
+    stranger.writeDatagram(levelDatagram(0x7FFFFFFF, {1, 2, 3, 4, 5, 6, 7, 8}), kProgramHost, quint16(port));
+    QTest::qWait(50);
+    EXPECT_TRUE(c.Receiver->WaitingTimer->isActive());
     EXPECT_EQ(c.Receiver->LastSequence, -1);
-    // The device's own levels still show, even with a lower sequence.
+    EXPECT_TRUE(c.shown.empty());
+    // The device's own levels still show, whatever the forged sequence was.
     dev.send(levelDatagram(1, {1, 2, 3, 4, 5, 6, 7, 8}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !c.shown.empty(); }, 2000));
     EXPECT_EQ(c.shown[0], (TVumeterLevels{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(c.Port, port);
+}
+
+// A device that restarts counts from 0 again: its levels show once a waiting
+// time passed without levels, and on a new port at once.
+TEST_F(Vumeter, ARestartedDeviceIsShownAgain)
+{
+    RecordingControl c(dev.device());
+    dev.send(levelDatagram(5000, {1, 1, 1, 1, 1, 1, 1, 1}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Receiver->LastSequence == 5000; }, 2000));
+    dev.send(levelDatagram(0, {2, 2, 2, 2, 2, 2, 2, 2}));
+    QTest::qWait(50);
+    EXPECT_EQ(c.Receiver->LastSequence, 5000); // within a run: dropped
+    QTest::qWait(kWaiting + 50);
+    c.shown.clear();
+    dev.send(levelDatagram(1, {3, 3, 3, 3, 3, 3, 3, 3}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.shown.empty() && c.shown.back() == all(3); }, 2000));
+    EXPECT_EQ(c.Receiver->LastSequence, 1);
+
+    c.NextPort(nullptr);
+    EXPECT_EQ(c.Receiver->LastSequence, -1);
 }
 
 TEST_F(Vumeter, JunkOfAnyLengthIsSurvivedAndAFailingMeterIsSwallowed)

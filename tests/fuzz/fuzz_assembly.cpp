@@ -1,7 +1,9 @@
 // libFuzzer target of the message assembly: any bytes, split as the input's
 // first bytes say, cut as the link cuts them. The cut never depends on the
 // split, never crashes and never keeps more than the receive bound; a link in
-// each receive mode takes the same bytes without harm.
+// each receive mode takes the same bytes without harm. Inputs that once failed
+// lie in corpus/fuzz_assembly and run with the tests as well.
+#include "AssemblyOracle.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uProgramPaths.h"
 
@@ -15,39 +17,6 @@
 namespace {
 
 TdmNetWorkCorvaneBrisal* g_link = nullptr;
-
-struct CutSummary {
-    QList<QByteArray> parts;
-    QByteArray rest;
-};
-
-CutSummary CutAll(const QByteArray& stream, int piece)
-{
-    corvane::QwpMessageCutter cutter;
-    CutSummary out;
-    QByteArray buffer;
-    for (qsizetype at = 0; at < stream.size(); at += piece) {
-        buffer += stream.mid(at, piece);
-        for (;;) {
-            TCorvaneMessage m;
-            const auto r = cutter.Cut(buffer, m);
-            if (r == corvane::QwpMessageCutter::Result::Broken) {
-                out.parts << QByteArray("<broken>");
-                buffer.clear();
-                cutter.Reset();
-                break;
-            }
-            if (r != corvane::QwpMessageCutter::Result::Complete)
-                break;
-            out.parts << QByteArray::number(m.Kind) + '|' + m.MessageId.toUtf8() + '|'
-                    + QByteArray::number(m.ContentKind) + '|' + QByteArray::number(m.ContentLength) + '|' + m.BodyBytes;
-        }
-        if (buffer.size() > corvane::kMaxReceiveBuffer + piece)
-            std::abort();
-    }
-    out.rest = buffer;
-    return out;
-}
 
 } // namespace
 
@@ -70,13 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    const int piece = 1 + data[0] % 97;
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const int piece = corvane::test::PieceOf(input);
     const int mode = data[1] % 3;
-    const QByteArray stream(reinterpret_cast<const char*>(data) + 2, qsizetype(size) - 2);
-
-    const CutSummary whole = CutAll(stream, int(qMax<qsizetype>(1, stream.size())));
-    const CutSummary split = CutAll(stream, piece);
-    if (whole.parts != split.parts || whole.rest != split.rest)
+    const QByteArray stream = corvane::test::StreamOf(input);
+    if (!corvane::test::SplitAgreesWithWhole(input))
         std::abort();
 
     g_link->ReceiveMode = mode;

@@ -452,3 +452,31 @@ TEST_F(InstallationDatabase, MacNamesUpdateAnExactMatchOrInsert)
     EXPECT_NO_THROW(module->SetMacName("Third", "aa01"));
     EXPECT_EQ(column("SELECT MAC || '=' || DESCRIPTION FROM MACNAMES"), QStringList({"AA01=Third"}));
 }
+
+// The installations list and the template share the folder of the
+// installations: no installation may take their names.
+TEST_F(InstallationDatabase, TheProgramsOwnDatabasesAndOverlongNamesAreRefused)
+{
+    const QString projects = folder.path("data/Projects.mdb");
+    const QString templateFile = folder.path("data/CorvaneBrisal.mdb");
+    auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray projectsBefore = bytesOf(projects);
+    const QByteArray templateBefore = bytesOf(templateFile);
+    for (const QString& name : {QStringLiteral("Projects"), QStringLiteral("projects"), QStringLiteral("CORVANEBRISAL"),
+                                QStringLiteral("CorvaneBrisal"), QString(51, QLatin1Char('n'))}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(InstallationNameError(name).isEmpty());
+        EXPECT_THROW(TdmADOConnection::InstallationFilePath(name), EDatabaseError);
+        EXPECT_FALSE(open(name));
+        EXPECT_FALSE(module->Connected());
+    }
+    EXPECT_EQ(bytesOf(projects), projectsBefore);
+    EXPECT_EQ(bytesOf(templateFile), templateBefore);
+    EXPECT_TRUE(compactionErrors.isEmpty());
+
+    for (const QString& name : {QString(50, QLatin1Char('n')), QStringLiteral("Projects 2"), QStringLiteral("MyCorvaneBrisal")})
+        EXPECT_TRUE(InstallationNameError(name).isEmpty()) << name.toStdString();
+}

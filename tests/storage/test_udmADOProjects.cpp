@@ -94,3 +94,15 @@ TEST_F(InstallationsList, MarkOpenRenameAndDelete)
     projects.GetProjects(list);
     EXPECT_EQ(list.Count(), 0);
 }
+
+TEST_F(InstallationsList, ReservedAndOverlongNamesAreNotListed)
+{
+    projects.AddProject("Studio");
+    projects.SetLastOpenProject(projects.GetProjectId("Studio"));
+    for (const char* name : {"Projects", "corvanebrisal", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
+        EXPECT_THROW(projects.AddProject(name), EDatabaseError) << name;
+        EXPECT_THROW(projects.RenameProject(name), EDatabaseError) << name;
+        EXPECT_FALSE(projects.ProjectExists(name)) << name;
+    }
+    EXPECT_EQ(projects.GetProjectName(projects.GetProjectId("Studio")), QStringLiteral("Studio"));
+}

@@ -2,6 +2,8 @@
 
 #include "storage/uSecretStore.h"
 
+#include <QFileInfo>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -237,4 +239,26 @@ TEST_F(ProfilesStore, EquipmentListForTheProfilesManager)
     EXPECT_EQ(list.GetItem(0)->Description, QStringLiteral("A"));
     EXPECT_FALSE(list.GetItem(0)->IsTCPIPClient);
     EXPECT_EQ(list.GetItem(1)->Port, 4422);
+}
+
+// A password stored with another key is an error the caller shows, never an
+// empty password handed on to a device.
+TEST_F(ProfilesStore, ASipPasswordOfAnotherKeyIsAClearError)
+{
+    RunSql(db(), "INSERT INTO AccountSIP (Description, AuthPwd) VALUES ('foreign', ?)", {ProtectSecret("pw")});
+    QFile::remove(SecretKeyFilePath());
+    const int contact = books->AddContact(0, 5, "A", "", "", "", "");
+    books->SetContactProfile(contact, 0, 1);
+    QString user, name, authUser, pwd = "keep", realm;
+    EXPECT_THROW(profiles->GetContactSIPAccount(contact, user, name, authUser, pwd, realm), ESecretUnreadable);
+    EXPECT_EQ(pwd, QStringLiteral("keep"));
+
+    // The open installation holds a value of the lost key: a short key file is not silently replaced.
+    QFile shortKey(SecretKeyFilePath());
+    ASSERT_TRUE(shortKey.open(QIODevice::WriteOnly));
+    shortKey.write("short");
+    shortKey.close();
+    QFile::setPermissions(SecretKeyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_THROW(ProtectSecret("new"), ESecretUnreadable);
+    EXPECT_EQ(QFileInfo(SecretKeyFilePath()).size(), 5);
 }
