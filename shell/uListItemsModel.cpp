@@ -309,14 +309,17 @@ BandedHeader::BandedHeader(QWidget* Parent)
 QSize BandedHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(fontMetrics().height() * 2 + 12);
+    QFont band = font();
+    band.setBold(true);
+    band.setPointSize(band.pointSize() + 2);
+    size.setHeight(fontMetrics().height() + QFontMetrics(band).height() + 12);
     return size;
 }
 
 void BandedHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
 {
     QRect lower = Rect;
-    lower.setTop(Rect.top() + Rect.height() / 2);
+    lower.setTop(Rect.bottom() + 1 - (fontMetrics().height() + 6));
     QHeaderView::paintSection(Painter, lower, LogicalIndex);
 }
 
@@ -324,9 +327,10 @@ void BandedHeader::paintEvent(QPaintEvent* Event)
 {
     QHeaderView::paintEvent(Event);
     QPainter painter(viewport());
-    const int half = viewport()->height() / 2;
+    const int half = viewport()->height() - (fontMetrics().height() + 6);
     QFont bold = font();
     bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
     painter.setFont(bold);
     for (int band = 0; band < 3; ++band) {
         int left = INT_MAX;

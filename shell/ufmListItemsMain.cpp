@@ -222,9 +222,9 @@ void TfmListItemsMain::SetFontSize(int Step)
     font.setFamily(QStringLiteral("Tahoma"));
     font.setPointSize(FontSize + 8);
     ui->cxGrid->setFont(font);
-    QFont heading = font;
-    heading.setPointSize(FontSize + 10);
-    m_header->setFont(heading);
+    // The band captions are the larger headings; the column captions keep the
+    // grid's size so that they fit the design's widths.
+    m_header->setFont(font);
     ui->cxGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
     m_header->updateGeometry();
 }
