@@ -31,6 +31,7 @@ const ColumnInfo kColumns[ColumnCount] = {
 };
 
 constexpr int kChannelColumns = ColCh2Status - ColCh1Status;
+constexpr int kChangedDelayMs = 200;
 
 QPixmap lamp(const QColor& Fill, const QColor& Edge)
 {
@@ -123,12 +124,40 @@ QString GeneralStatusText(bool AllFine, bool Banned)
     return text;
 }
 
+// Drawn once: the cells ask for them at every paint.
+template <typename Draw>
+const QPixmap& cached(QPixmap (&store)[2], bool On, Draw draw)
+{
+    QPixmap& p = store[On ? 1 : 0];
+    if (p.isNull())
+        p = draw(On);
+    return p;
+}
+
 QPixmap ConnectedPicture(bool On)
+{
+    static QPixmap store[2];
+    return cached(store, On, [](bool on) { return DrawConnectedPicture(on); });
+}
+
+QPixmap OnAirPicture(bool On)
+{
+    static QPixmap store[2];
+    return cached(store, On, [](bool on) { return DrawOnAirPicture(on); });
+}
+
+QPixmap AudioPicture(bool On)
+{
+    static QPixmap store[2];
+    return cached(store, On, [](bool on) { return DrawAudioPicture(on); });
+}
+
+QPixmap DrawConnectedPicture(bool On)
 {
     return On ? lamp(QColor(0, 200, 0), QColor(0, 90, 0)) : lamp(QColor(200, 0, 0), QColor(90, 0, 0));
 }
 
-QPixmap OnAirPicture(bool On)
+QPixmap DrawOnAirPicture(bool On)
 {
     QPixmap pixmap(28, 14);
     pixmap.fill(Qt::transparent);
@@ -146,7 +175,7 @@ QPixmap OnAirPicture(bool On)
     return pixmap;
 }
 
-QPixmap AudioPicture(bool On)
+QPixmap DrawAudioPicture(bool On)
 {
     return On ? lamp(QColor(255, 200, 0), QColor(140, 100, 0)) : lamp(QColor(230, 230, 230), QColor(150, 150, 150));
 }
@@ -174,13 +203,43 @@ Model::Model(TdmListMain& List, QObject* Parent)
     : QAbstractTableModel(Parent)
     , m_list(List)
 {
-    m_list.OnBeforeReset = [this] { beginResetModel(); };
+    m_list.OnBeforeReset = [this] {
+        m_changedTimer.stop();
+        m_firstChanged = -1;
+        beginResetModel();
+    };
     m_list.OnAfterReset = [this] { endResetModel(); };
-    m_list.OnRowChanged = [this](int Row) { emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1)); };
+    m_list.OnRowChanged = [this](int Row) {
+        if (m_firstChanged < 0) {
+            m_firstChanged = m_lastChanged = Row;
+        } else {
+            m_firstChanged = std::min(m_firstChanged, Row);
+            m_lastChanged = std::max(m_lastChanged, Row);
+        }
+        if (!m_changedTimer.isActive())
+            m_changedTimer.start();
+    };
+    // Cell changes reach the view together, a few times a second at most.
+    m_changedTimer.setSingleShot(true);
+    m_changedTimer.setInterval(kChangedDelayMs);
+    connect(&m_changedTimer, &QTimer::timeout, this, &Model::EmitChanged);
+}
+
+void Model::EmitChanged()
+{
+    m_changedTimer.stop();
+    if (m_firstChanged < 0)
+        return;
+    const int first = m_firstChanged;
+    const int last = std::min(m_lastChanged, rowCount() - 1);
+    m_firstChanged = -1;
+    if (first <= last)
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
 }
 
 Model::~Model()
 {
+    m_changedTimer.stop();
     m_list.OnBeforeReset = nullptr;
     m_list.OnAfterReset = nullptr;
     m_list.OnRowChanged = nullptr;

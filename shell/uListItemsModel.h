@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace corvane::listitems {
 
@@ -72,6 +73,9 @@ QPixmap ConnectedPicture(bool On);
 QPixmap OnAirPicture(bool On);
 QPixmap AudioPicture(bool On);
 QPixmap ClosePicture(bool Hover);
+QPixmap DrawConnectedPicture(bool On);
+QPixmap DrawOnAirPicture(bool On);
+QPixmap DrawAudioPicture(bool On);
 
 // Roles beyond Qt's.
 enum Role { RowConnectedRole = Qt::UserRole + 1, RowIdRole, RawValueRole, GroupVisibleRole };
@@ -88,8 +92,15 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
+    // Tells the views about the rows changed since the last time (at most
+    // a fifth of a second after a change).
+    void EmitChanged();
+
 private:
     TdmListMain& m_list;
+    QTimer m_changedTimer;
+    int m_firstChanged = -1;
+    int m_lastChanged = -1;
 };
 
 // Rows of the selected group whose description holds the filter.

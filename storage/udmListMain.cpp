@@ -4,12 +4,14 @@
 
 #include <QSqlError>
 
+#include <unordered_map>
+
 using namespace corvane;
 
 namespace {
 
 // Pending cell changes reach the file this long after the first of them.
-constexpr int kFlushDelayMs = 250;
+constexpr int kFlushDelayMs = 1000;
 
 QString prefixOf(int Channel)
 {
@@ -26,11 +28,20 @@ const QString kSelectRows = QStringLiteral(
     "PI.CH1recall_mode, PI.CH1SymRTP, PI.CH1RTP_TX, "
     "PI.CH2Status, PI.CH2StatusStr, PI.CH2OnAir, PI.CH2AudioTx, PI.CH2AudioRx, "
     "PI.CH2recall_mode, PI.CH2SymRTP, PI.CH2RTP_TX, "
-    "PI.IDGROUP, P.IP, P.Port, P.Description, P.Connected, "
-    "(SELECT E.DescText FROM EQUIPMENTTYPE AS E INNER JOIN RELATIONEQUIPMENTTYPE AS R ON E.Id = R.IdEquipmentType "
-    " WHERE R.IdCorvaneDDBB = PI.IdCorvaneDDBB LIMIT 1) "
+    "PI.IDGROUP, P.IP, P.Port, P.Description, P.Connected, PI.rowid "
     "FROM CORVANELISTITEMS PI LEFT JOIN CORVANELIST P ON (PI.IdCorvaneDDBB = P.IdCorvaneDDBB) "
     "ORDER BY PI.rowid");
+
+// The model's display name of every device, read once per requery (the first
+// row of a device wins, as a lookup field takes it).
+const QString kSelectTypes = QStringLiteral(
+    "SELECT R.IdCorvaneDDBB, E.DescText FROM EQUIPMENTTYPE AS E INNER JOIN RELATIONEQUIPMENTTYPE AS R "
+    "ON E.Id = R.IdEquipmentType ORDER BY R.rowid");
+
+// A resolved address is reused this long: a status text is resolved once when
+// it arrives anyway, and a busy installation repeats the same few addresses.
+constexpr qint64 kResolveCacheMs = 2000;
+constexpr size_t kResolveCacheMax = 4096;
 
 } // namespace
 
@@ -132,20 +143,39 @@ void TdmListMain::InsertItem(const ListItemValues& Values)
 {
     const ListItemChannel& c1 = Values.Channel[0];
     const ListItemChannel& c2 = Values.Channel[1];
-    RunSql(db(),
-           QStringLiteral("INSERT INTO CORVANELISTITEMS (IdCorvaneDDBB, CH1Status, CH1StatusStr, CH1OnAir, CH1AudioTx, "
+    if (!m_insert) {
+        m_insert = std::make_unique<QSqlQuery>(db());
+        if (!m_insert->prepare(QStringLiteral("INSERT INTO CORVANELISTITEMS (IdCorvaneDDBB, CH1Status, CH1StatusStr, CH1OnAir, CH1AudioTx, "
                           "CH1AudioRx, CH2Status, CH2StatusStr, CH2OnAir, CH2AudioTx, CH2AudioRx, CH1recall_mode, "
                           "CH2recall_mode, CH1SymRTP, CH2SymRTP, CH1RTP_TX, CH2RTP_TX) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {Values.IdCorvaneDDBB, ListCodeOfCallState(static_cast<TCallState>(c1.Status)), c1.StatusStr, c1.OnAir,
-            c1.AudioTx, c1.AudioRx, ListCodeOfCallState(static_cast<TCallState>(c2.Status)), c2.StatusStr, c2.OnAir,
-            c2.AudioTx, c2.AudioRx, c1.RecallMode, c2.RecallMode, c1.SymRtp, c2.SymRtp, c1.RtpTx, c2.RtpTx});
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            const QString error = m_insert->lastError().text();
+            m_insert.reset();
+            throw EDatabaseError(error);
+        }
+    }
+    const QVariantList values{Values.IdCorvaneDDBB, ListCodeOfCallState(static_cast<TCallState>(c1.Status)),
+                              c1.StatusStr.isNull() ? QStringLiteral("") : c1.StatusStr, c1.OnAir, c1.AudioTx,
+                              c1.AudioRx, ListCodeOfCallState(static_cast<TCallState>(c2.Status)),
+                              c2.StatusStr.isNull() ? QStringLiteral("") : c2.StatusStr, c2.OnAir, c2.AudioTx,
+                              c2.AudioRx, c1.RecallMode, c2.RecallMode, c1.SymRtp, c2.SymRtp, c1.RtpTx, c2.RtpTx};
+    for (int i = 0; i < values.size(); ++i)
+        m_insert->bindValue(i, values.at(i));
+    if (!m_insert->exec())
+        throw EDatabaseError(m_insert->lastError().text());
 }
 
 void TdmListMain::Requery()
 {
     Flush();
+    std::unordered_map<int, QString> types;
+    {
+        QSqlQuery t = RunSql(db(), kSelectTypes);
+        while (t.next())
+            types.emplace(DbInt(t.value(0), -1), DbText(t.value(1)));
+    }
     std::vector<ListItemRow> rows;
+    std::vector<qint64> rowIds;
     QSqlQuery q = RunSql(db(), kSelectRows);
     while (q.next()) {
         ListItemRow row;
@@ -167,12 +197,17 @@ void TdmListMain::Requery()
         row.Port = DbInt(q.value(19));
         row.Description = DbText(q.value(20));
         row.Connected = DbBool(q.value(21));
-        row.DescText = DbText(q.value(22));
+        rowIds.push_back(q.value(22).toLongLong());
+        const auto type = types.find(row.Values.IdCorvaneDDBB);
+        if (type != types.end())
+            row.DescText = type->second;
         rows.push_back(std::move(row));
     }
     if (OnBeforeReset)
         OnBeforeReset();
     m_rows = std::move(rows);
+    m_rowIds = std::move(rowIds);
+    m_resolved.clear();
     m_index.clear();
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_index.emplace(m_rows[i].Values.IdCorvaneDDBB, i); // the first row of an id wins
@@ -216,12 +251,13 @@ void TdmListMain::Flush()
     if (!q.prepare(QStringLiteral(
             "UPDATE CORVANELISTITEMS SET CH1Status = ?, CH1StatusStr = ?, CH1OnAir = ?, CH1AudioTx = ?, CH1AudioRx = ?, "
             "CH1recall_mode = ?, CH1SymRTP = ?, CH1RTP_TX = ?, CH2Status = ?, CH2StatusStr = ?, CH2OnAir = ?, "
-            "CH2AudioTx = ?, CH2AudioRx = ?, CH2recall_mode = ?, CH2SymRTP = ?, CH2RTP_TX = ? WHERE IdCorvaneDDBB = ?")))
+            "CH2AudioTx = ?, CH2AudioRx = ?, CH2recall_mode = ?, CH2SymRTP = ?, CH2RTP_TX = ? WHERE rowid = ?")))
         throw EDatabaseError(q.lastError().text());
     for (int id : ids) {
-        const ListItemRow* row = RowOf(id);
-        if (!row)
+        const int i = IndexOfId(id);
+        if (i < 0)
             continue;
+        const ListItemRow* row = &m_rows[static_cast<size_t>(i)];
         int n = 0;
         for (const ListItemChannel& c : row->Values.Channel) {
             q.bindValue(n++, c.Status);
@@ -233,7 +269,7 @@ void TdmListMain::Flush()
             q.bindValue(n++, c.SymRtp);
             q.bindValue(n++, c.RtpTx);
         }
-        q.bindValue(n, id);
+        q.bindValue(n, m_rowIds[static_cast<size_t>(i)]);
         if (!q.exec())
             throw EDatabaseError(q.lastError().text());
     }
@@ -363,7 +399,21 @@ QString TdmListMain::ResolveStatusText(const QString& Text)
     // An empty address would match every contact whose phone is empty.
     if (address.isEmpty())
         return Text;
+    if (!m_resolvedClock.isValid() || m_resolvedClock.elapsed() > kResolveCacheMs ||
+        m_resolved.size() >= kResolveCacheMax) {
+        m_resolved.clear();
+        m_resolvedClock.start();
+    }
+    const auto known = m_resolved.find(address);
+    if (known != m_resolved.end())
+        return known->second.isNull() ? Text : prefix + QLatin1Char(' ') + known->second;
+    const QString name = LookUpAddress(address);
+    m_resolved.emplace(address, name);
+    return name.isNull() ? Text : prefix + QLatin1Char(' ') + name;
+}
 
+QString TdmListMain::LookUpAddress(const QString& address)
+{
     if (!m_contactLookup) {
         m_contactLookup = std::make_unique<QSqlQuery>(db());
         m_contactLookup->setForwardOnly(true);
@@ -382,13 +432,13 @@ QString TdmListMain::ResolveStatusText(const QString& Text)
     if (m_contactLookup->next()) {
         const QString name = DbText(m_contactLookup->value(0));
         m_contactLookup->finish();
-        return prefix + QLatin1Char(' ') + name;
+        return name.isNull() ? QStringLiteral("") : name;
     }
     m_contactLookup->finish();
 
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
     if (colon < 0)
-        return Text;
+        return QString();
     const QString host = address.left(colon);
     const QString portPart = address.mid(colon);
     if (!m_deviceLookup) {
@@ -406,8 +456,8 @@ QString TdmListMain::ResolveStatusText(const QString& Text)
     if (m_deviceLookup->next()) {
         const QString name = DbText(m_deviceLookup->value(0));
         m_deviceLookup->finish();
-        return prefix + QLatin1Char(' ') + name + portPart;
+        return name + portPart;
     }
     m_deviceLookup->finish();
-    return Text;
+    return QString();
 }

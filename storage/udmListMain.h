@@ -8,6 +8,7 @@
 // one transaction shortly after (Flush), and before anything reads the table.
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -138,6 +139,8 @@ public:
     GroupChoice FillGroupCombo();
     void SelectGroup(int IdGroup);
 
+    // A caller's name in place of its address: a contact whose URI or phone
+    // is the address, else a device whose IP is its host (the ":port" stays).
     QString ResolveStatusText(const QString& Text);
 
     // Writes the pending cell changes in one transaction.
@@ -149,13 +152,22 @@ private:
     corvane::ListItemRow* RowOf(int IdCorvaneDDBB);
     void ChangeCell(int IdCorvaneDDBB, int Channel, const std::function<void(corvane::ListItemChannel&)>& Change);
     void ScheduleFlush();
+    // The name text that replaces an address (a device's with its port part);
+    // a null text when nothing matches.
+    QString LookUpAddress(const QString& Address);
 
     QString m_connectionName;
     std::vector<corvane::ListItemRow> m_rows;
+    std::vector<qint64> m_rowIds; // the table's rowid of each row
     std::map<int, size_t> m_index;
     // Rows whose cells changed since the last write.
     std::set<int> m_pending;
     QTimer m_flushTimer;
     std::unique_ptr<QSqlQuery> m_contactLookup;
     std::unique_ptr<QSqlQuery> m_deviceLookup;
+    std::unique_ptr<QSqlQuery> m_insert;
+    // Addresses resolved lately (null: no name), emptied every few seconds and
+    // at each requery.
+    std::map<QString, QString> m_resolved;
+    QElapsedTimer m_resolvedClock;
 };

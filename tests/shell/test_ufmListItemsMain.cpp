@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -163,6 +164,17 @@ TEST_F(ListGridTest, RowsOfOneAndTwoChannelModelsFollowTheDevices)
     fake.send(fake.notification(LineStatus("dev_aoip_1_1", "CONNECTED sip:2000@pbx")));
     EXPECT_TRUE(waitFor([&] { return cell(brisalId, ColCh1Status).toString().contains("Radio North"); }))
         << cell(brisalId, ColCh1Status).toString().toStdString();
+
+    // The view hears of cell changes together, shortly after.
+    settle(300);
+    QSignalSpy changed(grid->Proxy(), &QAbstractItemModel::dataChanged);
+    grid->SetOnAirCell(ostrandId, 0, true);
+    grid->SetStatusCells(ostrandId, 0, "CALLING 1234");
+    EXPECT_TRUE(waitFor([&] { return changed.count() > 0; }, 2000));
+    settle(300);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_LE(changed.at(0).at(0).value<QModelIndex>().row(), viewRowOf(ostrandId));
+    EXPECT_GE(changed.at(0).at(1).value<QModelIndex>().row(), viewRowOf(ostrandId));
 }
 
 TEST_F(ListGridTest, CheckCellsSendRecallSymmetricRtpAndRtpTransmit)
@@ -254,9 +266,28 @@ TEST_F(ListGridTest, DeviceWithoutActivityForAPeriodIsMarkedDown)
     EXPECT_FALSE(link(ostrand).Activity); // cleared, down at the next period
     ASSERT_TRUE(waitFor([&] { return cell(ostrandId, ColCh1Status).toString() == "DOWN!"; }, 3000));
 
-    // Freed with the timers running: nothing ticks into the freed list.
-    delete grid.data();
+    // The panel list freed under the open grid: its timers stop with it.
+    list.reset();
+    CorvaneVisualList = nullptr;
+    EXPECT_FALSE(grid->DownTimer().isActive());
+    EXPECT_FALSE(grid->TimerIsAnyOFF().isActive());
     settle(400);
+    delete grid.data();
+}
+
+TEST_F(ListGridTest, ReloadFollowsTheSetOfPanels)
+{
+    open();
+    ASSERT_EQ(grid->Proxy()->rowCount(), 2);
+    const int third = addRow(QStringLiteral("Third"), 9, true, 3, QStringLiteral("10.0.0.3"));
+    ASSERT_TRUE(addPanel(third, 9, 3, QStringLiteral("10.0.0.3")));
+    grid->Reload();
+    EXPECT_EQ(grid->Proxy()->rowCount(), 3);
+    EXPECT_EQ(cell(third, ColDescText), "Corvane Talum");
+    list->DeleteDevice(brisalId);
+    grid->Reload();
+    EXPECT_EQ(grid->Proxy()->rowCount(), 2);
+    EXPECT_EQ(viewRowOf(brisalId), -1);
 }
 
 TEST_F(ListGridTest, GroupsFilterTheRowsAndTheSelectionIsSaved)
