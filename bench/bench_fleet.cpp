@@ -1,6 +1,6 @@
-// A fleet of N fake devices on loopback (N = 100, 500, 1,000), one device
-// object each on one event loop: the time until every device is connected and
-// described, the main thread's CPU per minute of idle keep-alive traffic, and
+// A fleet of N fake devices on loopback (N = 1,000, 2,000, 5,000), one device
+// object each on one event loop: the time to create the device objects, then
+// the time until every device is connected and described, the main thread's CPU per minute of idle keep-alive traffic, and
 // the resident memory per device object.
 //
 // The fake devices run in a child process of this program, so that what is
@@ -56,14 +56,20 @@ QString fixturePath(const char* file)
     return source.absoluteFilePath(QStringLiteral("../tests/protocol/fixtures/families/") + QLatin1String(file));
 }
 
-// Every fake device, every device link and the database need descriptors.
+// Every fake device, every device link and the database need descriptors:
+// 5,000 devices take about 10,000 in the fleet's process and 5,000 here.
 void RaiseOpenFileLimit()
 {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
+    if (limit.rlim_cur < 11000)
+        std::fprintf(stderr, "only %llu descriptors allowed: 5,000 devices need about 11,000\n",
+                     static_cast<unsigned long long>(limit.rlim_cur));
 }
 
 double threadCpuSeconds()
@@ -185,7 +191,8 @@ int RunFleet(int count)
 // ---- the program's side
 
 struct FleetFigures {
-    double describedMs = -1;
+    double createMs = -1;      // the device objects made, before any connect
+    double describedMs = -1;   // from the first connect until every device is described
     double describedCpuMs = 0; // main thread's CPU until then: the rest is waiting (disk, peers)
     double idleCpuMsPerMinute = 0;
     double idleCpuProcessMsPerMinute = 0;
@@ -267,7 +274,6 @@ FleetFigures RunProgramSide(int count, int idleMs)
         std::vector<char> seen(devices.size(), 0);
         QElapsedTimer clock;
         clock.start();
-        const double startCpu = threadCpuSeconds();
         for (size_t i = 0; i < devices.size(); ++i) {
             TCorvane* device = corvane::CreateCorvaneOfModel(rows[i].second, &connection, rows[i].first,
                                                              devices[i].first, QStringLiteral("127.0.0.1")).release();
@@ -282,6 +288,9 @@ FleetFigures RunProgramSide(int count, int idleMs)
             device->OnDisconnected = [&drops](int, const QString&) { ++drops; };
             objects.push_back(device);
         }
+        figures.createMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        const double startCpu = threadCpuSeconds();
         for (TCorvane* device : objects)
             device->Link->Connect();
         const bool all = WaitUntil([&] { return described >= int(objects.size()); }, 60000);
@@ -324,6 +333,7 @@ void BM_Fleet(benchmark::State& state)
     for (auto _ : state)
         figures = RunProgramSide(count, idleMs);
     state.counters["devices_described"] = figures.described;
+    state.counters["create_ms"] = figures.createMs;
     state.counters["described_ms"] = figures.describedMs;
     state.counters["described_cpu_ms"] = figures.describedCpuMs;
     state.counters["idle_cpu_ms_per_min"] = figures.idleCpuMsPerMinute;
@@ -333,14 +343,14 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_drops"] = figures.idleDrops;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
-    std::printf("fleet of %d: %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
+    std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
                 "%.0f KiB per device; %d links dropped while idle\n",
-                count, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
+                count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
                 figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops);
     if (figures.described != count)
         state.SkipWithError("not every device was described");
 }
-BENCHMARK(BM_Fleet)->Arg(100)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fleet)->Arg(1000)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

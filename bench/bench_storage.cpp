@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,10 +110,19 @@ void BM_Register10000Events(benchmark::State& state)
     event.EventId = 0;
     event.EventText = QStringLiteral("Connected");
     for (auto _ : state) {
+        // No event loop runs here: commit as the batch's timer would, and the
+        // last batch inside the timing, so every event counted is on disk.
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
         for (int i = 0; i < kEvents; ++i) {
             event.DateTimeEvent = QDateTime::currentDateTime();
             TdmRegEvents::AddEvent(i % 2, db, event);
+            if (sinceCommit.elapsed() >= corvane::kWriteBatchMs) {
+                corvane::FlushWrites(db);
+                sinceCommit.restart();
+            }
         }
+        corvane::FlushWrites(db);
         state.PauseTiming();
         TdmRegEvents::IsRegisterFull(db);
         RunSql(db, QStringLiteral("DELETE FROM REGISTERINGEVENTSTEMPLATE"));

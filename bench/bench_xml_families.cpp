@@ -1,5 +1,6 @@
-// Reading the full "system" reply of each model family into a fresh model, and
-// the time to read 1,000 such replies (a fleet connecting at once).
+// Reading the full "system" reply of each model family into a fresh model, its
+// ratio to a bare parse of the same bytes (goal: within 3 times), and the time
+// to read 1,000 such replies (a fleet connecting at once).
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
@@ -8,8 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,50 @@ void BM_SystemReply(benchmark::State& state)
 }
 BENCHMARK(BM_SystemReply)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
+void BareParse(const QByteArray& body)
+{
+    corvane::XmlDocument doc;
+    if (!doc.loadWire(body))
+        std::abort();
+    benchmark::DoNotOptimize(doc.documentElement());
+}
+
+// Time of one run of `work`, min and median of several rounds of many runs.
+template <typename F>
+std::pair<double, double> MicrosPerRun(F work)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer t;
+        t.start();
+        int n = 0;
+        while (t.nsecsElapsed() < 100'000'000) {
+            work();
+            ++n;
+        }
+        rounds.push_back(double(t.nsecsElapsed()) / 1e3 / n);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return {rounds.front(), rounds[rounds.size() / 2]};
+}
+
+// Whole reply read into a fresh model against a bare parse, per family.
+void PrintRatios()
+{
+    std::printf("Whole \"system\" reply against a bare parse (us per reply, min / median of 9 rounds):\n");
+    for (const char* family : kFamilies) {
+        const QByteArray body = Fixture(family);
+        const auto parse = MicrosPerRun([&] { BareParse(body); });
+        const auto whole = MicrosPerRun([&] {
+            TCorvaneInformation info;
+            ReadSystem(body, info);
+        });
+        std::printf("  %-8s %6lld bytes: parse %7.1f / %7.1f, whole read %7.1f / %7.1f, ratio %.2f (min) %.2f (median)\n",
+                    family, static_cast<long long>(body.size()), parse.first, parse.second, whole.first, whole.second,
+                    whole.first / parse.first, whole.second / parse.second);
+    }
+}
+
 // 1,000 devices, each with its own model, the families in turn.
 void PrintFleet()
 {
@@ -88,6 +137,10 @@ void PrintFleet()
 
 int main(int argc, char** argv)
 {
+    // Freed documents stay in the heap: no loop pays for faulting fresh pages in.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    PrintRatios();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

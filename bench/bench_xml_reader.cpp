@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,6 +91,11 @@ BENCHMARK(BM_SystemReplyFullRead);
 
 int main(int argc, char** argv)
 {
+    // Large blocks stay in the heap once freed: otherwise each parse gives its
+    // document back to the system and faults fresh pages in at the next one,
+    // and the ratio measures the page faults, not the reading.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     TDeviceLists lists;
     const double parse = rate([] { bareParse(systemReply()); });
     const double full = rate([&] { fullRead(systemReply(), lists); });

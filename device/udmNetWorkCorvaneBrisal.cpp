@@ -60,14 +60,6 @@ void LetTheLoopRun()
     QCoreApplication::processEvents();
 }
 
-// Long link timers fire on whole seconds, so that a fleet's keep-alives and
-// watchdogs share a few wake-ups instead of each waking the program on its own.
-void MakeCoarse(QTimer& timer)
-{
-    if (timer.interval() >= 5000)
-        timer.setTimerType(Qt::VeryCoarseTimer);
-}
-
 // What a queued message holds, roughly: its body twice (bytes and text) and its fields.
 qsizetype QueuedSize(const TCorvaneMessage& message)
 {
@@ -172,16 +164,13 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     TimerWatchDogKeepAlive.setInterval(GetWatchdogKeepAlive() * 1000);
     TimerKeepAlive.setInterval(GetKeepAliveTimeToSend());
     TimerReconect.setInterval(GetReconnectTime());
-    corvane::MakeCoarse(TimerWatchDogKeepAlive);
-    corvane::MakeCoarse(TimerKeepAlive);
-    corvane::MakeCoarse(TimerReconect);
     TimerProcessMessageList.setInterval(GetTimePerformDataIn());
     TimerProcessMessageList.setSingleShot(true);
     TimerContinueDataIn.setInterval(kContinueDataInMs);
     TimerContinueDataIn.setSingleShot(true);
-    connect(&TimerWatchDogKeepAlive, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
-    connect(&TimerReconect, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
-    connect(&TimerKeepAlive, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
+    connect(&TimerWatchDogKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
+    connect(&TimerReconect, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
+    connect(&TimerKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
     connect(&TimerProcessMessageList, &QTimer::timeout, this,
             &TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer);
     connect(&TimerContinueDataIn, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);

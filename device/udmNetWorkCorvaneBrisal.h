@@ -4,6 +4,7 @@
 // messages from the received stream for its owner, the device object.
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
+#include "device/uFleetTicker.h"
 #include "protocol/uXmlMask.h"
 
 #include <QByteArray>
@@ -147,9 +148,10 @@ public:
     std::function<void(QObject* Sender)> OnNoMoreConnections;
 
     QTcpSocket* IPPortCorvaneBrisal = nullptr;
-    QTimer TimerWatchDogKeepAlive;
-    QTimer TimerReconect;
-    QTimer TimerKeepAlive;
+    // On the fleet's shared clock: restarting them costs the same whatever the fleet.
+    corvane::LinkTimer TimerWatchDogKeepAlive;
+    corvane::LinkTimer TimerReconect;
+    corvane::LinkTimer TimerKeepAlive;
     QTimer TimerProcessMessageList;
     QTimer TimerContinueDataIn;
 

@@ -6,7 +6,9 @@ namespace corvane {
 
 QDateTime ZeroDateTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    // Made once: every call record starts from it, and making a local time is dear.
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
 }
 
 } // namespace corvane

@@ -143,6 +143,25 @@ XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, con
     return XmlNode();
 }
 
+QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr)
+{
+    QHash<QByteArray, XmlNode> index;
+    if (start.isNull())
+        return index;
+    const pugi::xml_node root = wrap(start.internal());
+    for (pugi::xml_node n = root; n; n = nextInPreOrder(n, root)) {
+        if (n.type() != pugi::node_element || std::strcmp(n.name(), element) != 0)
+            continue;
+        const pugi::xml_attribute a = n.attribute(attr);
+        if (!a)
+            continue;
+        const QByteArray value(a.value());
+        if (!index.contains(value))
+            index.insert(value, XmlNode(n.internal_object()));
+    }
+    return index;
+}
+
 XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
 

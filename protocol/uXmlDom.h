@@ -4,6 +4,7 @@
 // lacks is told apart from an empty one; text nodes holding only white space
 // are dropped by the parser. Names handed in are ASCII.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -59,6 +60,9 @@ private:
 // the first element whose local name is `element` and whose attribute `attr`
 // equals `value`. Iterative, so deep nesting cannot exhaust the stack.
 XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value);
+// In one walk, what FindXmlElement would answer for every value of `attr`:
+// the first element (pre-order) named `element` that has that value.
+QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr);
 
 class XmlDocument {
 public:

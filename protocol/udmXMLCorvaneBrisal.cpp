@@ -13,6 +13,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstring>
 
 using corvane::XmlNode;
 
@@ -123,6 +124,8 @@ TdmXMLCorvaneBrisal::~TdmXMLCorvaneBrisal() = default;
 
 bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)
 {
+    m_indexedRoot = XmlNode();
+    m_lists.clear();
     if (parsed)
         return true;
     try {
@@ -282,9 +285,25 @@ void TdmXMLCorvaneBrisal::FindElement(const QString& ElementName, const QString&
 XmlNode TdmXMLCorvaneBrisal::FindElement(const char* ElementName, const char* AttrName, const char* AttrValue,
                                          XmlNode StartNode) const
 {
-    if (StartNode.isNull())
+    if (StartNode.isNull()) {
+        // Every list read of a reply looks its list up from the top: one walk serves them all.
+        if (std::strcmp(ElementName, "list") == 0 && std::strcmp(AttrName, "name") == 0)
+            return findList(AttrValue);
         StartNode = XMLDocument.documentElement();
+    }
     return corvane::FindXmlElement(StartNode, ElementName, AttrName, QByteArray(AttrValue));
+}
+
+XmlNode TdmXMLCorvaneBrisal::findList(const char* Name) const
+{
+    const XmlNode root = XMLDocument.documentElement();
+    if (root.isNull())
+        return XmlNode();
+    if (!(m_indexedRoot == root)) {
+        m_lists = corvane::IndexXmlElements(root, "list", "name");
+        m_indexedRoot = root;
+    }
+    return m_lists.value(QByteArray::fromRawData(Name, qsizetype(std::strlen(Name))));
 }
 
 QString TdmXMLCorvaneBrisal::GetElementAttr(const QString& ElementName, const QString& AttrName) const

@@ -289,6 +289,10 @@ private:
     // its name from the document element; null when either is missing.
     corvane::XmlNode listItems(corvane::XmlNode ListNode, const char* ListName) const;
     void fire(const TReaderNotifyEvent& event) { if (event) event(this); }
+    // The lists of the loaded document by name, found in one walk when first asked.
+    corvane::XmlNode findList(const char* Name) const;
+    mutable corvane::XmlNode m_indexedRoot;
+    mutable QHash<QByteArray, corvane::XmlNode> m_lists;
 };
 
 namespace corvane {

@@ -1,11 +1,18 @@
 #include "storage/uDBAccess.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <map>
+#include <vector>
+#include <memory>
 
 namespace corvane {
 
@@ -16,6 +23,106 @@ QString NewConnectionName(const QString& prefix)
 }
 
 namespace {
+
+// What the program keeps per open connection: its write batch, the units open
+// on it and its prepared write statements.
+struct ConnectionState {
+    bool batchOpen = false;
+    int units = 0;        // open DbTransaction units, batched ones included
+    int batchedUnits = 0;
+    std::unique_ptr<QTimer> timer;
+    QHash<QString, QSqlQuery> writes;
+};
+
+std::map<QString, std::unique_ptr<ConnectionState>>& connectionStates()
+{
+    static std::map<QString, std::unique_ptr<ConnectionState>> states;
+    return states;
+}
+
+ConnectionState* findState(const QString& name)
+{
+    auto& states = connectionStates();
+    const auto it = states.find(name);
+    return it == states.end() ? nullptr : it->second.get();
+}
+
+ConnectionState& stateOf(const QSqlDatabase& db)
+{
+    auto& slot = connectionStates()[db.connectionName()];
+    if (!slot)
+        slot = std::make_unique<ConnectionState>();
+    return *slot;
+}
+
+const QString kBatchName = QStringLiteral("corvane_batch");
+
+bool isWriteStatement(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i, 6);
+    return head.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
+           || head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0
+           || head.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
+}
+
+// The prepared statement of a write, kept for the connection's life.
+QSqlQuery cachedStatement(const QSqlDatabase& db, const QString& sql)
+{
+    ConnectionState& state = stateOf(db);
+    const auto it = state.writes.constFind(sql);
+    if (it != state.writes.constEnd())
+        return *it;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw EDatabaseError(query.lastError().text());
+    state.writes.insert(sql, query);
+    return query;
+}
+
+// Savepoints and releases: prepared once, never a reason to commit the batch.
+void runControl(const QSqlDatabase& db, const QString& sql)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("The database is not connected"));
+    QSqlQuery query = cachedStatement(db, sql);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+}
+
+bool tryControl(const QSqlDatabase& db, const QString& sql)
+{
+    try {
+        runControl(db, sql);
+        return true;
+    } catch (const ECorvaneError&) {
+        return false;
+    }
+}
+
+void armBatchTimer(const QSqlDatabase& db, ConnectionState& state)
+{
+    if (!QCoreApplication::instance())
+        return; // no event loop: the batch is committed by the next flush or the close
+    if (!state.timer) {
+        state.timer = std::make_unique<QTimer>();
+        state.timer->setSingleShot(true);
+        state.timer->setInterval(kWriteBatchMs);
+        const QString name = db.connectionName();
+        QObject::connect(state.timer.get(), &QTimer::timeout, [name] {
+            try {
+                FlushWrites(QSqlDatabase::database(name, false));
+            } catch (const std::exception& e) {
+                qWarning("committing the write batch failed: %s", e.what());
+            }
+        });
+    }
+    if (!state.timer->isActive())
+        state.timer->start();
+}
 
 bool fileIsWritable(const QFileInfo& info)
 {
@@ -70,6 +177,7 @@ void UseWriteAheadLog(const QSqlDatabase& db)
 
 void CheckpointDatabase(const QSqlDatabase& db)
 {
+    FlushWrites(db);
     QSqlQuery q = RunSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (q.next() && q.value(0).toInt() != 0)
         throw EDatabaseError(QStringLiteral("The database is in use: its log cannot be written into the file"));
@@ -87,6 +195,13 @@ void CloseDatabase(const QString& connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        try {
+            FlushWrites(db);
+        } catch (const std::exception& e) {
+            qWarning("committing the write batch before closing failed: %s", e.what());
+        }
+        // Its statements go before the connection does.
+        connectionStates().erase(connectionName);
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -96,10 +211,13 @@ QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList&
 {
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("The database is not connected"));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
+    const bool write = isWriteStatement(sql);
+    QSqlQuery query(write ? cachedStatement(db, sql) : QSqlQuery(db));
+    if (!write) {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw EDatabaseError(query.lastError().text());
+    }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         // A text is stored as a text, also when empty; only an invalid value is NULL.
@@ -110,6 +228,12 @@ QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList&
     }
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
+    if (!query.isSelect()) {
+        // A write that may not wait commits what the batch holds with it.
+        const ConnectionState* state = findState(db.connectionName());
+        if (state && state->batchOpen && state->units == 0)
+            FlushWrites(db);
+    }
     return query;
 }
 
@@ -204,15 +328,27 @@ QString SafeFileNamePart(const QString& name)
 namespace corvane {
 
 DbTransaction::DbTransaction(QSqlDatabase db)
-    : m_db(std::move(db))
+    : DbTransaction(std::move(db), false)
 {
-    static QAtomicInt counter;
-    m_name = QStringLiteral("corvane_unit_") + QString::number(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+DbTransaction::DbTransaction(QSqlDatabase db, bool batched)
+    : m_db(std::move(db))
+    , m_batched(batched)
+{
+    if (!m_db.isOpen())
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: The database is not connected"));
+    ConnectionState& state = stateOf(m_db);
+    // Units nest strictly, so a name per depth is enough (and each is prepared once).
+    m_name = QStringLiteral("corvane_unit_") + QString::number(state.units + 1);
     try {
-        RunSql(m_db, QStringLiteral("SAVEPOINT ") + m_name);
+        runControl(m_db, QStringLiteral("SAVEPOINT ") + m_name);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + QString::fromUtf8(e.what()));
     }
+    ++state.units;
+    if (m_batched)
+        ++state.batchedUnits;
     m_open = true;
 }
 
@@ -221,8 +357,12 @@ DbTransaction::~DbTransaction()
     if (!m_open)
         return;
     // Undo everything since the savepoint, then drop it (leaves an outer unit open).
-    TrySql(m_db, QStringLiteral("ROLLBACK TO ") + m_name);
-    TrySql(m_db, QStringLiteral("RELEASE ") + m_name);
+    tryControl(m_db, QStringLiteral("ROLLBACK TO ") + m_name);
+    tryControl(m_db, QStringLiteral("RELEASE ") + m_name);
+    ConnectionState& state = stateOf(m_db);
+    --state.units;
+    if (m_batched)
+        --state.batchedUnits;
 }
 
 void DbTransaction::Commit()
@@ -230,11 +370,88 @@ void DbTransaction::Commit()
     if (!m_open)
         return;
     try {
-        RunSql(m_db, QStringLiteral("RELEASE ") + m_name);
+        runControl(m_db, QStringLiteral("RELEASE ") + m_name);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("Cannot commit the change: ") + QString::fromUtf8(e.what()));
     }
     m_open = false;
+    ConnectionState& state = stateOf(m_db);
+    --state.units;
+    if (m_batched)
+        --state.batchedUnits;
+    else if (state.units == 0 && state.batchOpen)
+        FlushWrites(m_db); // a unit that may not wait: on disk with its commit
+}
+
+QSqlDatabase BatchedWrite::OpenBatch(QSqlDatabase db)
+{
+    if (!db.isOpen())
+        return db; // the unit raises
+    ConnectionState& state = stateOf(db);
+    // Inside another unit the writes commit with that unit.
+    if (!state.batchOpen && state.units == 0) {
+        runControl(db, QStringLiteral("SAVEPOINT ") + kBatchName);
+        state.batchOpen = true;
+    }
+    if (state.batchOpen)
+        armBatchTimer(db, state);
+    return db;
+}
+
+BatchedWrite::BatchedWrite(QSqlDatabase db)
+    : m_unit(OpenBatch(std::move(db)), true)
+{
+}
+
+void FlushWrites(const QSqlDatabase& db)
+{
+    ConnectionState* state = findState(db.connectionName());
+    if (!state || !state->batchOpen)
+        return;
+    if (state->units > 0) {
+        // A unit is open on it (a flush from inside its work): commit a little later.
+        armBatchTimer(db, *state);
+        return;
+    }
+    try {
+        runControl(db, QStringLiteral("RELEASE ") + kBatchName);
+    } catch (const EDatabaseError& e) {
+        const QString error = QString::fromUtf8(e.what());
+        if (error.contains(QLatin1String("no such savepoint"), Qt::CaseInsensitive)) {
+            // Ended with a transaction that someone else began on the connection.
+            qWarning("the write batch ended with another transaction");
+            if (state->timer)
+                state->timer->stop();
+            state->batchOpen = false;
+            return;
+        }
+        armBatchTimer(db, *state); // kept: the next flush tries again
+        throw EDatabaseError(QStringLiteral("Cannot commit the batched changes: ") + error);
+    }
+    if (state->timer)
+        state->timer->stop();
+    state->batchOpen = false;
+}
+
+void FlushAllWrites()
+{
+    std::vector<QString> names;
+    for (const auto& [name, state] : connectionStates())
+        if (state->batchOpen)
+            names.push_back(name);
+    for (const QString& name : names) {
+        try {
+            FlushWrites(QSqlDatabase::database(name, false));
+        } catch (const std::exception& e) {
+            qWarning("committing the write batch failed: %s", e.what());
+        }
+    }
+}
+
+bool HasPendingWrites(const QSqlDatabase& db)
+{
+    const ConnectionState* state = findState(db.connectionName());
+    return state && state->batchOpen;
 }
 
 } // namespace corvane

@@ -41,6 +41,9 @@ bool HasPendingWriteAheadLog(const QString& path);
 void CloseDatabase(const QString& connectionName);
 
 // Runs one statement with its values bound by position; raises EDatabaseError.
+// Writes (INSERT, UPDATE, DELETE) keep their prepared statement per connection
+// and are not prepared again. A write outside any unit while the connection's
+// write batch is open commits that batch at once: it never waits for the batch.
 QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // Runs a statement and answers whether it succeeded (errors swallowed).
 bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
@@ -70,6 +73,7 @@ namespace corvane {
 // One unit of work: committed by Commit(), rolled back when left without it.
 // Units nest (each is a savepoint): an inner one opened while another is open
 // becomes part of the outer one, and only the outermost commit reaches the disk.
+// A unit that is not part of a write batch commits the open batch with itself.
 class DbTransaction {
 public:
     explicit DbTransaction(QSqlDatabase db);
@@ -79,8 +83,41 @@ public:
     void Commit();
 
 private:
+    friend class BatchedWrite;
+    DbTransaction(QSqlDatabase db, bool batched);
     QSqlDatabase m_db;
     QString m_name;
     bool m_open = false;
+    bool m_batched = false;
 };
+
+// Writes that may wait a moment (connection flags, a device's description,
+// events): they join one shared transaction per connection, committed at most
+// kWriteBatchMs after its first write, by FlushWrites, before the connection
+// closes or is checkpointed, and with the next write that may not wait. The
+// connection itself sees them at once; other connections after the commit.
+// Each BatchedWrite is a unit of its own inside the batch: left without
+// Commit(), only its own writes are undone.
+constexpr int kWriteBatchMs = 250;
+
+class BatchedWrite {
+public:
+    explicit BatchedWrite(QSqlDatabase db);
+    ~BatchedWrite() = default;
+    BatchedWrite(const BatchedWrite&) = delete;
+    BatchedWrite& operator=(const BatchedWrite&) = delete;
+    void Commit() { m_unit.Commit(); }
+
+private:
+    static QSqlDatabase OpenBatch(QSqlDatabase db);
+    DbTransaction m_unit;
+};
+
+// Commits the connection's write batch now; nothing when none is open. Raises
+// EDatabaseError when the commit fails (the batch's writes are then undone).
+void FlushWrites(const QSqlDatabase& db);
+// The same for every connection of the process (at shut-down).
+void FlushAllWrites();
+// A batch is open on the connection: some writes are not yet committed.
+bool HasPendingWrites(const QSqlDatabase& db);
 } // namespace corvane

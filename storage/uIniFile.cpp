@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace corvane {
 
@@ -56,6 +60,67 @@ bool parseKey(const QString& line, QString* key, QString* value)
     return true;
 }
 
+// The last text read or written of each file, with the file's identity at
+// that time. A file that did not change since is not read and split again:
+// every device object and every window reads its settings on its own.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct KnownText {
+    FileStamp stamp;
+    QStringList lines;
+    QString eol;
+};
+
+// File times move in clock ticks of a few ms: a file changed within the last
+// moments may change again without its stamp changing, so only a text read
+// after the file had settled is kept.
+constexpr qint64 kSettledNs = 50'000'000;
+
+qint64 nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool settled(const FileStamp& stamp)
+{
+    const qint64 now = nowNs();
+    return now - stamp.mtimeNs >= kSettledNs && now - stamp.ctimeNs >= kSettledNs;
+}
+
+QHash<QString, KnownText>& knownTexts()
+{
+    static QHash<QString, KnownText> texts;
+    return texts;
+}
+
+bool stampOf(const QString& path, FileStamp* stamp)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    stamp->size = qint64(st.st_size);
+    stamp->inode = qint64(st.st_ino);
+    stamp->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp->ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+void remember(const QString& path, const FileStamp& stamp, const QStringList& lines, const QString& eol)
+{
+    if (stamp.size >= 0 && settled(stamp))
+        knownTexts().insert(path, {stamp, lines, eol});
+    else
+        knownTexts().remove(path);
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
@@ -68,8 +133,18 @@ void IniFile::Load()
     m_lines.clear();
     m_eol = QStringLiteral("\n");
     m_modified = false;
-    if (!QFileInfo::exists(m_path))
-        return;
+    FileStamp stamp;
+    if (!stampOf(m_path, &stamp)) {
+        if (!QFileInfo::exists(m_path))
+            return;
+    } else {
+        const auto known = knownTexts().constFind(m_path);
+        if (known != knownTexts().constEnd() && known->stamp == stamp) {
+            m_lines = known->lines;
+            m_eol = known->eol;
+            return;
+        }
+    }
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         throw ECorvaneError(QStringLiteral("Unable to read %1").arg(m_path));
@@ -80,15 +155,17 @@ void IniFile::Load()
     const qsizetype firstLf = text.indexOf(u'\n');
     if (firstLf > 0 && text.at(firstLf - 1) == u'\r')
         m_eol = QStringLiteral("\r\n");
-    if (text.isEmpty())
-        return;
-    m_lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        m_lines.removeLast();
-    for (QString& line : m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    if (!text.isEmpty()) {
+        m_lines = text.split(u'\n');
+        if (text.endsWith(u'\n'))
+            m_lines.removeLast();
+        for (QString& line : m_lines) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
     }
+    // The stamp taken before the read: a change while reading shows at the next load.
+    remember(m_path, stamp, m_lines, m_eol);
 }
 
 void IniFile::Save()
@@ -107,6 +184,7 @@ void IniFile::Save()
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
         throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
     m_modified = false;
+    knownTexts().remove(m_path); // just written: read again until it has settled
 }
 
 IniFile::Range IniFile::findSection(const QString& section) const

@@ -264,7 +264,12 @@ void TdmADOConnection::UpgradeSchema()
         for (const char* sql : {"CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_DEVICE ON CONTACTBOOK (IdCorvaneDDBB)",
                                 "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
                                 "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
-                                "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)"})
+                                "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)",
+                                // The caller of every incoming call is looked up by these, and devices by their address.
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_URI ON CONTACTBOOK (URI)",
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE1 ON CONTACTBOOK (Phone1)",
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE2 ON CONTACTBOOK (Phone2)",
+                                "CREATE INDEX IF NOT EXISTS IX_CORVANELIST_ADDRESS ON CORVANELIST (IP, Port)"})
             TrySql(d, QString::fromLatin1(sql));
         DeleteIncomingEquipment();
         WidenContactUri();

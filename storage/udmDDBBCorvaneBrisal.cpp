@@ -169,9 +169,15 @@ bool TdmDDBBCorvaneBrisal::CheckRemotePass(qint32 Code)
 
 void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
 {
-    // A row that already holds the value is not written: no disk sync for nothing.
+    // A row that already holds the value is not written: no disk sync, and no
+    // write lock on the file, for nothing. A fleet's flags share one commit.
+    if (!SqlHasRow(db(), QStringLiteral("SELECT 1 FROM CORVANELIST WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
+                   {IdCorvaneDDBB, Value ? 1 : 0}))
+        return;
+    BatchedWrite unit(db());
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
            {Value ? 1 : 0, IdCorvaneDDBB, Value ? 1 : 0});
+    unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SetAddress(const QString& IP, qint32 Port)
@@ -333,7 +339,7 @@ QString TdmDDBBCorvaneBrisal::ResolveContactAddress(const QString& Description, 
 
 void TdmDDBBCorvaneBrisal::InOneCommit(const std::function<void()>& Work)
 {
-    std::optional<DbTransaction> unit;
+    std::optional<BatchedWrite> unit;
     try {
         unit.emplace(db());
     } catch (const EDatabaseError&) {
@@ -367,8 +373,61 @@ void TdmDDBBCorvaneBrisal::DeleteContacts(const TContactList& list)
     Books->DeleteContactsByObject(list, IdCorvaneDDBB);
 }
 
+namespace {
+
+bool sameContacts(const TContactList& stored, const TContactList& list)
+{
+    if (stored.Count() != list.Count())
+        return false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TContact* a = stored.At(i);
+        const TContact* b = list.At(i);
+        if (a->ObjectName != b->ObjectName || a->Name != b->Name || a->InterfaceId != b->InterfaceId
+            || a->Phone1 != b->Phone1 || a->Phone2 != b->Phone2 || a->Uri != b->Uri)
+            return false;
+    }
+    return true;
+}
+
+bool sameFormats(const TAudioFormatsList& stored, const TAudioFormatsList& list)
+{
+    if (stored.Count() != list.Count())
+        return false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TAudioFormats* a = stored.GetItem(i);
+        const TAudioFormats* b = list.GetItem(i);
+        if (a->format != b->format || a->display_name != b->display_name || a->mode != b->mode
+            || a->samplerate != b->samplerate || a->bitrate != b->bitrate || a->samplebits != b->samplebits
+            || a->AutoSync != b->AutoSync || a->law != b->law)
+            return false;
+    }
+    return true;
+}
+
+bool sameProfiles(const TProfileList& stored, const TProfileList& list)
+{
+    if (stored.Count() != list.Count())
+        return false;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TProfile* a = stored.GetItem(i);
+        const TProfile* b = list.GetItem(i);
+        if (a->Name != b->Name || a->Conf.Name != b->Conf.Name || !sameFormats(a->Conf.Formats, b->Conf.Formats))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirst)
 {
+    if (ClearFirst) {
+        // A book that did not change is not written again.
+        TContactList stored;
+        Books->GetContacts(IdCorvaneDDBB, stored);
+        if (sameContacts(stored, list))
+            return;
+    }
     // One commit for the whole book: all of it is stored, or none.
     DbTransaction unit(db());
     if (ClearFirst)
@@ -410,6 +469,12 @@ void TdmDDBBCorvaneBrisal::DeleteProfiles(const TProfileList& list)
 
 void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirst)
 {
+    if (ClearFirst) {
+        TProfileList stored;
+        Profiles->GetProfileList(stored, IdCorvaneDDBB);
+        if (sameProfiles(stored, list))
+            return;
+    }
     // One commit for every profile and its formats: all of it is stored, or none.
     DbTransaction unit(db());
     if (ClearFirst)

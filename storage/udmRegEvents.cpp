@@ -58,6 +58,7 @@ TdmRegEvents::~TdmRegEvents()
 
 void TdmRegEvents::RefreshEvents()
 {
+    FlushWrites(QSqlDatabase::database(m_connectionName, false));
     m_queryEvents->setQuery(QString::fromLatin1(kEventsSql), QSqlDatabase::database(m_connectionName, false));
     while (m_queryEvents->canFetchMore())
         m_queryEvents->fetchMore();
@@ -71,26 +72,33 @@ void TdmRegEvents::AddEvent(int kind, const QSqlDatabase& connection, const TReg
         AddEventWithoutDevice(connection, event);
 }
 
+// Events of a fleet share one commit (kWriteBatchMs at most); every read of
+// the register commits them first.
 void TdmRegEvents::AddEventWithDevice(const QSqlDatabase& connection, const TRegEvent& event)
 {
+    BatchedWrite unit(connection);
     RunSql(connection,
            QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, IdCorvaneDevice, Equipment, EventId, "
                           "EventText, EquipmentType) values (?, ?, ?, ?, ?, ?)"),
            {DbDateTimeText(event.DateTimeEvent), event.IdCorvaneDevice, event.Equipment, event.EventId,
             event.EventText, event.EquipmentType});
+    unit.Commit();
 }
 
 void TdmRegEvents::AddEventWithoutDevice(const QSqlDatabase& connection, const TRegEvent& event)
 {
+    BatchedWrite unit(connection);
     RunSql(connection,
            QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, EventText, "
                           "EquipmentType) values (?, ?, ?, ?, ?)"),
            {DbDateTimeText(event.DateTimeEvent), event.Equipment, event.EventId, event.EventText,
             event.EquipmentType});
+    unit.Commit();
 }
 
 bool TdmRegEvents::IsRegisterFull(const QSqlDatabase& connection)
 {
+    FlushWrites(connection);
     return DbInt(SqlScalar(connection, QStringLiteral("Select count(Id) from REGISTERINGEVENTSTEMPLATE"))) > 9999;
 }
 
@@ -149,6 +157,11 @@ QString TdmRegEvents::GetChangeText(int changeId)
 
 void TdmRegEvents::SelectEventsBetween(const QDate& start, const QDate& end)
 {
+    try {
+        FlushWrites(QSqlDatabase::database(m_connectionName, false));
+    } catch (const ECorvaneError&) {
+        // Selects what is committed.
+    }
     const QVariantList bounds = dayRange(start, end);
     m_queryRange->bindValue(0, bounds.at(0));
     m_queryRange->bindValue(1, bounds.at(1));
@@ -156,6 +169,10 @@ void TdmRegEvents::SelectEventsBetween(const QDate& start, const QDate& end)
 
 void TdmRegEvents::DeleteEventsBetween(const QDate& start, const QDate& end)
 {
+    try {
+        FlushWrites(QSqlDatabase::database(m_connectionName, false));
+    } catch (const ECorvaneError&) {
+    }
     const QVariantList bounds = dayRange(start, end);
     m_queryDeleteRange->bindValue(0, bounds.at(0));
     m_queryDeleteRange->bindValue(1, bounds.at(1));

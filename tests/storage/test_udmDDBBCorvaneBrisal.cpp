@@ -373,5 +373,6 @@ TEST_F(DeviceModule, InOneCommitKeepsOrUndoesTheWholeWork)
                  EDatabaseError);
     EXPECT_EQ(d->GetDeviceId(), QStringLiteral("0050C2000001"));
     EXPECT_EQ(scalarInt("SELECT count(*) FROM PROFILES"), 1);
+    FlushWrites(db()); // the work waits for the fleet's shared commit
     EXPECT_FALSE(db().rollback()) << "no transaction may stay open";
 }

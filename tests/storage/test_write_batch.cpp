@@ -1,0 +1,198 @@
+// Writes that may wait (events, connection flags, a device's reply) share one
+// commit per connection. What must hold: another reader of the file sees them
+// once they are read back, within the batch's time, at shut-down, and with
+// the next write that may not wait; a failing write undoes only itself.
+#include "InstallationFixture.h"
+
+#include "protocol/uCorvaneBrisalClassesBooks.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmRegEvents.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+TRegEvent connectedEvent(const QString& equipment)
+{
+    TRegEvent e;
+    e.DateTimeEvent = QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0));
+    e.IdCorvaneDevice = QStringLiteral("0050C2AA0001");
+    e.Equipment = equipment;
+    e.EquipmentType = QStringLiteral("Corvane Brisal");
+    e.EventId = 0;
+    e.EventText = QStringLiteral("Connected");
+    return e;
+}
+
+void pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+class WriteBatch : public InstallationFixture {
+protected:
+    void SetUp() override
+    {
+        InstallationFixture::SetUp();
+        ASSERT_TRUE(open());
+        // A second connection to the same file: what it sees is what is on disk.
+        other = OpenDatabaseFile(QStringLiteral("batch.other"), TdmADOConnection::InstallationFilePath("Test"));
+    }
+    void TearDown() override
+    {
+        other = QSqlDatabase();
+        CloseDatabase(QStringLiteral("batch.other"));
+    }
+
+    int eventsOnDisk()
+    {
+        return DbInt(SqlScalar(other, QStringLiteral("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE")), -1);
+    }
+    void addEvents(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            TdmRegEvents::AddEvent(0, db(), connectedEvent(QStringLiteral("Studio %1").arg(i)));
+    }
+
+    QSqlDatabase other;
+};
+
+TEST_F(WriteBatch, EventsWaitForTheBatchYetTheirConnectionSeesThemAtOnce)
+{
+    addEvents(3);
+    EXPECT_TRUE(HasPendingWrites(db()));
+    EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 3);
+    EXPECT_EQ(eventsOnDisk(), 0);
+
+    // Committed within the batch's time, by the event loop alone.
+    QElapsedTimer t;
+    t.start();
+    while (eventsOnDisk() != 3 && t.elapsed() < 3000)
+        pump(20);
+    EXPECT_EQ(eventsOnDisk(), 3);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(HasPendingWrites(db()));
+}
+
+TEST_F(WriteBatch, EveryReadOfTheRegisterCommitsTheBatchFirst)
+{
+    const std::vector<std::function<void()>> reads = {
+        [this] { TdmRegEvents::IsRegisterFull(db()); },
+        [this] { TdmRegEvents viewer(db()); EXPECT_GT(viewer.QueryEvents()->rowCount(), 0); },
+        [this] {
+            TdmRegEvents viewer(db());
+            viewer.SelectEventsBetween(QDate(2024, 3, 1), QDate(2024, 3, 1));
+        },
+    };
+    int expected = 0;
+    for (const auto& read : reads) {
+        addEvents(2);
+        expected += 2;
+        ASSERT_TRUE(HasPendingWrites(db()));
+        read();
+        EXPECT_FALSE(HasPendingWrites(db()));
+        EXPECT_EQ(eventsOnDisk(), expected);
+    }
+}
+
+TEST_F(WriteBatch, AWriteThatMayNotWaitCommitsTheBatchWithIt)
+{
+    addEvents(2);
+    TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.9"), -1, db());
+    // The new device's row is a unit that may not wait: the events go with it.
+    EXPECT_FALSE(HasPendingWrites(db()));
+    EXPECT_EQ(eventsOnDisk(), 2);
+
+    device.SetConnected(true); // a flag waits for the batch
+    EXPECT_TRUE(HasPendingWrites(db()));
+    EXPECT_EQ(DbInt(SqlScalar(other, QStringLiteral("SELECT Connected FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                              {device.IdCorvaneDDBB})),
+              0);
+    TdmDDBBCorvaneBrisal::SetColorIntOf(db(), device.IdCorvaneDDBB, 255); // a single plain write
+    EXPECT_FALSE(HasPendingWrites(db()));
+    EXPECT_EQ(DbInt(SqlScalar(other, QStringLiteral("SELECT Connected FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                              {device.IdCorvaneDDBB})),
+              1);
+}
+
+TEST_F(WriteBatch, NothingIsLostWhenTheProgramStopsNormally)
+{
+    addEvents(5);
+    TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.9"), -1, db());
+    device.SetConnected(true);
+    ASSERT_TRUE(HasPendingWrites(db()));
+    const int id = device.IdCorvaneDDBB;
+    module.reset(); // the installation closes at shut-down
+
+    EXPECT_EQ(eventsOnDisk(), 5);
+    EXPECT_EQ(DbInt(SqlScalar(other, QStringLiteral("SELECT Connected FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                              {id})),
+              1);
+}
+
+TEST_F(WriteBatch, AFailingWriteUndoesOnlyItselfAndTheBatchGoesOn)
+{
+    addEvents(2);
+    RunSql(db(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON REGISTERINGEVENTSTEMPLATE "
+                                "WHEN NEW.Equipment = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    // (The trigger was a write that may not wait: the first two are on disk.)
+    addEvents(1);
+    EXPECT_THROW(TdmRegEvents::AddEvent(0, db(), connectedEvent(QStringLiteral("bad"))), EDatabaseError);
+    addEvents(1);
+    FlushWrites(db());
+    EXPECT_EQ(eventsOnDisk(), 4);
+}
+
+TEST_F(WriteBatch, SystemReplyWritesShareTheBatch)
+{
+    TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.9"), -1, db());
+    TContactList book;
+    book.AddContact(QStringLiteral("c1"), QStringLiteral("Studio"), 3, QString(), QString(), QStringLiteral("sip:a@b"), -1);
+    device.InOneCommit([&] {
+        device.SetConnected(true);
+        device.SaveContacts(book, true);
+    });
+    EXPECT_TRUE(HasPendingWrites(db()));
+    EXPECT_EQ(DbInt(SqlScalar(other, QStringLiteral("SELECT count(*) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"),
+                              {device.IdCorvaneDDBB})),
+              0);
+    FlushWrites(db());
+    EXPECT_EQ(DbInt(SqlScalar(other, QStringLiteral("SELECT count(*) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"),
+                              {device.IdCorvaneDDBB})),
+              1);
+}
+
+TEST_F(WriteBatch, ABookThatDidNotChangeIsNotWrittenAgain)
+{
+    TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.9"), -1, db());
+    TContactList book;
+    book.AddContact(QStringLiteral("c1"), QStringLiteral("Studio"), 3, QStringLiteral("1"), QString(),
+                    QStringLiteral("sip:a@b"), -1);
+    book.AddContact(QStringLiteral("c2"), QStringLiteral("Remote"), 1, QStringLiteral("2"), QStringLiteral("3"),
+                    QString(), -1);
+    const QString ids = QStringLiteral("SELECT IdContact FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? ORDER BY IdContact");
+    device.SaveContacts(book, true);
+    const QStringList first = column(ids, {device.IdCorvaneDDBB});
+    ASSERT_EQ(first.size(), 2);
+    device.SaveContacts(book, true);
+    EXPECT_EQ(column(ids, {device.IdCorvaneDDBB}), first); // the same rows
+
+    book.At(1)->Phone2 = QStringLiteral("4");
+    device.SaveContacts(book, true);
+    const QStringList changed = column(ids, {device.IdCorvaneDDBB});
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(column("SELECT Phone2 FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? ORDER BY IdContact",
+                     {device.IdCorvaneDDBB}),
+              QStringList({"", "4"}));
+}
