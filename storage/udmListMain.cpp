@@ -13,11 +13,6 @@ namespace {
 // Pending cell changes reach the file this long after the first of them.
 constexpr int kFlushDelayMs = 1000;
 
-QString prefixOf(int Channel)
-{
-    return Channel == 1 ? QStringLiteral("CH2") : QStringLiteral("CH1");
-}
-
 bool validChannel(int Channel)
 {
     return Channel == 0 || Channel == 1;
