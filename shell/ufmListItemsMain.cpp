@@ -93,6 +93,11 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     view->viewport()->installEventFilter(this);
+    m_list->OnListScroll = [](QObject*) {};
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_list && m_list->OnListScroll)
+            m_list->OnListScroll(m_list.get());
+    });
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& Index) { DockRow(Index.row()); });
     connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) { CellClick(Index); });
 

@@ -106,6 +106,8 @@ public:
     const std::vector<corvane::ListItemRow>& Rows() const { return m_rows; }
     int IndexOfId(int IdCorvaneDDBB) const;
 
+    // Fired by the grid when its current row moves (QueryListAfterScroll).
+    std::function<void(QObject* Sender)> OnListScroll;
     // Raised after one row's values changed in memory (its index).
     std::function<void(int Row)> OnRowChanged;
     // Raised around a requery: before the rows are replaced, and after.
