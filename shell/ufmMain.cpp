@@ -1,5 +1,7 @@
 #include "shell/ufmMain.h"
 
+#include "shell/ufmListItemsMain.h"
+
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -516,6 +518,8 @@ void TfmMain::FinishLoadEquipment()
                     for (int i = 0; i < FVisualList->Count(); ++i)
                         KeepRelayingPanel(FVisualList->GetItem(i));
                 ShowTotal();
+                if (fmListItemsMain)
+                    fmListItemsMain->Reload();
             };
         }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
@@ -695,6 +699,7 @@ void TfmMain::FreeAllChildren()
         if (FVisualList)
             FVisualList->SetActive(false);
     });
+    Guarded("freeing the equipment list grid", [] { delete fmListItemsMain.data(); });
     FreeInstallationObjects();
     Guarded("storing the events panel height", [this] {
         if (FEventsHeight > 0)
@@ -848,7 +853,9 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
     TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
     if (panel && panel->Device)
         LogDeviceEvent(panel->Device, EventId);
-    // The connection list and the equipment grid arrive with their own pieces.
+    // The equipment list grid re-checks its general status (always).
+    if (fmListItemsMain)
+        fmListItemsMain->SetConnection(IdCorvaneDevice, EventId == 0 ? 2 : 3);
 }
 
 void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
@@ -863,6 +870,8 @@ void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bo
         LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
     if (TxChanged)
         LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
+    if (fmListItemsMain)
+        fmListItemsMain->SetAudioCells(IdCorvaneDDBB, Channel);
 }
 
 void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
@@ -872,6 +881,8 @@ void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
         return;
     ShowActivity();
     const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    if (fmListItemsMain)
+        fmListItemsMain->SetOnAirCell(IdCorvaneDDBB, Channel, onAir);
     if (Channel == 0)
         LogDeviceEvent(panel->Device, onAir ? 7 : 8);
     else
@@ -884,6 +895,8 @@ void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateT
     if (!panel || !panel->Device)
         return;
     ShowActivity();
+    if (fmListItemsMain)
+        fmListItemsMain->SetStatusCells(IdCorvaneDDBB, Channel, StateText);
     LogLineStatusEvent(panel->Device, Channel, StateText);
     if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
         if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
@@ -936,7 +949,11 @@ void TfmMain::WireVisualListEvents()
         TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
         return panel ? panel->Device : nullptr;
     };
-    l->OnCountChanged = [this](QObject*) { ShowTotal(); };
+    l->OnCountChanged = [this](QObject*) {
+        ShowTotal();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
+    };
     l->OnEquipmentDataChanged = [](int) {};
     l->OnMessageCount = [](int, int, int, bool) {};
     l->OnDragEnd = [this](int) { PaintPanelArea(); };
@@ -993,8 +1010,13 @@ void TfmMain::WireVisualListEvents()
         if (FVisualList)
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));
         ShowTotal();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
     };
-    l->OnPanelRemoving = [](int) {};
+    l->OnPanelRemoving = [](int id) {
+        if (fmListItemsMain)
+            fmListItemsMain->CloseDockedPanel(id);
+    };
     l->OnDataIn = [](int, const QString&) {};
 }
 
