@@ -1,6 +1,7 @@
 #include "shell/ufmMain.h"
 
 #include "shell/uMainCommands.h"
+#include "shell/ufmListItemsMain.h"
 
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
@@ -40,6 +41,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QIcon>
 #include <QPainter>
@@ -522,6 +524,8 @@ void TfmMain::FinishLoadEquipment()
                     for (int i = 0; i < FVisualList->Count(); ++i)
                         KeepRelayingPanel(FVisualList->GetItem(i));
                 ShowTotal();
+                if (fmListItemsMain)
+                    fmListItemsMain->Reload();
             };
         }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
@@ -583,6 +587,29 @@ void TfmMain::CreateCommands()
     context.SettingsClosed = [this] {
         if (FServer)
             FServer->SetAutoInsertTicks(GetMaxTimeListenAutoInsert());
+    };
+    // The equipment list view: the grid lives in the panel view's container and is the
+    // program-wide grid reference while it exists.
+    context.CreateGrid = [this](QWidget* Container) -> QWidget* {
+        if (!FConnection || !FConnection->Connected() || !FVisualList)
+            return nullptr;
+        auto* grid = new TfmListItemsMain(Container, FConnection.get(), FVisualList);
+        if (!Container->layout()) {
+            auto* layout = new QVBoxLayout(Container);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        Container->layout()->addWidget(grid);
+        grid->OnClosed = [this](QObject* Sender) {
+            if (FCommands)
+                FCommands->ChildFormClosed(Sender);
+        };
+        grid->CloseDocked();
+        fmListItemsMain = grid;
+        return grid;
+    };
+    context.SettingsWritten = [] {
+        if (fmListItemsMain)
+            fmListItemsMain->ReadListSettings();
     };
     context.ShowDemoConnectionList = [this] {
         if (TDemoCallControl* demo = DemoCallControl())
@@ -741,6 +768,7 @@ void TfmMain::FreeAllChildren()
         if (FVisualList)
             FVisualList->SetActive(false);
     });
+    Guarded("freeing the equipment list grid", [] { delete fmListItemsMain.data(); });
     FreeInstallationObjects();
     Guarded("freeing the child windows", [this] {
         if (FCommands)
@@ -905,7 +933,9 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
         line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
                + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
     FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);
-    // The equipment grid arrives with its own piece.
+    // The equipment list grid re-checks its general status (always).
+    if (fmListItemsMain)
+        fmListItemsMain->SetConnection(IdCorvaneDevice, EventId == 0 ? 2 : 3);
 }
 
 void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
@@ -920,6 +950,8 @@ void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bo
         LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
     if (TxChanged)
         LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
+    if (fmListItemsMain)
+        fmListItemsMain->SetAudioCells(IdCorvaneDDBB, Channel);
 }
 
 void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
@@ -929,6 +961,8 @@ void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
         return;
     ShowActivity();
     const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    if (fmListItemsMain)
+        fmListItemsMain->SetOnAirCell(IdCorvaneDDBB, Channel, onAir);
     if (Channel == 0)
         LogDeviceEvent(panel->Device, onAir ? 7 : 8);
     else
@@ -941,6 +975,8 @@ void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateT
     if (!panel || !panel->Device)
         return;
     ShowActivity();
+    if (fmListItemsMain)
+        fmListItemsMain->SetStatusCells(IdCorvaneDDBB, Channel, StateText);
     LogLineStatusEvent(panel->Device, Channel, StateText);
     if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
         if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
@@ -996,6 +1032,8 @@ void TfmMain::WireVisualListEvents()
     l->OnCountChanged = [this](QObject*) {
         ShowTotal();
         FCommands->RefreshConnectionList();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
     };
     l->OnEquipmentDataChanged = [](int) {};
     l->OnMessageCount = [this](int id, int count, int, bool incoming) {
@@ -1059,8 +1097,13 @@ void TfmMain::WireVisualListEvents()
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));
         ShowTotal();
         FCommands->RefreshConnectionList();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
     };
-    l->OnPanelRemoving = [](int) {};
+    l->OnPanelRemoving = [](int id) {
+        if (fmListItemsMain)
+            fmListItemsMain->CloseDockedPanel(id);
+    };
     l->OnDataIn = [this](int id, const QString& text) { FCommands->DataIn(id, text); };
 }
 
