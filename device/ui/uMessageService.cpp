@@ -11,11 +11,12 @@ MessageService::Responder& Current()
     return responder;
 }
 
-bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok)
+bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok,
+          QMessageBox::Icon Icon = QMessageBox::Information)
 {
     if (const auto& responder = Current())
         return responder(Text, Question);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
+    QMessageBox box(Icon, QStringLiteral("ControlCORVANE"), Text,
                     Question ? Yes | QMessageBox::Cancel : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == (Question ? Yes : QMessageBox::Ok);
@@ -25,6 +26,8 @@ bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::Stan
 void MessageService::SetResponder(Responder responder) { Current() = std::move(responder); }
 
 void MessageService::Inform(QWidget* Parent, const QString& Text) { Show(Parent, Text, false); }
+
+void MessageService::Warn(QWidget* Parent, const QString& Text) { Show(Parent, Text, false, QMessageBox::Ok, QMessageBox::Warning); }
 
 bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return Show(Parent, Text, true); }
 
