@@ -293,12 +293,17 @@ void TCorvaneBrisalVisualList::FinishRemove(int IdCorvaneDDBB, bool Delete)
 void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete)
 {
     const int id = Panel->IdCorvaneDDBB;
-    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> row;
-    if (ConnectionModule)
-        row = ConnectionModule->GetEquipmentEntry(id);
     // Without its row the panel still goes: a hidden panel must not keep its link open.
-    if (row && Delete && Panel->Database())
-        Panel->Database()->DeleteEquipment();
+    std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> row;
+    try {
+        if (ConnectionModule)
+            row = ConnectionModule->GetEquipmentEntry(id);
+        if (row && Delete && Panel->Database())
+            Panel->Database()->DeleteEquipment();
+    } catch (const std::exception& e) {
+        qWarning() << "The device's row could not be read or deleted:" << e.what();
+        row.reset();
+    }
     const int index = IndexOfPanel(Panel);
     if (index >= 0)
         m_panels.erase(m_panels.begin() + index);
@@ -328,24 +333,29 @@ void TCorvaneBrisalVisualList::DeleteDevice(int IdCorvaneDDBB)
 
 void TCorvaneBrisalVisualList::ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete)
 {
-    // One removal per panel: a second request (a refused logon and a drop) adds nothing.
-    if (!Panel || Panel->property("removalScheduled").toBool())
+    if (!Panel)
+        return;
+    // One removal per panel; a later request for deletion turns a pending
+    // replacement into a deletion.
+    if (Delete)
+        Panel->setProperty("removalDelete", true);
+    if (Panel->property("removalScheduled").toBool())
         return;
     Panel->setProperty("removalScheduled", true);
     const QPointer<TfmCorvaneVisual> target(Panel);
-    QTimer::singleShot(0, this, [this, target, Delete] { RunScheduledRemoval(target, Delete); });
+    QTimer::singleShot(0, this, [this, target] { RunScheduledRemoval(target); });
 }
 
-void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel, bool Delete)
+void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel)
 {
     if (!Panel || IndexOfPanel(Panel.data()) < 0)
         return;
     // A modal loop may run on top of the panel's windows: free nothing under it.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(kModalRetryMs, this, [this, Panel, Delete] { RunScheduledRemoval(Panel, Delete); });
+        QTimer::singleShot(kModalRetryMs, this, [this, Panel] { RunScheduledRemoval(Panel); });
         return;
     }
-    RemovePanelObject(Panel.data(), Delete);
+    RemovePanelObject(Panel.data(), Panel->property("removalDelete").toBool());
 }
 
 bool TCorvaneBrisalVisualList::ReAddPanel(const TBasicCorvaneNecessaryTPCIPClient& Row)

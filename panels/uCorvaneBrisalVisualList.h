@@ -117,7 +117,7 @@ public:
 
 private:
     void ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete);
-    void RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel, bool Delete);
+    void RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel);
     void RemovePanelObject(TfmCorvaneVisual* Panel, bool Delete);
     void FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete);
     int IndexOfPanel(const TfmCorvaneVisual* Panel) const;

@@ -1,4 +1,5 @@
 #include "panels/ufmCorvaneGenericVisual01.h"
+#include "ui_ufmCorvaneGenericVisual01.h"
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
@@ -8,26 +9,21 @@
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using namespace corvane::panels;
 
 namespace {
 constexpr int kFrameGreen = 32768;
 constexpr int kFrameRed = 255;
-
-QLabel* plainLabel(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 } // namespace
 
 TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidget* Owner,
@@ -38,92 +34,70 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
     SetDevice(corvane::CreateCorvaneOfModel(ModelType, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
 
-    auto* main = new QFrame(this);
-    main->setObjectName(QStringLiteral("PanelMain"));
-    main->setFixedSize(439, 161);
+    Ui::TfmCorvaneGenericVisual ui;
+    ui.setupUi(this);
+    QFrame* main = ui.PanelMain;
     main->hide();
     MainPanel = main;
-    auto* column = new QVBoxLayout(main);
-    column->setContentsMargins(6, 4, 6, 4);
-    column->setSpacing(2);
 
-    auto* top = new QHBoxLayout;
-    auto* name = plainLabel(main, QStringLiteral("LName"));
-    QFont bold = name->font();
+    QFont bold = ui.LName->font();
     bold.setBold(true);
-    name->setFont(bold);
-    name->setStyleSheet(QStringLiteral("color: white;"));
-    NameLabel = name;
-    LIP = plainLabel(main, QStringLiteral("LIP"), Host);
-    LIP->setStyleSheet(QStringLiteral("color: white;"));
-    top->addWidget(name, 1);
-    top->addWidget(LIP);
-    column->addLayout(top);
+    ui.LName->setFont(bold);
+    ui.LName->setStyleSheet(QStringLiteral("color: white;"));
+    NameLabel = ui.LName;
+    LIP = ui.LIP;
+    LIP->setText(Host);
+    LIP->setStyleSheet(QStringLiteral("color: white; text-decoration: underline;"));
+    LIP->setCursor(Qt::PointingHandCursor);
+    LIP->installEventFilter(this);
 
-    auto* screen = new QFrame(main);
-    screen->setObjectName(QStringLiteral("PanelScreen"));
-    screen->setStyleSheet(QStringLiteral("QFrame#PanelScreen { background-color: black; }"));
-    auto* screenColumn = new QVBoxLayout(screen);
-    screenColumn->setContentsMargins(3, 2, 3, 2);
-    screenColumn->setSpacing(1);
-    LStatusScreen = plainLabel(screen, QStringLiteral("LStatusScreen"), QStringLiteral("Disconnected"));
+    ui.PanelScreen->setStyleSheet(QStringLiteral("QFrame#PanelScreen { background-color: black; }"));
+    LStatusScreen = ui.LStatusScreen;
     LStatusScreen->setStyleSheet(QStringLiteral("color: #ffff1c;"));
-    screenColumn->addWidget(LStatusScreen);
 
+    LeftPanel[0] = ui.PanelScreenCH1Left;
+    LeftPanel[1] = ui.PanelScreenCH2Left;
+    LeftCaption[0] = ui.LCaptionCH1;
+    LeftCaption[1] = ui.LCaptionCH2;
+    BodyPanel[0] = ui.PanelScreenCH1body;
+    BodyPanel[1] = ui.PanelScreenCH2body;
+    StatusLabel[0] = ui.LStatusCH1;
+    StatusLabel[1] = ui.LStatusCH2;
+    DetailLabel[0] = ui.LStatusCH1Plus;
+    DetailLabel[1] = ui.LStatusCH2Plus;
     for (int ch = 0; ch < 2; ++ch) {
-        const QString n = QString::number(ch + 1);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(2);
-        auto* left = new QFrame(screen);
-        left->setObjectName(QStringLiteral("PanelScreenCH%1Left").arg(n));
-        left->setFixedWidth(34);
-        auto* leftLayout = new QVBoxLayout(left);
-        leftLayout->setContentsMargins(2, 0, 2, 0);
-        auto* caption = plainLabel(left, QStringLiteral("LCaptionCH%1").arg(n), QStringLiteral("CH") + n);
-        leftLayout->addWidget(caption);
-        auto* body = new QFrame(screen);
-        body->setObjectName(QStringLiteral("PanelScreenCH%1body").arg(n));
-        auto* bodyLayout = new QVBoxLayout(body);
-        bodyLayout->setContentsMargins(2, 0, 2, 0);
-        bodyLayout->setSpacing(0);
-        auto* status = plainLabel(body, QStringLiteral("LStatusCH%1").arg(n));
-        auto* detail = plainLabel(body, QStringLiteral("LStatusCH%1Plus").arg(n));
-        bodyLayout->addWidget(status);
-        bodyLayout->addWidget(detail);
-        row->addWidget(left);
-        row->addWidget(body, 1);
-        screenColumn->addLayout(row);
-        LeftPanel[ch] = left;
-        LeftCaption[ch] = caption;
-        BodyPanel[ch] = body;
-        StatusLabel[ch] = status;
-        DetailLabel[ch] = detail;
+        // Light behind the status texts: their colours (black, green, red) are meant for it.
+        BodyPanel[ch]->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #f4f4f4; }").arg(BodyPanel[ch]->objectName()));
     }
-    column->addWidget(screen, 1);
 
-    auto* buttons = new QHBoxLayout;
+    BCall[0] = ui.BCall1;
+    BCall[1] = ui.BCall2;
+    BOnAir[0] = ui.BOnAirCh1;
+    BOnAir[1] = ui.BOnAirCh2;
     for (int ch = 0; ch < 2; ++ch) {
-        const QString n = QString::number(ch + 1);
-        BCall[ch] = new QPushButton(QStringLiteral("CALL CH") + n, main);
-        BCall[ch]->setObjectName(QStringLiteral("BCall") + n);
         connect(BCall[ch], &QPushButton::clicked, this, [this, ch] {
             if (OnCallButton)
                 OnCallButton(IdCorvaneDDBB, ch);
         });
-        BOnAir[ch] = new QPushButton(QStringLiteral("ON AIR CH") + n, main);
-        BOnAir[ch]->setObjectName(QStringLiteral("BOnAirCh") + n);
         connect(BOnAir[ch], &QPushButton::clicked, this, [this, ch] {
             if (Device)
                 Device->ToggleOnAir(ch);
         });
-        buttons->addWidget(BCall[ch]);
-        buttons->addWidget(BOnAir[ch]);
     }
-    BVu = new QPushButton(QStringLiteral("VU"), main);
-    BVu->setObjectName(QStringLiteral("BVu"));
+    BVu = ui.BVu;
     connect(BVu, &QPushButton::clicked, this, &TfmCorvaneGenericVisual::OpenVumeter);
-    buttons->addWidget(BVu);
-    column->addLayout(buttons);
+
+    ActDelete = new QAction(QStringLiteral("Delete"), this);
+    connect(ActDelete, &QAction::triggered, this, &TfmCorvaneGenericVisual::AskDelete);
+    ActTemporalConnect = new QAction(QStringLiteral("Temporal Connect"), this);
+    connect(ActTemporalConnect, &QAction::triggered, this, [this] { Connect(); });
+    ActTemporalDisconnect = new QAction(QStringLiteral("Temporal Disconnect"), this);
+    connect(ActTemporalDisconnect, &QAction::triggered, this, [this] {
+        if (Device && Device->Link)
+            Device->Link->Disconnect();
+    });
+    main->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(main, &QWidget::customContextMenuRequested, this, &TfmCorvaneGenericVisual::ShowMenu);
 
     TimerNotifyExample = new QTimer(this);
     TimerNotifyExample->setInterval(500);
@@ -136,6 +110,42 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
 TfmCorvaneGenericVisual::~TfmCorvaneGenericVisual()
 {
     CloseChildForms(true);
+}
+
+bool TfmCorvaneGenericVisual::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == LIP && Event->type() == QEvent::MouseButtonRelease) {
+        OpenWebPage();
+        return true;
+    }
+    return TfmCorvaneVisual::eventFilter(Watched, Event);
+}
+
+void TfmCorvaneGenericVisual::ShowMenu(const QPoint& At)
+{
+    if (!MainPanel)
+        return;
+    // Not exec(): the panel may be removed while its menu is up.
+    auto* menu = new QMenu(MainPanel);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(ActDelete);
+    menu->addSeparator();
+    menu->addAction(ActTemporalConnect);
+    menu->addAction(ActTemporalDisconnect);
+    menu->popup(MainPanel->mapToGlobal(At));
+}
+
+void TfmCorvaneGenericVisual::AskDelete()
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), QStringLiteral("Are you sure?"),
+                                QMessageBox::Ok | QMessageBox::Cancel, MainPanel);
+    box->setObjectName(QStringLiteral("DeleteQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this](int result) {
+        if (result == QMessageBox::Ok && OnDelete)
+            OnDelete(IdCorvaneDDBB);
+    });
+    box->open();
 }
 
 void TfmCorvaneGenericVisual::BindDeviceEvents()

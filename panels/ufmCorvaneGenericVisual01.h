@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class QAction;
 class QPushButton;
 class QTimer;
 
@@ -31,6 +32,11 @@ public:
     // Opens the vu-meter window once; the button's action.
     void OpenVumeter();
 
+    // The panel menu's commands.
+    QAction* ActDelete = nullptr;
+    QAction* ActTemporalConnect = nullptr;
+    QAction* ActTemporalDisconnect = nullptr;
+
     QLabel* LIP = nullptr;
     QLabel* LStatusScreen = nullptr;
     QFrame* PanelFrame = nullptr; // the coloured frame: red idle or disconnected, green connected
@@ -40,7 +46,12 @@ public:
     QPointer<QWidget> Vumeter;
     QTimer* TimerNotifyExample = nullptr;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    void AskDelete();
+    void ShowMenu(const QPoint& At);
     void SetFrameColour(int Colour);
     void SetControlsEnabled(bool Enabled);
     void BlinkTick();

@@ -4,6 +4,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -109,7 +111,8 @@ bool IsAcceptableScreenPicture(const QByteArray& Data)
     buffer.setData(Data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
-    return reader.canRead();
+    QImage image;
+    return reader.read(&image) && !image.isNull();
 }
 
 QUrl DeviceWebPage(const QString& Host)
@@ -178,6 +181,12 @@ void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
 
 void TfmCorvaneVisual::PlaceFromDatabase()
 {
+    // These labels show the device's and the database's texts: never as markup.
+    for (QLabel* label : {NameLabel.data(), StatusLabel[0].data(), StatusLabel[1].data(), DetailLabel[0].data(),
+                          DetailLabel[1].data()}) {
+        if (label)
+            label->setTextFormat(Qt::PlainText);
+    }
     UseStatusFont();
     ClearChannelLines();
     ApplyColour();
@@ -208,8 +217,14 @@ bool TfmCorvaneVisual::Connect()
 
 void TfmCorvaneVisual::StorePosition()
 {
-    if (MainPanel && Database())
+    if (!MainPanel || !Database())
+        return;
+    // Called from destructors and mouse events: a failed write must not escape.
+    try {
         Database()->SetVisualPosition(MainPanel->y(), MainPanel->x());
+    } catch (const std::exception& e) {
+        qWarning() << "The panel's position could not be stored:" << e.what();
+    }
 }
 
 void TfmCorvaneVisual::UnbindDeviceEvents()
@@ -285,6 +300,15 @@ void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Descr
         if (QWidget* top = QApplication::activeWindow())
             top->raise();
     }
+}
+
+void TfmCorvaneVisual::OpenWebPage()
+{
+    if (!Device || !Device->Link)
+        return;
+    const QUrl page = DeviceWebPage(Device->Link->Host);
+    if (page.isValid())
+        QDesktopServices::openUrl(page);
 }
 
 void TfmCorvaneVisual::RequestRecreateDevice()
@@ -381,8 +405,13 @@ void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
     QByteArray bytes = Data.toLatin1();
     if (!IsAcceptableScreenPicture(bytes))
         return;
-    const QString path = ScreenPicturePath(corvane::ProgramSubPath(QStringLiteral("img")),
-                                           Database()->GetDeviceDescription());
+    QString description;
+    try {
+        description = Database()->GetDeviceDescription();
+    } catch (const std::exception&) {
+        return; // errors on the way are ignored
+    }
+    const QString path = ScreenPicturePath(corvane::ProgramSubPath(QStringLiteral("img")), description);
     if (path.isEmpty())
         return;
     bytes.append("\r\n");
@@ -398,9 +427,11 @@ void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
         OnScreenImage(IdCorvaneDDBB);
 }
 
-QWidget* TfmCorvaneVisual::CreateChannelInfo(int /*Channel*/, int /*X*/, int /*Y*/)
+QWidget* TfmCorvaneVisual::CreateChannelInfo(int Channel, int X, int Y)
 {
-    return nullptr;
+    if (!Device)
+        return nullptr;
+    return new TfmChannelInfo(this, Channel, Device, X, Y);
 }
 
 void TfmCorvaneVisual::ShowChannelInfo(int Channel)
@@ -462,8 +493,10 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
     if (DetailLabel[index])
         DetailLabel[index]->setStyleSheet(textStyle);
     if (LeftPanel[index]) {
-        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1;")
-                                            .arg(ColorFromInt(colours.LeftPanel).name()));
+        // The colour cascades to a caption label inside the left panel.
+        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                            .arg(ColorFromInt(colours.LeftPanel).name(),
+                                                 ColorFromInt(colours.LeftFont).name()));
         LeftPanel[index]->show();
     }
     if (LeftCaption[index])

@@ -160,6 +160,9 @@ public:
     // which brings the main panel to the front.
     virtual void ChildFormClosed(QObject* Sender);
 
+    // Opens the device's web page in the user's browser (valid IPv4 hosts only).
+    void OpenWebPage();
+
     // RecreateDevice after the current event has returned.
     void RequestRecreateDevice();
     // The device object's database module (none while there is no device).
@@ -184,7 +187,7 @@ protected:
     // address label.
     QString ReplaceDevice();
 
-    // Creates the channel information popup; models with a popup override it.
+    // Creates the channel information popup (TfmChannelInfo); a model may make its own.
     virtual QWidget* CreateChannelInfo(int Channel, int X, int Y);
 
     bool eventFilter(QObject* Watched, QEvent* Event) override;

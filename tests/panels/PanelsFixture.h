@@ -33,11 +33,11 @@ protected:
         QwpVersion = savedVersion;
     }
 
-    // A device row; model type as stored in RELATIONEQUIPMENTTYPE.
-    int addRow(const QString& description, quint16 port, bool computerCalls = true, TCorvaneModel model = 1,
+    // A device row; model type as stored in RELATIONEQUIPMENTTYPE (-1: defaultModel).
+    int addRow(const QString& description, quint16 port, bool computerCalls = true, int model = -1,
                const QString& ip = QStringLiteral("127.0.0.1"), const QString& mac = QString())
     {
-        return module->AddEquipment(mac, ip, model, description, computerCalls, port);
+        return module->AddEquipment(mac, ip, pick(model), description, computerCalls, port);
     }
 
     // A second row with the address of another, which AddEquipment would replace.
@@ -50,10 +50,9 @@ protected:
     }
 
     // Adds the row's panel as the main window does and shows its main panel.
-    TfmCorvaneVisual* addPanel(int id, quint16 port, TCorvaneModel model = 1,
-                               const QString& ip = QStringLiteral("127.0.0.1"))
+    TfmCorvaneVisual* addPanel(int id, quint16 port, int model = -1, const QString& ip = QStringLiteral("127.0.0.1"))
     {
-        if (!list->AddPanel(id, ip, port, model))
+        if (!list->AddPanel(id, ip, port, pick(model)))
             return nullptr;
         TfmCorvaneVisual* panel = list->GetItem(list->Count() - 1);
         if (panel->MainPanel) {
@@ -67,6 +66,10 @@ protected:
     void settle(int ms = 100) { fake.waitFor([] { return false; }, ms); }
     bool waitFor(const std::function<bool()>& condition, int ms = 5000) { return fake.waitFor(condition, ms); }
 
+    TCorvaneModel pick(int model) const { return model < 0 ? defaultModel : static_cast<TCorvaneModel>(model); }
+
+    // Type 0 (not known yet) gets the plain panel, which the base and list tests use.
+    TCorvaneModel defaultModel = 1;
     FakeDevice fake;
     std::unique_ptr<QWidget> area;
     std::unique_ptr<TCorvaneBrisalVisualList> list;

@@ -1,0 +1,282 @@
+// The panel base through the plain panel: status lines, pictures, labels, the
+// web page, the panel menu and removal around modal windows.
+#include "PanelsFixture.h"
+
+#include "device/uTCorvane.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/ufmCorvaneGenericVisual01.h"
+#include "protocol/uProgramPaths.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+namespace corvane::test {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+// The plain panel with a popup of its own, to watch the base open and forget it.
+class PopupPanel : public TfmCorvaneGenericVisual {
+public:
+    using TfmCorvaneGenericVisual::TfmCorvaneGenericVisual;
+    int created = 0;
+    QPoint at;
+
+protected:
+    QWidget* CreateChannelInfo(int, int X, int Y) override
+    {
+        ++created;
+        at = QPoint(X, Y);
+        auto* popup = new QWidget(this, Qt::Tool);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        return popup;
+    }
+};
+
+QString bmpText()
+{
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return QString::fromLatin1(buffer.data());
+}
+
+class PanelBaseTest : public PanelsTest {
+protected:
+    PanelBaseTest() { defaultModel = 0; }
+
+    TfmCorvaneGenericVisual* connectedPanel(const QString& description = QStringLiteral("Studio A"), TCorvaneModel model = 0)
+    {
+        EXPECT_TRUE(fake.listen());
+        const int id = addRow(description, fake.port(), true, model);
+        auto* p = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(id, fake.port(), model));
+        p->Connect();
+        EXPECT_TRUE(waitFor([&] { return p->Device->ConnectionState == csConnected; }));
+        return p;
+    }
+};
+
+TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
+{
+    TfmCorvaneGenericVisual* panel = connectedPanel();
+    QList<std::tuple<int, int, QString>> relayed;
+    list->OnLineStatus = [&](int id, int ch, const QString& text) { relayed << std::make_tuple(id, ch, text); };
+    bool configured = false;
+    list->OnConfigurationReceived = [&](int) { configured = true; };
+    ASSERT_TRUE(waitFor([&] { return RemoteControlBodies(fake).size() >= 1; }));
+    fake.send(fake.reply(FamilyFixture(QStringLiteral("system_brisal.xml")).toUtf8()));
+    ASSERT_TRUE(waitFor([&] { return configured; }));
+
+    QString lineState;
+    panel->Device->GetChannelLineStateText(0, lineState);
+    panel->Device->OnChannelLineStatus(0, lineState);
+    const QString status = panel->StatusLabel[0]->text();
+    EXPECT_TRUE(status.endsWith(QLatin1String(" CONNECTED "))) << status.toStdString();
+    EXPECT_FALSE(panel->LeftPanel[0]->isHidden());
+    EXPECT_TRUE(panel->StatusLabel[0]->styleSheet().contains(QLatin1String("#008000")));
+    EXPECT_TRUE(panel->LeftPanel[0]->styleSheet().contains(QLatin1String("#008000")));
+    EXPECT_EQ(panel->DetailLabel[0]->text(), QStringLiteral("CONNECTED sip:bcn@corvane.example"))
+        << "no contact or device answers to that address";
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_EQ(relayed.first(), std::make_tuple(panel->IdCorvaneDDBB, 0, QStringLiteral("CONNECTED sip:bcn@corvane.example")));
+
+    panel->ClearChannelLines();
+    EXPECT_TRUE(panel->StatusLabel[0]->text().isEmpty());
+    EXPECT_TRUE(panel->LeftPanel[0]->isHidden());
+    EXPECT_TRUE(panel->BodyPanel[1]->isHidden());
+}
+
+TEST_F(PanelBaseTest, DeviceTextsAreShownAsPlainText)
+{
+    const int id = addRow(QStringLiteral("<b>bold</b><img src=x>"), 4050);
+    TfmCorvaneVisual* panel = addPanel(id, 4050);
+    EXPECT_EQ(panel->NameLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("<b>bold</b><img src=x>"));
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(panel->StatusLabel[ch]->textFormat(), Qt::PlainText);
+        EXPECT_EQ(panel->DetailLabel[ch]->textFormat(), Qt::PlainText);
+    }
+    panel->Database()->SetDeviceDescription(QStringLiteral("<i>renamed</i>"));
+    EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("<i>renamed</i>"));
+}
+
+TEST_F(PanelBaseTest, ScreenPictureIsWrittenInsideImgAndAnnounced)
+{
+    QDir(folder.dir()).mkpath(QStringLiteral("img"));
+    const int id = addRow(QStringLiteral("../Front/panel"), 4060);
+    TfmCorvaneVisual* panel = addPanel(id, 4060);
+    int announced = 0;
+    list->OnScreenImage = [&](int which) { announced += which == id; };
+
+    panel->Device->OnScreenImage(QStringLiteral("not a picture"));
+    EXPECT_EQ(announced, 0);
+    panel->Device->OnScreenImage(bmpText());
+    EXPECT_EQ(announced, 1);
+    const QString written = folder.path(QStringLiteral("img/Frontpanel.bmp"));
+    ASSERT_TRUE(QFile::exists(written));
+    QImage back;
+    EXPECT_TRUE(back.load(written, "BMP"));
+    EXPECT_EQ(back.size(), QSize(5, 4));
+    EXPECT_EQ(QDir(folder.dir()).entryList(QDir::Files).filter(QStringLiteral(".bmp")), QStringList())
+        << "nothing beside the img folder";
+}
+
+TEST_F(PanelBaseTest, WithoutAnImgFolderThePictureIsDroppedQuietly)
+{
+    const int id = addRow(QStringLiteral("Studio"), 4061);
+    TfmCorvaneVisual* panel = addPanel(id, 4061);
+    int announced = 0;
+    list->OnScreenImage = [&](int) { ++announced; };
+    panel->Device->OnScreenImage(bmpText());
+    EXPECT_EQ(announced, 0);
+}
+
+TEST_F(PanelBaseTest, ClickingTheAddressOpensTheWebPageOfAValidAddressOnly)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    const int good = addRow(QStringLiteral("Good"), 4070, true, 0, QStringLiteral("192.168.5.6"));
+    const int bad = addRow(QStringLiteral("Bad"), 4071, true, 0, QStringLiteral("evil.example/x"));
+    auto* pg = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(good, 4070, 0, QStringLiteral("192.168.5.6")));
+    auto* pb = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(bad, 4071, 0, QStringLiteral("evil.example/x")));
+    area->show();
+    QTest::mouseClick(pg->LIP, Qt::LeftButton);
+    QTest::mouseClick(pb->LIP, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://192.168.5.6/"))});
+}
+
+TEST_F(PanelBaseTest, DeleteAsksFirstAndRemovesThePanelAndItsRows)
+{
+    const int id = addRow(QStringLiteral("Doomed"), 4080);
+    auto* panel = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(id, 4080));
+    const QPointer<TfmCorvaneVisual> guard(panel);
+    area->show();
+
+    panel->ActDelete->trigger();
+    auto* box = panel->MainPanel->findChild<QMessageBox*>(QStringLiteral("DeleteQuestion"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Are you sure?"));
+    QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(guard.isNull());
+
+    panel->ActDelete->trigger();
+    box = panel->MainPanel->findChild<QMessageBox*>(QStringLiteral("DeleteQuestion"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
+}
+
+TEST_F(PanelBaseTest, ARemovalWaitsWhileAModalWindowIsOpen)
+{
+    const int id = addRow(QStringLiteral("Calls in"), 4090, false);
+    TfmCorvaneVisual* panel = addPanel(id, 4090);
+    const QPointer<TfmCorvaneVisual> guard(panel);
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+
+    panel->Device->Link->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
+    panel->Device->Link->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
+    settle(200);
+    EXPECT_FALSE(guard.isNull()) << "nothing is freed under a modal window";
+    modal.hide();
+    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+    EXPECT_EQ(list->Count(), 0);
+}
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
+{
+    const int id = addRow(QStringLiteral("Dragged"), 4095);
+    TfmCorvaneVisual* panel = addPanel(id, 4095);
+    area->show();
+    QFrame* body = panel->MainPanel;
+    ASSERT_EQ(body->pos(), QPoint(10, 10));
+    mouse(body, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    mouse(body, QEvent::MouseMove, {120, 70}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(110, 60));
+    mouse(body, QEvent::MouseMove, {-500, -500}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(0, 0)) << "kept inside the panel area";
+    mouse(body, QEvent::MouseMove, {60, 50}, Qt::LeftButton);
+    mouse(body, QEvent::MouseButtonRelease, {60, 50}, Qt::NoButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30));
+    EXPECT_EQ(panel->Database()->ReadVisualLeft(), 40);
+    EXPECT_EQ(panel->Database()->ReadVisualTop(), 30);
+    mouse(body, QEvent::MouseMove, {200, 200}, Qt::NoButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30)) << "no button, no drag";
+
+    panel->HostedInListItem = true;
+    mouse(body, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    mouse(body, QEvent::MouseMove, {120, 70}, Qt::LeftButton);
+    EXPECT_EQ(body->pos(), QPoint(40, 30)) << "a panel shown under the equipment list stays put";
+}
+
+TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
+{
+    const int id = addRow(QStringLiteral("Popups"), 4096);
+    PopupPanel panel(0, nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
+    panel.ShowChannelInfo(0);
+    panel.ShowChannelInfo(0);
+    EXPECT_EQ(panel.created, 1) << "a second click while it is open does nothing";
+    QWidget* first = panel.GetChannelInfo(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(panel.GetChannelInfo(1), nullptr);
+    EXPECT_EQ(panel.GetChannelInfo(7), first) << "any other value is channel 1";
+    panel.ShowChannelInfo(1);
+    EXPECT_EQ(panel.created, 2);
+    first->close();
+    settle();
+    EXPECT_EQ(panel.GetChannelInfo(0), nullptr);
+    EXPECT_NE(panel.GetChannelInfo(1), nullptr);
+    panel.ShowChannelInfo(0);
+    EXPECT_EQ(panel.created, 3);
+}
+
+TEST_F(PanelBaseTest, ChildWindowsCloseWithTheirPanel)
+{
+    TfmCorvaneGenericVisual* panel = connectedPanel();
+    area->show();
+    QTest::mouseClick(panel->BVu, Qt::LeftButton);
+    ASSERT_FALSE(panel->Vumeter.isNull());
+    const QPointer<QWidget> window(panel->Vumeter);
+    list->DeleteDevice(panel->IdCorvaneDDBB);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(list->Count(), 0);
+}
+
+} // namespace
+} // namespace corvane::test
+
+#include "test_panel_base.moc"
