@@ -9,6 +9,7 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "shell/uEquipmentAdmin.h"
 #include "shell/ui/uAdminPictures.h"
+#include "shell/ui/ufmGroups.h"
 #include "shell/ui/uRowsTableModel.h"
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
@@ -347,8 +348,8 @@ void TfmNewCorvane01::BDeleteClick()
 
 void TfmNewCorvane01::BGroupsClick()
 {
-    if (OnGroups)
-        OnGroups(this);
+    TfmGroups editor(FConnection->DDBBAccess(), this);
+    editor.exec();
 }
 
 void TfmNewCorvane01::closeEvent(QCloseEvent* Event)

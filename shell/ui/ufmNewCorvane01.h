@@ -34,8 +34,6 @@ public:
     std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
     std::function<void(QObject* Sender)> OnEquipmentEdited;
-    // Opens the groups editor (modal); the main window or a test supplies it.
-    std::function<void(QWidget* Owner)> OnGroups;
 
     bool Deleting = false;
 

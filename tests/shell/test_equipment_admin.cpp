@@ -1,9 +1,11 @@
 #include "shell/AdminFixture.h"
 #include "shell/uEquipmentAdmin.h"
 #include "shell/ui/uRowsTableModel.h"
+#include "shell/ui/ufmGroups.h"
 #include "shell/ui/ufmNewCorvane01.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,4 +200,56 @@ TEST_F(EquipmentManager, DeletingADeviceWithoutIdKeepsOtherNames)
     EXPECT_EQ(module->GetMacName("00AA"), "Studio A");
     EXPECT_EQ(module->GetMacName("00CC"), "Old unit");
     EXPECT_EQ(texts(manager->MemCorvaneList, ecDescription), QStringList({"Old unit", "Studio A"}));
+}
+
+TEST_F(EquipmentManager, GroupsAreSavedFilledAndDeletedFromTheEditor)
+{
+    RunSql(db(), "DELETE FROM CORVANEGROUP");
+    QStringList steps;
+    onNextModal([&](QWidget* w) {
+        auto* groups = qobject_cast<TfmGroups*>(w);
+        ASSERT_NE(groups, nullptr);
+        EXPECT_EQ(groups->lbGroup->text(), "Corvane codecs in group: None");
+        EXPECT_FALSE(groups->sbModify->isEnabled());
+        EXPECT_FALSE(groups->btUp->isEnabled());
+
+        QTest::mouseClick(groups->sbAdd, Qt::LeftButton);
+        EXPECT_FALSE(groups->paEdit->isHidden());
+        QTest::keyClicks(groups->eName, QStringLiteral("Studios; 'x'"));
+        EXPECT_EQ(groups->eName->text(), QStringLiteral("Studios; '")) << "names have at most 10 characters";
+        QTest::mouseClick(groups->sbAcceptPrg, Qt::LeftButton);
+        EXPECT_TRUE(groups->paEdit->isHidden());
+        EXPECT_EQ(groups->lbGroup->text(), "Corvane codecs in group: Studios; '");
+        // Candidates: the device with an id and the name without a device.
+        EXPECT_EQ(groups->GridCandidates->model()->rowCount(), 2);
+        EXPECT_TRUE(groups->btUp->isEnabled());
+        EXPECT_FALSE(groups->BtDown->isEnabled());
+
+        groups->GridCandidates->selectAll();
+        QTest::mouseClick(groups->btUp, Qt::LeftButton);
+        steps << messages.value(0);
+        EXPECT_EQ(groups->GridMembers->model()->rowCount(), 2);
+        EXPECT_EQ(groups->GridCandidates->model()->rowCount(), 0);
+
+        groups->GridMembers->selectRow(0);
+        QTest::mouseClick(groups->BtDown, Qt::LeftButton);
+        steps << messages.value(1);
+        EXPECT_EQ(groups->GridMembers->model()->rowCount(), 1);
+
+        QTest::mouseClick(groups->sbModify, Qt::LeftButton);
+        groups->eName->setText(QStringLiteral("North"));
+        QTest::mouseClick(groups->sbAcceptPrg, Qt::LeftButton);
+        steps << QString::number(SqlScalar(db(), "SELECT COUNT(*) FROM CORVANEGROUP").toInt())
+              << SqlScalar(db(), "SELECT DESCRIPTION FROM GROUPS").toString();
+
+        QTest::mouseClick(groups->sbDelete, Qt::LeftButton);
+        steps << messages.value(2);
+        EXPECT_EQ(groups->lbGroup->text(), "Corvane codecs in group: None");
+        QTest::mouseClick(groups->BClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(manager->BGroups, Qt::LeftButton);
+    EXPECT_EQ(steps, QStringList({"Do you want to add 2 Corvane(s)?", "Do you want to delete 1 Corvane(s) from Studios; ' Group?",
+                                  "1", "North", "Do you want to delete North Group?"}));
+    EXPECT_FALSE(SqlHasRow(db(), "SELECT 1 FROM GROUPS"));
+    EXPECT_FALSE(SqlHasRow(db(), "SELECT 1 FROM CORVANEGROUP"));
 }
