@@ -111,6 +111,7 @@ TfmNewCorvane01::TfmNewCorvane01(const QString& InstallationName, QWidget* Panel
     cxGridDBTableView->horizontalHeader()->setStretchLastSection(true);
     cxGridDBTableView->setColumnWidth(ecIcon, 24);
     cxGridDBTableView->setColumnWidth(ecDescription, 180);
+    cxGridDBTableView->setColumnWidth(ecRemote, 130);
     layout->addWidget(cxGridDBTableView);
 
     auto* buttons = new QHBoxLayout;
