@@ -172,46 +172,53 @@ public:
     void RequestScreen();
 
     // ---- the forty operations of the model classes
-    virtual bool SendQueryListInfo() = 0;
-    virtual bool SendQueryListContact() = 0;
-    virtual bool SendQueryListProfile() = 0;
-    virtual bool SendQueryListInterface() = 0;
-    virtual bool SendQueryListDevice() = 0;
-    virtual bool SendQueryListChannel() = 0;
-    virtual bool SendQueryListProvider() = 0;
-    virtual bool SendQueryListAnaAudInput() = 0;
-    virtual bool SendQueryListAnaAudOutput() = 0;
-    virtual bool SendQueryListAudioRouting() = 0;
-    virtual bool SendQueryListVumeter() = 0;
-    virtual bool SendQueryListHeadphOutput() = 0;
-    virtual bool SendQueryListBuzzer() = 0;
-    virtual bool SendQueryListDigBinInput() = 0;
-    virtual bool SendQueryListDigBinOutput() = 0;
-    virtual bool SendQueryListEthernet() = 0;
-    virtual bool SendQueryListConfig() = 0;
-    virtual bool SendQueryListSyncOutput() = 0;
-    virtual bool SendQueryListDigAudOutput() = 0;
+    // The base answers what most models answer (uTCorvaneModel.cpp): every
+    // common list is asked for, the vu-meter, headphone and GPIO lists and
+    // their updates are absent, virtual GPIO goes out whole, Ethernet as its
+    // first module, AoIP is the only interface, a channel has no backup line.
+    // Each model class overrides only where it differs.
+    virtual bool SendQueryListInfo();
+    virtual bool SendQueryListContact();
+    virtual bool SendQueryListProfile();
+    virtual bool SendQueryListInterface();
+    virtual bool SendQueryListDevice();
+    virtual bool SendQueryListChannel();
+    virtual bool SendQueryListProvider();
+    virtual bool SendQueryListAnaAudInput();
+    virtual bool SendQueryListAnaAudOutput();
+    virtual bool SendQueryListAudioRouting();
+    virtual bool SendQueryListVumeter();
+    virtual bool SendQueryListHeadphOutput();
+    virtual bool SendQueryListBuzzer();
+    virtual bool SendQueryListDigBinInput();
+    virtual bool SendQueryListDigBinOutput();
+    virtual bool SendQueryListEthernet();
+    virtual bool SendQueryListConfig();
+    virtual bool SendQueryListSyncOutput();
+    virtual bool SendQueryListDigAudOutput();
     virtual void AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType) = 0;
-    virtual void ApplyInterfaceType(const TInterfaceTypeEquipment& InterfaceType) = 0;
-    virtual void SendInterfaceUpdate(const QString& LineName, int Kind) = 0;
-    virtual void SendVumeterModeUpdate(const TVUmetersItem& Item) = 0;
-    virtual void SendHeadphOutputUpdate(const THeadPhoneOutItem& Item) = 0;
-    virtual void SendDigBinInputUpdate(const TDigBinInputItems& Items) = 0;
-    virtual void SendDigBinOutputUpdate(const TDigBinOutputItems& Items) = 0;
-    virtual void SendVirtBinInputUpdate(const TDigVirInputItems& Items) = 0;
-    virtual void SendVirtBinOutputUpdate(const TDigVirOutputItems& Items) = 0;
-    virtual void SendSyncOutputUpdate(const TSyncOutputItem& Item) = 0;
-    virtual void SendEthernetUpdate(const TEthernetItems& Items) = 0;
-    virtual bool HasEnabledReplicas(int Channel) = 0;
-    virtual bool CanAssignInterface(int Channel, int Code) = 0;
-    virtual int GetBackupConflict(int Channel, int Code) = 0;
-    virtual TCallState GetChannelCallState(int Channel) = 0;
-    virtual void GetChannelLineStateText(int Channel, QString& Text) = 0;
-    virtual TInterfaceKind GetChannelInterfaceKind(int Channel) = 0;
-    virtual int GetChannelInterfaceType(int Channel) = 0;
-    virtual int GetChannelBackupInterfaceType(int Channel) = 0;
+    virtual void ApplyInterfaceType(const TInterfaceTypeEquipment& InterfaceType);
+    virtual void SendInterfaceUpdate(const QString& LineName, int Kind);
+    virtual void SendVumeterModeUpdate(const TVUmetersItem& Item);
+    virtual void SendHeadphOutputUpdate(const THeadPhoneOutItem& Item);
+    virtual void SendDigBinInputUpdate(const TDigBinInputItems& Items);
+    virtual void SendDigBinOutputUpdate(const TDigBinOutputItems& Items);
+    virtual void SendVirtBinInputUpdate(const TDigVirInputItems& Items);
+    virtual void SendVirtBinOutputUpdate(const TDigVirOutputItems& Items);
+    virtual void SendSyncOutputUpdate(const TSyncOutputItem& Item);
+    virtual void SendEthernetUpdate(const TEthernetItems& Items);
+    virtual bool HasEnabledReplicas(int Channel);
+    virtual bool CanAssignInterface(int Channel, int Code);
+    virtual int GetBackupConflict(int Channel, int Code);
+    virtual TCallState GetChannelCallState(int Channel);
+    virtual void GetChannelLineStateText(int Channel, QString& Text);
+    virtual TInterfaceKind GetChannelInterfaceKind(int Channel);
+    virtual int GetChannelInterfaceType(int Channel);
+    virtual int GetChannelBackupInterfaceType(int Channel);
     virtual int GetInterfaceBitrate(int Code, bool Max) = 0;
-    virtual void ResetCodecLoop() = 0;
+    virtual void ResetCodecLoop();
+    // The interface update of the AoIP lines (change 110).
+    virtual void SendAoipInterfaceUpdate();
 
     // ---- update senders (send only while the link is connected)
     void SendChannelConfig(const TChannelItem& Channel);

@@ -13,69 +13,69 @@ TInterfaceUpdate AssignTypeCode(TInterfacesItems& Interfaces, TChannelItem* Chan
     TIsdnMode isdnMode = isdnModeUnknown;
     QString line;
     switch (Code) {
-    case 0:
+    case interfaceTypeRtpLine1:
         aoipLine = &Interfaces.Aoip.Line1;
         aoipMode = aoipModeRtp;
         break;
-    case 1:
+    case interfaceTypeProxySipLine1:
         aoipLine = &Interfaces.Aoip.Line1;
         aoipMode = aoipModeProxySip;
         break;
-    case 2:
+    case interfaceTypeDirectSipLine1:
         aoipLine = &Interfaces.Aoip.Line1;
         aoipMode = aoipModeDirectSip;
         break;
-    case 3:
+    case interfaceTypeRtpLine2:
         aoipLine = &Interfaces.Aoip.Line2;
         aoipMode = aoipModeRtp;
         break;
-    case 4:
+    case interfaceTypeProxySipLine2:
         aoipLine = &Interfaces.Aoip.Line2;
         aoipMode = aoipModeProxySip;
         break;
-    case 5:
+    case interfaceTypeDirectSipLine2:
         aoipLine = &Interfaces.Aoip.Line2;
         aoipMode = aoipModeDirectSip;
         break;
-    case 13:
+    case interfaceTypeRtmpLine1:
         aoipLine = &Interfaces.Aoip.Line1;
         aoipMode = aoipModeRtmp;
         break;
-    case 14:
+    case interfaceTypeRtmpLine2:
         aoipLine = &Interfaces.Aoip.Line2;
         aoipMode = aoipModeRtmp;
         break;
-    case 6:
+    case interfaceTypeIsdn1Both:
         isdn = &Interfaces.Isdn1;
         isdnMode = isdnMode128;
         line = Interfaces.Isdn1.Line1.Name;
         break;
-    case 7:
+    case interfaceTypeIsdn1Line1:
         isdn = &Interfaces.Isdn1;
         isdnMode = isdnMode64;
         line = Interfaces.Isdn1.Line1.Name;
         break;
-    case 8:
+    case interfaceTypeIsdn1Line2:
         isdn = &Interfaces.Isdn1;
         isdnMode = isdnMode64;
         line = Interfaces.Isdn1.Line2.Name;
         break;
-    case 9:
+    case interfaceTypeIsdn2Both:
         isdn = &Interfaces.Isdn2;
         isdnMode = isdnMode128;
         line = Interfaces.Isdn2.Line1.Name;
         break;
-    case 10:
+    case interfaceTypeIsdn2Line1:
         isdn = &Interfaces.Isdn2;
         isdnMode = isdnMode64;
         line = Interfaces.Isdn2.Line1.Name;
         break;
-    case 11:
+    case interfaceTypeIsdn2Line2:
         isdn = &Interfaces.Isdn2;
         isdnMode = isdnMode64;
         line = Interfaces.Isdn2.Line2.Name;
         break;
-    case 12: line = Interfaces.V35.Line.Name; break;
+    case interfaceTypeV35: line = Interfaces.V35.Line.Name; break;
     default: return iuNone;
     }
 
@@ -206,7 +206,7 @@ int AoipOnlyLineTypeCode(TInterfacesItems& Interfaces, const QString& LineName, 
 
 bool IsAoipTypeCode(int Code)
 {
-    return (Code >= 0 && Code <= 5) || Code == interfaceTypeRtmpLine1 || Code == interfaceTypeRtmpLine2;
+    return (IsRtpOrSipTypeCode(Code)) || Code == interfaceTypeRtmpLine1 || Code == interfaceTypeRtmpLine2;
 }
 
 bool IsdnOrV35CodeAllowed(int Code, int OtherCode)
@@ -218,13 +218,13 @@ bool IsdnOrV35CodeAllowed(int Code, int OtherCode)
         return false;
     };
     switch (Code) {
-    case 6: return !otherIs({6, 7, 8});
-    case 7: return !otherIs({6, 7});
-    case 8: return !otherIs({6, 8});
-    case 9: return !otherIs({9, 10, 11});
-    case 10: return !otherIs({9, 10});
-    case 11: return !otherIs({9, 11});
-    case 12: return OtherCode != 12;
+    case interfaceTypeIsdn1Both: return !otherIs({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line1, interfaceTypeIsdn1Line2});
+    case interfaceTypeIsdn1Line1: return !otherIs({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line1});
+    case interfaceTypeIsdn1Line2: return !otherIs({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line2});
+    case interfaceTypeIsdn2Both: return !otherIs({interfaceTypeIsdn2Both, interfaceTypeIsdn2Line1, interfaceTypeIsdn2Line2});
+    case interfaceTypeIsdn2Line1: return !otherIs({interfaceTypeIsdn2Both, interfaceTypeIsdn2Line1});
+    case interfaceTypeIsdn2Line2: return !otherIs({interfaceTypeIsdn2Both, interfaceTypeIsdn2Line2});
+    case interfaceTypeV35: return OtherCode != interfaceTypeV35;
     default: return false;
     }
 }
@@ -247,7 +247,7 @@ int BackupConflictInSet(std::initializer_list<int> Codes, int Backup1, bool Enab
 
 int AoipBackupConflict(int OwnBackupCode, bool OwnEnabled)
 {
-    if (OwnBackupCode < 0 || OwnBackupCode > 5)
+    if (!IsRtpOrSipTypeCode(OwnBackupCode))
         return 0;
     return OwnEnabled ? 1 : 2;
 }
@@ -290,34 +290,14 @@ TCorvaneBrisal::TCorvaneBrisal(TdmADOConnection* Connection, int IdCorvaneDDBB, 
     CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
 }
 
-// ---- list queries, whatever the link's state
+// ---- list queries: the vu-meter, headphone and GPIO lists too
 
-bool TCorvaneBrisal::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
-bool TCorvaneBrisal::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
-bool TCorvaneBrisal::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
-bool TCorvaneBrisal::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
-bool TCorvaneBrisal::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
-bool TCorvaneBrisal::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
-bool TCorvaneBrisal::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
-bool TCorvaneBrisal::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
-bool TCorvaneBrisal::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
-bool TCorvaneBrisal::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
 bool TCorvaneBrisal::SendQueryListVumeter() { return SendText(QueryMessage(queryIdListVumeter)); }
 bool TCorvaneBrisal::SendQueryListHeadphOutput() { return SendText(QueryMessage(queryIdListHeadphOutput)); }
-bool TCorvaneBrisal::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
 bool TCorvaneBrisal::SendQueryListDigBinInput() { return SendText(QueryMessage(queryIdListDigBinInput)); }
 bool TCorvaneBrisal::SendQueryListDigBinOutput() { return SendText(QueryMessage(queryIdListDigBinOutput)); }
-bool TCorvaneBrisal::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
-bool TCorvaneBrisal::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
-bool TCorvaneBrisal::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
-bool TCorvaneBrisal::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
 
 // ---- interfaces
-
-void TCorvaneBrisal::SendAoipInterfaceUpdate()
-{
-    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.Aoip.GetXml());
-}
 
 void TCorvaneBrisal::SendIsdnInterfaceUpdate(const QString& ModuleName)
 {
@@ -386,14 +366,6 @@ void TCorvaneBrisal::SendDigBinOutputUpdate(const TDigBinOutputItems& Items)
 {
     SendItemUpdate(changeIdDigBinOutput, Items.GetXmlTwo());
 }
-void TCorvaneBrisal::SendVirtBinInputUpdate(const TDigVirInputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinInput, Items.GetXml());
-}
-void TCorvaneBrisal::SendVirtBinOutputUpdate(const TDigVirOutputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinOutput, Items.GetXml());
-}
 void TCorvaneBrisal::SendSyncOutputUpdate(const TSyncOutputItem& Item)
 {
     SendItemUpdate(changeIdSyncOutput, Item.GetXml());
@@ -404,11 +376,6 @@ void TCorvaneBrisal::SendEthernetUpdate(const TEthernetItems& Items)
 }
 
 // ---- questions
-
-bool TCorvaneBrisal::HasEnabledReplicas(int Channel)
-{
-    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
-}
 
 bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)
 {
@@ -422,35 +389,20 @@ bool TCorvaneBrisal::CanAssignInterface(int Channel, int Code)
 int TCorvaneBrisal::GetBackupConflict(int Channel, int Code)
 {
     TChannelsItems& channels = Information->DeviceLists.Channels;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return AoipBackupConflict(
             GetChannelBackupInterfaceType(Channel), channels.GetItem(Channel).Config.backup_enabled);
     const int b1 = GetChannelBackupInterfaceType(0);
     const int b2 = GetChannelBackupInterfaceType(1);
     const bool e1 = channels.Channel1.Config.backup_enabled;
     const bool e2 = channels.Channel2.Config.backup_enabled;
-    if (Code >= 6 && Code <= 8)
-        return BackupConflictInSet({6, 7, 8}, b1, e1, b2, e2);
-    if (Code >= 9 && Code <= 11)
-        return BackupConflictInSet({9, 10, 11}, b1, e1, b2, e2);
+    if (IsIsdn1TypeCode(Code))
+        return BackupConflictInSet({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line1, interfaceTypeIsdn1Line2}, b1, e1, b2, e2);
+    if (IsIsdn2TypeCode(Code))
+        return BackupConflictInSet({interfaceTypeIsdn2Both, interfaceTypeIsdn2Line1, interfaceTypeIsdn2Line2}, b1, e1, b2, e2);
     if (Code == interfaceTypeV35)
-        return BackupConflictInSet({12}, b1, e1, b2, e2);
+        return BackupConflictInSet({interfaceTypeV35}, b1, e1, b2, e2);
     return 1;
-}
-
-TCallState TCorvaneBrisal::GetChannelCallState(int Channel)
-{
-    return TextToCallState(ChannelLineStatusText(*Information, Channel));
-}
-
-void TCorvaneBrisal::GetChannelLineStateText(int Channel, QString& Text)
-{
-    Text = ChannelLineStatusText(*Information, Channel);
-}
-
-TInterfaceKind TCorvaneBrisal::GetChannelInterfaceKind(int Channel)
-{
-    return ChannelInterfaceKind(*Information, Channel);
 }
 
 int TCorvaneBrisal::GetChannelInterfaceType(int Channel)
@@ -468,15 +420,13 @@ int TCorvaneBrisal::GetChannelBackupInterfaceType(int Channel)
 int TCorvaneBrisal::GetInterfaceBitrate(int Code, bool Max)
 {
     const TInterfacesItems& interfaces = Information->DeviceLists.Interfaces;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return BitrateOf(interfaces.Aoip.Info, Max);
-    if (Code >= 6 && Code <= 8)
+    if (IsIsdn1TypeCode(Code))
         return BitrateOf(interfaces.Isdn1.Info, Max);
-    if (Code >= 9 && Code <= 11)
+    if (IsIsdn2TypeCode(Code))
         return BitrateOf(interfaces.Isdn2.Info, Max);
     if (Code == interfaceTypeV35)
         return BitrateOf(interfaces.V35.Info, Max);
     return -1;
 }
-
-void TCorvaneBrisal::ResetCodecLoop() { ResetCodecLoops(*this, true); }

@@ -18,25 +18,10 @@ class TCorvaneBrisal : public TCorvane {
 public:
     TCorvaneBrisal(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
 
-    bool SendQueryListInfo() override;
-    bool SendQueryListContact() override;
-    bool SendQueryListProfile() override;
-    bool SendQueryListInterface() override;
-    bool SendQueryListDevice() override;
-    bool SendQueryListChannel() override;
-    bool SendQueryListProvider() override;
-    bool SendQueryListAnaAudInput() override;
-    bool SendQueryListAnaAudOutput() override;
-    bool SendQueryListAudioRouting() override;
     bool SendQueryListVumeter() override;
     bool SendQueryListHeadphOutput() override;
-    bool SendQueryListBuzzer() override;
     bool SendQueryListDigBinInput() override;
     bool SendQueryListDigBinOutput() override;
-    bool SendQueryListEthernet() override;
-    bool SendQueryListConfig() override;
-    bool SendQueryListSyncOutput() override;
-    bool SendQueryListDigAudOutput() override;
     void AssignChannelInterface(int Channel, const TInterfaceTypeEquipment& InterfaceType) override;
     void ApplyInterfaceType(const TInterfaceTypeEquipment& InterfaceType) override;
     void SendInterfaceUpdate(const QString& LineName, int Kind) override;
@@ -44,22 +29,14 @@ public:
     void SendHeadphOutputUpdate(const THeadPhoneOutItem& Item) override;
     void SendDigBinInputUpdate(const TDigBinInputItems& Items) override;
     void SendDigBinOutputUpdate(const TDigBinOutputItems& Items) override;
-    void SendVirtBinInputUpdate(const TDigVirInputItems& Items) override;
-    void SendVirtBinOutputUpdate(const TDigVirOutputItems& Items) override;
     void SendSyncOutputUpdate(const TSyncOutputItem& Item) override;
     void SendEthernetUpdate(const TEthernetItems& Items) override;
-    bool HasEnabledReplicas(int Channel) override;
     bool CanAssignInterface(int Channel, int Code) override;
     int GetBackupConflict(int Channel, int Code) override;
-    TCallState GetChannelCallState(int Channel) override;
-    void GetChannelLineStateText(int Channel, QString& Text) override;
-    TInterfaceKind GetChannelInterfaceKind(int Channel) override;
     int GetChannelInterfaceType(int Channel) override;
     int GetChannelBackupInterfaceType(int Channel) override;
     int GetInterfaceBitrate(int Code, bool Max) override;
-    void ResetCodecLoop() override;
 
-    void SendAoipInterfaceUpdate();
     void SendIsdnInterfaceUpdate(const QString& ModuleName);
     void SendV35InterfaceUpdate();
 
@@ -117,6 +94,10 @@ int AoipOnlyLineTypeCode(TInterfacesItems& Interfaces, const QString& LineName, 
 
 // The codes of the AoIP lines: 0 to 5, 13 and 14.
 bool IsAoipTypeCode(int Code);
+// RTP and SIP on either AoIP line (0 to 5), ISDN module 1 (6 to 8), module 2 (9 to 11).
+inline bool IsRtpOrSipTypeCode(int Code) { return Code >= interfaceTypeRtpLine1 && Code <= interfaceTypeDirectSipLine2; }
+inline bool IsIsdn1TypeCode(int Code) { return Code >= interfaceTypeIsdn1Both && Code <= interfaceTypeIsdn1Line2; }
+inline bool IsIsdn2TypeCode(int Code) { return Code >= interfaceTypeIsdn2Both && Code <= interfaceTypeIsdn2Line2; }
 
 // Whether an ISDN or V.35 code (6 to 12) may be given beside the other
 // channel's main code: a module's line is not shared, nor the V.35 line.

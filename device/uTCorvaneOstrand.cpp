@@ -15,27 +15,6 @@ TCorvaneOstrand::TCorvaneOstrand(TdmADOConnection* Connection, int IdCorvaneDDBB
     CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
 }
 
-// ---- list queries; no vu-meter, headphone or GPIO lists
-
-bool TCorvaneOstrand::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
-bool TCorvaneOstrand::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
-bool TCorvaneOstrand::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
-bool TCorvaneOstrand::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
-bool TCorvaneOstrand::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
-bool TCorvaneOstrand::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
-bool TCorvaneOstrand::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
-bool TCorvaneOstrand::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
-bool TCorvaneOstrand::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
-bool TCorvaneOstrand::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
-bool TCorvaneOstrand::SendQueryListVumeter() { return false; }
-bool TCorvaneOstrand::SendQueryListHeadphOutput() { return false; }
-bool TCorvaneOstrand::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
-bool TCorvaneOstrand::SendQueryListDigBinInput() { return false; }
-bool TCorvaneOstrand::SendQueryListDigBinOutput() { return false; }
-bool TCorvaneOstrand::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
-bool TCorvaneOstrand::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
-bool TCorvaneOstrand::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
-bool TCorvaneOstrand::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
 
 // ---- interfaces
 
@@ -63,27 +42,10 @@ void TCorvaneOstrand::AssignChannelInterface(int /*Channel*/, const TInterfaceTy
     SendChannelInterface(channel);
 }
 
-void TCorvaneOstrand::ApplyInterfaceType(const TInterfaceTypeEquipment& /*InterfaceType*/) { }
+// ---- item updates: no virtual GPIO either
 
-void TCorvaneOstrand::SendInterfaceUpdate(const QString& /*LineName*/, int Kind)
-{
-    if (Kind == interfaceKindAoip)
-        SendAoipInterfaceUpdate();
-}
-
-// ---- item updates: Ethernet only, its first module
-
-void TCorvaneOstrand::SendVumeterModeUpdate(const TVUmetersItem& /*Item*/) { }
-void TCorvaneOstrand::SendHeadphOutputUpdate(const THeadPhoneOutItem& /*Item*/) { }
-void TCorvaneOstrand::SendDigBinInputUpdate(const TDigBinInputItems& /*Items*/) { }
-void TCorvaneOstrand::SendDigBinOutputUpdate(const TDigBinOutputItems& /*Items*/) { }
 void TCorvaneOstrand::SendVirtBinInputUpdate(const TDigVirInputItems& /*Items*/) { }
 void TCorvaneOstrand::SendVirtBinOutputUpdate(const TDigVirOutputItems& /*Items*/) { }
-void TCorvaneOstrand::SendSyncOutputUpdate(const TSyncOutputItem& /*Item*/) { }
-void TCorvaneOstrand::SendEthernetUpdate(const TEthernetItems& Items)
-{
-    SendItemUpdate(changeIdEthernet, Items.GetXmlFirst());
-}
 
 // ---- questions
 
@@ -91,10 +53,6 @@ bool TCorvaneOstrand::HasEnabledReplicas(int Channel)
 {
     return GetChannelInterfaceType(Channel) == interfaceTypeRtpLine1 && LineReplicasEnabled(*Information, 0);
 }
-
-bool TCorvaneOstrand::CanAssignInterface(int /*Channel*/, int /*Code*/) { return true; }
-
-int TCorvaneOstrand::GetBackupConflict(int /*Channel*/, int /*Code*/) { return 0; }
 
 TCallState TCorvaneOstrand::GetChannelCallState(int /*Channel*/)
 {
@@ -118,8 +76,6 @@ int TCorvaneOstrand::GetChannelInterfaceType(int Channel)
     TDeviceLists& lists = Information->DeviceLists;
     return AoipTypeCode(lists.Interfaces.AoipLineByName(lists.Channels.Channel1.Config.interface).Config.mode, 0);
 }
-
-int TCorvaneOstrand::GetChannelBackupInterfaceType(int /*Channel*/) { return interfaceTypeNone; }
 
 int TCorvaneOstrand::GetInterfaceBitrate(int Code, bool Max)
 {

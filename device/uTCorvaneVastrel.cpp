@@ -15,34 +15,14 @@ TCorvaneVastrel::TCorvaneVastrel(TdmADOConnection* Connection, int IdCorvaneDDBB
     CreateDeviceParts(Connection, IdCorvaneDDBB, Port, Host);
 }
 
-// ---- list queries: every list
+// ---- list queries: the vu-meter, headphone and GPIO lists too
 
-bool TCorvaneVastrel::SendQueryListInfo() { return SendText(QueryMessage(queryIdListInfo)); }
-bool TCorvaneVastrel::SendQueryListContact() { return SendText(QueryMessage(queryIdListContact)); }
-bool TCorvaneVastrel::SendQueryListProfile() { return SendText(QueryMessage(queryIdListProfile)); }
-bool TCorvaneVastrel::SendQueryListInterface() { return SendText(QueryMessage(queryIdListInterface)); }
-bool TCorvaneVastrel::SendQueryListDevice() { return SendText(QueryMessage(queryIdListDevice)); }
-bool TCorvaneVastrel::SendQueryListChannel() { return SendText(QueryMessage(queryIdListChannel)); }
-bool TCorvaneVastrel::SendQueryListProvider() { return SendText(QueryMessage(queryIdListProvider)); }
-bool TCorvaneVastrel::SendQueryListAnaAudInput() { return SendText(QueryMessage(queryIdListAnaAudInput)); }
-bool TCorvaneVastrel::SendQueryListAnaAudOutput() { return SendText(QueryMessage(queryIdListAnaAudOutput)); }
-bool TCorvaneVastrel::SendQueryListAudioRouting() { return SendText(QueryMessage(queryIdListAudioRouting)); }
 bool TCorvaneVastrel::SendQueryListVumeter() { return SendText(QueryMessage(queryIdListVumeter)); }
 bool TCorvaneVastrel::SendQueryListHeadphOutput() { return SendText(QueryMessage(queryIdListHeadphOutput)); }
-bool TCorvaneVastrel::SendQueryListBuzzer() { return SendText(QueryMessage(queryIdListBuzzer)); }
 bool TCorvaneVastrel::SendQueryListDigBinInput() { return SendText(QueryMessage(queryIdListDigBinInput)); }
 bool TCorvaneVastrel::SendQueryListDigBinOutput() { return SendText(QueryMessage(queryIdListDigBinOutput)); }
-bool TCorvaneVastrel::SendQueryListEthernet() { return SendText(QueryMessage(queryIdListEthernet)); }
-bool TCorvaneVastrel::SendQueryListConfig() { return SendText(QueryMessage(queryIdListConfig)); }
-bool TCorvaneVastrel::SendQueryListSyncOutput() { return SendText(QueryMessage(queryIdListSyncOutput)); }
-bool TCorvaneVastrel::SendQueryListDigAudOutput() { return SendText(QueryMessage(queryIdListDigAudOutput)); }
 
 // ---- interfaces
-
-void TCorvaneVastrel::SendAoipInterfaceUpdate()
-{
-    SendItemUpdate(changeIdInterface, Information->DeviceLists.Interfaces.Aoip.GetXml());
-}
 
 void TCorvaneVastrel::SendIsdnInterfaceUpdate()
 {
@@ -69,8 +49,7 @@ namespace {
 // The codes this device carries out: both AoIP lines, ISDN module 1, V.35.
 bool IsVastrelCode(int Code)
 {
-    return (Code >= 0 && Code <= 8) || Code == interfaceTypeV35 || Code == interfaceTypeRtmpLine1
-        || Code == interfaceTypeRtmpLine2;
+    return IsAoipTypeCode(Code) || IsIsdn1TypeCode(Code) || Code == interfaceTypeV35;
 }
 
 } // namespace
@@ -103,7 +82,7 @@ void TCorvaneVastrel::SendInterfaceUpdate(const QString& /*LineName*/, int Kind)
     }
 }
 
-// ---- item updates: every item, four GPIs and four GPOs, the first Ethernet module
+// ---- item updates: every item, four GPIs and four GPOs
 
 void TCorvaneVastrel::SendVumeterModeUpdate(const TVUmetersItem& Item)
 {
@@ -121,35 +100,18 @@ void TCorvaneVastrel::SendDigBinOutputUpdate(const TDigBinOutputItems& Items)
 {
     SendItemUpdate(changeIdDigBinOutput, Items.GetXmlFour());
 }
-void TCorvaneVastrel::SendVirtBinInputUpdate(const TDigVirInputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinInput, Items.GetXml());
-}
-void TCorvaneVastrel::SendVirtBinOutputUpdate(const TDigVirOutputItems& Items)
-{
-    SendItemUpdate(changeIdVirtBinOutput, Items.GetXml());
-}
 void TCorvaneVastrel::SendSyncOutputUpdate(const TSyncOutputItem& Item)
 {
     SendItemUpdate(changeIdSyncOutput, Item.GetXml());
 }
-void TCorvaneVastrel::SendEthernetUpdate(const TEthernetItems& Items)
-{
-    SendItemUpdate(changeIdEthernet, Items.GetXmlFirst());
-}
 
 // ---- questions
 
-bool TCorvaneVastrel::HasEnabledReplicas(int Channel)
-{
-    return RtpReplicasEnabled(*Information, Channel, GetChannelInterfaceType(Channel));
-}
-
 bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
 {
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return true;
-    if ((Code >= 6 && Code <= 8) || Code == interfaceTypeV35)
+    if ((IsIsdn1TypeCode(Code)) || Code == interfaceTypeV35)
         return IsdnOrV35CodeAllowed(Code, GetChannelInterfaceType(OtherChannelIndex(Channel)));
     return false;
 }
@@ -157,33 +119,18 @@ bool TCorvaneVastrel::CanAssignInterface(int Channel, int Code)
 int TCorvaneVastrel::GetBackupConflict(int Channel, int Code)
 {
     TChannelsItems& channels = Information->DeviceLists.Channels;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return AoipBackupConflict(
             GetChannelBackupInterfaceType(Channel), channels.GetItem(Channel).Config.backup_enabled);
-    if ((Code >= 6 && Code <= 8) || Code == interfaceTypeV35) {
+    if ((IsIsdn1TypeCode(Code)) || Code == interfaceTypeV35) {
         const int b1 = GetChannelBackupInterfaceType(0);
         const int b2 = GetChannelBackupInterfaceType(1);
         const bool e1 = channels.Channel1.Config.backup_enabled;
         const bool e2 = channels.Channel2.Config.backup_enabled;
-        return Code == interfaceTypeV35 ? BackupConflictInSet({12}, b1, e1, b2, e2)
-                                        : BackupConflictInSet({6, 7, 8}, b1, e1, b2, e2);
+        return Code == interfaceTypeV35 ? BackupConflictInSet({interfaceTypeV35}, b1, e1, b2, e2)
+                                        : BackupConflictInSet({interfaceTypeIsdn1Both, interfaceTypeIsdn1Line1, interfaceTypeIsdn1Line2}, b1, e1, b2, e2);
     }
     return 1;
-}
-
-TCallState TCorvaneVastrel::GetChannelCallState(int Channel)
-{
-    return TextToCallState(ChannelLineStatusText(*Information, Channel));
-}
-
-void TCorvaneVastrel::GetChannelLineStateText(int Channel, QString& Text)
-{
-    Text = ChannelLineStatusText(*Information, Channel);
-}
-
-TInterfaceKind TCorvaneVastrel::GetChannelInterfaceKind(int Channel)
-{
-    return ChannelInterfaceKind(*Information, Channel);
 }
 
 int TCorvaneVastrel::GetChannelInterfaceType(int Channel)
@@ -201,13 +148,11 @@ int TCorvaneVastrel::GetChannelBackupInterfaceType(int Channel)
 int TCorvaneVastrel::GetInterfaceBitrate(int Code, bool Max)
 {
     const TInterfacesItems& interfaces = Information->DeviceLists.Interfaces;
-    if (Code >= 0 && Code <= 5)
+    if (IsRtpOrSipTypeCode(Code))
         return BitrateOf(interfaces.Aoip.Info, Max);
-    if (Code >= 6 && Code <= 8)
+    if (IsIsdn1TypeCode(Code))
         return BitrateOf(interfaces.Isdn1.Info, Max);
     if (Code == interfaceTypeV35)
         return BitrateOf(interfaces.V35.Info, Max);
     return -1;
 }
-
-void TCorvaneVastrel::ResetCodecLoop() { ResetCodecLoops(*this, true); }

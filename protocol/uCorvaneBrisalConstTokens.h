@@ -27,6 +27,8 @@ constexpr TCorvaneModel modelTalum2 = 6;
 constexpr TCorvaneModel modelTalum3 = 7;
 constexpr TCorvaneModel modelMorvik = 8;
 constexpr int modelCount = 8; // models 1..8, list indexes 0..7
+// The colour of a device (and of a model type) nobody chose: grey, RGB 149,149,149.
+constexpr int modelDefaultColor = 9803157;
 
 int ModelToIndex(TCorvaneModel model);                 // -1 for 0 and above 8
 QString ModelToDisplayName(TCorvaneModel model);       // "Unknown" for 0 and above 8

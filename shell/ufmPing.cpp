@@ -2,11 +2,14 @@
 
 #include "device/uPing.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 TfmPing::TfmPing(const QString& address, QWidget* parent)
     : QDialog(parent)
@@ -23,7 +26,7 @@ TfmPing::TfmPing(const QString& address, QWidget* parent)
     TimerTimeOut = new QTimer(this);
     TimerTimeOut->setInterval(1000);
     TimerTimeOut->setSingleShot(true);
-    connect(TimerTimeOut, &QTimer::timeout, this, [this] { done(QDialog::Rejected); });
+    connect(TimerTimeOut, &QTimer::timeout, this, [this] { Finish(false); });
 }
 
 void TfmPing::showEvent(QShowEvent* event)
@@ -39,11 +42,23 @@ void TfmPing::StartTest()
         return;
     FStarted = true;
     Animation->setRange(0, 0);
-    repaint();
-    QApplication::processEvents();
-    const int replies = corvane::IcmpEcho(FAddress);
     TimerTimeOut->start();
-    FEchoCame = replies == 1;
+    // The thread owns its address copy and the shared result only; the window
+    // may be gone when the echo ends, and then the queued result finds no one.
+    auto replies = std::make_shared<std::atomic<int>>(-1);
+    QThread* echo = QThread::create([address = FAddress, replies] { replies->store(corvane::IcmpEcho(address)); });
+    connect(echo, &QThread::finished, echo, &QObject::deleteLater);
+    connect(echo, &QThread::finished, this, [this, replies] { Finish(replies->load() == 1); }, Qt::QueuedConnection);
+    echo->start();
+}
+
+void TfmPing::Finish(bool EchoCame)
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    TimerTimeOut->stop();
+    FEchoCame = EchoCame;
     done(FEchoCame ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -12,9 +12,13 @@ class TfmPing : public QDialog {
 public:
     explicit TfmPing(const QString& address, QWidget* parent = nullptr);
 
-    // Runs the test once; the window closes with Accepted when exactly one echo came.
+    // Starts the test once: the echo runs on a thread of its own, so the
+    // window keeps painting, and its result comes back here. The window closes
+    // with Accepted when exactly one echo came, Rejected when none came or the
+    // time-out (counted from the start of the echo) ran out first.
     void StartTest();
     bool EchoCame() const { return FEchoCame; }
+    bool Finished() const { return FFinished; }
 
     // Makes PingHost(…, true) run its test in this window.
     static void Install();
@@ -29,4 +33,7 @@ private:
     QTimer* TimerTimeOut = nullptr;
     bool FStarted = false;
     bool FEchoCame = false;
+    bool FFinished = false;
+
+    void Finish(bool EchoCame);
 };

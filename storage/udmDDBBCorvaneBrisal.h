@@ -21,7 +21,7 @@ public:
     TdmDDBBCorvaneBrisal(const TdmDDBBCorvaneBrisal&) = delete;
     TdmDDBBCorvaneBrisal& operator=(const TdmDDBBCorvaneBrisal&) = delete;
 
-    static constexpr int DefaultColor = 9803157; // grey, RGB 149,149,149
+    static constexpr int DefaultColor = modelDefaultColor;
     static constexpr int DefaultVisual = 10;
 
     qint32 IdCorvaneDDBB = -1;

@@ -9,21 +9,19 @@ const QString kLog = QStringLiteral("LOG");
 const QString kVumeters = QStringLiteral("Vumeters");
 const QString kDateFormat = QStringLiteral("DATEFORMAT");
 
-constexpr int kDefaultColor = 9803157; // 0x959595, mid grey
-
 // The COLORTYPES key of a model; empty above 8.
 QString colorKey(TCorvaneModel model)
 {
     switch (model) {
-    case 0: return QStringLiteral("CorvaneUnknown");
-    case 1: return QStringLiteral("CorvaneBrisal");
-    case 2: return QStringLiteral("CorvaneOstrand");
-    case 3:
-    case 6:
-    case 7: return QStringLiteral("CorvaneTalum");
-    case 4: return QStringLiteral("CorvaneVastrel");
-    case 5: return QStringLiteral("CorvaneNolk");
-    case 8: return QStringLiteral("CorvaneMorvik");
+    case modelUnknown: return QStringLiteral("CorvaneUnknown");
+    case modelBrisal: return QStringLiteral("CorvaneBrisal");
+    case modelOstrand: return QStringLiteral("CorvaneOstrand");
+    case modelTalum:
+    case modelTalum2:
+    case modelTalum3: return QStringLiteral("CorvaneTalum");
+    case modelVastrel: return QStringLiteral("CorvaneVastrel");
+    case modelNolk: return QStringLiteral("CorvaneNolk");
+    case modelMorvik: return QStringLiteral("CorvaneMorvik");
     default: return QString();
     }
 }
@@ -195,8 +193,8 @@ int TdmDataSettings::GetColorType(TCorvaneModel model)
 {
     const QString key = colorKey(model);
     if (key.isEmpty())
-        return kDefaultColor;
-    return dsIni1.ReadInteger(kColorTypes, key, kDefaultColor);
+        return modelDefaultColor;
+    return dsIni1.ReadInteger(kColorTypes, key, modelDefaultColor);
 }
 
 void TdmDataSettings::SetColorType(TCorvaneModel model, int color)

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QtGlobal>
 
-using TCorvaneModel = quint8;
-
 class TdmDataSettings {
 public:
     TdmDataSettings();

@@ -11,14 +11,15 @@ MessageService::Responder& Current()
     return responder;
 }
 
-bool Show(QWidget* Parent, const QString& Text, bool OkCancel)
+bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok,
+          QMessageBox::Icon Icon = QMessageBox::Information)
 {
     if (const auto& responder = Current())
-        return responder(Text, OkCancel);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
-                    OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, Parent);
+        return responder(Text, Question);
+    QMessageBox box(Icon, QStringLiteral("ControlCORVANE"), Text,
+                    Question ? Yes | QMessageBox::Cancel : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
-    return box.exec() == QMessageBox::Ok;
+    return box.exec() == (Question ? Yes : QMessageBox::Ok);
 }
 } // namespace
 
@@ -26,6 +27,13 @@ void MessageService::SetResponder(Responder responder) { Current() = std::move(r
 
 void MessageService::Inform(QWidget* Parent, const QString& Text) { Show(Parent, Text, false); }
 
+void MessageService::Warn(QWidget* Parent, const QString& Text) { Show(Parent, Text, false, QMessageBox::Ok, QMessageBox::Warning); }
+
 bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return Show(Parent, Text, true); }
+
+bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
+{
+    return Show(Parent, Text, true, QMessageBox::Yes);
+}
 
 } // namespace corvane

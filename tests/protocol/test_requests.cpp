@@ -273,8 +273,28 @@ TEST(QwpRequests, Contacts)
                      "      <object name=\"obj_contact_2\" type=\"obj_contact\"></object>",
                      "   </delete>",
                      "</message>"}));
+    // The objects follow each other on the wire as the device has always received them.
     EXPECT_EQ(ChangeContactsMessage(list),
-              ItemUpdateMessage(107, list.At(0)->GetXml() + list.At(1)->GetXml()));
+              Lines({"<?xml version=\"1.0\" ?>",
+                     "<message type=\"update\">",
+                     "   <change id=\"107\">",
+                     "                       <object name=\"obj_contact_1\">",
+                     "           <configuration>",
+                     "              <name>Studio A</name> ",
+                     "              <uri>sip:a@b</uri> ",
+                     "              <phone1>111</phone1> ",
+                     "              <phone2></phone2> ",
+                     "           </configuration>",
+                     "         </object>         <object name=\"obj_contact_2\">",
+                     "           <configuration>",
+                     "              <name>R&amp;D &lt;lab&gt;</name> ",
+                     "              <uri></uri> ",
+                     "              <phone1></phone1> ",
+                     "              <phone2>2</phone2> ",
+                     "           </configuration>",
+                     "         </object>",
+                     "   </change>",
+                     "</message>"}));
 }
 
 std::unique_ptr<TAudioFormats> Format(const char* token, const char* law)

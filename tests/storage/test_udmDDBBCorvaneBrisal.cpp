@@ -88,7 +88,8 @@ TEST_F(DeviceModule, ExistingRowIsReadAndMarkedDisconnected)
     QString ip;
     qint32 port = 0;
     d->GetAddress(ip, port);
-    EXPECT_EQ(ip + QString::number(port), QStringLiteral("10.9.9.980"));
+    EXPECT_EQ(ip, QStringLiteral("10.9.9.9"));
+    EXPECT_EQ(port, 80);
 }
 
 TEST_F(DeviceModule, EquipmentTypeAndColour)

@@ -1,0 +1,76 @@
+#include "calls/ui/ufmCallErrorInfo.h"
+
+#include "device/uTCorvane.h"
+
+#include "ui_ufmCallErrorInfo.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+TfmCallErrorInfo::TfmCallErrorInfo(QWidget* /*Owner*/, int Number, TCorvane* Device, const QString& Description)
+    // The list owns the pop-up; a parent would free it behind the list's back.
+    : QWidget(nullptr, Qt::Tool)
+    , Number(Number)
+    , Device(Device)
+    , ui(std::make_unique<Ui::TfmCallErrorInfo>())
+{
+    ui->setupUi(this);
+    ui->LCorvane->setText(Description);
+    ui->ListView1->setModel(&Rows);
+    ui->ListView1->horizontalHeader()->setSectionResizeMode(TCallErrorRows::colPicture, QHeaderView::ResizeToContents);
+    ui->ListView1->setColumnWidth(TCallErrorRows::colChannel, 100);
+    ui->LCallAll->installEventFilter(this);
+    connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfmCallErrorInfo::~TfmCallErrorInfo()
+{
+    ui->ListView1->setModel(nullptr);
+}
+
+void TfmCallErrorInfo::InsertRow(const QString& Channel, const QString& Error)
+{
+    Rows.InsertTop(Channel, Error);
+}
+
+void TfmCallErrorInfo::MoveTo(const QPoint& Position)
+{
+    move(Position);
+}
+
+QPoint TfmCallErrorInfo::Position() const
+{
+    return pos();
+}
+
+void TfmCallErrorInfo::ShowView()
+{
+    show();
+}
+
+void TfmCallErrorInfo::FreeView(bool Deferred)
+{
+    if (Deferred) {
+        hide();
+        deleteLater();
+    } else {
+        delete this;
+    }
+}
+
+void TfmCallErrorInfo::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (OnClosed)
+        OnClosed(Number);
+}
+
+bool TfmCallErrorInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->LCallAll && event->type() == QEvent::MouseButtonRelease) {
+        if (OnCloseAll)
+            OnCloseAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

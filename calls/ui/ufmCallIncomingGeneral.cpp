@@ -1,0 +1,83 @@
+#include "calls/ui/ufmCallIncomingGeneral.h"
+
+#include "ui_ufmCallIncomingGeneral.h"
+
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+TfmCallIncomingGeneral::TfmCallIncomingGeneral(QWidget* Owner, const QString& InstallationName,
+                                               const corvane::TCallsTimerFactory& Timers)
+    : QWidget(Owner, Qt::Tool)
+    , Calls(nullptr, Timers)
+    , ui(std::make_unique<Ui::TfmCallIncomingGeneral>())
+{
+    ui->setupUi(this);
+    ui->LInsta->setText(InstallationName);
+    ui->ListCallVisual->setModel(&Calls.Model);
+    ui->ListCallVisual->setSelectionModel(&Calls.Selection);
+    ui->ListCallVisual->horizontalHeader()->setSectionResizeMode(TCallIncomingModel::colPicture,
+                                                                 QHeaderView::ResizeToContents);
+    ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colDate, 140);
+    ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colFrom, 160);
+    ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colTo, 180);
+
+    Calls.OnAnswer = [this](int Id, int Channel, int Answer) {
+        if (OnAnswer)
+            OnAnswer(Id, Channel, Answer);
+    };
+    Calls.OnPendingCalls = [this](int Count) {
+        if (OnPendingCalls)
+            OnPendingCalls(Count);
+    };
+    Calls.IsWindowVisible = [this] { return isVisible(); };
+    Calls.CloseWindow = [this] { close(); };
+    connect(&Calls, &TCallIncomingList::ButtonsChanged, this, [this](bool Enabled) {
+        ui->BAccept->setEnabled(Enabled);
+        ui->BReject->setEnabled(Enabled);
+    });
+    connect(ui->BAccept, &QPushButton::clicked, this, [this] { Calls.AnswerSelected(0); });
+    connect(ui->BReject, &QPushButton::clicked, this, [this] { Calls.AnswerSelected(1); });
+    connect(ui->BCancel, &QPushButton::clicked, this, [this] { Calls.CloseClicked(); });
+}
+
+TfmCallIncomingGeneral::~TfmCallIncomingGeneral()
+{
+    Calls.CloseWindow = nullptr;
+    Calls.IsWindowVisible = nullptr;
+}
+
+bool TfmCallIncomingGeneral::UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText)
+{
+    return Calls.UpdateIncomingCall(Device, Channel, StateText);
+}
+
+void TfmCallIncomingGeneral::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the window; the list lives on.
+    Calls.WindowClosed();
+    QWidget::closeEvent(event);
+}
+
+void TfmCallIncomingGeneral::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised main window hides its tool windows too; that is no hiding of this one.
+    if (!event->spontaneous() && OnHidden)
+        OnHidden(this);
+}
+
+void TfmCallIncomingGeneral::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The one window that lists the incoming calls of all devices and rings.
+// Created hidden with the equipment of an installation; the main window shows
+// it whenever a call is added.
+#include "calls/uCallIncomingList.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfmCallIncomingGeneral;
+}
+
+class TfmCallIncomingGeneral : public QWidget {
+    Q_OBJECT
+public:
+    TfmCallIncomingGeneral(QWidget* Owner, const QString& InstallationName,
+                           const corvane::TCallsTimerFactory& Timers = corvane::QtCallsTimers());
+    ~TfmCallIncomingGeneral() override;
+
+    // True when a call was added (or updated): the main window shows the window.
+    bool UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText);
+    int CallCount() const { return Calls.CallCount(); }
+
+    std::function<void(int IdCorvaneDDBB, int Channel, int Answer)> OnAnswer;
+    std::function<void(int Count)> OnPendingCalls;
+    std::function<void(QWidget* Form)> OnHidden;
+
+    TCallIncomingList Calls;
+    std::unique_ptr<Ui::TfmCallIncomingGeneral> ui;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_centred = false;
+};
