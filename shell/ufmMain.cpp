@@ -1,5 +1,7 @@
 #include "shell/ufmMain.h"
 
+#include "shell/uMainCommands.h"
+
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -153,6 +155,7 @@ TfmMain::TfmMain(QWidget* parent)
     ui->BIncomingCalls->setIcon(IncomingCallsPicture(false));
     connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
+    CreateCommands();
     WireAdministrationCommands();
 
     FormCreate();
@@ -246,6 +249,8 @@ void TfmMain::TimerInitAPPTimer()
         };
         FProjects = std::make_unique<TdmADOProjects>();
         FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
+        if (GetLogMode())
+            FCommands->CreateLogWindows(this);
     } catch (const std::exception& e) {
         qWarning("Main window: creating the database modules failed: %s", e.what());
     }
@@ -419,6 +424,7 @@ void TfmMain::LoadEquipment()
             if (panel && panel->MainPanel)
                 panel->MainPanel->show();
         }
+        FCommands->ApplyViewMode();
         FitPanelArea();
         ShowTotal();
         PanelDemonstrationMode->setVisible(GetDemoVersion());
@@ -561,6 +567,40 @@ void TfmMain::FitPanelArea()
     ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
 }
 
+void TfmMain::CreateCommands()
+{
+    TMainCommands::Context context;
+    context.Main = this;
+    context.InstallationName = [this] { return FInstallationName; };
+    context.Connection = [this] { return FConnection && FConnection->Connected() ? FConnection.get() : nullptr; };
+    context.Projects = [this] { return FProjects.get(); };
+    context.Panels = [this] { return FVisualList; };
+    context.PanelBody = ui->PanelBody;
+    context.PanelLeftMain = ui->PanelLeftMain;
+    context.PanelBodyContainer = ui->PanelBodyContainer;
+    context.SettingsClosed = [this] {
+        if (FServer)
+            FServer->SetAutoInsertTicks(GetMaxTimeListenAutoInsert());
+    };
+    context.ShowDemoConnectionList = [this] {
+        if (TDemoCallControl* demo = DemoCallControl())
+            demo->ShowConnectionList();
+    };
+    TMainCommands::Toolbar toolbar;
+    toolbar.Equipment = ui->BEquipment;
+    toolbar.Events = ui->BEvents;
+    toolbar.Activity = ui->BActivity;
+    toolbar.ConnectionList = ui->BConnectionList;
+    toolbar.Contacts = ui->BContacts;
+    toolbar.Tools = ui->BTools;
+    toolbar.Settings = ui->BSettings;
+    FCommands = std::make_unique<TMainCommands>(context, toolbar);
+    // A click on the drop-down buttons runs their first command; the arrow opens the menu.
+    for (QAction* dropDown : {ui->BTools, ui->BSettings})
+        if (auto* button = qobject_cast<QToolButton*>(ui->ToolBarMain->widgetForAction(dropDown)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
 void TfmMain::ShowTotal()
 {
     LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
@@ -588,6 +628,10 @@ void TfmMain::FreeInstallationObjects()
             FCallErrors->Clear();
     });
     Guarded("freeing the device directory", [this] { FDevices.reset(); });
+    Guarded("closing the tool windows", [this] {
+        if (FCommands)
+            FCommands->InstallationClosing();
+    });
     Guarded("freeing the panel list", [this] {
         if (!FVisualList)
             return;
@@ -596,6 +640,8 @@ void TfmMain::FreeInstallationObjects()
         FVisualList = nullptr;
         CorvaneVisualList = nullptr;
         delete list;
+        if (FCommands)
+            FCommands->RefreshConnectionList();
     });
 }
 
@@ -695,6 +741,10 @@ void TfmMain::FreeAllChildren()
             FVisualList->SetActive(false);
     });
     FreeInstallationObjects();
+    Guarded("freeing the child windows", [this] {
+        if (FCommands)
+            FCommands->FreeAll();
+    });
     Guarded("storing the events panel height", [this] {
         if (FEventsHeight > 0)
             SetIncidencesListHeight(FEventsHeight);
@@ -759,10 +809,12 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
     if (!FConnection || !FConnection->Connected())
         return;
     try {
+        FCommands->EventStoring();
         TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
     } catch (const std::exception& e) {
         qWarning("Main window: storing an event failed: %s", e.what());
     }
+    FCommands->EventStored();
 }
 
 void TfmMain::ShowEventInList(const TRegEvent& Entry)
@@ -847,7 +899,12 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
     TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
     if (panel && panel->Device)
         LogDeviceEvent(panel->Device, EventId);
-    // The connection list and the equipment grid arrive with their own pieces.
+    QString line;
+    if (panel && panel->Device && panel->Device->Database)
+        line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
+               + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
+    FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);
+    // The equipment grid arrives with its own piece.
 }
 
 void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
@@ -935,9 +992,14 @@ void TfmMain::WireVisualListEvents()
         TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
         return panel ? panel->Device : nullptr;
     };
-    l->OnCountChanged = [this](QObject*) { ShowTotal(); };
+    l->OnCountChanged = [this](QObject*) {
+        ShowTotal();
+        FCommands->RefreshConnectionList();
+    };
     l->OnEquipmentDataChanged = [](int) {};
-    l->OnMessageCount = [](int, int, int, bool) {};
+    l->OnMessageCount = [this](int id, int count, int, bool incoming) {
+        FCommands->MessageCount(id, count, incoming ? 1 : 0);
+    };
     l->OnDragEnd = [this](int) { PaintPanelArea(); };
     l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
     l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
@@ -971,8 +1033,11 @@ void TfmMain::WireVisualListEvents()
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, 20);
     };
-    l->OnScreenImage = [](int) {};
-    l->OnErrorLog = [](int, int, const QString&) {};
+    l->OnScreenImage = [this](int id) { FCommands->ScreenImage(id); };
+    l->OnErrorLog = [this, device](int id, int changeId, const QString& text) {
+        if (TCorvane* d = device(id))
+            FCommands->ErrorLogEntry(d, changeId, text);
+    };
     l->OnContactsReceived = [this](int, TContactList*) {
         if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
             dispatcher->RefreshContacts();
@@ -982,7 +1047,7 @@ void TfmMain::WireVisualListEvents()
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, eventId);
     };
-    l->OnDateTimeReceived = [](int) {};
+    l->OnDateTimeReceived = [this](int id) { FCommands->DateTimeReceived(id); };
     l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
     l->OnLastCallsChanged = [this](int id) {
         if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
@@ -992,9 +1057,10 @@ void TfmMain::WireVisualListEvents()
         if (FVisualList)
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));
         ShowTotal();
+        FCommands->RefreshConnectionList();
     };
     l->OnPanelRemoving = [](int) {};
-    l->OnDataIn = [](int, const QString&) {};
+    l->OnDataIn = [this](int id, const QString& text) { FCommands->DataIn(id, text); };
 }
 
 void TfmMain::UnwireVisualListEvents()

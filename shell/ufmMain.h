@@ -33,7 +33,7 @@ class TDemoCallControl;
 class TfmProjectsManagement;
 class TfmNewCorvane01;
 class TfmInstallationChangeName;
-class QAction;
+class TMainCommands;
 namespace corvane {
 class TPanelListDevices;
 class InboundPanelAdapter;
@@ -82,9 +82,6 @@ public:
     void RestartApplication();
     TfmProjectsManagement* InstallationsManager() const;
     TfmNewCorvane01* EquipmentManager() const;
-    QAction* ChangeInstallationNameAction() const { return FChangeName; }
-    QAction* LoadEquipmentListAction() const { return FLoadList; }
-    QAction* SaveEquipmentListAction() const { return FSaveList; }
 
     // ---- the events road
     void LogDeviceEvent(TCorvane* Device, int EventId);
@@ -114,6 +111,8 @@ public:
     TDemoCallControl* DemoCallControl() const;
     TCorvaneBrisalVisualList* VisualList() const { return FVisualList; }
     QWidget* PanelArea() const;
+    // The toolbar's and menus' commands and the child windows they open.
+    TMainCommands* Commands() const { return FCommands.get(); }
 
 signals:
     // The main window has closed and freed everything: the program ends.
@@ -146,6 +145,7 @@ private:
     void FitPanelArea();
     void PaintPanelArea();
     void ShowTotal();
+    void CreateCommands();
     // The panel of a connection event: by MAC id, or by the relaying panel's
     // database id while the device has not told its MAC yet.
     TfmCorvaneVisual* ConnectionPanel(const QString& IdCorvaneDevice) const;
@@ -168,6 +168,7 @@ private:
     std::unique_ptr<corvane::TPanelListDevices> FDevices;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;
+    std::unique_ptr<TMainCommands> FCommands;
     QPointer<QWidget> FDiscovery;
     QPointer<QWidget> FIncoming;
     TfmCallErrorInfoList* FCallErrors = nullptr;
@@ -181,9 +182,6 @@ private:
     QPointer<TfmProjectsManagement> FProjectsManagement;
     QPointer<TfmNewCorvane01> FEquipmentManager;
     QPointer<TfmInstallationChangeName> FChangeNameDialog;
-    QAction* FChangeName = nullptr;
-    QAction* FLoadList = nullptr;
-    QAction* FSaveList = nullptr;
     QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
     QLabel* LTotalCorvane = nullptr;
     QLabel* PActivity = nullptr;

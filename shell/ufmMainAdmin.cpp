@@ -6,6 +6,7 @@
 #include "device/ui/uMessageService.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "shell/uInstallations.h"
+#include "shell/uMainCommands.h"
 #include "shell/uRestartService.h"
 #include "shell/ufmListItemsMain.h"
 #include "shell/ui/ufmDDBBInconsistence.h"
@@ -18,7 +19,6 @@
 #include "ui_ufmMain.h"
 
 #include <QAction>
-#include <QMenu>
 
 using namespace corvane;
 
@@ -27,13 +27,9 @@ void TfmMain::WireAdministrationCommands()
     connect(ui->InstallationsManagement1, &QAction::triggered, this, &TfmMain::OpenInstallationsManagement);
     connect(ui->BEquipment, &QAction::triggered, this, &TfmMain::OpenEquipmentManager);
     // The entries of the "Tools" button that belong to the installation.
-    auto* tools = new QMenu(this);
-    tools->setObjectName(QStringLiteral("ToolsMenu"));
-    FChangeName = tools->addAction(QStringLiteral("Change Installation Name"), this, &TfmMain::OpenInstallationChangeName);
-    FLoadList = tools->addAction(QStringLiteral("Load Equipment List from File"), this, &TfmMain::LoadEquipmentListFromFile);
-    FSaveList = tools->addAction(QStringLiteral("Save Equipment List to File"), this, &TfmMain::SaveEquipmentListToFile);
-    if (!ui->BTools->menu())
-        ui->BTools->setMenu(tools);
+    FCommands->OpenChangeInstallationName = [this] { OpenInstallationChangeName(); };
+    FCommands->OpenLoadEquipmentList = [this] { LoadEquipmentListFromFile(); };
+    FCommands->OpenSaveEquipmentList = [this] { SaveEquipmentListToFile(); };
 }
 
 TfmProjectsManagement* TfmMain::InstallationsManager() const { return FProjectsManagement; }
