@@ -19,8 +19,7 @@ namespace corvane {
 
 bool IsUsableInstallationName(const QString& Name)
 {
-    if (Name.isEmpty() || Name.startsWith(QLatin1Char('.')) || SafeFileNamePart(Name) != Name)
-        return false;
+    // The storage's rule covers the empty name, separators, control characters and a leading dot.
     return InstallationNameError(Name).isEmpty();
 }
 

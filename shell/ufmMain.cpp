@@ -158,6 +158,7 @@ TfmMain::TfmMain(QWidget* parent)
     connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
     CreateCommands();
+    WireAdministrationCommands();
 
     FormCreate();
 }
@@ -414,11 +415,8 @@ void TfmMain::LoadEquipment()
                 panel->MainPanel->setParent(ui->PanelBodyContents);
         }
         if (refused) {
-            // Two rows with one address and port: the repair dialog's place.
-            MessageService::Warn(nullptr,
-                           QStringLiteral("Two devices of the installation have the same IP address and port.\r\n"
-                                          "Please, repair the installation database."));
-            CloseWithoutQuestion();
+            // Two rows with one address and port: the user repairs them, then the program ends.
+            ShowDatabaseInconsistency();
             ui->LEstablishing->clear();
             ui->LWaitMoment->clear();
             return;
@@ -638,6 +636,7 @@ void TfmMain::ShowTotal()
 void TfmMain::FreeInstallationObjects()
 {
     // Everything that holds the panel list goes before the list itself.
+    Guarded("closing the administration windows", [this] { CloseAdministrationWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
         FConnectIndex = 0;

@@ -30,6 +30,9 @@ class TfmCallIncomingGeneral;
 class TfmCallErrorInfoList;
 class TdmCallOnChannel;
 class TDemoCallControl;
+class TfmProjectsManagement;
+class TfmNewCorvane01;
+class TfmInstallationChangeName;
 class TMainCommands;
 namespace corvane {
 class TPanelListDevices;
@@ -65,6 +68,20 @@ public:
     void DoPendingCalls(int Count);
     void WireVisualListEvents();
     void UnwireVisualListEvents();
+
+    // ---- administration (installations, equipment, its files, repair)
+    void OpenInstallationsManagement();
+    void OpenEquipmentManager();
+    void OpenInstallationChangeName();
+    void DoInstallationRenamed(const QString& NewName);
+    void LoadEquipmentListFromFile();
+    void SaveEquipmentListToFile();
+    // The repair dialog of repeated addresses; the program then ends or starts again.
+    void ShowDatabaseInconsistency();
+    // Closes without the exit question (the whole shut-down) and starts the program again.
+    void RestartApplication();
+    TfmProjectsManagement* InstallationsManager() const;
+    TfmNewCorvane01* EquipmentManager() const;
 
     // ---- the events road
     void LogDeviceEvent(TCorvane* Device, int EventId);
@@ -108,6 +125,8 @@ protected:
 
 private:
     void FormCreate();
+    void WireAdministrationCommands();
+    void CloseAdministrationWindows();
     void SetMainEnabled(bool Enabled);
     void SetEventsPanelHeight(int Height);
     void FirstExecutionClosed();
@@ -160,6 +179,9 @@ private:
     int FLoadGeneration = 0;
     int FRelayingId = -1;
     QPointer<TfmFirstExecution> FFirstExecution;
+    QPointer<TfmProjectsManagement> FProjectsManagement;
+    QPointer<TfmNewCorvane01> FEquipmentManager;
+    QPointer<TfmInstallationChangeName> FChangeNameDialog;
     QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
     QLabel* LTotalCorvane = nullptr;
     QLabel* PActivity = nullptr;

@@ -65,11 +65,15 @@ void TdmADOConnection::Disconnect()
 QString corvane::InstallationNameError(const QString& name)
 {
     constexpr int kMaxNameLength = 50;
+    if (name.isEmpty())
+        return QStringLiteral("An installation needs a name.");
     if (name.size() > kMaxNameLength)
         return QStringLiteral("An installation name has at most %1 characters.").arg(kMaxNameLength);
-    const QString part = SafeFileNamePart(name);
+    // The name is the file's name inside "data": one part, never hidden, never a way out.
+    if (name.startsWith(QLatin1Char('.')) || SafeFileNamePart(name) != name)
+        return QStringLiteral("An installation name cannot begin with '.' nor hold '/', '\\' or control characters.");
     for (const QLatin1String reserved : {QLatin1String("Projects"), QLatin1String("CorvaneBrisal")}) {
-        if (part.compare(reserved, Qt::CaseInsensitive) == 0)
+        if (name.compare(reserved, Qt::CaseInsensitive) == 0)
             return QStringLiteral("The name \"%1\" belongs to the program's own files; choose another name.").arg(name);
     }
     return {};
@@ -81,7 +85,7 @@ QString TdmADOConnection::InstallationFilePath(const QString& name)
     // installation of their name would open, compact and upgrade them.
     if (const QString error = InstallationNameError(name); !error.isEmpty())
         throw EDatabaseError(error);
-    return ProgramSubPath(QStringLiteral("data/") + SafeFileNamePart(name) + QStringLiteral(".mdb"));
+    return ProgramSubPath(QStringLiteral("data/") + name + QStringLiteral(".mdb"));
 }
 
 QString TdmADOConnection::CompactionTempPath(const QString& path)

@@ -77,9 +77,10 @@ private:
 };
 
 namespace corvane {
-// Why a name cannot be an installation's, or an empty text when it can: the
-// names of the program's own databases ("Projects", "CorvaneBrisal", in any
-// letter case) and names longer than 50 characters are refused.
+// Why a name cannot be an installation's, or an empty text when it can. A name
+// is one file-name part inside "data": not empty, at most 50 characters, no
+// leading '.', no '/', '\\' or control characters, and not the name of the
+// program's own databases ("Projects", "CorvaneBrisal", in any letter case).
 QString InstallationNameError(const QString& name);
 // Sees every statement of the schema upgrade before it runs (tests stop the
 // program there, as a power cut would).

@@ -310,9 +310,12 @@ TEST_F(InstallationDatabase, LockedFileReportsTheCompactionAndFailsTheOpen)
 
 TEST_F(InstallationDatabase, InstallationNamesStayInsideTheDataFolder)
 {
-    EXPECT_EQ(TdmADOConnection::InstallationFilePath("../../etc/passwd"),
-              ProgramSubPath("data/.._.._etc_passwd.mdb"));
-    EXPECT_EQ(TdmADOConnection::InstallationFilePath(".."), ProgramSubPath("data/_...mdb"));
+    for (const QString& name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".."), QStringLiteral(".hidden"),
+                                QStringLiteral("a\\b"), QStringLiteral("tab\there"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(InstallationNameError(name).isEmpty());
+        EXPECT_THROW(TdmADOConnection::InstallationFilePath(name), EDatabaseError);
+    }
     EXPECT_EQ(TdmADOConnection::InstallationFilePath("O'Brien; 100%"), ProgramSubPath("data/O'Brien; 100%.mdb"));
 }
 

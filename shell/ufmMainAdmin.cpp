@@ -1,0 +1,137 @@
+// The main window's administration commands: installations, equipment, the
+// equipment files, the rename of the open installation and the repair of
+// repeated addresses.
+#include "shell/ufmMain.h"
+
+#include "device/ui/uMessageService.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "shell/uInstallations.h"
+#include "shell/uMainCommands.h"
+#include "shell/uRestartService.h"
+#include "shell/ufmListItemsMain.h"
+#include "shell/ui/ufmDDBBInconsistence.h"
+#include "shell/ui/ufmEquipmentFiles.h"
+#include "shell/ui/ufmInstallationChangeName.h"
+#include "shell/ui/ufmNewCorvane01.h"
+#include "shell/ui/ufmProjectsManagement.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+#include "ui_ufmMain.h"
+
+#include <QAction>
+
+using namespace corvane;
+
+void TfmMain::WireAdministrationCommands()
+{
+    connect(ui->InstallationsManagement1, &QAction::triggered, this, &TfmMain::OpenInstallationsManagement);
+    connect(ui->BEquipment, &QAction::triggered, this, &TfmMain::OpenEquipmentManager);
+    // The entries of the "Tools" button that belong to the installation.
+    FCommands->OpenChangeInstallationName = [this] { OpenInstallationChangeName(); };
+    FCommands->OpenLoadEquipmentList = [this] { LoadEquipmentListFromFile(); };
+    FCommands->OpenSaveEquipmentList = [this] { SaveEquipmentListToFile(); };
+}
+
+TfmProjectsManagement* TfmMain::InstallationsManager() const { return FProjectsManagement; }
+
+TfmNewCorvane01* TfmMain::EquipmentManager() const { return FEquipmentManager; }
+
+void TfmMain::CloseAdministrationWindows()
+{
+    // They hold the panel list and the installation's connection.
+    if (FEquipmentManager)
+        FEquipmentManager->close();
+    if (FChangeNameDialog)
+        FChangeNameDialog->close();
+    delete FEquipmentManager.data();
+    // The installations manager outlives a change of installation (it selects one), not the program.
+    if (FClosing)
+        delete FProjectsManagement.data();
+}
+
+void TfmMain::OpenInstallationsManagement()
+{
+    if (FProjectsManagement)
+        return;
+    FProjectsManagement = new TfmProjectsManagement(FProjects.get(), FConnection.get());
+    FProjectsManagement->OnInstallationSelected = [this](int id) { SelectInstallation(id); };
+    FProjectsManagement->OnClose = [this](QObject*) { ui->InstallationsManagement1->setEnabled(true); };
+    ui->InstallationsManagement1->setEnabled(false);
+    FProjectsManagement->show();
+}
+
+void TfmMain::OpenEquipmentManager()
+{
+    if (FEquipmentManager || !FVisualList)
+        return;
+    ui->BEquipment->setEnabled(false);
+    ui->BActivity->setEnabled(false);
+    FEquipmentManager =
+        new TfmNewCorvane01(FInstallationName, ui->PanelBodyContents, FConnection.get(), FVisualList, this);
+    FEquipmentManager->OnClose = [this](QObject*) {
+        ui->BEquipment->setEnabled(FVisualList != nullptr);
+        ui->BActivity->setEnabled(FVisualList != nullptr);
+    };
+    FEquipmentManager->OnEquipmentAdded = [this](QObject*) {
+        ShowTotal();
+        if (fmListItemsMain)
+            fmListItemsMain->LoadGroups();
+    };
+    FEquipmentManager->OnEquipmentEdited = [this](QObject*) { ShowTotal(); };
+    FEquipmentManager->show();
+}
+
+void TfmMain::OpenInstallationChangeName()
+{
+    if (FChangeNameDialog || !FConnection->Connected())
+        return;
+    FChangeNameDialog = new TfmInstallationChangeName(FInstallationName, this);
+    FChangeNameDialog->OnNameChanged = [this](const QString& name) { DoInstallationRenamed(name); };
+    FChangeNameDialog->show();
+}
+
+void TfmMain::DoInstallationRenamed(const QString& NewName)
+{
+    const QString error = RenameOpenInstallation(*FProjects, *FConnection, NewName);
+    if (!error.isEmpty()) {
+        MessageService::Inform(this, error);
+        return;
+    }
+    // The user starts the program again on the installation under its new name.
+    CloseWithoutQuestion();
+}
+
+void TfmMain::LoadEquipmentListFromFile()
+{
+    if (!FConnection->Connected())
+        return;
+    TfmLoadFileIPs window(FConnection.get(), this);
+    window.exec();
+    if (window.Changed)
+        RestartApplication();
+}
+
+void TfmMain::SaveEquipmentListToFile()
+{
+    if (!FConnection->Connected())
+        return;
+    TfmSaveFileIPs window(FConnection.get(), this);
+    window.FillList(FConnection->DDBBAccess());
+    window.exec();
+}
+
+void TfmMain::ShowDatabaseInconsistency()
+{
+    bool restart = true;
+    {
+        TfmDDBBInconsistence dialog(FConnection.get(), this);
+        dialog.exec();
+        restart = dialog.RestartRequested;
+    }
+    EndProgramAfterRepair(restart, [this] { CloseWithoutQuestion(); });
+}
+
+void TfmMain::RestartApplication()
+{
+    EndProgramAfterRepair(true, [this] { CloseWithoutQuestion(); });
+}

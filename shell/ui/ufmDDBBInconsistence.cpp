@@ -1,0 +1,246 @@
+#include "shell/ui/ufmDDBBInconsistence.h"
+
+#include "device/ui/uMessageService.h"
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "shell/uEquipmentAdmin.h"
+#include "shell/ui/uAdminPictures.h"
+#include "storage/udmADOConnection.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace corvane;
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
+{
+    auto* label = new QLabel(Text, Parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(Name);
+    return label;
+}
+
+QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
+{
+    auto* b = new QPushButton(Text, Parent);
+    b->setObjectName(Name);
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TfmDDBBInconsistence::TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool)
+    , FConnection(Connection)
+{
+    setObjectName(QStringLiteral("fmDDBBInconsistence"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    LProjectName = plainLabel(Connection->InstallationName, this, QStringLiteral("LProjectName"));
+    QFont bold = LProjectName->font();
+    bold.setBold(true);
+    LProjectName->setFont(bold);
+    layout->addWidget(LProjectName);
+    layout->addWidget(plainLabel(
+        QStringLiteral("Repeted values in DDBB. please check the values. Edit or delete list entry."), this));
+    LTotal = plainLabel(QStringLiteral("Corvane Brisal List in installation"), this, QStringLiteral("LTotal"));
+    layout->addWidget(LTotal);
+
+    auto* tools = new QHBoxLayout;
+    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("E"), this);
+    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("-"), this);
+    for (QPushButton* b : {BEdit, BDelete}) {
+        b->setFixedWidth(32);
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setHeaderLabels({QString(), QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("Port"),
+                                QStringLiteral("Remote connection")});
+    ListView1->setColumnWidth(0, 28);
+    ListView1->setColumnWidth(1, 180);
+    ListView1->setColumnWidth(2, 120);
+    layout->addWidget(ListView1);
+
+    auto* bottom = new QHBoxLayout;
+    ImgTICK = new QToolButton(this);
+    ImgTICK->setObjectName(QStringLiteral("ImgTICK"));
+    ImgTICK->setAutoRaise(true);
+    ImgTICK->setIconSize(QSize(24, 24));
+    ImgTICK->setIcon(ToggleYesPicture());
+    bottom->addWidget(ImgTICK);
+    bottom->addWidget(plainLabel(QStringLiteral("ReStart application."), this));
+    bottom->addStretch();
+    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
+    bottom->addWidget(BClose);
+    layout->addLayout(bottom);
+    resize(620, 360);
+
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TfmDDBBInconsistence::SelectionChanged);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { BEditClick(); });
+    connect(BEdit, &QPushButton::clicked, this, &TfmDDBBInconsistence::BEditClick);
+    connect(BDelete, &QPushButton::clicked, this, &TfmDDBBInconsistence::BDeleteClick);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ImgTICK, &QToolButton::clicked, this, &TfmDDBBInconsistence::ImgTICKClick);
+    FillList();
+}
+
+void TfmDDBBInconsistence::FillList()
+{
+    ListView1->setEnabled(false);
+    ListView1->clear();
+    try {
+        const auto rows = FConnection->GetEquipmentTCPIPClientList();
+        std::vector<std::pair<QString, int>> addresses;
+        for (int i = 0; i < rows->Count(); ++i)
+            addresses.emplace_back(rows->GetItem(i)->IP, rows->GetItem(i)->Port);
+        const std::vector<bool> marked = MarkRepeatedAddresses(addresses);
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TBasicCorvaneNecessaryTPCIPClient* row = rows->GetItem(i);
+            auto* item = new QTreeWidgetItem(ListView1);
+            item->setText(1, row->Description);
+            item->setText(2, row->IP);
+            item->setText(3, QString::number(row->Port));
+            item->setText(4, row->IsTCPIPClient ? QStringLiteral("False") : QStringLiteral("True"));
+            item->setData(0, kIdRole, row->IdCorvaneDDBB);
+            item->setData(0, kMarkRole, bool(marked[static_cast<size_t>(i)]));
+            if (marked[static_cast<size_t>(i)])
+                item->setIcon(0, RepeatedRowMark());
+        }
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+    }
+    ListView1->setEnabled(true);
+    SelectionChanged();
+}
+
+bool TfmDDBBInconsistence::IsMarked(int Row) const
+{
+    const QTreeWidgetItem* item = ListView1->topLevelItem(Row);
+    return item && item->data(0, kMarkRole).toBool();
+}
+
+void TfmDDBBInconsistence::SelectionChanged()
+{
+    const QTreeWidgetItem* item = ListView1->currentItem();
+    const bool editable = item && item->isSelected() && item->data(0, kMarkRole).toBool();
+    BEdit->setEnabled(editable);
+    BDelete->setEnabled(editable);
+}
+
+void TfmDDBBInconsistence::BEditClick()
+{
+    QTreeWidgetItem* item = ListView1->currentItem();
+    if (!item || !item->isSelected() || !item->data(0, kMarkRole).toBool())
+        return;
+    auto* edit = new TfmDDBBInconsistenceEdit(FConnection, item->text(3).toInt(), item->text(2),
+                                              item->data(0, kIdRole).toInt(), item->text(1), this);
+    edit->OnSaved = [this](QObject*) { FillList(); };
+    edit->exec();
+}
+
+void TfmDDBBInconsistence::BDeleteClick()
+{
+    QTreeWidgetItem* item = ListView1->currentItem();
+    if (!item || !item->isSelected() || !item->data(0, kMarkRole).toBool())
+        return;
+    if (!MessageService::AskOkCancel(this, QStringLiteral("Delete -") + item->text(1) + QStringLiteral("- from DDBB ?")))
+        return;
+    try {
+        FConnection->DeleteEquipment(item->data(0, kIdRole).toInt());
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    FillList();
+}
+
+void TfmDDBBInconsistence::ImgTICKClick()
+{
+    RestartRequested = !RestartRequested;
+    ImgTICK->setIcon(RestartRequested ? ToggleYesPicture() : ToggleNoPicture());
+}
+
+TfmDDBBInconsistenceEdit::TfmDDBBInconsistenceEdit(TdmADOConnection* Connection, int Port, const QString& IP,
+                                                   int IdCorvaneDDBB, const QString& Description, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool)
+    , FConnection(Connection)
+    , FIdCorvaneDDBB(IdCorvaneDDBB)
+{
+    setObjectName(QStringLiteral("fmDDBBInconsistenceEdit"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    auto* layout = new QGridLayout(this);
+    LDesc = plainLabel(Description, this, QStringLiteral("LDesc"));
+    EIP = new QLineEdit(IP, this);
+    EIP->setObjectName(QStringLiteral("EIP"));
+    EPort = new QLineEdit(QString::number(Port), this);
+    EPort->setObjectName(QStringLiteral("EPort"));
+    layout->addWidget(LDesc, 0, 0, 1, 2);
+    layout->addWidget(plainLabel(QStringLiteral("IP"), this), 1, 0);
+    layout->addWidget(EIP, 1, 1);
+    layout->addWidget(plainLabel(QStringLiteral("Port"), this), 2, 0);
+    layout->addWidget(EPort, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BSave = button(QStringLiteral("BSave"), QStringLiteral("Save"), this);
+    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
+    buttons->addWidget(BSave);
+    buttons->addWidget(BClose);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+    connect(BSave, &QPushButton::clicked, this, &TfmDDBBInconsistenceEdit::BSaveClick);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfmDDBBInconsistenceEdit::BSaveClick()
+{
+    bool ok = false;
+    const int port = EPort->text().trimmed().toInt(&ok);
+    if (!ok) {
+        MessageService::Inform(this, QStringLiteral("'%1' is not a valid port number.").arg(EPort->text()));
+        return;
+    }
+    const QString ip = EIP->text().trimmed();
+    if (!IsValidIPv4(ip)) {
+        MessageService::Inform(this, QStringLiteral("'%1' is not a valid IP address.").arg(ip));
+        return;
+    }
+    try {
+        const int other = FConnection->FindOtherIdByAddress(FIdCorvaneDDBB, ip, port);
+        if (other != -1) {
+            MessageService::Inform(this, QStringLiteral("IP and Port assigned: ") + FConnection->GetEquipmentDescription(other));
+            return;
+        }
+        FConnection->SetEquipmentAddress(FIdCorvaneDDBB, ip, port);
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (OnSaved)
+        OnSaved(this);
+    accept();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The equipment list written to a file of separated values, and such a file
+// (or a plain list of addresses) read into the open installation.
+#include "shell/uEquipmentCsv.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class TdmADOConnection;
+
+namespace corvane {
+class RowsTableModel;
+}
+
+class TfmSaveFileIPs : public QDialog {
+    Q_OBJECT
+public:
+    TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
+
+    void FillList(const QSqlDatabase& Connection);
+    void BIncludeClick();
+
+    QLabel* LDesc;
+    QTableView* Grid;
+    QPushButton* BInclude;
+    QPushButton* BClose;
+    corvane::RowsTableModel* Rows;
+
+private:
+    std::vector<corvane::TEquipmentCsvRow> FRows;
+};
+
+class TfmLoadFileIPs : public QDialog {
+    Q_OBJECT
+public:
+    TfmLoadFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
+
+    // True when "Insert" wrote anything: the program then starts again.
+    bool Changed = false;
+
+    void B1Click();
+    // Reads a file's bytes into the list (what "..." does after the choice).
+    void ReadFile(const QByteArray& Bytes);
+    void BIncludeClick();
+
+    QLabel* LDesc;
+    QPushButton* B1;
+    QTableView* Grid;
+    QPushButton* BInclude;
+    QPushButton* BClose;
+    corvane::RowsTableModel* Rows;
+
+private:
+    void showRows();
+    TdmADOConnection* FConnection;
+    std::vector<corvane::TImportRow> FRows;
+};

@@ -1,0 +1,595 @@
+#include "shell/ui/ufmNewCorvane01.h"
+
+#include "device/uPing.h"
+#include "device/uTCorvane.h"
+#include "device/ui/uMessageService.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalConst.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "shell/uEquipmentAdmin.h"
+#include "shell/ui/uAdminPictures.h"
+#include "shell/ui/ufmGroups.h"
+#include "shell/ui/uRowsTableModel.h"
+#include "storage/uEquipmentPlacement.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+using namespace corvane;
+
+namespace {
+
+QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
+{
+    auto* label = new QLabel(Text, Parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(Name);
+    return label;
+}
+
+QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
+{
+    auto* b = new QPushButton(Text, Parent);
+    b->setObjectName(Name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void whiteWindow(QWidget* Window)
+{
+    Window->setAutoFillBackground(true);
+    QPalette palette = Window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    Window->setPalette(palette);
+}
+
+QLabel* header(const QString& Text, QWidget* Parent, const QString& Name)
+{
+    QLabel* label = plainLabel(Text, Parent, Name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    label->setFont(bold);
+    return label;
+}
+
+} // namespace
+
+// ---- the manager
+
+TfmNewCorvane01::TfmNewCorvane01(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
+                                 TCorvaneBrisalVisualList* List, QWidget* Parent)
+    : QDialog(Parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , FInstallationName(InstallationName)
+    , FPanelArea(PanelArea)
+    , FConnection(Connection)
+    , FList(List)
+{
+    setObjectName(QStringLiteral("fmNewCorvane01"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    whiteWindow(this);
+    auto* layout = new QVBoxLayout(this);
+    LProjectName = header(InstallationName, this, QStringLiteral("LProjectName"));
+    layout->addWidget(LProjectName);
+    layout->addWidget(plainLabel(QStringLiteral("Add, Edit or Delete equipment."), this));
+    LTotal = plainLabel(QStringLiteral("Equipment list in installation"), this, QStringLiteral("LTotal"));
+    layout->addWidget(LTotal);
+
+    MemCorvaneList = new RowsTableModel({QString(), QStringLiteral("Description"), QStringLiteral("Type"),
+                                         QStringLiteral("IP"), QStringLiteral("Port"),
+                                         QStringLiteral("Remote Connection"), QStringLiteral("MAC")},
+                                        this);
+    MemCorvaneList->SetColumnIcon(ecIcon, DevicePicture());
+    cxGridDBTableView = new QTableView(this);
+    cxGridDBTableView->setObjectName(QStringLiteral("cxGridDBTableView"));
+    cxGridDBTableView->setModel(MemCorvaneList);
+    cxGridDBTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGridDBTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxGridDBTableView->setShowGrid(false);
+    cxGridDBTableView->verticalHeader()->hide();
+    cxGridDBTableView->horizontalHeader()->setStretchLastSection(true);
+    cxGridDBTableView->setColumnWidth(ecIcon, 24);
+    cxGridDBTableView->setColumnWidth(ecDescription, 180);
+    cxGridDBTableView->setColumnWidth(ecRemote, 130);
+    layout->addWidget(cxGridDBTableView);
+
+    auto* buttons = new QHBoxLayout;
+    BNew = button(QStringLiteral("BNew"), QStringLiteral("New"), this);
+    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("Edit"), this);
+    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("Delete"), this);
+    BGroups = button(QStringLiteral("BGroups"), QStringLiteral("Groups"), this);
+    for (QPushButton* b : {BNew, BEdit, BDelete})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(BGroups);
+    layout->addLayout(buttons);
+    resize(760, 420);
+
+    connect(BNew, &QPushButton::clicked, this, &TfmNewCorvane01::BNewClick);
+    connect(BEdit, &QPushButton::clicked, this, &TfmNewCorvane01::BEditClick);
+    connect(BDelete, &QPushButton::clicked, this, &TfmNewCorvane01::BDeleteClick);
+    connect(BGroups, &QPushButton::clicked, this, &TfmNewCorvane01::BGroupsClick);
+    connect(cxGridDBTableView, &QTableView::doubleClicked, this, [this] { BEditClick(); });
+    connect(cxGridDBTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfmNewCorvane01::UpdateButtons);
+    connect(cxGridDBTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfmNewCorvane01::UpdateButtons);
+    RefreshList();
+}
+
+TfmNewCorvane01::~TfmNewCorvane01()
+{
+    // The add and edit dialogs are ours: they go with us, without calling back.
+    for (QDialog* child : {static_cast<QDialog*>(AddDialog.data()), static_cast<QDialog*>(EditDialog.data())}) {
+        if (child) {
+            child->disconnect(this);
+            delete child;
+        }
+    }
+}
+
+TfmCorvaneVisual* TfmNewCorvane01::RowPanel(int Row) const
+{
+    if (Row < 0 || Row >= static_cast<int>(FRowPanels.size()))
+        return nullptr;
+    return FRowPanels[static_cast<size_t>(Row)].data();
+}
+
+void TfmNewCorvane01::addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringList>& Rows)
+{
+    TdmDDBBCorvaneBrisal* database = Panel->Database();
+    if (!Panel->Device || !database)
+        return;
+    QStringList row(ecCount);
+    row[ecDescription] = database->GetDeviceDescription();
+    row[ecType] = ModelToDisplayName(Panel->Device->Model());
+    row[ecIP] = Panel->Device->Host();
+    row[ecPort] = QString::number(Panel->Device->Port());
+    row[ecRemote] = database->IsTCPIPClient() ? QStringLiteral(" - ") : QStringLiteral(" Yes ");
+    row[ecMAC] = database->IdCorvaneDevice;
+    Rows.push_back(row);
+    FRowPanels.emplace_back(Panel);
+}
+
+void TfmNewCorvane01::sortRows(std::vector<QStringList>& Rows)
+{
+    std::vector<size_t> order(Rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return Rows[a][ecDescription].compare(Rows[b][ecDescription], Qt::CaseInsensitive) < 0;
+    });
+    std::vector<QStringList> rows;
+    std::vector<QPointer<TfmCorvaneVisual>> panels;
+    for (size_t i : order) {
+        rows.push_back(Rows[i]);
+        panels.push_back(FRowPanels[i]);
+    }
+    Rows = std::move(rows);
+    FRowPanels = std::move(panels);
+}
+
+void TfmNewCorvane01::RefreshList()
+{
+    if (Deleting)
+        return;
+    std::vector<QStringList> rows;
+    FRowPanels.clear();
+    QStringList reported;
+    const int panels = FList ? FList->Count() : 0;
+    for (int i = 0; i < panels; ++i) {
+        try {
+            TfmCorvaneVisual* panel = FList->GetItem(i);
+            addPanelRow(panel, rows);
+            if (panel->Database())
+                reported << panel->Database()->IdCorvaneDevice;
+        } catch (const std::exception&) {
+            // A row that cannot be read is left out; the others still show.
+        }
+    }
+    try {
+        for (const auto& [description, mac] : ReadMacNames(FConnection->DDBBAccess())) {
+            if (reported.contains(mac))
+                continue;
+            QStringList row(ecCount);
+            row[ecDescription] = description;
+            row[ecType] = ModelToDisplayName(0);
+            row[ecIP] = QStringLiteral("Offline");
+            row[ecPort] = QStringLiteral("0");
+            row[ecRemote] = QStringLiteral(" - ");
+            row[ecMAC] = mac;
+            rows.push_back(row);
+            FRowPanels.emplace_back(nullptr);
+        }
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+    }
+    LTotal->setText(EquipmentTotalText(static_cast<int>(rows.size()), panels));
+    sortRows(rows);
+    MemCorvaneList->SetRows(std::move(rows));
+    if (MemCorvaneList->rowCount() > 0)
+        cxGridDBTableView->setCurrentIndex(MemCorvaneList->index(0, ecDescription));
+    BNew->setEnabled(!AddDialog);
+    UpdateButtons();
+}
+
+void TfmNewCorvane01::UpdateButtons()
+{
+    const int row = cxGridDBTableView->currentIndex().row();
+    BEdit->setEnabled(!EditDialog && MemCorvaneList->rowCount() > 0 && !MemCorvaneList->Text(row, ecMAC).isEmpty());
+}
+
+void TfmNewCorvane01::BNewClick()
+{
+    if (AddDialog)
+        return;
+    AddDialog = new TfmNewCorvane(FInstallationName, FPanelArea, FConnection, FList, this);
+    AddDialog->OnClose = [this](QObject* sender) { ChildClosed(sender); };
+    AddDialog->OnEquipmentAdded = [this](QObject* sender) { DeviceAdded(sender); };
+    AddDialog->show();
+    AddDialog->EDesc->setFocus();
+    BNew->setEnabled(false);
+}
+
+void TfmNewCorvane01::DeviceAdded(QObject*)
+{
+    std::vector<QStringList> rows = MemCorvaneList->Rows();
+    if (FList && FList->Count() > 0)
+        addPanelRow(FList->GetItem(FList->Count() - 1), rows);
+    LTotal->setText(EquipmentTotalText(static_cast<int>(rows.size()), FList ? FList->Count() : 0));
+    MemCorvaneList->SetRows(std::move(rows));
+    UpdateButtons();
+    if (OnEquipmentAdded)
+        OnEquipmentAdded(this);
+}
+
+void TfmNewCorvane01::BEditClick()
+{
+    if (EditDialog)
+        return;
+    const QModelIndexList selected = cxGridDBTableView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int first = selected.first().row();
+    const QString mac = MemCorvaneList->Text(first, ecMAC);
+    if (mac.isEmpty())
+        return;
+    TfmCorvaneVisual* panel = RowPanel(cxGridDBTableView->currentIndex().row());
+    const int id = panel ? panel->IdCorvaneDDBB : 0;
+    const QString address = panel ? MemCorvaneList->Text(first, ecIP) + QStringLiteral(" : ")
+                                        + MemCorvaneList->Text(first, ecPort)
+                                  : QStringLiteral("OffLine");
+    EditDialog = new TfmEditCorvane(id, mac, MemCorvaneList->Text(first, ecDescription), address, FInstallationName,
+                                    FConnection, FList, this);
+    EditDialog->OnClose = [this](QObject* sender) { ChildClosed(sender); };
+    BEdit->setEnabled(false);
+    EditDialog->show();
+}
+
+void TfmNewCorvane01::ChildClosed(QObject* Sender)
+{
+    if (Sender == AddDialog.data()) {
+        AddDialog = nullptr;
+        BNew->setEnabled(true);
+    } else if (Sender == EditDialog.data()) {
+        EditDialog = nullptr;
+        RefreshList();
+        if (OnEquipmentEdited)
+            OnEquipmentEdited(this);
+    }
+    raise();
+    activateWindow();
+}
+
+void TfmNewCorvane01::BDeleteClick()
+{
+    QModelIndexList selected = cxGridDBTableView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    const int n = static_cast<int>(selected.size());
+    const QString what = n > 1 ? QStringLiteral("%1 items").arg(n) : MemCorvaneList->Text(selected.first().row(), ecDescription);
+    if (!MessageService::AskOkCancel(this, QStringLiteral("Delete %1. Are you sure?").arg(what)))
+        return;
+    struct Target {
+        QPointer<TfmCorvaneVisual> Panel;
+        int Id;
+        QString Mac;
+    };
+    std::vector<Target> targets;
+    for (const QModelIndex& index : selected) {
+        TfmCorvaneVisual* panel = RowPanel(index.row());
+        targets.push_back({panel, panel ? panel->IdCorvaneDDBB : 0, MemCorvaneList->Text(index.row(), ecMAC)});
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Deleting = n > 1;
+    const QSqlDatabase db = FConnection->DDBBAccess();
+    try {
+        for (int i = n - 1; i >= 0; --i) {
+            const Target& target = targets[static_cast<size_t>(i)];
+            if (!target.Mac.isEmpty()) {
+                DeletebyMAC(db, target.Mac);
+                DeleteGroupbyMAC(db, target.Mac);
+            }
+            if (target.Id > 0 && FList) {
+                FList->BulkRemoving = i > 0;
+                FList->DeleteDevice(target.Id);
+            }
+        }
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+    }
+    if (FList)
+        FList->BulkRemoving = false;
+    Deleting = false;
+    RefreshList();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmNewCorvane01::BGroupsClick()
+{
+    TfmGroups editor(FConnection->DDBBAccess(), this);
+    editor.exec();
+}
+
+void TfmNewCorvane01::closeEvent(QCloseEvent* Event)
+{
+    QDialog::closeEvent(Event);
+    if (Event->isAccepted() && OnClose)
+        OnClose(this);
+}
+
+// ---- the add dialog
+
+TfmNewCorvane::TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
+                             TCorvaneBrisalVisualList* List, QWidget* Parent)
+    : QDialog(Parent, Qt::Window | Qt::WindowCloseButtonHint)
+    , FPanelArea(PanelArea)
+    , FConnection(Connection)
+    , FList(List)
+{
+    setObjectName(QStringLiteral("fmNewCorvane"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    whiteWindow(this);
+    PingTest = [](const QString& address) { return PingHost(address, false); };
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(header(InstallationName, this, QStringLiteral("LProjectName")), 0, 0, 1, 3);
+    layout->addWidget(plainLabel(QStringLiteral("Add NEW equipment to installation:"), this), 1, 0, 1, 3);
+    EDesc = new QLineEdit(this);
+    EDesc->setObjectName(QStringLiteral("EDesc"));
+    EDesc->setMaxLength(30);
+    EIP = new QLineEdit(this);
+    EIP->setObjectName(QStringLiteral("EIP"));
+    EPort = new QLineEdit(QStringLiteral("4422"), this);
+    EPort->setObjectName(QStringLiteral("EPort"));
+    layout->addWidget(plainLabel(QStringLiteral("Description"), this), 2, 0);
+    layout->addWidget(EDesc, 2, 1, 1, 2);
+    layout->addWidget(plainLabel(QStringLiteral("IP"), this), 3, 0);
+    layout->addWidget(EIP, 3, 1, 1, 2);
+    layout->addWidget(plainLabel(QStringLiteral("Port"), this), 4, 0);
+    layout->addWidget(EPort, 4, 1, 1, 2);
+
+    auto* ping = new QHBoxLayout;
+    B1 = button(QStringLiteral("B1"), QStringLiteral("Ping"), this);
+    IResult = new QLabel(this);
+    IResult->setObjectName(QStringLiteral("IResult"));
+    IResult->setPixmap(PingResultPicture(0).pixmap(16, 16));
+    LPING = plainLabel(QStringLiteral("PING"), this, QStringLiteral("LPING"));
+    ping->addWidget(B1);
+    ping->addWidget(IResult);
+    ping->addWidget(LPING);
+    ping->addStretch();
+    layout->addLayout(ping, 5, 0, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BAdd = button(QStringLiteral("BAdd"), QStringLiteral("Add"), this);
+    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
+    buttons->addWidget(BAdd);
+    buttons->addWidget(BClose);
+    layout->addLayout(buttons, 6, 0, 1, 3);
+
+    TimerPing = new QTimer(this);
+    TimerPing->setObjectName(QStringLiteral("TimerPing"));
+    TimerPing->setInterval(1000);
+    connect(TimerPing, &QTimer::timeout, this, &TfmNewCorvane::TimerPingTimer);
+    connect(B1, &QPushButton::clicked, this, &TfmNewCorvane::B1Click);
+    connect(BAdd, &QPushButton::clicked, this, &TfmNewCorvane::BAddClick);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::close);
+    B1->installEventFilter(this);
+}
+
+void TfmNewCorvane::BAddClick()
+{
+    const QString description = EDesc->text();
+    const QString ip = EIP->text().trimmed();
+    if (description.isEmpty() || ip.isEmpty() || EPort->text().isEmpty()) {
+        MessageService::Inform(this, QStringLiteral("Insert Description, IP and Port."));
+        return;
+    }
+    bool ok = false;
+    const int port = EPort->text().trimmed().toInt(&ok);
+    if (!ok) {
+        MessageService::Inform(this, QStringLiteral("'%1' is not a valid port number.").arg(EPort->text()));
+        return;
+    }
+    if (!IsValidIPv4(ip)) {
+        MessageService::Inform(this, QStringLiteral("'%1' is not a valid IP address.").arg(ip));
+        return;
+    }
+    if (!FList)
+        return;
+    if (TfmCorvaneVisual* existing = FList->GetByHostPort(ip, port)) {
+        const QString name = existing->Database() ? existing->Database()->GetDeviceDescription() : QString();
+        MessageService::Inform(this, QStringLiteral("IP and Port existing: ") + name);
+        return;
+    }
+    try {
+        if (!FList->AddPanel(-1, ip, port, 0))
+            return;
+        TfmCorvaneVisual* panel = FList->GetItem(FList->Count() - 1);
+        TdmDDBBCorvaneBrisal* database = panel->Database();
+        if (panel->MainPanel && FPanelArea)
+            panel->MainPanel->setParent(FPanelArea);
+        PlaceNewEquipmentIcon(FConnection->DDBBAccess(), panel->IdCorvaneDDBB);
+        if (panel->MainPanel && database)
+            panel->MainPanel->move(database->ReadVisualLeft(), database->ReadVisualTop());
+        if (database)
+            database->SetDeviceDescription(description);
+        if (panel->NameLabel)
+            panel->NameLabel->setText(description);
+        if (panel->MainPanel)
+            panel->MainPanel->show();
+        panel->Connect();
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (OnEquipmentAdded)
+        OnEquipmentAdded(this);
+}
+
+void TfmNewCorvane::B1Click()
+{
+    IResult->setPixmap(PingResultPicture(0).pixmap(16, 16));
+    LPING->setText(QStringLiteral("Waiting..."));
+    LPING->setStyleSheet(QStringLiteral("color: black"));
+    TimerPing->start();
+}
+
+void TfmNewCorvane::TimerPingTimer()
+{
+    TimerPing->stop();
+    // The echo waits up to two seconds: it runs beside the window, never in it.
+    auto result = std::make_shared<quint8>(1);
+    const QString address = EIP->text().trimmed();
+    auto test = PingTest;
+    QThread* worker = QThread::create([result, address, test] { *result = test ? test(address) : 1; });
+    connect(worker, &QThread::finished, this, [this, result] { ShowPingResult(*result); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void TfmNewCorvane::ShowPingResult(quint8 Result)
+{
+    const bool online = Result == 0;
+    IResult->setPixmap(PingResultPicture(online ? 1 : 2).pixmap(16, 16));
+    LPING->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+    LPING->setStyleSheet(online ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+}
+
+bool TfmNewCorvane::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == B1 && Event->type() == QEvent::Enter && !FHint) {
+        FHint = new QLabel(QStringLiteral("Address must be defined \r\nin Ethernet module 1/2 of \r\nthe equipment."), this,
+                           Qt::ToolTip | Qt::FramelessWindowHint);
+        FHint->setObjectName(QStringLiteral("fmNewCorvaneInfo"));
+        FHint->setTextFormat(Qt::PlainText);
+        FHint->setStyleSheet(QStringLiteral("background: #ffffe1; padding: 4px"));
+        FHint->move(QCursor::pos() + QPoint(8, 8));
+        FHint->show();
+    } else if (Watched == B1 && Event->type() == QEvent::Leave && FHint) {
+        delete FHint.data();
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TfmNewCorvane::closeEvent(QCloseEvent* Event)
+{
+    QDialog::closeEvent(Event);
+    if (Event->isAccepted() && OnClose)
+        OnClose(this);
+}
+
+// ---- the edit dialog
+
+TfmEditCorvane::TfmEditCorvane(int IdCorvaneDDBB, const QString& Mac, const QString& Description, const QString& Address,
+                               const QString& InstallationName, TdmADOConnection* Connection,
+                               TCorvaneBrisalVisualList* List, QWidget* Parent)
+    : QDialog(Parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+    , FIdCorvaneDDBB(IdCorvaneDDBB)
+    , FMac(Mac)
+    , FConnection(Connection)
+    , FList(List)
+{
+    setObjectName(QStringLiteral("fmEditCorvane"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(header(InstallationName, this, QStringLiteral("LProjectName")), 0, 0, 1, 2);
+    layout->addWidget(plainLabel(QStringLiteral("Change description."), this), 1, 0, 1, 2);
+    layout->addWidget(plainLabel(QStringLiteral("Description"), this), 2, 0);
+    EDesc = new QLineEdit(Description, this);
+    EDesc->setObjectName(QStringLiteral("EDesc"));
+    EDesc->setMaxLength(30);
+    layout->addWidget(EDesc, 2, 1);
+    LIP = plainLabel(Address, this, QStringLiteral("LIP"));
+    layout->addWidget(LIP, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BAdd = button(QStringLiteral("BAdd"), QStringLiteral("Save"), this);
+    BClose = button(QStringLiteral("BClose"), QStringLiteral("Cancel"), this);
+    buttons->addWidget(BAdd);
+    buttons->addWidget(BClose);
+    layout->addLayout(buttons, 4, 0, 1, 2);
+    connect(BAdd, &QPushButton::clicked, this, &TfmEditCorvane::BAddClick);
+    connect(EDesc, &QLineEdit::returnPressed, this, &TfmEditCorvane::BAddClick);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfmEditCorvane::BAddClick()
+{
+    const QString description = EDesc->text();
+    if (description.isEmpty())
+        return;
+    const QString used = QStringLiteral("An existing Corvane device is used the inserted Description");
+    try {
+        if (FList && FList->IsDescriptionUsed(FIdCorvaneDDBB, description)) {
+            MessageService::Inform(this, used);
+            return;
+        }
+        if (CheckMACName(FConnection->DDBBAccess(), description, FMac)) {
+            MessageService::Inform(this, used);
+            return;
+        }
+        TfmCorvaneVisual* panel = FIdCorvaneDDBB > 0 && FList ? FList->GetByDeviceId(FIdCorvaneDDBB) : nullptr;
+        if (panel && panel->Database())
+            panel->Database()->SetDeviceDescription(description);
+        else
+            UpdateMACName(FConnection->DDBBAccess(), description, FMac);
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    close();
+}
+
+void TfmEditCorvane::closeEvent(QCloseEvent* Event)
+{
+    QDialog::closeEvent(Event);
+    if (Event->isAccepted() && OnClose)
+        OnClose(this);
+}

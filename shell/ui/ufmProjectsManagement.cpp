@@ -1,0 +1,304 @@
+#include "shell/ui/ufmProjectsManagement.h"
+
+#include "device/ui/uMessageService.h"
+#include "protocol/uCorvaneBrisalClassesRecords.h"
+#include "shell/uInstallations.h"
+#include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace corvane;
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+
+QLabel* plainLabel(const QString& Text, QWidget* Parent)
+{
+    auto* label = new QLabel(Text, Parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent, const QString& Hint = {})
+{
+    auto* b = new QPushButton(Text, Parent);
+    b->setObjectName(Name);
+    b->setToolTip(Hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfmProjectsManagement::TfmProjectsManagement(TdmADOProjects* Projects, TdmADOConnection* Open, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , FProjects(Projects)
+    , FOpen(Open)
+{
+    setObjectName(QStringLiteral("fmProjectsManagement"));
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(plainLabel(QStringLiteral("Installations list defined"), this));
+    layout->addWidget(plainLabel(
+        QStringLiteral("Use the list below for editing o erasing installations.\r\nSelect active installation "), this));
+
+    auto* tools = new QHBoxLayout;
+    B3 = button(QStringLiteral("B3"), QStringLiteral("+"), this, QStringLiteral("Create a NEW installation"));
+    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("E"), this, QStringLiteral("EDIT selected installation"));
+    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("-"), this, QStringLiteral("DELETE selected installation"));
+    BCopy = button(QStringLiteral("BCopy"), QStringLiteral("C"), this, QStringLiteral("COPY installation"));
+    for (QPushButton* b : {B3, BEdit, BDelete, BCopy}) {
+        b->setFixedWidth(32);
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    ListViewProjects = new QTreeWidget(this);
+    ListViewProjects->setObjectName(QStringLiteral("ListViewProjects"));
+    ListViewProjects->setRootIsDecorated(false);
+    ListViewProjects->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListViewProjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListViewProjects->setHeaderLabels({QString(), QStringLiteral("Installation"), QStringLiteral("Audio Codecs")});
+    ListViewProjects->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    ListViewProjects->setColumnWidth(0, 16);
+    ListViewProjects->setColumnWidth(1, 220);
+    layout->addWidget(ListViewProjects);
+
+    LSelectedInstall = plainLabel(QString(), this);
+    LSelectedInstall->setObjectName(QStringLiteral("LSelectedInstall"));
+    layout->addWidget(LSelectedInstall);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    BSelect = button(QStringLiteral("BSelect"), QStringLiteral("Select"), this);
+    B2 = button(QStringLiteral("B2"), QStringLiteral("Close"), this);
+    bottom->addWidget(BSelect);
+    bottom->addWidget(B2);
+    layout->addLayout(bottom);
+    resize(420, 380);
+
+    connect(ListViewProjects, &QTreeWidget::itemSelectionChanged, this, &TfmProjectsManagement::SelectionChanged);
+    connect(ListViewProjects, &QTreeWidget::itemDoubleClicked, this, [this] { BSelectClick(); });
+    connect(BSelect, &QPushButton::clicked, this, &TfmProjectsManagement::BSelectClick);
+    connect(B2, &QPushButton::clicked, this, &QDialog::close);
+    connect(B3, &QPushButton::clicked, this, &TfmProjectsManagement::B3Click);
+    connect(BCopy, &QPushButton::clicked, this, &TfmProjectsManagement::BCopyClick);
+    connect(BDelete, &QPushButton::clicked, this, &TfmProjectsManagement::BDeleteClick);
+    // "E" has no action of its own.
+
+    FillList();
+}
+
+void TfmProjectsManagement::FillList()
+{
+    BCopy->setEnabled(false);
+    BSelect->setEnabled(false);
+    ListViewProjects->clear();
+    TProjectList projects;
+    try {
+        // The counts read the files through connections of their own.
+        if (FOpen && FOpen->Connected())
+            FlushWrites(FOpen->DDBBAccess());
+        FProjects->GetProjects(projects);
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+    }
+    for (int i = 0; i < projects.Count(); ++i) {
+        const TProject* project = projects.GetItem(i);
+        auto* item = new QTreeWidgetItem(ListViewProjects);
+        item->setText(1, project->Description);
+        item->setText(2, InstallationDeviceCountText(project->Description));
+        item->setTextAlignment(2, Qt::AlignCenter);
+        item->setData(0, kIdRole, project->IdProject);
+        BCopy->setEnabled(true);
+    }
+    SelectionChanged();
+}
+
+void TfmProjectsManagement::SelectionChanged()
+{
+    QTreeWidgetItem* item = ListViewProjects->currentItem();
+    const bool selected = item && item->isSelected();
+    QPalette palette = LSelectedInstall->palette();
+    if (selected) {
+        LSelectedInstall->setText(QStringLiteral("Selected Installation: ") + item->text(1));
+        palette.setColor(QPalette::WindowText, Qt::black);
+    } else {
+        LSelectedInstall->setText(QStringLiteral("No installation selected"));
+        palette.setColor(QPalette::WindowText, Qt::gray);
+    }
+    LSelectedInstall->setPalette(palette);
+    BEdit->setEnabled(selected);
+    BDelete->setEnabled(selected);
+    BSelect->setEnabled(selected);
+}
+
+void TfmProjectsManagement::BSelectClick()
+{
+    QTreeWidgetItem* item = ListViewProjects->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    hide();
+    for (QPushButton* b : {BSelect, B2, B3, BEdit, BDelete, BCopy})
+        b->setEnabled(false);
+    const int id = item->data(0, kIdRole).toInt();
+    if (OnInstallationSelected)
+        OnInstallationSelected(id);
+    close();
+}
+
+void TfmProjectsManagement::BDeleteClick()
+{
+    QTreeWidgetItem* item = ListViewProjects->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int id = item->data(0, kIdRole).toInt();
+    const QString name = item->text(1);
+    if (id == FProjects->LastOpenIdProject) {
+        MessageService::Inform(this, QStringLiteral("Installation currently open. Can not perform action."));
+        return;
+    }
+    if (!MessageService::AskOkCancel(
+            this, QStringLiteral("Selected installation (") + name + QStringLiteral(") will be deleted. Are you sure?")))
+        return;
+    try {
+        if (DeleteInstallation(*FProjects, id, name) == TInstallationDelete::Deleted)
+            FillList();
+    } catch (const std::exception& e) {
+        MessageService::Inform(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmProjectsManagement::B3Click()
+{
+    TfmProjectsManagementNew dialog(FProjects, this);
+    dialog.exec();
+    FillList();
+}
+
+void TfmProjectsManagement::BCopyClick()
+{
+    TfmProjectsManagementCopy dialog(FProjects, FOpen, this);
+    dialog.exec();
+    FillList();
+}
+
+void TfmProjectsManagement::closeEvent(QCloseEvent* Event)
+{
+    QDialog::closeEvent(Event);
+    if (Event->isAccepted() && OnClose)
+        OnClose(this);
+}
+
+namespace {
+
+// Frame shared by the New and Copy dialogs: labels, an edit, OK and Cancel.
+void buildNameDialog(QDialog* Dialog, QGridLayout*& Grid, QLineEdit*& Edit, QPushButton*& Ok, QPushButton*& Cancel)
+{
+    Dialog->setWindowTitle(QStringLiteral("ControlCORVANE"));
+    Dialog->setModal(true);
+    auto* layout = new QVBoxLayout(Dialog);
+    Grid = new QGridLayout;
+    layout->addLayout(Grid);
+    Edit = new QLineEdit(Dialog);
+    Edit->setObjectName(QStringLiteral("e1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Ok = button(QStringLiteral("B1"), QStringLiteral("OK"), Dialog);
+    Cancel = button(QStringLiteral("B2"), QStringLiteral("Cancel"), Dialog);
+    buttons->addWidget(Ok);
+    buttons->addWidget(Cancel);
+    layout->addLayout(buttons);
+    QObject::connect(Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+}
+
+} // namespace
+
+TfmProjectsManagementNew::TfmProjectsManagementNew(TdmADOProjects* Projects, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , FProjects(Projects)
+{
+    setObjectName(QStringLiteral("fmProjectsManagementNew"));
+    QGridLayout* grid = nullptr;
+    buildNameDialog(this, grid, e1, B1, B2);
+    grid->addWidget(plainLabel(QStringLiteral("NEW installation description"), this), 0, 0);
+    grid->addWidget(plainLabel(QStringLiteral("Insert description"), this), 1, 0);
+    grid->addWidget(e1, 2, 0);
+    connect(B1, &QPushButton::clicked, this, &TfmProjectsManagementNew::B1Click);
+    connect(e1, &QLineEdit::returnPressed, this, &TfmProjectsManagementNew::B1Click);
+}
+
+void TfmProjectsManagementNew::B1Click()
+{
+    const QString name = e1->text();
+    if (name.isEmpty())
+        return;
+    const QString error = CreateInstallation(*FProjects, name);
+    if (!error.isEmpty()) {
+        MessageService::Inform(this, error);
+        return;
+    }
+    accept();
+}
+
+TfmProjectsManagementCopy::TfmProjectsManagementCopy(TdmADOProjects* Projects, TdmADOConnection* Open, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , FProjects(Projects)
+    , FOpen(Open)
+{
+    setObjectName(QStringLiteral("fmProjectsManagementCopy"));
+    QGridLayout* grid = nullptr;
+    buildNameDialog(this, grid, e1, B1, B2);
+    C1 = new QComboBox(this);
+    C1->setObjectName(QStringLiteral("C1"));
+    C1->setMaxVisibleItems(30);
+    grid->addWidget(plainLabel(QStringLiteral("COPY Installation"), this), 0, 0);
+    grid->addWidget(plainLabel(QStringLiteral("Select installation to copy:"), this), 1, 0);
+    grid->addWidget(C1, 2, 0);
+    grid->addWidget(plainLabel(QStringLiteral("New installation description"), this), 3, 0);
+    grid->addWidget(e1, 4, 0);
+    TProjectList projects;
+    try {
+        FProjects->GetProjects(projects);
+    } catch (const std::exception&) {
+    }
+    QStringList names;
+    for (int i = 0; i < projects.Count(); ++i)
+        names << projects.GetItem(i)->Description;
+    names.sort(Qt::CaseInsensitive);
+    C1->addItems(names);
+    if (!names.isEmpty())
+        C1->setCurrentIndex(0);
+    connect(B1, &QPushButton::clicked, this, &TfmProjectsManagementCopy::B1Click);
+    connect(e1, &QLineEdit::returnPressed, this, &TfmProjectsManagementCopy::B1Click);
+}
+
+void TfmProjectsManagementCopy::B1Click()
+{
+    const QString name = e1->text();
+    if (name.isEmpty() || C1->currentIndex() < 0)
+        return;
+    const QString error = CopyInstallation(*FProjects, FOpen, C1->currentText(), name);
+    if (!error.isEmpty()) {
+        MessageService::Inform(this, error);
+        return;
+    }
+    accept();
+}

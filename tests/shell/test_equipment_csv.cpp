@@ -1,0 +1,223 @@
+#include "shell/AdminFixture.h"
+#include "shell/uEquipmentCsv.h"
+#include "shell/ui/uRowsTableModel.h"
+#include "shell/ui/ufmEquipmentFiles.h"
+#include "device/ui/ufmAssigName.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
+{
+    QStringList out;
+    QSqlQuery q = RunSql(db, sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        out << row.join('|');
+    }
+    return out;
+}
+
+std::function<bool(const QString&)> existing(const QStringList& addresses)
+{
+    return [addresses](const QString& ip) { return addresses.contains(ip); };
+}
+
+struct ExpectedRow {
+    QString IP;
+    int Port;
+    QString Description;
+    QString MAC;
+    int Status;
+};
+
+void expectRows(const TImportResult& result, const std::vector<ExpectedRow>& expected)
+{
+    ASSERT_EQ(result.Rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.Rows[i].IP, expected[i].IP);
+        EXPECT_EQ(result.Rows[i].Port, expected[i].Port);
+        EXPECT_EQ(result.Rows[i].Description, expected[i].Description);
+        EXPECT_EQ(result.Rows[i].MAC, expected[i].MAC);
+        EXPECT_EQ(result.Rows[i].Status, expected[i].Status);
+    }
+}
+
+} // namespace
+
+TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
+{
+    addRow(QStringLiteral("Studio A"), 4422, true, 1, QStringLiteral("10.0.0.1"), QStringLiteral("00AA"));
+    addRow(QStringLiteral("Zürich;\"2\""), 5000, true, 1, QStringLiteral("10.0.0.2"), QStringLiteral("00BB"));
+    addRow(QStringLiteral("NoMac"), 4422, true, 1, QStringLiteral("10.0.0.3"));
+    module->SetMacName(QStringLiteral("Old unit"), QStringLiteral("00CC"));
+    module->SetMacName(QStringLiteral("Studio A"), QStringLiteral("00AA"));
+
+    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(db()));
+    QByteArray expected = "IP;Port;Description;MAC\r\n"
+                          "0.0.0.0;0;\"Old unit\";00CC\r\n"
+                          "10.0.0.1;4422;\"Studio A\";00AA\r\n"
+                          "0.0.0.0;5000;\"Z\xfcrich;\"\"2\"\"\";00BB\r\n"
+                          "10.0.0.3;4422;NoMac;\r\n";
+    EXPECT_EQ(bytes, expected);
+
+    // The window writes the same bytes to the file chosen.
+    const QString path = folder.path("export.csv");
+    FileDialogService::SetResponder([&](bool save, const QString& filter) {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(filter, "CSV files (*.csv)|*.csv");
+        return path;
+    });
+    TfmSaveFileIPs window(module.get());
+    window.FillList(db());
+    EXPECT_EQ(window.Rows->rowCount(), 4);
+    window.show();
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+}
+
+TEST(EquipmentCsvLines, QuotedAndPlainLinesSplitAsTheFileRuleSays)
+{
+    struct Case {
+        QString line;
+        QChar sep;
+        QStringList fields;
+    } cases[] = {
+        {"10.0.0.1;4422;Studio A;", ';', {"10.0.0.1", "4422", "Studio A", ""}},
+        {"10.0.0.1, 4422 ,x", ',', {"10.0.0.1", " 4422 ", "x"}},
+        {"\"10.0.0.1\";4422;\"Studio \"\"A\"\"\";00AA", ';', {"10.0.0.1", "4422", "Studio \"A\"", "00AA"}},
+        {"  \"a;b\" ; c d;", ';', {"a;b", "c", "d", ""}},
+        {"\"x\";;\"y\"", ';', {"x", "", "y"}},
+        {"\"open", ';', {"open"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(SplitCsvLine(c.line, c.sep), c.fields);
+    }
+    EXPECT_EQ(SplitCsvFileLines("a\r\nb\nc\rd\r\n"), QStringList({"a", "b", "c", "d"}));
+}
+
+TEST(EquipmentCsvRead, TheThreeVariantsWithTheirStatuses)
+{
+    // Four columns, as the export writes them: port 4422 rows are devices, others names.
+    TImportResult four = ReadEquipmentCsv("IP;Port;Description;MAC\r\n"
+                                          "0.0.0.0;0;\"Old unit\";00CC\r\n"
+                                          "10.0.0.1;4422;\"Studio A\";00AA\r\n"
+                                          "10.0.0.9;abc;;\r\n"
+                                          "10.0.0.300;4422;Bad;\r\n"
+                                          "10.0.0;4422;Short;\r\n"
+                                          "10.0.0.5;4422;Taken;00DD\r\n",
+                                          existing({"10.0.0.5"}));
+    EXPECT_EQ(four.Variant, TCsvVariant::FourColumns);
+    EXPECT_TRUE(four.CanInsert());
+    expectRows(four, {{"0.0.0.0", 0, "Old unit", "00CC", isOffLine},
+                      {"10.0.0.1", 4422, "Studio A", "00AA", isOk},
+                      {"10.0.0.9", 4422, "", "", isNoDescription},
+                      {"10.0.0.5", 4422, "Taken", "00DD", isDuplicateIP}});
+    EXPECT_EQ(ImportStatusText(isNoDescription), "Descrption is Null.");
+
+    // Three columns, ',' and a lower-case header in another order: values still by position;
+    // "0.0.0.0" is an address here.
+    TImportResult three = ReadEquipmentCsv("description,port,ip\n0.0.0.0,4500,Zero\n10.0.0.2,4422,Two\n", existing({}));
+    EXPECT_EQ(three.Variant, TCsvVariant::ThreeColumns);
+    expectRows(three, {{"0.0.0.0", 4500, "Zero", "", isOk}, {"10.0.0.2", 4422, "Two", "", isOk}});
+
+    // A plain list of addresses: port 4422, no description, never insertable.
+    TImportResult list = ReadEquipmentCsv("10.0.0.7\r\nnot an address\r\n10.0.0.5\r\n", existing({"10.0.0.5"}));
+    EXPECT_EQ(list.Variant, TCsvVariant::AddressList);
+    EXPECT_FALSE(list.CanInsert());
+    expectRows(list, {{"10.0.0.7", 4422, "", "", isNoDescription}, {"10.0.0.5", 4422, "", "", isDuplicateIP}});
+}
+
+TEST(EquipmentCsvRead, BadHeadersShortLinesAndWordsForNumbersStopTheReading)
+{
+    TImportResult header = ReadEquipmentCsv("IP;Port;Name;MAC\r\n10.0.0.1;4422;x;y\r\n", existing({}));
+    EXPECT_TRUE(header.WrongHeader);
+    EXPECT_TRUE(header.Rows.empty());
+    EXPECT_FALSE(header.CanInsert());
+
+    TImportResult shortLine = ReadEquipmentCsv("IP;Port;Description;MAC\r\n10.0.0.1;4422;A;1\r\n10.0.0.2;4422;B\r\n"
+                                               "10.0.0.3;4422;C;3\r\n",
+                                               existing({}));
+    EXPECT_EQ(shortLine.Rows.size(), 1u);
+    EXPECT_FALSE(shortLine.Error.isEmpty());
+    EXPECT_FALSE(shortLine.CanInsert());
+
+    TImportResult words = ReadEquipmentCsv("IP;Port;Description\r\n10.0.0.1;4422;A\r\nten.0.0.1;4422;B\r\n", existing({}));
+    EXPECT_EQ(words.Rows.size(), 1u);
+    EXPECT_FALSE(words.Error.isEmpty());
+}
+
+TEST_F(AdminTest, ImportInsertsDevicesAndNamesAsksForMissingNamesAndRestarts)
+{
+    addRow(QStringLiteral("Studio A"), 4422, true, 1, QStringLiteral("10.0.0.1"));
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    const QString path = folder.path("in.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("IP;Port;Description;MAC\r\n"
+                   "10.0.0.1;4422;Again;\r\n"            // duplicate address
+                   "0.0.0.0;0;\"Old unit\";00CC\r\n"     // a name
+                   "10.0.0.2;4500;\"studio a\";\r\n"     // a used description: asked
+                   "10.0.0.3;4422;;\r\n"                 // no description: asked
+                   "10.0.0.4;4422;\"O'Brien; \xc9\";\r\n"); // Latin-1
+    }
+    FileDialogService::SetResponder([&](bool save, const QString&) { return save ? QString() : path; });
+    QTest::mouseClick(window.B1, Qt::LeftButton);
+    ASSERT_EQ(window.Rows->rowCount(), 5);
+    EXPECT_EQ(window.Rows->Text(0, 4), "Duplicate IP.");
+    EXPECT_EQ(window.Rows->Text(1, 4), "OffLine");
+    EXPECT_EQ(window.Rows->Text(3, 4), "Descrption is Null.");
+    EXPECT_TRUE(window.BInclude->isEnabled());
+
+    QStringList proposed;
+    std::function<void(QWidget*)> name = [&](QWidget* w) {
+        auto* prompt = qobject_cast<TfmAssigName*>(w);
+        ASSERT_NE(prompt, nullptr);
+        auto* edit = prompt->findChild<QLineEdit*>();
+        proposed << edit->text();
+        edit->setText(proposed.size() == 1 ? QStringLiteral("Second") : QStringLiteral("Third"));
+        prompt->B1Click();
+        if (proposed.size() == 1)
+            onNextModal(name);
+    };
+    onNextModal(name);
+    const int maxId = module->GetMaxId();
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    EXPECT_TRUE(window.Changed);
+    EXPECT_EQ(proposed, QStringList({QStringLiteral("Test %1").arg(maxId, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("Test %1").arg(maxId + 1, 2, 10, QLatin1Char('0'))}));
+    EXPECT_EQ(rowsOf(db(), "SELECT IP, Port, Description FROM CORVANELIST ORDER BY IdCorvaneDDBB"),
+              QStringList({"10.0.0.1|4422|Studio A", "10.0.0.2|4500|Second", "10.0.0.3|4422|Third",
+                           QString::fromUtf8("10.0.0.4|4422|O'Brien; É")}));
+    EXPECT_EQ(module->GetMacName(QStringLiteral("00CC")), QStringLiteral("Old unit"));
+}
+
+TEST_F(AdminTest, ImportOfAWrongHeaderSaysSoAndInsertsNothing)
+{
+    TfmLoadFileIPs window(module.get());
+    window.ReadFile("Name;IP;Address\r\n10.0.0.1;4422;x\r\n");
+    EXPECT_EQ(messages, QStringList({"Wrong CSV file format.\r\nPlease check CSV file."}));
+    EXPECT_EQ(window.Rows->rowCount(), 0);
+    EXPECT_FALSE(window.BInclude->isEnabled());
+    window.ReadFile("10.0.0.8\r\n");
+    EXPECT_EQ(window.Rows->rowCount(), 1);
+    EXPECT_FALSE(window.BInclude->isEnabled());
+    QTest::mouseClick(window.BClose, Qt::LeftButton);
+    EXPECT_FALSE(window.Changed);
+}
