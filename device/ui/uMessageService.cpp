@@ -11,12 +11,13 @@ MessageService::Responder& Current()
     return responder;
 }
 
-bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok)
+bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok,
+          QMessageBox::StandardButton No = QMessageBox::Cancel)
 {
     if (const auto& responder = Current())
         return responder(Text, Question);
     QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
-                    Question ? Yes | QMessageBox::Cancel : QMessageBox::Ok, Parent);
+                    Question ? Yes | No : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == (Question ? Yes : QMessageBox::Ok);
 }
@@ -31,6 +32,11 @@ bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return 
 bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
 {
     return Show(Parent, Text, true, QMessageBox::Yes);
+}
+
+bool MessageService::AskYesNo(QWidget* Parent, const QString& Text)
+{
+    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::No);
 }
 
 } // namespace corvane
