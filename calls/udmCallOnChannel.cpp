@@ -1,5 +1,7 @@
 #include "calls/udmCallOnChannel.h"
 
+#include "calls/ui/ufmCallOnChannel.h"
+
 #include "device/uDeviceDirectory.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
@@ -13,6 +15,7 @@ Q_LOGGING_CATEGORY(lcDispatcher, "corvane.calls")
 
 TdmCallOnChannel::TdmCallOnChannel(QObject* Owner, TdmADOProjects* Projects, corvane::TDeviceDirectory& Devices)
     : QObject(Owner)
+    , CallDialogFactory(corvane::MakeCallDialog)
     , m_projects(Projects)
     , m_devices(Devices)
 {

@@ -41,7 +41,7 @@ public:
     // The open call dialog, or none.
     TCallDialogPort* CallDialog() const;
 
-    // Makes the call dialog; while unset the dialog does not open.
+    // Makes the call dialog (the program's call dialog unless replaced); while unset the dialog does not open.
     TCallDialogFactory CallDialogFactory;
     // When set, replaces the sending of the call command.
     std::function<void(int IdCorvaneDDBB, int Channel, const QString& Destination)> OnCallOverride;

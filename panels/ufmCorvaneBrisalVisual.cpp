@@ -1,6 +1,7 @@
 #include "panels/ufmCorvaneBrisalVisual.h"
 
-#include "config/ufmCorvaneConfiguration02.h"
+#include "config/uGeneralWindows.h"
+#include "config/ufmCorvaneConfiguration.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
 
@@ -611,7 +612,9 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
     OpenChild(General, ui->BGeneral, [this]() -> QWidget* {
         if (!Device)
             return nullptr;
-        auto* window = new TfmCorvaneConfiguration02(this, Device);
+        auto* window = qobject_cast<TfmCorvaneConfiguration*>(corvane::config::CreateGeneralWindow(this, Device));
+        if (!window)
+            return nullptr;
         window->OnDialogClosed = [this](QObject* sender) { ChildFormClosed(sender); };
         window->SubscribeToDevice();
         window->RedrawSignalFlow();

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     corvane::RegisterDemoSimulator();
     TfmPing::Install();
     TfmMain main;
-    main.show();
+    // Other windows (a notice, a pop-up) may still be open when the main window has closed.
+    QObject::connect(&main, &TfmMain::ProgramEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    main.showMaximized();
     return app.exec();
 }

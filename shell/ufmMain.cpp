@@ -1,12 +1,1031 @@
 #include "shell/ufmMain.h"
 
+#include "protocol/uCorvaneBrisalClassesAudio.h"
+#include "protocol/uCorvaneBrisalConstQwp.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uProgramPaths.h"
+#include "shell/uEventsListModel.h"
+#include "shell/uRegEventBuilders.h"
+#include "shell/ufmEventsInfoExceed.h"
+#include "shell/ufmFirstExecution.h"
+#include "shell/ufmProgressControl.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+#include "storage/udmBooks.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmDataSettings.h"
+#include "storage/udmProfiles.h"
+#include "device/uTCorvane.h"
+#include "calls/uCallErrorInfoList.h"
+#include "calls/uDemoCallControl.h"
+#include "calls/uPanelListDevices.h"
+#include "calls/udmCallOnChannel.h"
+#include "calls/ui/ufmCallIncomingGeneral.h"
+#include "device/udmServerTCPIP.h"
+#include "device/ui/uMessageService.h"
+#include "device/ui/ufmAssigName.h"
+#include "device/ui/ufmAutoDiscovering.h"
+#include "device/ui/ufmDemoControlConnectionList.h"
+#include "device/ui/ufmServerTCPIP.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/uInboundPanelAdapter.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalClassesChannels.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "ui_ufmMain.h"
+
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTime>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <exception>
+
+using namespace corvane;
+
+TdmADOConnection* dmADOConnection = nullptr;
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+const QString kLog = QStringLiteral("LOG");
+const QString kTitle = QStringLiteral("QVK ControlCORVANE");
+const QString kTotal = QStringLiteral("Total AudioCodec = ");
+
+QCursor& programCursor()
+{
+    static QCursor cursor(Qt::CrossCursor);
+    return cursor;
+}
+} // namespace
+
+namespace {
+// The "Incoming calls" button's picture: grey at rest, red while calls wait and it blinks.
+QIcon IncomingCallsPicture(bool Lit)
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Lit ? QColor(220, 30, 30) : QColor(150, 150, 150));
+    p.drawEllipse(2, 2, 10, 10);
+    return QIcon(pm);
+}
+} // namespace
+
+template <typename F> void TfmMain::Guarded(const char* Step, F&& Work)
+{
+    try {
+        Work();
+    } catch (const std::exception& e) {
+        qWarning("Main window: %s failed: %s", Step, e.what());
+    } catch (...) {
+        qWarning("Main window: %s failed", Step);
+    }
+}
 
 TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TfmMain>())
 {
-    setWindowTitle(QApplication::applicationDisplayName());
-    resize(1024, 700);
+    ui->setupUi(this);
+    FEvents = new TEventsListModel(this);
+    ui->ListEvents->setModel(FEvents);
+    ui->ListEvents->setIconSize(QSize(12, 12));
+    for (int c = 0; c < TEventsListModel::ColumnCount; ++c)
+        ui->ListEvents->setColumnWidth(c, TEventsListModel::ColumnWidth(c));
+    ui->ListEvents->horizontalHeader()->setStretchLastSection(true);
+    ui->ListEvents->verticalHeader()->setDefaultSectionSize(18);
+    // A palette, not a style sheet: a sheet here would restyle every panel inside.
+    PaintPanelArea();
+    ui->PanelBody->setWidgetResizable(true);
+    // The dock holds the connection list, which is not built yet.
+    ui->PanelLeftMain->hide();
+
+    // Status bar: total, activity lamp, clock, demonstration mode.
+    LTotalCorvane = new QLabel(this);
+    LTotalCorvane->setObjectName(QStringLiteral("LTotalCorvane"));
+    LTotalCorvane->setTextFormat(Qt::PlainText);
+    ui->PanelBottom->addWidget(LTotalCorvane, 1);
+    PActivity = new QLabel(QStringLiteral("Activity"), this);
+    PActivity->setObjectName(QStringLiteral("PActivity"));
+    PActivity->setStyleSheet(QStringLiteral("background: #20a040; color: white; padding: 0 8px;"));
+    PActivity->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(PActivity);
+    PanelDemonstrationMode = new QLabel(QStringLiteral("Demonstration mode"), this);
+    PanelDemonstrationMode->setObjectName(QStringLiteral("PanelDemonstrationMode"));
+    PanelDemonstrationMode->setStyleSheet(QStringLiteral("background: red; color: white; padding: 0 8px;"));
+    PanelDemonstrationMode->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(PanelDemonstrationMode);
+    LTime = new QLabel(this);
+    LTime->setObjectName(QStringLiteral("LTime"));
+    LTime->setVisible(false);
+    ui->PanelBottom->addPermanentWidget(LTime);
+
+    TimerInitAPP = new QTimer(this);
+    TimerInitAPP->setSingleShot(true);
+    TimerInitAPP->setInterval(300);
+    connect(TimerInitAPP, &QTimer::timeout, this, &TfmMain::TimerInitAPPTimer);
+    TimerClock = new QTimer(this);
+    TimerClock->setInterval(1000);
+    connect(TimerClock, &QTimer::timeout, this, &TfmMain::ShowTime);
+    TimerActivity = new QTimer(this);
+    TimerActivity->setSingleShot(true);
+    TimerActivity->setInterval(2000);
+    connect(TimerActivity, &QTimer::timeout, this, [this] { PActivity->hide(); });
+    TimerDemo = new QTimer(this);
+    TimerDemo->setInterval(250);
+    connect(TimerDemo, &QTimer::timeout, this, &TfmMain::TimerDemoTimer);
+
+    connect(ui->Close1, &QAction::triggered, this, &TfmMain::Close1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui->BClose, &QAction::triggered, this, &QWidget::close);
+    connect(ui->BEventList, &QAction::triggered, this, &TfmMain::BEventListClick);
+    connect(ui->BIncomingCalls, &QAction::triggered, this, &TfmMain::ShowIncomingCalls);
+    ui->BIncomingCalls->setIcon(IncomingCallsPicture(false));
+    connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
+    connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
+
+    FormCreate();
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain()
+{
+    if (!FClosing)
+        FreeAllChildren();
+}
+
+void TfmMain::FormCreate()
+{
+    ShowTime();
+    TimerClock->start();
+    SetMainEnabled(false);
+    ui->pgc1->hide();
+    FDateFormat = GetDateFormatIndicated();
+    FFirstOpen = true;
+    QwpVersion = GetQWPVersion();
+    TimerInitAPP->start();
+    const QString cursorFile = ProgramSubPath(QStringLiteral("img/Cross02.cur"));
+    if (QFileInfo::exists(cursorFile)) {
+        const QPixmap picture(cursorFile);
+        if (!picture.isNull())
+            programCursor() = QCursor(picture);
+    }
+    if (FIni.ReadBool(kGeneral, QStringLiteral("SHOW_EVENT"), true)) {
+        SetEventsPanelHeight(GetIncidencesListHeight());
+    } else {
+        SetEventsPanelHeight(0);
+        ui->BEventList->setEnabled(true);
+    }
+    setWindowTitle(kTitle);
+}
+
+void TfmMain::SetMainEnabled(bool Enabled)
+{
+    // Child windows (progress, dialogs) stay usable while the main window is not.
+    FMainEnabled = Enabled;
+    ui->CentralWidget->setEnabled(Enabled);
+    ui->MainMenu->setEnabled(Enabled);
+    ui->ToolBarMain->setEnabled(Enabled);
+}
+
+void TfmMain::SetEventsPanelHeight(int Height)
+{
+    FEventsHeight = qMax(0, Height);
+    ui->PanelEvents->setFixedHeight(FEventsHeight);
+    ui->PanelEvents->setVisible(FEventsHeight > 0);
+}
+
+void TfmMain::ShowTime()
+{
+    LTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+TfmProgressControl* TfmMain::ProgressWindow() const
+{
+    return fmProgressControl;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfmMain::TimerInitAPPTimer()
+{
+    TimerInitAPP->stop();
+    if (!CheckAppFolders(ProgramDir())) {
+        MessageService::Warn(nullptr,
+                       QStringLiteral("Folder data or data\\wav do not exists.\r\nPlease, recover init data folder."));
+        CloseWithoutQuestion();
+        return;
+    }
+    try {
+        FCallErrors = new TfmCallErrorInfoList(this);
+        FCallErrors->OnChange = [this](TfmCallErrorInfoList*) {
+            // The call errors were cleared: the main window comes back to the front.
+            raise();
+            activateWindow();
+        };
+        FConnection = std::make_unique<TdmADOConnection>();
+        dmADOConnection = FConnection.get();
+        FConnection->OnEquipmentReplaced = [this](const QString& IP, int Port, const QString& NewDescription,
+                                                  const QString& OldDescription) {
+            DoEquipmentReplaced(IP, Port, NewDescription, OldDescription);
+        };
+        FConnection->OnCompactionError = [this](const QString& Text) {
+            // A missing file is told once, by the open's own failure message.
+            if (QFileInfo::exists(TdmADOConnection::InstallationFilePath(FConnection->InstallationName)))
+                MessageService::Warn(nullptr, Text);
+        };
+        FProjects = std::make_unique<TdmADOProjects>();
+        FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
+    } catch (const std::exception& e) {
+        qWarning("Main window: creating the database modules failed: %s", e.what());
+    }
+    if (!FProjects || !FProjects->OpenProjectsDatabase()) {
+        MessageService::Warn(nullptr,
+                       QStringLiteral("A functional error has occurred.\r\nPlease, recover init databases files."));
+        CloseWithoutQuestion();
+        return;
+    }
+    if (FProjects->LastOpenIdProject == -1)
+        RunFirstExecution();
+    else
+        OpenInstallation(FProjects->LastOpenDescription);
+}
+
+void TfmMain::RunFirstExecution()
+{
+    if (FFirstExecution)
+        return;
+    FFirstExecution = new TfmFirstExecution(FProjects.get());
+    FFirstExecution->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(FFirstExecution, &QDialog::finished, this, [this] { FirstExecutionClosed(); });
+    FFirstExecution->open();
+}
+
+void TfmMain::FirstExecutionClosed()
+{
+    TfmFirstExecution* dialog = FFirstExecution;
+    FFirstExecution = nullptr;
+    const bool created = dialog && dialog->Created;
+    if (dialog)
+        dialog->deleteLater();
+    SetMainEnabled(true);
+    if (created)
+        SelectInstallation(FProjects->LastOpenIdProject);
+    else
+        CloseWithoutQuestion();
+}
+
+void TfmMain::SelectInstallation(int IdProject)
+{
+    try {
+        FProjects->SetLastOpenProject(IdProject);
+        const QString name = FProjects->GetProjectName(IdProject);
+        OpenInstallation(name);
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("opening the installation"), &e);
+    }
+}
+
+void TfmMain::OpenInstallation(const QString& Name)
+{
+    try {
+        ui->pgc1->hide();
+        ui->PanelWaiting->show();
+        ui->pgc1->setTabText(0, Name);
+        FInstallationName = Name;
+        FreeInstallationObjects();
+        if (FConnection->Connected())
+            FConnection->Disconnect();
+        if (!FConnection->OpenInstallation(Name)) {
+            // The file stays where it is: only the list forgets it.
+            Guarded("forgetting the installations", [this] { FProjects->ClearProjects(); });
+            MessageService::Warn(nullptr,
+                           QStringLiteral("We are sorry for the inconvenience.\r\n\r\nA functional error has occurred."
+                                          "\r\nNo file found: %1. \r\nInstallation will be initialized. Please reboot "
+                                          "the application.")
+                               .arg(Name));
+            CloseWithoutQuestion();
+            return;
+        }
+        if (FFirstOpen) {
+            FFirstOpen = false;
+            LogComputerEvent(2);
+            TdmBooks::ClearEquipmentContacts(FConnection->DDBBAccess());
+            TdmProfiles::ClearEquipmentProfiles(FConnection->DDBBAccess());
+        }
+        if (GetAvoidAutoDiscovering())
+            LoadEquipment();
+        else
+            StartDiscovery();
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("opening the installation"), &e);
+    }
+}
+
+void TfmMain::StartDiscovery()
+{
+    if (FDiscovery)
+        return;
+    auto* window = new TfmAutoDiscovering(nullptr, FInstallationName, FConnection.get());
+    FDiscovery = window;
+    QPointer<TfmMain> self(this);
+    window->OnDiscoveryFinished = [self](QObject*) {
+        if (self)
+            self->LoadEquipment();
+    };
+    window->OnClose = [self](QObject*) {
+        if (self)
+            self->FDiscovery = nullptr;
+    };
+}
+
+TfmAutoDiscovering* TfmMain::DiscoveryWindow() const
+{
+    return qobject_cast<TfmAutoDiscovering*>(FDiscovery.data());
+}
+
+TfmCallIncomingGeneral* TfmMain::IncomingCallsWindow() const
+{
+    return qobject_cast<TfmCallIncomingGeneral*>(FIncoming.data());
+}
+
+TdmCallOnChannel* TfmMain::CallDispatcher() const
+{
+    return qobject_cast<TdmCallOnChannel*>(FDispatcher.data());
+}
+
+TDemoCallControl* TfmMain::DemoCallControl() const
+{
+    return qobject_cast<TDemoCallControl*>(FDemo.data());
+}
+
+TdmCallOnChannel* TfmMain::ActiveDispatcher() const
+{
+    if (TDemoCallControl* demo = DemoCallControl())
+        return &demo->Dispatcher();
+    return CallDispatcher();
+}
+
+void TfmMain::ShowOpenError(const QString& What, const std::exception* Error)
+{
+    const QString detail = Error ? QString::fromUtf8(Error->what()) : QString();
+    qWarning("Main window: %s failed: %s", qPrintable(What), qPrintable(detail));
+    MessageService::Warn(nullptr,
+                   QStringLiteral("An error occurred while %1.\r\n%2").arg(What, detail));
+    SetMainEnabled(true);
+}
+
+void TfmMain::LoadEquipment()
+{
+    bool connecting = false;
+    try {
+        FVisualList = new TCorvaneBrisalVisualList(FProjects.get(), ui->PanelBodyContents, FConnection.get());
+        CorvaneVisualList = FVisualList;
+        WireVisualListEvents();
+        const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
+        bool refused = false;
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TBasicCorvaneNecessary* row = rows->GetItem(i);
+            const TCorvaneModel model =
+                TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
+            if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
+                refused = true;
+                break;
+            }
+            TfmCorvaneVisual* panel = FVisualList->GetItem(FVisualList->Count() - 1);
+            KeepRelayingPanel(panel);
+            if (panel->MainPanel)
+                panel->MainPanel->setParent(ui->PanelBodyContents);
+        }
+        if (refused) {
+            // Two rows with one address and port: the repair dialog's place.
+            MessageService::Warn(nullptr,
+                           QStringLiteral("Two devices of the installation have the same IP address and port.\r\n"
+                                          "Please, repair the installation database."));
+            CloseWithoutQuestion();
+            ui->LEstablishing->clear();
+            ui->LWaitMoment->clear();
+            return;
+        }
+        for (int i = 0; i < FVisualList->Count(); ++i) {
+            TfmCorvaneVisual* panel = FVisualList->GetItem(i);
+            if (panel && panel->MainPanel)
+                panel->MainPanel->show();
+        }
+        FitPanelArea();
+        ShowTotal();
+        PanelDemonstrationMode->setVisible(GetDemoVersion());
+        LTime->setVisible(true);
+        ui->PanelWaiting->hide();
+        ui->pgc1->show();
+        delete FIncoming;
+        auto* incoming = new TfmCallIncomingGeneral(this, FInstallationName);
+        FIncoming = incoming;
+        incoming->OnAnswer = [this](int IdCorvaneDDBB, int Channel, int Answer) {
+            TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+            if (panel && panel->Device)
+                panel->Device->SendAnswerCall(Channel, Answer);
+        };
+        incoming->OnPendingCalls = [this](int Count) { DoPendingCalls(Count); };
+        incoming->OnHidden = [this](QWidget*) {
+            if (TfmCallIncomingGeneral* w = IncomingCallsWindow())
+                ui->BIncomingCalls->setEnabled(w->CallCount() > 0);
+            raise();
+        };
+        FConnectIndex = 0;
+        if (FVisualList->Count() > 0) {
+            delete fmProgressControl;
+            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count());
+            fmProgressControl->setAttribute(Qt::WA_DeleteOnClose, false);
+            fmProgressControl->show();
+        }
+        connecting = true;
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("loading the equipment"), &e);
+    }
+    if (connecting) {
+        // One device per turn of the loop, so that Cancel is seen in between.
+        const int generation = ++FLoadGeneration;
+        QTimer::singleShot(0, this, [this, generation] { ConnectNextPanel(generation); });
+    } else {
+        ui->LEstablishing->clear();
+        ui->LWaitMoment->clear();
+        emit EquipmentLoaded();
+    }
+}
+
+void TfmMain::ConnectNextPanel(int Generation)
+{
+    // A load that Close Installation or the closing ended goes no further.
+    if (Generation != FLoadGeneration || !FVisualList)
+        return;
+    try {
+        TfmProgressControl* progress = fmProgressControl;
+        const bool more = FVisualList && FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+        if (more) {
+            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
+            if (panel) {
+                if (progress) {
+                    QString host;
+                    qint32 port = 0;
+                    if (TdmDDBBCorvaneBrisal* db = panel->Database())
+                        db->GetAddress(host, port);
+                    progress->SetEquipment((panel->Database() ? panel->Database()->GetDeviceDescription() : QString())
+                                           + QStringLiteral("   - ") + host);
+                }
+                panel->Connect();
+            }
+            if (progress)
+                progress->Step();
+            QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
+            return;
+        }
+    } catch (const std::exception& e) {
+        qWarning("Main window: connecting a device failed: %s", e.what());
+    }
+    FinishLoadEquipment();
+}
+
+void TfmMain::FinishLoadEquipment()
+{
+    delete fmProgressControl;
+    fmProgressControl = nullptr;
+    try {
+        ui->BEquipment->setEnabled(true);
+        ui->BEvents->setEnabled(true);
+        ui->BActivity->setEnabled(true);
+        ui->BContacts->setEnabled(true);
+        SetMainEnabled(true);
+        FServer.reset();
+        FInboundPanels.reset();
+        if (InboundServerWanted()) {
+            FInboundPanels = std::make_unique<InboundPanelAdapter>(*FVisualList);
+            FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get());
+            FServer->OnEquipmentAdded = [this](QObject*) {
+                // Panels of devices that connected in; the manager, list and grid refresh with their pieces.
+                if (FVisualList)
+                    for (int i = 0; i < FVisualList->Count(); ++i)
+                        KeepRelayingPanel(FVisualList->GetItem(i));
+                ShowTotal();
+            };
+        }
+        if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
+            if (FEventsInfoExceed)
+                FEventsInfoExceed->close();
+            FEventsInfoExceed = new TfmEventsInfoExceed(this);
+            ui->BEvents->setText(QStringLiteral("Events") + QStringLiteral(">%1").arg(10000));
+        }
+        if (!FDevices)
+            FDevices = std::make_unique<TPanelListDevices>(*FVisualList);
+        if (GetDemoVersion()) {
+            if (!FDemo)
+                FDemo = new TDemoCallControl(this, FProjects.get(), *FDevices);
+            FDemoTicks = 0;
+            TimerDemo->start();
+        } else if (!FDispatcher) {
+            FDispatcher = new TdmCallOnChannel(this, FProjects.get(), *FDevices);
+        }
+    } catch (const std::exception& e) {
+        ShowOpenError(QStringLiteral("loading the equipment"), &e);
+    }
+    ui->LEstablishing->clear();
+    ui->LWaitMoment->clear();
+    emit EquipmentLoaded();
+}
+
+void TfmMain::PaintPanelArea()
+{
+    // Colour 15395562: red, green and blue 234.
+    QPalette palette = ui->PanelBodyContents->palette();
+    palette.setColor(QPalette::Window, QColor(234, 234, 234));
+    ui->PanelBodyContents->setPalette(palette);
+    ui->PanelBodyContents->setAutoFillBackground(true);
+}
+
+QWidget* TfmMain::PanelArea() const
+{
+    return ui->PanelBodyContents;
+}
+
+void TfmMain::FitPanelArea()
+{
+    // The page fills the view and grows to hold every panel where it was placed.
+    const QRect used = ui->PanelBodyContents->childrenRect();
+    ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
+}
+
+void TfmMain::ShowTotal()
+{
+    LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
+}
+
+void TfmMain::FreeInstallationObjects()
+{
+    // Everything that holds the panel list goes before the list itself.
+    Guarded("stopping the connecting", [this] {
+        ++FLoadGeneration;
+        FConnectIndex = 0;
+        delete fmProgressControl;
+        fmProgressControl = nullptr;
+    });
+    Guarded("freeing the inbound server", [this] {
+        FServer.reset();
+        FInboundPanels.reset();
+    });
+    Guarded("freeing the demonstration call control", [this] { delete FDemo; });
+    Guarded("freeing the call-button dispatcher", [this] { delete FDispatcher; });
+    Guarded("freeing the incoming-calls window", [this] { delete FIncoming; });
+    Guarded("closing the call-error pop-ups", [this] {
+        if (FCallErrors)
+            FCallErrors->Clear();
+    });
+    Guarded("freeing the device directory", [this] { FDevices.reset(); });
+    Guarded("freeing the panel list", [this] {
+        if (!FVisualList)
+            return;
+        UnwireVisualListEvents();
+        TCorvaneBrisalVisualList* list = FVisualList;
+        FVisualList = nullptr;
+        CorvaneVisualList = nullptr;
+        delete list;
+    });
+}
+
+void TfmMain::Close1Click()
+{
+    FreeInstallationObjects();
+    Guarded("disconnecting the installation", [this] {
+        if (FConnection && FConnection->Connected())
+            FConnection->Disconnect();
+    });
+    ShowNoInstallation();
+}
+
+void TfmMain::ShowNoInstallation()
+{
+    ui->pgc1->setTabText(0, QStringLiteral("No installation selected"));
+    ui->BEquipment->setEnabled(false);
+    ui->BEvents->setEnabled(false);
+    ui->BActivity->setEnabled(false);
+    ui->BContacts->setEnabled(false);
+    LTotalCorvane->clear();
+}
+
+void TfmMain::ShowActivity()
+{
+    PActivity->show();
+    if (!TimerActivity->isActive())
+        TimerActivity->start();
+}
+
+void TfmMain::TimerDemoTimer()
+{
+    QLabel* panel = PanelDemonstrationMode;
+    static const QString red = QStringLiteral("background: red; color: white; padding: 0 8px;");
+    static const QString white = QStringLiteral("background: white; color: black; padding: 0 8px;");
+    panel->setStyleSheet(panel->styleSheet() == white ? red : white);
+    if (++FDemoTicks >= 40) {
+        TimerDemo->stop();
+        FDemoTicks = 0;
+        panel->setStyleSheet(red);
+    }
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void TfmMain::CloseWithoutQuestion()
+{
+    FAskOnClose = false;
+    close();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (FClosing) {
+        event->accept();
+        return;
+    }
+    if (FAskOnClose
+        && !MessageService::AskOkCancel(this, QStringLiteral("Do you want to exit?"))) {
+        event->ignore();
+        return;
+    }
+    FClosing = true;
+    FormClose();
+    event->accept();
+    FTerminated = true;
+    emit ProgramEnded();
+}
+
+void TfmMain::FormClose()
+{
+    Guarded("storing the events panel setting",
+            [this] { FIni.WriteBool(kGeneral, QStringLiteral("SHOW_EVENT"), FEventsHeight > 0); });
+    Guarded("scrolling the panel area", [this] {
+        ui->PanelBody->horizontalScrollBar()->setValue(0);
+        ui->PanelBody->verticalScrollBar()->setValue(0);
+    });
+    Guarded("recording the closing", [this] {
+        if (FProjects && FProjects->LastOpenIdProject != -1 && FConnection && FConnection->Connected())
+            LogComputerEvent(3);
+    });
+    FreeAllChildren();
+}
+
+void TfmMain::FreeAllChildren()
+{
+    Guarded("freeing the demonstration call control", [this] { delete FDemo; });
+    Guarded("freeing the discovery window", [this] {
+        if (auto* w = DiscoveryWindow()) {
+            w->OnDiscoveryFinished = nullptr;
+            w->OnClose = nullptr;
+            delete w;
+        }
+    });
+    Guarded("deactivating the panel list", [this] {
+        if (FVisualList)
+            FVisualList->SetActive(false);
+    });
+    FreeInstallationObjects();
+    Guarded("storing the events panel height", [this] {
+        if (FEventsHeight > 0)
+            SetIncidencesListHeight(FEventsHeight);
+    });
+    Guarded("freeing the installation database module", [this] {
+        dmADOConnection = nullptr;
+        FConnection.reset();
+    });
+    Guarded("freeing the installations module", [this] { FProjects.reset(); });
+    Guarded("freeing the first-run dialog", [this] {
+        if (FFirstExecution) {
+            FFirstExecution->disconnect(this);
+            delete FFirstExecution;
+        }
+    });
+    Guarded("freeing the events notice", [this] { delete FEventsInfoExceed; });
+    Guarded("freeing the call-error list", [this] {
+        delete FCallErrors;
+        FCallErrors = nullptr;
+    });
+    Guarded("freeing the supported formats list", [this] { FSupportedFormats.reset(); });
+}
+
+// ---------------------------------------------------------------- the events road
+
+void TfmMain::LogDeviceEvent(TCorvane* Device, int EventId)
+{
+    if (!Device || !Device->Database)
+        return;
+    const TRegEvent entry = BuildDeviceEntry(*Device->Database, EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindDevice, entry);
+}
+
+void TfmMain::LogComputerEvent(int EventId)
+{
+    const TRegEvent entry = BuildComputerEntry(EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindProgram, entry);
+}
+
+void TfmMain::LogTextEvent(const QString& Text, int EventId)
+{
+    const TRegEvent entry = BuildTextEntry(Text, EventId);
+    if (!entry.EventText.isEmpty())
+        RegisterEvent(RegKindProgram, entry);
+}
+
+void TfmMain::LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState)
+{
+    if (!Device || !Device->Database)
+        return;
+    RegisterEvent(RegKindDevice, BuildLineStatusEntry(*Device->Database, Device->ModelType, Channel, LineState));
+}
+
+void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
+{
+    SetAudioEventsSwitch(FIni.ReadBool(kLog, QStringLiteral("TX_RX"), true));
+    ShowEventInList(Entry);
+    if (!FIni.ReadBool(kLog, QStringLiteral("DBEVENTS"), true))
+        return;
+    if (!FConnection || !FConnection->Connected())
+        return;
+    try {
+        TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
+    } catch (const std::exception& e) {
+        qWarning("Main window: storing an event failed: %s", e.what());
+    }
+}
+
+void TfmMain::ShowEventInList(const TRegEvent& Entry)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList texts = EventRowTexts(Entry, FDateFormat, now);
+    FEvents->InsertTop(texts, Entry.EventId);
+    if (!FIni.ReadBool(kLog, QStringLiteral("TEXTEVENTS"), false))
+        return;
+    try {
+        AppendLineToFile(EventsTextFileBase(now.date()), EventsTextLine(texts));
+        FTextLogFailed = false;
+    } catch (const std::exception& e) {
+        // Reported once per run of failures; the entry still goes to the database.
+        if (!FTextLogFailed)
+            qWarning("Main window: appending to the events text file failed: %s", e.what());
+        FTextLogFailed = true;
+    }
+}
+
+void TfmMain::DoEquipmentReplaced(const QString&, int, const QString& NewDescription, const QString& OldDescription)
+{
+    LogTextEvent(ReplacedEquipmentText(NewDescription, OldDescription), ReplacedEquipmentEventId);
+}
+
+void TfmMain::ClearListClick()
+{
+    if (MessageService::AskOkCancel(this,
+                                    QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database).")))
+        FEvents->Clear();
+}
+
+void TfmMain::ICloseClick()
+{
+    SetIncidencesListHeight(FEventsHeight);
+    SetEventsPanelHeight(0);
+    ui->BEventList->setEnabled(true);
+}
+
+void TfmMain::BEventListClick()
+{
+    SetEventsPanelHeight(GetIncidencesListHeight());
+    ui->BEventList->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- panel-list events
+
+void TfmMain::KeepRelayingPanel(TfmCorvaneVisual* Panel)
+{
+    // The list's connection relays carry only the MAC id, which a device that
+    // has not answered yet does not have: note which panel is relaying.
+    if (!Panel || Panel->property("corvaneRelayKept").toBool())
+        return;
+    Panel->setProperty("corvaneRelayKept", true);
+    auto wrap = [this, Panel](TfmCorvaneVisual::TConnectionEvent& event) {
+        TfmCorvaneVisual::TConnectionEvent relay = event;
+        if (!relay)
+            return;
+        event = [this, Panel, relay](int StatusCode, const QString& Description, const QString& IdCorvaneDevice) {
+            const int saved = FRelayingId;
+            FRelayingId = Panel->IdCorvaneDDBB;
+            relay(StatusCode, Description, IdCorvaneDevice);
+            FRelayingId = saved;
+        };
+    };
+    wrap(Panel->OnConnected);
+    wrap(Panel->OnDisconnected);
+}
+
+TfmCorvaneVisual* TfmMain::ConnectionPanel(const QString& IdCorvaneDevice) const
+{
+    if (!FVisualList)
+        return nullptr;
+    if (!IdCorvaneDevice.isEmpty())
+        return FVisualList->GetByDeviceMac(IdCorvaneDevice);
+    // An empty MAC never stands for another panel.
+    return FRelayingId >= 0 ? FVisualList->GetByDeviceId(FRelayingId) : nullptr;
+}
+
+void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
+{
+    TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
+    if (panel && panel->Device)
+        LogDeviceEvent(panel->Device, EventId);
+    // The connection list and the equipment grid arrive with their own pieces.
+}
+
+void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device || !panel->Device->Information)
+        return;
+    ShowActivity();
+    const TChannelItem& channel = panel->Device->Information->DeviceLists.Channels.GetItem(Channel);
+    const bool second = Channel == 1;
+    if (RxChanged)
+        LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
+    if (TxChanged)
+        LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
+}
+
+void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device || !panel->Device->Information)
+        return;
+    ShowActivity();
+    const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    if (Channel == 0)
+        LogDeviceEvent(panel->Device, onAir ? 7 : 8);
+    else
+        LogDeviceEvent(panel->Device, onAir ? 9 : 10);
+}
+
+void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText)
+{
+    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device)
+        return;
+    ShowActivity();
+    LogLineStatusEvent(panel->Device, Channel, StateText);
+    if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
+        if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
+            ShowIncomingCalls();
+    if (TextToCallState(StateText) == callStateCallError)
+        ShowCallError(panel->Device, Channel, StateText);
+}
+
+void TfmMain::ShowIncomingCalls()
+{
+    if (QWidget* w = FIncoming) {
+        w->show();
+        w->raise();
+    }
+    ui->BIncomingCalls->setEnabled(false);
+}
+
+void TfmMain::ShowCallError(TCorvane* Device, int Channel, const QString& StateText)
+{
+    if (FCallErrors && Device)
+        FCallErrors->ShowError(this, Device, StateText, Channel);
+}
+
+void TfmMain::DoCallButton(int IdCorvaneDDBB, int Channel)
+{
+    if (TDemoCallControl* demo = DemoCallControl())
+        demo->ChannelButton(IdCorvaneDDBB, Channel);
+    else if (TdmCallOnChannel* dispatcher = CallDispatcher())
+        dispatcher->ChannelButton(IdCorvaneDDBB, Channel);
+}
+
+void TfmMain::DoPendingCalls(int Count)
+{
+    // The button blinks at the pace of the calls window's timer while calls wait.
+    if (Count > 0) {
+        ui->BIncomingCalls->setEnabled(true);
+        FIncomingBlink = !FIncomingBlink;
+    } else {
+        FIncomingBlink = false;
+    }
+    ui->BIncomingCalls->setIcon(IncomingCallsPicture(FIncomingBlink));
+}
+
+void TfmMain::WireVisualListEvents()
+{
+    TCorvaneBrisalVisualList* l = FVisualList;
+    if (!l)
+        return;
+    auto device = [this](int IdCorvaneDDBB) -> TCorvane* {
+        TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+        return panel ? panel->Device : nullptr;
+    };
+    l->OnCountChanged = [this](QObject*) { ShowTotal(); };
+    l->OnEquipmentDataChanged = [](int) {};
+    l->OnMessageCount = [](int, int, int, bool) {};
+    l->OnDragEnd = [this](int) { PaintPanelArea(); };
+    l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
+    l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
+    l->OnNoKeepAlive = [this, device](int id) {
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 5);
+    };
+    l->OnStateFlag = [] {};
+    l->OnConfigurationReceived = [this, device](int id) {
+        ShowActivity();
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 6);
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher()) {
+            dispatcher->RefreshCallDestination(id);
+            dispatcher->RefreshReplicas(id);
+        }
+    };
+    l->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
+        DoAudioActivity(id, channel, change.RxChanged, change.TxChanged);
+    };
+    l->OnChannelChanged = [this, device](int id, int channel) {
+        if (TCorvane* d = device(id)) {
+            ShowActivity();
+            LogDeviceEvent(d, channel == 1 ? 15 : 14);
+        }
+    };
+    l->OnOnAirChanged = [this](int id, int channel) { DoOnAirChanged(id, channel); };
+    l->OnLineStatus = [this](int id, int channel, const QString& text) { DoLineStatus(id, channel, text); };
+    l->OnNoMoreConnections = [this, device](int id) {
+        ShowActivity();
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, 20);
+    };
+    l->OnScreenImage = [](int) {};
+    l->OnErrorLog = [](int, int, const QString&) {};
+    l->OnContactsReceived = [this](int, TContactList*) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshContacts();
+    };
+    l->OnProfilesReceived = [](int, TProfileList*) {};
+    l->OnRegisterEvent = [this, device](int id, int eventId) {
+        if (TCorvane* d = device(id))
+            LogDeviceEvent(d, eventId);
+    };
+    l->OnDateTimeReceived = [](int) {};
+    l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
+    l->OnLastCallsChanged = [this](int id) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshCallDestination(id);
+    };
+    l->OnPanelRecreated = [this](int id) {
+        if (FVisualList)
+            KeepRelayingPanel(FVisualList->GetByDeviceId(id));
+        ShowTotal();
+    };
+    l->OnPanelRemoving = [](int) {};
+    l->OnDataIn = [](int, const QString&) {};
+}
+
+void TfmMain::UnwireVisualListEvents()
+{
+    TCorvaneBrisalVisualList* l = FVisualList;
+    if (!l)
+        return;
+    l->OnCountChanged = nullptr;
+    l->OnEquipmentDataChanged = nullptr;
+    l->OnMessageCount = nullptr;
+    l->OnDragEnd = nullptr;
+    l->OnConnected = nullptr;
+    l->OnDisconnected = nullptr;
+    l->OnNoKeepAlive = nullptr;
+    l->OnStateFlag = nullptr;
+    l->OnConfigurationReceived = nullptr;
+    l->OnAudioActivity = nullptr;
+    l->OnChannelChanged = nullptr;
+    l->OnOnAirChanged = nullptr;
+    l->OnLineStatus = nullptr;
+    l->OnNoMoreConnections = nullptr;
+    l->OnScreenImage = nullptr;
+    l->OnErrorLog = nullptr;
+    l->OnContactsReceived = nullptr;
+    l->OnProfilesReceived = nullptr;
+    l->OnRegisterEvent = nullptr;
+    l->OnDateTimeReceived = nullptr;
+    l->OnCallButton = nullptr;
+    l->OnLastCallsChanged = nullptr;
+    l->OnPanelRecreated = nullptr;
+    l->OnPanelRemoving = nullptr;
+    l->OnDataIn = nullptr;
+}

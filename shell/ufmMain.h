@@ -1,10 +1,177 @@
 #pragma once
-// The main window: the only window that exists when the program starts.
+// The main window: the only window that exists when the program starts. It
+// checks the folders beside the program, opens the installation opened last
+// (or runs the first-run dialog), loads and connects the devices, records the
+// events register and frees everything in order when it closes.
+#include "shell/ufmEventsInfoExceed.h"
+#include "shell/ufmFirstExecution.h"
+#include "storage/cdsIni.h"
+#include "storage/udmRegEvents.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QTimer;
+class TCorvane;
+class TdmADOConnection;
+class TdmADOProjects;
+class TAudioFormatsAOIPSupportedList;
+class TEventsListModel;
+class TfmProgressControl;
+class TfmCorvaneVisual;
+class TCorvaneBrisalVisualList;
+class TfmAutoDiscovering;
+class TfmServerTCPIP;
+class TfmCallIncomingGeneral;
+class TfmCallErrorInfoList;
+class TdmCallOnChannel;
+class TDemoCallControl;
+namespace corvane {
+class TPanelListDevices;
+class InboundPanelAdapter;
+} // namespace corvane
+namespace Ui {
+class TfmMain;
+}
+
+// The installation database module while the main window has it.
+extern TdmADOConnection* dmADOConnection;
 
 class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
+
+    // ---- start-up, installations, shut-down
+    void TimerInitAPPTimer();
+    void RunFirstExecution();
+    void SelectInstallation(int IdProject);
+    void OpenInstallation(const QString& Name);
+    void LoadEquipment();
+    void Close1Click();
+    void ShowNoInstallation();
+    // Closes without the exit question (every closing the program starts itself).
+    void CloseWithoutQuestion();
+    void ShowActivity();
+    void ShowIncomingCalls();
+    void ShowCallError(TCorvane* Device, int Channel, const QString& StateText);
+    void DoCallButton(int IdCorvaneDDBB, int Channel);
+    void DoPendingCalls(int Count);
+    void WireVisualListEvents();
+    void UnwireVisualListEvents();
+
+    // ---- the events road
+    void LogDeviceEvent(TCorvane* Device, int EventId);
+    void LogComputerEvent(int EventId);
+    void LogTextEvent(const QString& Text, int EventId);
+    void LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState);
+    void RegisterEvent(int Kind, const TRegEvent& Entry);
+    void ShowEventInList(const TRegEvent& Entry);
+    void DoEquipmentReplaced(const QString& IP, int Port, const QString& NewDescription,
+                             const QString& OldDescription);
+
+    // ---- what tests and the program's main block look at
+    bool MainEnabled() const { return FMainEnabled; }
+    bool FirstOpen() const { return FFirstOpen; }
+    bool Terminated() const { return FTerminated; }
+    TdmADOConnection* ConnectionModule() const { return FConnection.get(); }
+    TdmADOProjects* ProjectsModule() const { return FProjects.get(); }
+    TEventsListModel* EventsModel() const { return FEvents; }
+    TfmFirstExecution* FirstExecutionDialog() const { return FFirstExecution; }
+    TfmProgressControl* ProgressWindow() const;
+    int EventsPanelHeight() const { return FEventsHeight; }
+    TfmAutoDiscovering* DiscoveryWindow() const;
+    TfmServerTCPIP* InboundServer() const { return FServer.get(); }
+    TfmCallIncomingGeneral* IncomingCallsWindow() const;
+    TfmCallErrorInfoList* CallErrors() const { return FCallErrors; }
+    TdmCallOnChannel* CallDispatcher() const;
+    TDemoCallControl* DemoCallControl() const;
+    TCorvaneBrisalVisualList* VisualList() const { return FVisualList; }
+    QWidget* PanelArea() const;
+
+signals:
+    // The main window has closed and freed everything: the program ends.
+    void ProgramEnded();
+    // The equipment load finished (the devices were handed their connects).
+    void EquipmentLoaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void SetMainEnabled(bool Enabled);
+    void SetEventsPanelHeight(int Height);
+    void FirstExecutionClosed();
+    void FormClose();
+    void FreeAllChildren();
+    void FreeInstallationObjects();
+    void ShowTime();
+    void TimerDemoTimer();
+    void ClearListClick();
+    void ICloseClick();
+    void BEventListClick();
+    void ConnectNextPanel(int Generation);
+    void StartDiscovery();
+    TdmCallOnChannel* ActiveDispatcher() const;
+    void FinishLoadEquipment();
+    void FitPanelArea();
+    void PaintPanelArea();
+    void ShowTotal();
+    // The panel of a connection event: by MAC id, or by the relaying panel's
+    // database id while the device has not told its MAC yet.
+    TfmCorvaneVisual* ConnectionPanel(const QString& IdCorvaneDevice) const;
+    void KeepRelayingPanel(TfmCorvaneVisual* Panel);
+    void DoConnectionChanged(const QString& IdCorvaneDevice, int EventId);
+    void DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged);
+    void DoOnAirChanged(int IdCorvaneDDBB, int Channel);
+    void DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText);
+    void ShowOpenError(const QString& What, const std::exception* Error);
+    // Runs one step of the shut-down; an error is logged and the next step still runs.
+    template <typename F> void Guarded(const char* Step, F&& Work);
+
+    std::unique_ptr<Ui::TfmMain> ui;
+    TdsIni FIni;
+    std::unique_ptr<TdmADOConnection> FConnection;
+    std::unique_ptr<TdmADOProjects> FProjects;
+    std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
+    TEventsListModel* FEvents = nullptr;
+    TCorvaneBrisalVisualList* FVisualList = nullptr;
+    std::unique_ptr<corvane::TPanelListDevices> FDevices;
+    std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
+    std::unique_ptr<TfmServerTCPIP> FServer;
+    QPointer<QWidget> FDiscovery;
+    QPointer<QWidget> FIncoming;
+    TfmCallErrorInfoList* FCallErrors = nullptr;
+    QPointer<QObject> FDispatcher;
+    QPointer<QObject> FDemo;
+    bool FIncomingBlink = false;
+    int FConnectIndex = 0;
+    int FLoadGeneration = 0;
+    int FRelayingId = -1;
+    QPointer<TfmFirstExecution> FFirstExecution;
+    QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
+    QLabel* LTotalCorvane = nullptr;
+    QLabel* PActivity = nullptr;
+    QLabel* PanelDemonstrationMode = nullptr;
+    QLabel* LTime = nullptr;
+    QTimer* TimerInitAPP = nullptr;
+    QTimer* TimerClock = nullptr;
+    QTimer* TimerActivity = nullptr;
+    QTimer* TimerDemo = nullptr;
+    QString FDateFormat;
+    QString FInstallationName;
+    int FEventsHeight = 0;
+    int FDemoTicks = 0;
+    bool FFirstOpen = true;
+    bool FAskOnClose = true;
+    bool FMainEnabled = true;
+    bool FTerminated = false;
+    bool FClosing = false;
+    bool FTextLogFailed = false;
 };

@@ -12,11 +12,11 @@ MessageService::Responder& Current()
 }
 
 bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok,
-          QMessageBox::StandardButton No = QMessageBox::Cancel)
+          QMessageBox::Icon Icon = QMessageBox::Information, QMessageBox::StandardButton No = QMessageBox::Cancel)
 {
     if (const auto& responder = Current())
         return responder(Text, Question);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("ControlCORVANE"), Text,
+    QMessageBox box(Icon, QStringLiteral("ControlCORVANE"), Text,
                     Question ? Yes | No : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == (Question ? Yes : QMessageBox::Ok);
@@ -27,6 +27,8 @@ void MessageService::SetResponder(Responder responder) { Current() = std::move(r
 
 void MessageService::Inform(QWidget* Parent, const QString& Text) { Show(Parent, Text, false); }
 
+void MessageService::Warn(QWidget* Parent, const QString& Text) { Show(Parent, Text, false, QMessageBox::Ok, QMessageBox::Warning); }
+
 bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return Show(Parent, Text, true); }
 
 bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
@@ -36,7 +38,7 @@ bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
 
 bool MessageService::AskYesNo(QWidget* Parent, const QString& Text)
 {
-    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::No);
+    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::Information, QMessageBox::No);
 }
 
 } // namespace corvane

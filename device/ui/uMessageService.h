@@ -17,6 +17,8 @@ public:
 
     // An information box with OK.
     static void Inform(QWidget* Parent, const QString& Text);
+    // A warning box with OK.
+    static void Warn(QWidget* Parent, const QString& Text);
     // An information box with OK and Cancel; true for OK.
     static bool AskOkCancel(QWidget* Parent, const QString& Text);
     // An information box with Yes and Cancel; true for Yes. A responder answers it as an OK / Cancel question.

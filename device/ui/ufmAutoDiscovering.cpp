@@ -27,6 +27,8 @@ TfmAutoDiscovering::TfmAutoDiscovering(QWidget* Owner, const QString& Installati
     ui->ListViewCorvane->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->ListViewCorvane->horizontalHeader()->setStretchLastSection(true);
     ui->ListViewCorvane->verticalHeader()->hide();
+    // Wide enough for a whole address and port beside the description and type.
+    setMinimumWidth(560);
     ui->pb1->setRange(1, qMax(1, m_search->TickLimit));
     ui->pb1->setValue(1);
 

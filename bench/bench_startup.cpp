@@ -1,0 +1,183 @@
+// The program's start on an installation of N devices in demonstration mode:
+// the time from the main window's creation until every panel's device is
+// connected, and the resident memory per device with its panel.
+#include "device/uTCorvane.h"
+#include "device/udmDemoCorvane.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
+#include "protocol/uProgramPaths.h"
+#include "device/ui/uMessageService.h"
+#include "shell/ufmMain.h"
+#include "storage/uDBAccess.h"
+#include "storage/udmADOProjects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QFile::copy(src, dst);
+    }
+}
+
+// A program folder in demonstration mode with one installation of Count devices.
+bool prepare(const QTemporaryDir& dir, int count)
+{
+    corvane::SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
+    corvane::SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
+    QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
+    copyTree(QStringLiteral(CORVANE_BUILD_DATA_DIR), dir.path() + QStringLiteral("/data"));
+    copyTree(QStringLiteral(CORVANE_SOURCE_DIR "/data"), dir.path() + QStringLiteral("/data"));
+    QFile ini(dir.path() + QStringLiteral("/ControlCorvane.INI"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write("[GENERAL]\nDEMOVERSION=1\nAvoidAutoDiscovering=1\n");
+    ini.close();
+    const QString file = dir.path() + QStringLiteral("/data/Fleet.mdb");
+    if (!QFile::copy(dir.path() + QStringLiteral("/data/CorvaneBrisal.mdb"), file))
+        return false;
+    {
+        QSqlDatabase db = corvane::OpenDatabaseFile(QStringLiteral("bench.fleet"), file);
+        corvane::DbTransaction unit(db);
+        for (int i = 0; i < count; ++i) {
+            const TCorvaneModel model = TCorvaneModel(1 + i % 5); // the families with canned replies
+            corvane::RunSql(db,
+                            QStringLiteral("INSERT INTO CORVANELIST (IP, Port, Description, IdCorvaneDevice, "
+                                           "IsTCPIPClient) VALUES (?, 4422, ?, '', 1)"),
+                            {QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256 + 1),
+                             QStringLiteral("Demo %1").arg(i, 4, 10, QLatin1Char('0'))});
+            corvane::RunSql(db, QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) "
+                                               "VALUES ((SELECT max(IdCorvaneDDBB) FROM CORVANELIST), ?)"),
+                            {ModelToIndex(model)});
+        }
+        unit.Commit();
+    }
+    corvane::CloseDatabase(QStringLiteral("bench.fleet"));
+    TdmADOProjects projects;
+    if (!projects.OpenProjectsDatabase())
+        return false;
+    projects.AddProject(QStringLiteral("Fleet"));
+    projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Fleet")));
+    return true;
+}
+
+int connectedCount(TfmMain& main)
+{
+    TCorvaneBrisalVisualList* list = main.VisualList();
+    if (!list)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+        TfmCorvaneVisual* panel = list->GetItem(i);
+        if (panel && panel->Device && panel->Device->Link && panel->Device->Link->Connected)
+            ++n;
+    }
+    return n;
+}
+
+void BM_StartInstallation(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<double> ms;
+    std::vector<double> kib;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        if (!prepare(dir, count)) {
+            state.SkipWithError("could not prepare the program folder");
+            return;
+        }
+        // Memory the earlier runs freed goes back first, so that it does not hide this run's.
+        malloc_trim(0);
+        const qint64 rss0 = residentBytes();
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        auto main = std::make_unique<TfmMain>();
+        const bool all = QTest::qWaitFor([&] { return connectedCount(*main) == count; }, 120000);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+
+        state.PauseTiming();
+        const qint64 rss1 = residentBytes();
+        if (!all) {
+            state.SkipWithError("not every device connected");
+            return;
+        }
+        ms.push_back(elapsed);
+        kib.push_back(double(rss1 - rss0) / 1024.0 / double(count));
+        main->CloseWithoutQuestion();
+        main.reset();
+        QTest::qWait(50);
+        corvane::SetProgramFilePath(QString());
+        state.ResumeTiming();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(kib.begin(), kib.end());
+    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["min_kib_per_device"] = kib.front();
+    state.counters["median_kib_per_device"] = kib[kib.size() / 2];
+    std::printf("start of %d devices: all connected in min %.0f ms, median %.0f ms; %.0f / %.0f KiB per device "
+                "(min / median) over %zu runs\n",
+                count, ms.front(), ms[ms.size() / 2], kib.front(), kib[kib.size() / 2], ms.size());
+}
+BENCHMARK(BM_StartInstallation)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartInstallation)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    corvane::RegisterDemoSimulator();
+    corvane::MessageService::SetResponder([](const QString& text, bool) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return true;
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "shell/uRegEventBuilders.h"
+
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uProgramPaths.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+
+namespace corvane {
+
+namespace {
+TRegEvent startEntry(int EventId, const QDateTime& Now)
+{
+    TRegEvent e;
+    e.DateTimeEvent = Now;
+    e.EventId = EventId;
+    return e;
+}
+
+void fillDevice(TRegEvent& e, TdmDDBBCorvaneBrisal& Database)
+{
+    e.IdCorvaneDevice = Database.GetDeviceId();
+    e.Equipment = Database.GetDeviceDescription();
+    e.EquipmentType = Database.GetEquipmentTypeText();
+    if (!Database.IsTCPIPClient())
+        e.EquipmentType += QStringLiteral(" by remote connection");
+}
+} // namespace
+
+TRegEvent BuildDeviceEntry(TdmDDBBCorvaneBrisal& Database, int EventId, const QDateTime& Now)
+{
+    TRegEvent e = startEntry(EventId, Now);
+    e.EventText = TdmRegEvents::GetEventText(EventId);
+    fillDevice(e, Database);
+    return e;
+}
+
+TRegEvent BuildComputerEntry(int EventId, const QDateTime& Now)
+{
+    return BuildTextEntry(GetComputerNameText() + QLatin1Char('(') + GetUserNameText() + QLatin1Char(')'), EventId,
+                          Now);
+}
+
+TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now)
+{
+    TRegEvent e = startEntry(EventId, Now);
+    e.EventText = TdmRegEvents::GetEventText(EventId);
+    e.Equipment = Text;
+    e.EquipmentType = QStringLiteral("Computer");
+    return e;
+}
+
+TRegEvent BuildLineStatusEntry(TdmDDBBCorvaneBrisal& Database, TCorvaneModel Model, int Channel,
+                               const QString& LineState, const QDateTime& Now)
+{
+    TRegEvent e = startEntry(LineStatusEventId, Now);
+    e.EventText = ChannelCaption(Channel, Model) + QLatin1Char(' ') + LineState;
+    fillDevice(e, Database);
+    return e;
+}
+
+QString ReplacedEquipmentText(const QString& NewDescription, const QString& OldDescription)
+{
+    return QStringLiteral("Same IP:Port ") + NewDescription + QStringLiteral(" --> ") + OldDescription;
+}
+
+QStringList EventRowTexts(const TRegEvent& Entry, const QString& DateFormat, const QDateTime& Now)
+{
+    return {FormatDateTimeText(DateFormat, Now), FormatDateTimeText(QStringLiteral("hh:nn:ss"), Now),
+            Entry.Equipment, Entry.EquipmentType, Entry.EventText};
+}
+
+QString EventsTextLine(const QStringList& RowTexts)
+{
+    return RowTexts.join(QLatin1Char(';'));
+}
+
+QString EventsTextFileBase(const QDate& Day)
+{
+    return ProgramSubPath(QStringLiteral("log/events") + Day.toString(QStringLiteral("dd_MM_yy")));
+}
+
+} // namespace corvane

@@ -1,0 +1,36 @@
+#include "shell/ufmProgressControl.h"
+
+#include "ui_ufmProgressControl.h"
+
+TfmProgressControl* fmProgressControl = nullptr;
+
+TfmProgressControl::TfmProgressControl(const QString& InstallationName, int Count, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmProgressControl>())
+{
+    ui->setupUi(this);
+    ui->LInstallation->setText(InstallationName);
+    ui->ProgressBar->setRange(0, qMax(Count, 1));
+    ui->ProgressBar->setValue(0);
+    connect(ui->BCancel, &QPushButton::clicked, this, [this] {
+        FCancelled = true;
+        ui->BCancel->setEnabled(false);
+    });
+}
+
+TfmProgressControl::~TfmProgressControl() = default;
+
+void TfmProgressControl::SetEquipment(const QString& Text)
+{
+    ui->LEquipment->setText(Text);
+}
+
+void TfmProgressControl::Step()
+{
+    ui->ProgressBar->setValue(ui->ProgressBar->value() + 1);
+}
+
+int TfmProgressControl::Position() const
+{
+    return ui->ProgressBar->value();
+}

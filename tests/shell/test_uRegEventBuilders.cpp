@@ -1,0 +1,104 @@
+#include "storage/InstallationFixture.h"
+
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "shell/uEventsListModel.h"
+#include "shell/uRegEventBuilders.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+using namespace corvane;
+using namespace corvane::test;
+
+class EventBuilders : public InstallationFixture {
+protected:
+    void SetUp() override
+    {
+        InstallationFixture::SetUp();
+        ASSERT_TRUE(open());
+    }
+    std::unique_ptr<TdmDDBBCorvaneBrisal> device(bool computerCalls, TCorvaneModel model = 1)
+    {
+        const int id = module->AddEquipment(QStringLiteral("00:11:22:33:44:55"), QStringLiteral("10.0.0.9"), model,
+                                            QStringLiteral("Studio A; left"), computerCalls, 4422);
+        return std::make_unique<TdmDDBBCorvaneBrisal>(4422, QStringLiteral("10.0.0.9"), id, db());
+    }
+    const QDateTime when{QDate(2026, 12, 15), QTime(23, 59, 58)};
+};
+
+TEST_F(EventBuilders, DeviceEntryCarriesTheRowAndMarksDevicesThatConnectIn)
+{
+    auto calls = device(true);
+    TRegEvent e = BuildDeviceEntry(*calls, 12, when);
+    EXPECT_EQ(e.DateTimeEvent, when);
+    EXPECT_EQ(e.EventId, 12);
+    EXPECT_EQ(e.EventText, QStringLiteral("Connecting..."));
+    EXPECT_EQ(e.IdCorvaneDevice, QStringLiteral("00:11:22:33:44:55"));
+    EXPECT_EQ(e.Equipment, QStringLiteral("Studio A; left"));
+    EXPECT_EQ(e.EquipmentType, calls->GetEquipmentTypeText());
+    EXPECT_FALSE(e.EquipmentType.isEmpty());
+
+    auto remote = device(false);
+    e = BuildDeviceEntry(*remote, 0, when);
+    EXPECT_EQ(e.EquipmentType, remote->GetEquipmentTypeText() + QStringLiteral(" by remote connection"));
+}
+
+TEST_F(EventBuilders, ProgramAndTextEntriesHaveNoDevice)
+{
+    TRegEvent e = BuildComputerEntry(2, when);
+    EXPECT_TRUE(e.IdCorvaneDevice.isEmpty());
+    EXPECT_EQ(e.Equipment, GetComputerNameText() + '(' + GetUserNameText() + ')');
+    EXPECT_EQ(e.EquipmentType, QStringLiteral("Computer"));
+    EXPECT_EQ(e.EventText, QStringLiteral("App started"));
+
+    e = BuildTextEntry(ReplacedEquipmentText(QStringLiteral("New"), QStringLiteral("Old")), ReplacedEquipmentEventId, when);
+    EXPECT_EQ(e.Equipment, QStringLiteral("Same IP:Port New --> Old"));
+    EXPECT_EQ(e.EventText, QStringLiteral("Replaced CorvaneBrisal"));
+    EXPECT_TRUE(e.IdCorvaneDevice.isEmpty());
+}
+
+TEST_F(EventBuilders, LineStateEntryNamesTheChannelAsTheModelCallsIt)
+{
+    struct Case { TCorvaneModel model; int channel; const char* text; };
+    for (const Case& c : {Case{1, 0, "Channel 1 CONNECTED"}, Case{1, 1, "Channel 2 CONNECTED"},
+                          Case{5, 0, "PRG CONNECTED"}, Case{5, 1, "CRD CONNECTED"}}) {
+        auto d = device(true, c.model);
+        TRegEvent e = BuildLineStatusEntry(*d, c.model, c.channel, QStringLiteral("CONNECTED"), when);
+        EXPECT_EQ(e.EventId, LineStatusEventId);
+        EXPECT_EQ(e.EventText, QString::fromLatin1(c.text));
+        EXPECT_EQ(e.Equipment, QStringLiteral("Studio A; left"));
+    }
+}
+
+TEST_F(EventBuilders, AudioEventsHaveNoTextWhileTheSwitchIsOff)
+{
+    auto d = device(true);
+    SetAudioEventsSwitch(false);
+    EXPECT_TRUE(BuildDeviceEntry(*d, 16, when).EventText.isEmpty());
+    SetAudioEventsSwitch(true);
+    EXPECT_FALSE(BuildDeviceEntry(*d, 16, when).EventText.isEmpty());
+    SetAudioEventsSwitch(false);
+}
+
+TEST_F(EventBuilders, TextLineAndDailyFileName)
+{
+    TRegEvent e = BuildTextEntry(QStringLiteral("a;b"), 2, when);
+    const QStringList texts = EventRowTexts(e, QStringLiteral("dd/mm/yyyy"), when);
+    EXPECT_EQ(texts, (QStringList{"15/12/2026", "23:59:58", "a;b", "Computer", "App started"}));
+    EXPECT_EQ(EventsTextLine(texts), QStringLiteral("15/12/2026;23:59:58;a;b;Computer;App started"));
+    EXPECT_EQ(EventsTextFileBase(QDate(2026, 12, 15)), folder.path("log/events15_12_26"));
+    EXPECT_EQ(EventsTextFileBase(QDate(2027, 1, 5)), folder.path("log/events05_01_27"));
+}
+
+TEST(EventsListModel, NewestRowOnTopWithItsPicture)
+{
+    TEventsListModel m;
+    m.InsertTop({"d1", "t1", "e1", "k1", "first"}, 2);
+    m.InsertTop({"d2", "t2", "e2", "k2", "second"}, 0);
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.index(0, TEventsListModel::ColEvent).data().toString(), QStringLiteral("second"));
+    EXPECT_EQ(m.index(1, TEventsListModel::ColDate).data().toString(), QStringLiteral("d1"));
+    EXPECT_EQ(m.RowEventId(0), 0);
+    EXPECT_FALSE(m.index(0, TEventsListModel::ColImage).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(m.headerData(TEventsListModel::ColDevice, Qt::Horizontal).toString(), QStringLiteral("Device"));
+    m.Clear();
+    EXPECT_EQ(m.rowCount(), 0);
+}

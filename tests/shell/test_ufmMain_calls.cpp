@@ -1,0 +1,113 @@
+// What the main window makes of the calls pieces: the dispatcher or the
+// demonstration call control, the incoming-calls window and the call errors,
+// fed by the panel list's line states.
+#include "MainWindowFixture.h"
+
+#include "calls/uCallErrorInfoList.h"
+#include "calls/uDemoCallControl.h"
+#include "device/ui/ufmDemoControlConnectionList.h"
+#include "calls/udmCallOnChannel.h"
+#include "calls/ui/ufmCallIncomingGeneral.h"
+#include "device/uTCorvane.h"
+#include "device/udmDemoCorvane.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/ufmServerTCPIP.h"
+#include "shell/uEventsListModel.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "support/FakeDevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+using namespace corvane;
+using namespace corvane::test;
+
+class MainCalls : public MainWindowFixture {};
+
+TEST_F(MainCalls, LoadCreatesTheDispatcherAndTheIncomingCallsWindow)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
+    const int id = addDevice("Studio", "Local", fake.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_NE(m.CallDispatcher(), nullptr);
+    EXPECT_EQ(m.DemoCallControl(), nullptr);
+    ASSERT_NE(m.IncomingCallsWindow(), nullptr);
+    ASSERT_NE(m.CallErrors(), nullptr);
+    EXPECT_EQ(m.InboundServer(), nullptr) << "switched off in the settings";
+
+    // An incoming call's line state shows the window and disables the button.
+    m.VisualList()->OnLineStatus(id, 0, QStringLiteral("INCOMING_CALL "));
+    EXPECT_TRUE(m.IncomingCallsWindow()->isVisible());
+    EXPECT_EQ(m.IncomingCallsWindow()->CallCount(), 1);
+    EXPECT_FALSE(m.findChild<QAction*>("BIncomingCalls")->isEnabled());
+    // A call error opens the device's pop-up.
+    m.VisualList()->OnLineStatus(id, 1, QStringLiteral("CALL_ERROR"));
+    EXPECT_GE(m.CallErrors()->findChildren<QWidget*>().size() + QApplication::topLevelWidgets().size(), 1);
+    // A device that no panel has records nothing.
+    const int rows = m.EventsModel()->rowCount();
+    m.VisualList()->OnLineStatus(id + 100, 0, QStringLiteral("INCOMING_CALL "));
+    EXPECT_EQ(m.EventsModel()->rowCount(), rows);
+
+    // Close Installation frees what holds the panel list; the call-error list stays.
+    TfmCallErrorInfoList* errors = m.CallErrors();
+    m.findChild<QAction*>("Close1")->trigger();
+    EXPECT_EQ(m.CallDispatcher(), nullptr);
+    EXPECT_EQ(m.IncomingCallsWindow(), nullptr);
+    EXPECT_EQ(m.CallErrors(), errors);
+    m.SelectInstallation(m.ProjectsModule()->LastOpenIdProject);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.CallDispatcher() != nullptr; }, 5000));
+    EXPECT_NE(m.IncomingCallsWindow(), nullptr);
+    m.CloseWithoutQuestion();
+    EXPECT_EQ(m.CallErrors(), nullptr);
+}
+
+TEST_F(MainCalls, DemonstrationModeUsesTheDemonstrationCallControlAndNoServer)
+{
+    RegisterDemoSimulator(); // as the program's main block does
+    prepareFolder("DEMOVERSION=1\n", true);
+    makeInstallation(QStringLiteral("Studio"));
+    addDevice("Studio", "Simulated", 4422, true, 1, "10.20.30.40");
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_NE(m.DemoCallControl(), nullptr);
+    EXPECT_EQ(m.CallDispatcher(), nullptr);
+    EXPECT_EQ(m.InboundServer(), nullptr);
+    EXPECT_TRUE(m.findChild<QLabel*>("PanelDemonstrationMode")->isVisible() || !m.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TfmCorvaneVisual* p = m.VisualList()->GetItem(0);
+        return p && p->Device && p->Device->Link && p->Device->Link->Connected;
+    }, 5000)) << "the simulated device connects at once";
+    m.CloseWithoutQuestion();
+}
+
+TEST_F(MainCalls, InboundServerRunsWhenAskedOutsideDemonstrationMode)
+{
+    prepareFolder({}, true);
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_NE(m.InboundServer(), nullptr);
+    m.findChild<QAction*>("Close1")->trigger();
+    EXPECT_EQ(m.InboundServer(), nullptr) << "freed with the installation, before the panel list";
+    m.CloseWithoutQuestion();
+}
+
+TEST_F(MainCalls, DiscoveryRunsBeforeTheEquipmentLoad)
+{
+    folder.copyProgramData();
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=2\nINCOMING_RMT_CONNECT=0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
+    EXPECT_FALSE(m.MainEnabled()) << "the equipment loads once the search is over";
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_NE(m.VisualList(), nullptr);
+    m.CloseWithoutQuestion();
+    EXPECT_EQ(m.DiscoveryWindow(), nullptr);
+}

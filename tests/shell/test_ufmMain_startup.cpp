@@ -1,0 +1,282 @@
+#include "MainWindowFixture.h"
+
+#include "protocol/uCorvaneBrisalConstQwp.h"
+#include "shell/uEventsListModel.h"
+#include "shell/ufmEventsInfoExceed.h"
+#include "shell/ufmFirstExecution.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+const QString kNoFolders = QStringLiteral("Folder data or data\\wav do not exists.\r\nPlease, recover init data folder.");
+const QString kNoProjects = QStringLiteral("A functional error has occurred.\r\nPlease, recover init databases files.");
+
+QStringList modelColumn(const TEventsListModel& m, int column)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.index(r, column).data().toString();
+    return out;
+}
+} // namespace
+
+class MainStartup : public MainWindowFixture {};
+
+TEST_F(MainStartup, ShowsTheTitleAndTheClockAndStartsDisabled)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("QVK ControlCORVANE"));
+    EXPECT_FALSE(m.MainEnabled());
+    auto* clock = m.findChild<QLabel*>(QStringLiteral("LTime"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->text().size(), 8) << "the clock shows hh:mm:ss before the first tick";
+    ASSERT_TRUE(waitLoaded());
+}
+
+TEST_F(MainStartup, MissingDataFoldersEndTheProgramWithoutCreatingFolders)
+{
+    for (const char* present : {"", "data"}) {
+        SCOPED_TRACE(present);
+        TempProgramFolder bare(false);
+        if (*present)
+            QDir(bare.dir()).mkpath(QString::fromLatin1(present));
+        messages.clear();
+        main = std::make_unique<TfmMain>();
+        QSignalSpy ended(main.get(), &TfmMain::ProgramEnded);
+        ASSERT_TRUE(waitTerminated());
+        EXPECT_EQ(messages, QStringList{kNoFolders});
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(QFileInfo::exists(bare.path("img")));
+        EXPECT_FALSE(QFileInfo::exists(bare.path("log")));
+        QFile ini(bare.iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ini.readAll());
+        // Read at creation with their defaults written back, and the panel setting at closing.
+        EXPECT_TRUE(text.contains(QStringLiteral("QWPVERSION=1.1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("SHOW_EVENT=1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("IncidencesListHeight=120"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("DateFormatIndicated=dd/mm/yyyy"))) << text.toStdString();
+        main.reset();
+    }
+}
+
+TEST_F(MainStartup, MissingInstallationsListEndsTheProgramWithoutCreatingIt)
+{
+    TfmMain& m = start();
+    ASSERT_TRUE(waitTerminated());
+    EXPECT_EQ(messages, QStringList{kNoProjects});
+    EXPECT_FALSE(QFileInfo::exists(folder.path("data/Projects.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(folder.path("img")));
+    EXPECT_TRUE(QFileInfo::exists(folder.path("log")));
+    EXPECT_EQ(m.ConnectionModule(), nullptr) << "freed at the closing";
+}
+
+TEST_F(MainStartup, SetsTheProtocolVersionFromTheSettings)
+{
+    prepareFolder("QWPVERSION=1.0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    QwpVersion.clear();
+    start();
+    EXPECT_EQ(QwpVersion, QStringLiteral("1.0"));
+    ASSERT_TRUE(waitLoaded());
+    QwpVersion = QStringLiteral("1.1");
+}
+
+TEST_F(MainStartup, FirstRunCreatesTheInstallationAndRecordsTheStart)
+{
+    prepareFolder();
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.FirstExecutionDialog() != nullptr; }, 5000));
+    TfmFirstExecution* dialog = m.FirstExecutionDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->findChild<QLineEdit*>(QStringLiteral("e1"))->setText(QStringLiteral("North Studio"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BNew")), Qt::LeftButton);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.path("data/North Studio.mdb")));
+    EXPECT_EQ(m.ProjectsModule()->LastOpenDescription, QStringLiteral("North Studio"));
+    EXPECT_FALSE(m.FirstOpen());
+    EXPECT_EQ(modelColumn(*m.EventsModel(), TEventsListModel::ColEvent), QStringList{"App started"});
+    EXPECT_EQ(modelColumn(*m.EventsModel(), TEventsListModel::ColDevice), QStringList{"Computer"});
+    m.close();
+    EXPECT_EQ(storedEvents(QStringLiteral("North Studio")), (QStringList{"App started", "App closed"}));
+}
+
+TEST_F(MainStartup, FirstRunCancelledEndsWithoutRecordingTheClosing)
+{
+    prepareFolder();
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.FirstExecutionDialog() != nullptr; }, 5000));
+    QTest::mouseClick(m.FirstExecutionDialog()->findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitTerminated());
+    EXPECT_TRUE(messages.isEmpty()) << "no exit question";
+    EXPECT_EQ(QDir(folder.path("data")).entryList({"*.mdb"}, QDir::Files),
+              (QStringList{"CorvaneBrisal.mdb", "Projects.mdb"}));
+}
+
+TEST_F(MainStartup, MissingInstallationFileForgetsTheListAndNeverCreatesTheFile)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Gone"), true, false);
+    TfmMain& m = start();
+    ASSERT_TRUE(waitTerminated());
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("No file found: Gone. \r\nInstallation will be initialized.")));
+    EXPECT_FALSE(QFileInfo::exists(folder.path("data/Gone.mdb")));
+    TdmADOProjects projects;
+    ASSERT_TRUE(projects.OpenProjectsDatabase());
+    EXPECT_EQ(projects.LastOpenIdProject, -1);
+    EXPECT_FALSE(projects.ProjectExists(QStringLiteral("Gone")));
+    (void)m;
+}
+
+TEST_F(MainStartup, LeftoverCompactionCopyIsDeletedAtTheOpen)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    const QString leftover = TdmADOConnection::CompactionTempPath(TdmADOConnection::InstallationFilePath("Studio"));
+    EXPECT_TRUE(leftover.endsWith(QStringLiteral("/dataTEMPStudio.mdb")));
+    ASSERT_TRUE(QFile::copy(folder.path("data/CorvaneBrisal.mdb"), leftover));
+    start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(folder.path("data/Studio.mdb")));
+}
+
+TEST_F(MainStartup, FullEventsRegisterShowsTheNoticeOncePerLoad)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    runOn("Studio", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                    "INSERT INTO REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, EventText, EquipmentType) "
+                    "SELECT '2026-01-01 10:00:00', 'x', 2, 'App started', 'Computer' FROM n");
+    closeFile("Studio");
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    const auto notices = m.findChildren<TfmEventsInfoExceed*>();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0]->isVisible());
+    EXPECT_EQ(notices[0]->findChild<QLabel*>("LInfo")->text(),
+              TfmEventsInfoExceed::NoticeText().replace("\r\n", "\n"));
+    EXPECT_TRUE(TfmEventsInfoExceed::NoticeText().contains("exceeds 10000.\r\n"));
+    EXPECT_EQ(m.findChild<QAction*>("BEvents")->text(), QStringLiteral("Events>10000"));
+    QPointer<TfmEventsInfoExceed> notice = notices[0];
+    QTest::mouseClick(notice->findChild<QPushButton*>("BOk"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull(); }, 2000)) << "frees itself when closed";
+}
+
+TEST_F(MainStartup, ExitQuestionCancelKeepsRunningAndOkRecordsTheClosing)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    answers = {false};
+    m.close();
+    EXPECT_EQ(messages, QStringList{"Do you want to exit?"});
+    EXPECT_FALSE(m.Terminated());
+    EXPECT_NE(m.ConnectionModule(), nullptr);
+    m.close();
+    EXPECT_TRUE(m.Terminated());
+    EXPECT_EQ(m.ConnectionModule(), nullptr);
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"}));
+}
+
+TEST_F(MainStartup, DailyTextFileWithDatabaseEventsOff)
+{
+    prepareFolder("[DATEFORMAT]\nDateFormatIndicated=yyyy-mm-dd\n[LOG]\nTEXTEVENTS=1\nDBEVENTS=0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    const QDate today = QDate::currentDate();
+    QFile file(folder.path(QStringLiteral("log/events%1.txt").arg(today.toString("dd_MM_yy"))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QStringList row = m.EventsModel()->RowTexts(0);
+    ASSERT_EQ(row.size(), 5);
+    EXPECT_EQ(row[0], today.toString("yyyy-MM-dd"));
+    EXPECT_TRUE(row[2].endsWith(QLatin1Char(')')));
+    EXPECT_EQ(text, (row.join(';') + "\r\n").toUtf8());
+    EXPECT_TRUE(text.endsWith(";Computer;App started\r\n"));
+    main.reset();
+    EXPECT_TRUE(storedEvents(QStringLiteral("Studio")).isEmpty());
+}
+
+TEST_F(MainStartup, FailedTextFileAppendStillStoresAndShowsTheEvent)
+{
+    prepareFolder("[LOG]\nTEXTEVENTS=1\n");
+    makeInstallation(QStringLiteral("Studio"));
+    // A folder where the day's file should be: the append fails.
+    QDir(folder.dir()).mkpath(QStringLiteral("log/events%1.txt").arg(QDate::currentDate().toString("dd_MM_yy")));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(m.EventsModel()->rowCount(), 1);
+    m.close();
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"}));
+}
+
+TEST_F(MainStartup, CloseInstallationThenOpenAgainWorksAsTheFirstTime)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    makeInstallation(QStringLiteral("Second"), false);
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    m.findChild<QAction*>("Close1")->trigger();
+    EXPECT_FALSE(m.ConnectionModule()->Connected());
+    EXPECT_FALSE(m.findChild<QAction*>("BEquipment")->isEnabled());
+    EXPECT_EQ(m.findChild<QTabWidget*>("pgc1")->tabText(0), QStringLiteral("No installation selected"));
+    m.SelectInstallation(m.ProjectsModule()->GetProjectId(QStringLiteral("Second")));
+    EXPECT_TRUE(m.ConnectionModule()->Connected());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.findChild<QAction*>("BEquipment")->isEnabled(); }, 5000));
+    EXPECT_EQ(m.findChild<QTabWidget*>("pgc1")->tabText(0), QStringLiteral("Second"));
+    m.CloseWithoutQuestion();
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), QStringList{"App started"}) << "one start per run";
+    EXPECT_EQ(storedEvents(QStringLiteral("Second")), QStringList{"App closed"});
+}
+
+TEST_F(MainStartup, EventsPanelCommands)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(m.EventsPanelHeight(), 120);
+    QAction* eventList = m.findChild<QAction*>("BEventList");
+    EXPECT_FALSE(eventList->isEnabled());
+
+    answers = {false};
+    QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
+    EXPECT_EQ(m.EventsModel()->rowCount(), 1);
+    QTest::mouseClick(m.findChild<QPushButton*>("LClearList"), Qt::LeftButton);
+    EXPECT_EQ(m.EventsModel()->rowCount(), 0);
+    EXPECT_EQ(messages.last(), QStringLiteral("Do you want to clear list ?\r\n(Events will continue stored on database)."));
+
+    m.findChild<QToolButton*>("IClose")->click();
+    EXPECT_EQ(m.EventsPanelHeight(), 0);
+    EXPECT_TRUE(eventList->isEnabled());
+    m.CloseWithoutQuestion();
+    EXPECT_TRUE(iniText().contains(QStringLiteral("SHOW_EVENT=0")));
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"})) << "the list only";
+
+    main.reset();
+    TfmMain& again = start();
+    EXPECT_EQ(again.EventsPanelHeight(), 0);
+    EXPECT_TRUE(again.findChild<QAction*>("BEventList")->isEnabled());
+    again.findChild<QAction*>("BEventList")->trigger();
+    EXPECT_EQ(again.EventsPanelHeight(), 120);
+    ASSERT_TRUE(waitLoaded());
+}
