@@ -2,6 +2,7 @@
 // action sends, byte for byte, and that refreshes send nothing.
 #include "config/ufmCorvaneConfiguration02.h"
 #include "config/uUpDown.h"
+#include "config/uGeneralWindows.h"
 
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
@@ -322,4 +323,14 @@ TEST_F(GeneralWindowTest, LoopOnAtOpeningSendsOnceAndClosingResetsIt)
     EXPECT_FALSE(channel(1).Config.codec_loop);
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_EQ(changeIds(), QList<int>{109});
+}
+
+TEST_F(GeneralWindowTest, FamilyOpenerGivesTheBrisalWindowOnlyForABrisal)
+{
+    QWidget* window = CreateGeneralWindow(nullptr, device);
+    EXPECT_NE(qobject_cast<TfmCorvaneConfiguration02*>(window), nullptr);
+    delete window;
+    device->ModelType = 0;
+    EXPECT_EQ(CreateGeneralWindow(nullptr, device), nullptr);
+    device->ModelType = 1;
 }
