@@ -9,7 +9,10 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -51,6 +54,39 @@ bool ParseNumber(const QString& text, qint32& value)
     if (v > std::numeric_limits<qint32>::max())
         return false;
     value = static_cast<qint32>(v);
+    return true;
+}
+
+// The canned files read so far this run, by path. Every device of a site asks
+// for the same file; reading and splitting it once keeps a large demonstration
+// fleet's start quick. An entry is read again when the file's size or time changes.
+struct CachedDemoFile {
+    qint64 Size = -1;
+    QDateTime Modified;
+    QString Text;
+};
+
+bool LoadDemoFileCached(const QString& Path, QString& Text)
+{
+    static QHash<QString, CachedDemoFile> cache;
+    const QFileInfo info(Path);
+    if (!info.isFile()) {
+        cache.remove(Path);
+        Text.clear();
+        return false;
+    }
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    const auto found = cache.constFind(Path);
+    if (found != cache.constEnd() && found->Size == size && found->Modified == modified) {
+        Text = found->Text;
+        return true;
+    }
+    if (!TdmDemoCorvane::LoadDemoFile(Path, Text)) {
+        cache.remove(Path);
+        return false;
+    }
+    cache.insert(Path, CachedDemoFile{size, modified, Text});
     return true;
 }
 
@@ -306,7 +342,7 @@ bool TdmDemoCorvane::GetNextContactNumber(qint32& Number) const
 bool TdmDemoCorvane::FormatFile(const QString& FileName, const QStringList& Values, QString& Text) const
 {
     QString format;
-    if (!LoadDemoFile(Folder + FileName, format)) {
+    if (!LoadDemoFileCached(Folder + FileName, format)) {
         qCWarning(lcDemo) << "demonstration file" << FileName << "cannot be read";
         return false;
     }

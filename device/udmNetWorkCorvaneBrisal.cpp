@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcLink, "corvane.link")
 
@@ -131,6 +133,33 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
 }
 
 } // namespace corvane
+
+// One posted turn for the whole fleet: links join it when their socket
+// delivers, and it parses them in the order they joined.
+struct LinkReceiveTurn {
+    static std::vector<QPointer<TdmNetWorkCorvaneBrisal>>& Waiting()
+    {
+        static std::vector<QPointer<TdmNetWorkCorvaneBrisal>> waiting;
+        return waiting;
+    }
+    static void Join(TdmNetWorkCorvaneBrisal* link)
+    {
+        auto& waiting = Waiting();
+        waiting.emplace_back(link);
+        if (waiting.size() == 1)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &LinkReceiveTurn::Run, Qt::QueuedConnection);
+    }
+    static void Run()
+    {
+        // Links that receive while this turn runs (a dispatch may run a nested
+        // loop) join the next turn.
+        const auto links = std::exchange(Waiting(), {});
+        for (const auto& link : links) {
+            if (link)
+                link->ReceiveAfterTurn();
+        }
+    }
+};
 
 using corvane::QwpMessageCutter;
 using corvane::kConnectTimeoutMs;
@@ -288,6 +317,7 @@ void TdmNetWorkCorvaneBrisal::EnableWatchdog(bool Value)
 void TdmNetWorkCorvaneBrisal::ClearReceiveState()
 {
     Buffer.clear();
+    m_turnText.clear();
     m_cutter.Reset();
     TimerContinueDataIn.stop();
     const QByteArray tail = m_tap.Finish();
@@ -381,7 +411,7 @@ void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
         const QByteArray text = IPPortCorvaneBrisal->read(kSocketBufferSize);
         if (text.isEmpty())
             break;
-        IPPortCorvaneBrisalDataIn(text);
+        ReceiveFromSocket(text);
     }
 }
 
@@ -442,15 +472,7 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     EnableWatchdog(false);
     try {
-        // The tap feeds log windows: a device's secrets never reach the screen,
-        // also when a read ends inside one (the masker holds such a tail back).
-        if (RawDataTap && OnRawData) {
-            const QByteArray shown = m_tap.Feed(Text);
-            if (!shown.isEmpty())
-                OnRawData(corvane::FromWire(shown));
-        } else {
-            m_tap.Resync(); // the tap may be switched on in the middle of a secret
-        }
+        TapReceived(Text);
         switch (ReceiveMode) {
         case rmQueued: ReceiveQueued(Text, false); break;
         case rmDirect: ReceiveDirect(Text, false, false); break;
@@ -466,9 +488,75 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
         EnableWatchdog(true);
 }
 
+void TdmNetWorkCorvaneBrisal::TapReceived(const QByteArray& Text)
+{
+    // The tap feeds log windows: a device's secrets never reach the screen,
+    // also when a read ends inside one (the masker holds such a tail back).
+    if (RawDataTap && OnRawData) {
+        const QByteArray shown = m_tap.Feed(Text);
+        if (!shown.isEmpty())
+            OnRawData(corvane::FromWire(shown));
+    } else {
+        m_tap.Resync(); // the tap may be switched on in the middle of a secret
+    }
+}
+
+// The own socket's texts. Letting the message loop run once per received text
+// would poll every socket of the fleet per text; instead the text waits in the
+// buffer for one turn shared by every link that received in the meantime. The
+// loop runs once before that turn, which then parses each link as the receive
+// modes do after their own turn. The watchdog stays off until the link's parse
+// is done, as for a text handed in directly.
+void TdmNetWorkCorvaneBrisal::ReceiveFromSocket(const QByteArray& Text)
+{
+    if (!corvane::ReceiveActive())
+        return;
+    if (ReceiveMode != rmQueued && ReceiveMode != rmDirect && ReceiveMode != rmDeferred) {
+        IPPortCorvaneBrisalDataIn(Text); // receives nothing, as there
+        return;
+    }
+    EnableWatchdog(false);
+    try {
+        TapReceived(Text);
+    } catch (const std::exception& e) {
+        qCWarning(lcLink) << "receiving failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLink) << "receiving failed";
+    }
+    Buffer += Text;
+    m_turnText += Text;
+    if (!m_awaitingTurn) {
+        m_awaitingTurn = true;
+        LinkReceiveTurn::Join(this);
+    }
+}
+
+void TdmNetWorkCorvaneBrisal::ReceiveAfterTurn()
+{
+    m_awaitingTurn = false;
+    const QByteArray text = std::exchange(m_turnText, QByteArray());
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    if (corvane::ReceiveActive()) {
+        try {
+            switch (ReceiveMode) {
+            case rmQueued: ReceiveQueued(text, true); break;
+            case rmDirect: ReceiveDirect(text, true, false, false); break;
+            case rmDeferred: ReceiveDirect(text, true, true, false); break;
+            default: break;
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcLink) << "receiving failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcLink) << "receiving failed";
+        }
+    }
+    if (self)
+        EnableWatchdog(true);
+}
+
 // Modes 1 (direct) and 2 (deferred). The continuation runs as a loop, not as
 // recursion, so a buffer full of small messages cannot exhaust the stack.
-void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred)
+void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred, bool LetLoopRun)
 {
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     QByteArray text = Text;
@@ -476,7 +564,8 @@ void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continu
     for (;;) {
         if (!cont)
             Buffer += text;
-        corvane::LetTheLoopRun();
+        if (LetLoopRun)
+            corvane::LetTheLoopRun();
         if (!self)
             return;
         if (Busy) {

@@ -159,7 +159,7 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
     void CountSent();
-    void ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred);
+    void ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred, bool LetLoopRun = true);
     void ReceiveQueued(const QByteArray& Text, bool Continue);
     void CheckNoMoreConnections(const QByteArray& Text);
     void DispatchMessage(TCorvaneMessage& Message);
@@ -178,10 +178,16 @@ private:
     void OnSocketDisconnected();
     void OnSocketReadyRead();
     void OnSocketError();
+    void TapReceived(const QByteArray& Text);
+    void ReceiveFromSocket(const QByteArray& Text);
+    friend struct LinkReceiveTurn;
+    void ReceiveAfterTurn();
 
     corvane::QwpMessageCutter m_cutter;
     corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
     qsizetype m_queuedBytes = 0;          // held by Queue, roughly
+    QByteArray m_turnText;                // received from the socket since the last shared turn
+    bool m_awaitingTurn = false;
     QTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;

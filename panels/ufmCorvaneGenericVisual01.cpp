@@ -213,8 +213,8 @@ void TfmCorvaneGenericVisual::SetFrameColour(int Colour)
     if (!MainPanel)
         return;
     const int fill = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
-    MainPanel->setStyleSheet(QStringLiteral("QFrame#PanelMain { background-color: %1; border: 2px solid %2; }")
-                                 .arg(ColorFromInt(fill).name(), ColorFromInt(Colour).name()));
+    SetStyleSheetIfChanged(MainPanel, QStringLiteral("QFrame#PanelMain { background-color: %1; border: 2px solid %2; }")
+                                          .arg(ColorFromInt(fill).name(), ColorFromInt(Colour).name()));
     MainPanel->setProperty("frameColour", Colour);
 }
 

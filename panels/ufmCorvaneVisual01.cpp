@@ -95,6 +95,12 @@ QColor ColorFromInt(int Value)
     return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
 }
 
+void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet)
+{
+    if (Widget && Widget->styleSheet() != Sheet)
+        Widget->setStyleSheet(Sheet);
+}
+
 QString ScreenPicturePath(const QString& ImgFolder, const QString& Description)
 {
     const QString part = LogFileNamePart(Description);
@@ -489,18 +495,19 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
 
     const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
     const QString textStyle = QStringLiteral("color: %1;").arg(ColorFromInt(colours.Text).name());
-    StatusLabel[index]->setStyleSheet(textStyle);
+    SetStyleSheetIfChanged(StatusLabel[index], textStyle);
     if (DetailLabel[index])
-        DetailLabel[index]->setStyleSheet(textStyle);
+        SetStyleSheetIfChanged(DetailLabel[index], textStyle);
     if (LeftPanel[index]) {
         // The colour cascades to a caption label inside the left panel.
-        LeftPanel[index]->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+        SetStyleSheetIfChanged(LeftPanel[index], QStringLiteral("background-color: %1; color: %2;")
                                             .arg(ColorFromInt(colours.LeftPanel).name(),
                                                  ColorFromInt(colours.LeftFont).name()));
         LeftPanel[index]->show();
     }
     if (LeftCaption[index])
-        LeftCaption[index]->setStyleSheet(QStringLiteral("color: %1;").arg(ColorFromInt(colours.LeftFont).name()));
+        SetStyleSheetIfChanged(LeftCaption[index],
+                               QStringLiteral("color: %1;").arg(ColorFromInt(colours.LeftFont).name()));
     if (BodyPanel[index])
         BodyPanel[index]->show();
 

@@ -223,6 +223,11 @@ QPoint ChannelInfoPlace(QPoint Cursor, QSize WorkArea);
 // QColor of a 24-bit value with red in the low byte.
 QColor ColorFromInt(int Value);
 
+// Sets a widget's style sheet only when it differs: setting even the same
+// sheet again restyles the widget and its children, which a fleet of panels
+// refreshed on every event cannot afford.
+void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet);
+
 // The front-panel picture file of a description inside ImgFolder; empty when
 // the description leaves no usable name.
 QString ScreenPicturePath(const QString& ImgFolder, const QString& Description);

@@ -1,5 +1,8 @@
 #include "shell/ufmMain.h"
 
+#include "shell/uMainCommands.h"
+#include "shell/ufmListItemsMain.h"
+
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -38,6 +41,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QIcon>
 #include <QPainter>
@@ -153,6 +157,7 @@ TfmMain::TfmMain(QWidget* parent)
     ui->BIncomingCalls->setIcon(IncomingCallsPicture(false));
     connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
+    CreateCommands();
 
     FormCreate();
 }
@@ -245,6 +250,8 @@ void TfmMain::TimerInitAPPTimer()
         };
         FProjects = std::make_unique<TdmADOProjects>();
         FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
+        if (GetLogMode())
+            FCommands->CreateLogWindows(this);
     } catch (const std::exception& e) {
         qWarning("Main window: creating the database modules failed: %s", e.what());
     }
@@ -421,6 +428,7 @@ void TfmMain::LoadEquipment()
             if (panel && panel->MainPanel)
                 panel->MainPanel->show();
         }
+        FCommands->ApplyViewMode();
         FitPanelArea();
         ShowTotal();
         PanelDemonstrationMode->setVisible(GetDemoVersion());
@@ -516,6 +524,8 @@ void TfmMain::FinishLoadEquipment()
                     for (int i = 0; i < FVisualList->Count(); ++i)
                         KeepRelayingPanel(FVisualList->GetItem(i));
                 ShowTotal();
+                if (fmListItemsMain)
+                    fmListItemsMain->Reload();
             };
         }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
@@ -563,6 +573,63 @@ void TfmMain::FitPanelArea()
     ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
 }
 
+void TfmMain::CreateCommands()
+{
+    TMainCommands::Context context;
+    context.Main = this;
+    context.InstallationName = [this] { return FInstallationName; };
+    context.Connection = [this] { return FConnection && FConnection->Connected() ? FConnection.get() : nullptr; };
+    context.Projects = [this] { return FProjects.get(); };
+    context.Panels = [this] { return FVisualList; };
+    context.PanelBody = ui->PanelBody;
+    context.PanelLeftMain = ui->PanelLeftMain;
+    context.PanelBodyContainer = ui->PanelBodyContainer;
+    context.SettingsClosed = [this] {
+        if (FServer)
+            FServer->SetAutoInsertTicks(GetMaxTimeListenAutoInsert());
+    };
+    // The equipment list view: the grid lives in the panel view's container and is the
+    // program-wide grid reference while it exists.
+    context.CreateGrid = [this](QWidget* Container) -> QWidget* {
+        if (!FConnection || !FConnection->Connected() || !FVisualList)
+            return nullptr;
+        auto* grid = new TfmListItemsMain(Container, FConnection.get(), FVisualList);
+        if (!Container->layout()) {
+            auto* layout = new QVBoxLayout(Container);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        Container->layout()->addWidget(grid);
+        grid->OnClosed = [this](QObject* Sender) {
+            if (FCommands)
+                FCommands->ChildFormClosed(Sender);
+        };
+        grid->CloseDocked();
+        fmListItemsMain = grid;
+        return grid;
+    };
+    context.SettingsWritten = [] {
+        if (fmListItemsMain)
+            fmListItemsMain->ReadListSettings();
+    };
+    context.ShowDemoConnectionList = [this] {
+        if (TDemoCallControl* demo = DemoCallControl())
+            demo->ShowConnectionList();
+    };
+    TMainCommands::Toolbar toolbar;
+    toolbar.Equipment = ui->BEquipment;
+    toolbar.Events = ui->BEvents;
+    toolbar.Activity = ui->BActivity;
+    toolbar.ConnectionList = ui->BConnectionList;
+    toolbar.Contacts = ui->BContacts;
+    toolbar.Tools = ui->BTools;
+    toolbar.Settings = ui->BSettings;
+    FCommands = std::make_unique<TMainCommands>(context, toolbar);
+    // A click on the drop-down buttons runs their first command; the arrow opens the menu.
+    for (QAction* dropDown : {ui->BTools, ui->BSettings})
+        if (auto* button = qobject_cast<QToolButton*>(ui->ToolBarMain->widgetForAction(dropDown)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
 void TfmMain::ShowTotal()
 {
     LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
@@ -589,6 +656,10 @@ void TfmMain::FreeInstallationObjects()
             FCallErrors->Clear();
     });
     Guarded("freeing the device directory", [this] { FDevices.reset(); });
+    Guarded("closing the tool windows", [this] {
+        if (FCommands)
+            FCommands->InstallationClosing();
+    });
     Guarded("freeing the panel list", [this] {
         if (!FVisualList)
             return;
@@ -597,6 +668,8 @@ void TfmMain::FreeInstallationObjects()
         FVisualList = nullptr;
         CorvaneVisualList = nullptr;
         delete list;
+        if (FCommands)
+            FCommands->RefreshConnectionList();
     });
 }
 
@@ -695,7 +768,12 @@ void TfmMain::FreeAllChildren()
         if (FVisualList)
             FVisualList->SetActive(false);
     });
+    Guarded("freeing the equipment list grid", [] { delete fmListItemsMain.data(); });
     FreeInstallationObjects();
+    Guarded("freeing the child windows", [this] {
+        if (FCommands)
+            FCommands->FreeAll();
+    });
     Guarded("storing the events panel height", [this] {
         if (FEventsHeight > 0)
             SetIncidencesListHeight(FEventsHeight);
@@ -760,10 +838,12 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
     if (!FConnection || !FConnection->Connected())
         return;
     try {
+        FCommands->EventStoring();
         TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
     } catch (const std::exception& e) {
         qWarning("Main window: storing an event failed: %s", e.what());
     }
+    FCommands->EventStored();
 }
 
 void TfmMain::ShowEventInList(const TRegEvent& Entry)
@@ -848,7 +928,14 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
     TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
     if (panel && panel->Device)
         LogDeviceEvent(panel->Device, EventId);
-    // The connection list and the equipment grid arrive with their own pieces.
+    QString line;
+    if (panel && panel->Device && panel->Device->Database)
+        line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
+               + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
+    FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);
+    // The equipment list grid re-checks its general status (always).
+    if (fmListItemsMain)
+        fmListItemsMain->SetConnection(IdCorvaneDevice, EventId == 0 ? 2 : 3);
 }
 
 void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
@@ -863,6 +950,8 @@ void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bo
         LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
     if (TxChanged)
         LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
+    if (fmListItemsMain)
+        fmListItemsMain->SetAudioCells(IdCorvaneDDBB, Channel);
 }
 
 void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
@@ -872,6 +961,8 @@ void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
         return;
     ShowActivity();
     const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    if (fmListItemsMain)
+        fmListItemsMain->SetOnAirCell(IdCorvaneDDBB, Channel, onAir);
     if (Channel == 0)
         LogDeviceEvent(panel->Device, onAir ? 7 : 8);
     else
@@ -884,6 +975,8 @@ void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateT
     if (!panel || !panel->Device)
         return;
     ShowActivity();
+    if (fmListItemsMain)
+        fmListItemsMain->SetStatusCells(IdCorvaneDDBB, Channel, StateText);
     LogLineStatusEvent(panel->Device, Channel, StateText);
     if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
         if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
@@ -936,9 +1029,16 @@ void TfmMain::WireVisualListEvents()
         TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
         return panel ? panel->Device : nullptr;
     };
-    l->OnCountChanged = [this](QObject*) { ShowTotal(); };
+    l->OnCountChanged = [this](QObject*) {
+        ShowTotal();
+        FCommands->RefreshConnectionList();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
+    };
     l->OnEquipmentDataChanged = [](int) {};
-    l->OnMessageCount = [](int, int, int, bool) {};
+    l->OnMessageCount = [this](int id, int count, int, bool incoming) {
+        FCommands->MessageCount(id, count, incoming ? 1 : 0);
+    };
     l->OnDragEnd = [this](int) { PaintPanelArea(); };
     l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
     l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
@@ -972,8 +1072,11 @@ void TfmMain::WireVisualListEvents()
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, 20);
     };
-    l->OnScreenImage = [](int) {};
-    l->OnErrorLog = [](int, int, const QString&) {};
+    l->OnScreenImage = [this](int id) { FCommands->ScreenImage(id); };
+    l->OnErrorLog = [this, device](int id, int changeId, const QString& text) {
+        if (TCorvane* d = device(id))
+            FCommands->ErrorLogEntry(d, changeId, text);
+    };
     l->OnContactsReceived = [this](int, TContactList*) {
         if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
             dispatcher->RefreshContacts();
@@ -983,7 +1086,7 @@ void TfmMain::WireVisualListEvents()
         if (TCorvane* d = device(id))
             LogDeviceEvent(d, eventId);
     };
-    l->OnDateTimeReceived = [](int) {};
+    l->OnDateTimeReceived = [this](int id) { FCommands->DateTimeReceived(id); };
     l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
     l->OnLastCallsChanged = [this](int id) {
         if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
@@ -993,9 +1096,15 @@ void TfmMain::WireVisualListEvents()
         if (FVisualList)
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));
         ShowTotal();
+        FCommands->RefreshConnectionList();
+        if (fmListItemsMain)
+            fmListItemsMain->Reload();
     };
-    l->OnPanelRemoving = [](int) {};
-    l->OnDataIn = [](int, const QString&) {};
+    l->OnPanelRemoving = [](int id) {
+        if (fmListItemsMain)
+            fmListItemsMain->CloseDockedPanel(id);
+    };
+    l->OnDataIn = [this](int id, const QString& text) { FCommands->DataIn(id, text); };
 }
 
 void TfmMain::UnwireVisualListEvents()

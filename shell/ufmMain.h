@@ -30,6 +30,7 @@ class TfmCallIncomingGeneral;
 class TfmCallErrorInfoList;
 class TdmCallOnChannel;
 class TDemoCallControl;
+class TMainCommands;
 namespace corvane {
 class TPanelListDevices;
 class InboundPanelAdapter;
@@ -93,6 +94,8 @@ public:
     TDemoCallControl* DemoCallControl() const;
     TCorvaneBrisalVisualList* VisualList() const { return FVisualList; }
     QWidget* PanelArea() const;
+    // The toolbar's and menus' commands and the child windows they open.
+    TMainCommands* Commands() const { return FCommands.get(); }
 
 signals:
     // The main window has closed and freed everything: the program ends.
@@ -123,6 +126,7 @@ private:
     void FitPanelArea();
     void PaintPanelArea();
     void ShowTotal();
+    void CreateCommands();
     // The panel of a connection event: by MAC id, or by the relaying panel's
     // database id while the device has not told its MAC yet.
     TfmCorvaneVisual* ConnectionPanel(const QString& IdCorvaneDevice) const;
@@ -145,6 +149,7 @@ private:
     std::unique_ptr<corvane::TPanelListDevices> FDevices;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;
+    std::unique_ptr<TMainCommands> FCommands;
     QPointer<QWidget> FDiscovery;
     QPointer<QWidget> FIncoming;
     TfmCallErrorInfoList* FCallErrors = nullptr;

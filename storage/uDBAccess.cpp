@@ -32,6 +32,7 @@ struct ConnectionState {
     int batchedUnits = 0;
     std::unique_ptr<QTimer> timer;
     QHash<QString, QSqlQuery> writes;
+    QHash<QString, QSqlQuery> reads; // single-value reads; never handed out
 };
 
 std::map<QString, std::unique_ptr<ConnectionState>>& connectionStates()
@@ -81,6 +82,52 @@ QSqlQuery cachedStatement(const QSqlDatabase& db, const QString& sql)
         throw EDatabaseError(query.lastError().text());
     state.writes.insert(sql, query);
     return query;
+}
+
+bool isSelectStatement(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    return QStringView(sql).mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+}
+
+void bindAll(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        // A text is stored as a text, also when empty; only an invalid value is NULL.
+        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+            query.bindValue(i, QStringLiteral(""));
+        else
+            query.bindValue(i, v);
+    }
+}
+
+// A read whose first row is all the caller wants: its statement is kept
+// prepared and reset after each use, since no caller ever holds it.
+template <typename Take>
+auto firstRowOf(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Take take)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("The database is not connected"));
+    ConnectionState& state = stateOf(db);
+    auto it = state.reads.find(sql);
+    if (it == state.reads.end()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw EDatabaseError(query.lastError().text());
+        it = state.reads.insert(sql, query);
+    }
+    QSqlQuery& query = *it;
+    bindAll(query, values);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+    const bool has = query.next();
+    auto result = take(query, has);
+    query.finish();
+    return result;
 }
 
 // Savepoints and releases: prepared once, never a reason to commit the batch.
@@ -218,14 +265,7 @@ QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList&
         if (!query.prepare(sql))
             throw EDatabaseError(query.lastError().text());
     }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        // A text is stored as a text, also when empty; only an invalid value is NULL.
-        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
-            query.bindValue(i, QStringLiteral(""));
-        else
-            query.bindValue(i, v);
-    }
+    bindAll(query, values);
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
     if (!query.isSelect()) {
@@ -249,6 +289,8 @@ bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& valu
 
 QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    if (isSelectStatement(sql))
+        return firstRowOf(db, sql, values, [](QSqlQuery& q, bool has) { return has ? q.value(0) : QVariant(); });
     QSqlQuery query = RunSql(db, sql, values);
     if (!query.next())
         return {};
@@ -257,6 +299,8 @@ QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 
 bool SqlHasRow(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    if (isSelectStatement(sql))
+        return firstRowOf(db, sql, values, [](QSqlQuery&, bool has) { return has; });
     QSqlQuery query = RunSql(db, sql, values);
     return query.next();
 }

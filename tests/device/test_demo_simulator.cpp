@@ -363,6 +363,34 @@ TEST_F(DemoSimulator, MissingOrBrokenFilesAnswerNothing)
     EXPECT_TRUE(rec.answers.isEmpty());
 }
 
+// Files are read once per run, but an edited or removed file answers as it now stands.
+TEST_F(DemoSimulator, RepliesFollowTheFileAsItStandsWhenEditedOrRemoved)
+{
+    auto first = Make(QStringLiteral("10.0.0.1"), 4);
+    auto second = Make(QStringLiteral("10.0.0.2"), 8);
+    const QString path = folder.path("data/Demo/BrisalListInfo.txt");
+    auto write = [&](const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    const QString query = corvane::ListInfoQueryText(queryIdListInfo);
+    first->Send(qskRemoteControl, query);
+    second->Send(qskRemoteControl, query);
+    write("<id>%s</id>\n<edited/>\n");
+    first->Send(qskRemoteControl, query);
+    ASSERT_TRUE(QFile::remove(path));
+    second->Send(qskRemoteControl, query);
+    write("<again>%s</again>");
+    second->Send(qskRemoteControl, query);
+
+    ASSERT_EQ(rec.answers.size(), 4);
+    EXPECT_EQ(rec.answers[0].body, rec.answers[1].body);
+    EXPECT_TRUE(rec.answers[0].body.contains(QLatin1String("02AB01212124")));
+    EXPECT_EQ(rec.answers[2].body, QStringLiteral("<id>02AB01212124</id>\r\n<edited/>\r\n"));
+    EXPECT_EQ(rec.answers[3].body, QStringLiteral("<again>02AB01212124</again>\r\n"));
+}
+
 namespace {
 
 class DemoLink : public DemoSimulator {

@@ -4,6 +4,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -353,6 +355,54 @@ TEST_P(LinkModes, SeveralMessagesInOneWriteAreDispatchedInOrder)
     EXPECT_EQ(got[1].kind, qmkNotification);
     EXPECT_TRUE(link->Buffer.trimmed().isEmpty()); // a trailing CR LF waits for the next message
     EXPECT_FALSE(link->Busy);
+}
+
+TEST_P(LinkModes, TextsArrivingWhileADispatchRunsANestedLoopWaitTheirTurnInOrder)
+{
+    Make({.performMs = 50, .mode = Mode()});
+    ConnectUp();
+    bool inside = false, nested = false;
+    link->OnReply = [&](TQwpMessageKind, qint32&, const QString&, const QString& body) {
+        nested = nested || inside;
+        got.append({'R', qmkReply, 0, QString(), body});
+        if (body == QLatin1String("<one/>")) {
+            inside = true;
+            device.sendMany({device.reply("<two/>"), device.reply("<three/>")});
+            QEventLoop loop; // a dialog's loop, say
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+            inside = false;
+        }
+    };
+    device.send(device.reply("<one/>"));
+    ASSERT_TRUE(Wait([this] { return got.size() == 3; }));
+    EXPECT_EQ(Bodies(), (QStringList{"<one/>", "<two/>", "<three/>"}));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(link->Busy);
+}
+
+TEST_P(LinkModes, ALinkFreedWhileItsTextWaitsIsSkippedAndTheOthersReceive)
+{
+    Make({.performMs = 50, .mode = Mode()});
+    ConnectUp();
+    FakeDevice other;
+    ASSERT_TRUE(other.listen());
+    auto second = std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, 2, other.port(), QStringLiteral("127.0.0.1"));
+    QStringList secondGot;
+    second->OnReply = [&](TQwpMessageKind, qint32&, const QString&, const QString& body) { secondGot << body; };
+    second->Connect();
+    ASSERT_TRUE(Wait([&] { return second->Connected && other.isConnected(); }));
+    // The first link's handler frees the second while the second's text waits in the same turn.
+    link->OnReply = [&](TQwpMessageKind, qint32&, const QString&, const QString& body) {
+        got.append({'R', qmkReply, 0, QString(), body});
+        second.reset();
+    };
+    other.send(other.reply("<lost/>"));
+    device.send(device.reply("<first/>"));
+    QThread::msleep(100); // both texts wait in their sockets at once
+    ASSERT_TRUE(Wait([&] { return !got.isEmpty() && (!second || !secondGot.isEmpty()); }));
+    Pump(200);
+    EXPECT_EQ(Bodies(), QStringList{"<first/>"});
 }
 
 TEST_P(LinkModes, MessagesSplitAnywhereAndThousandsInOneWrite)

@@ -1,0 +1,145 @@
+#include "config/ufmExtSync.h"
+
+#include "ui_ufmExtSync.h"
+#include "ui_ufmExtSyncOstrand.h"
+
+#include "device/uTCorvane.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace corvane {
+
+int SyncSourceIndex(int Source)
+{
+    return Source >= syncSourceLoop && Source <= syncSourceCh2 ? Source : -1;
+}
+
+int SyncModeIndex(bool Slave)
+{
+    return Slave ? 1 : 0;
+}
+
+TSyncDialogBase::TSyncDialogBase(QWidget* Owner, TCorvane* Device)
+    : TSettingsDialog(Owner)
+    , m_device(Device)
+{
+}
+
+void TSyncDialogBase::Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel)
+{
+    m_mode = Mode;
+    m_ok = Ok;
+    m_mode->addItems({QStringLiteral("MASTER"), QStringLiteral("SLAVE")});
+    m_mode->setCurrentIndex(-1);
+    WatchUserChange(m_mode);
+    connect(Ok, &QPushButton::clicked, this, [this] { BOkClick(); });
+    connect(Cancel, &QPushButton::clicked, this, &QWidget::close);
+    if (m_device)
+        connect(m_device, &TCorvane::syncChanged, this, [this] { Reload(); });
+}
+
+void TSyncDialogBase::WatchUserChange(QComboBox* Combo)
+{
+    connect(Combo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            m_ok->setEnabled(true);
+    });
+}
+
+void TSyncDialogBase::SelectQuietly(QComboBox* Combo, int Index)
+{
+    if (Index < 0)
+        return; // a value outside the list changes nothing
+    m_loading = true;
+    Combo->setCurrentIndex(Index);
+    m_loading = false;
+}
+
+void TSyncDialogBase::LoadMode()
+{
+    if (m_device)
+        SelectQuietly(m_mode, SyncModeIndex(m_device->Info().DeviceLists.DigAudOutputs.Item.Conf.SyncMode));
+}
+
+bool TSyncDialogBase::ApplyMode()
+{
+    if (m_mode->currentIndex() < 0)
+        return false;
+    if (m_device) {
+        TDigAudOutputItem& item = m_device->Information->DeviceLists.DigAudOutputs.Item;
+        item.Conf.SyncMode = m_mode->currentIndex() == 1;
+        m_device->SendSyncModeUpdate(item);
+    }
+    return true;
+}
+
+} // namespace corvane
+
+// ---------------------------------------------------------------- Brisal
+
+TfmExtSync::TfmExtSync(QWidget* Owner, TCorvane* Device)
+    : corvane::TSyncDialogBase(Owner, Device)
+    , ui(std::make_unique<Ui::TfmExtSync>())
+{
+    ui->setupUi(this);
+    ui->LCorvane->setText(DeviceDescription(Device));
+    ui->CCSynOut->addItems({QStringLiteral("Loop from external sync IN"), QStringLiteral("Channel 1 extracted sync"),
+                            QStringLiteral("Channel 2 extracted sync")});
+    ui->CCSynOut->setCurrentIndex(-1);
+    WatchUserChange(ui->CCSynOut);
+    Bind(ui->CC2Sync, ui->BOk, ui->BCancel);
+    LoadSource();
+    LoadMode();
+}
+
+TfmExtSync::~TfmExtSync() = default;
+
+void TfmExtSync::LoadSource()
+{
+    if (m_device)
+        SelectQuietly(ui->CCSynOut,
+                      corvane::SyncSourceIndex(m_device->Info().DeviceLists.SyncOutputs.Item.Conf.Source));
+}
+
+void TfmExtSync::Reload()
+{
+    LoadSource();
+    LoadMode();
+}
+
+void TfmExtSync::BOkClick()
+{
+    if (ui->CCSynOut->currentIndex() < 0 || ui->CC2Sync->currentIndex() < 0)
+        return;
+    if (m_device) {
+        // The source goes out on every Apply, changed or not, and before the mode.
+        TSyncOutputItem& output = m_device->Information->DeviceLists.SyncOutputs.Item;
+        output.Conf.Source = static_cast<TSyncSource>(ui->CCSynOut->currentIndex());
+        m_device->SendSyncOutputUpdate(output);
+    }
+    ApplyMode();
+    close();
+}
+
+// ---------------------------------------------------------------- the other models
+
+TfmExtSyncOstrand::TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device)
+    : corvane::TSyncDialogBase(Owner, Device)
+    , ui(std::make_unique<Ui::TfmExtSyncOstrand>())
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    ui->LCorvane->setText(DeviceDescription(Device));
+    Bind(ui->CC2Sync, ui->BOk, ui->BCancel);
+    LoadMode();
+}
+
+TfmExtSyncOstrand::~TfmExtSyncOstrand() = default;
+
+void TfmExtSyncOstrand::BOkClick()
+{
+    if (ApplyMode())
+        close();
+}

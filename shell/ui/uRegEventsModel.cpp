@@ -1,0 +1,244 @@
+#include "shell/ui/uRegEventsModel.h"
+
+#include "protocol/uCorvaneBrisalConstUtils.h"
+#include "storage/uDBAccess.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+#include <QSqlQueryModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace corvane::events {
+
+namespace {
+
+// The program's own events (0 to 3) carry a drawn mark.
+QPixmap EventMark(int EventId)
+{
+    static QPixmap marks[4];
+    if (EventId < 0 || EventId > 3)
+        return {};
+    QPixmap& mark = marks[EventId];
+    if (mark.isNull()) {
+        static const QColor colours[4] = {QColor(0, 160, 0), QColor(200, 0, 0), QColor(0, 90, 200), QColor(120, 120, 120)};
+        mark = QPixmap(12, 12);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colours[EventId]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(1, 1, 10, 10);
+    }
+    return mark;
+}
+
+// The stored "yyyy-MM-dd HH:mm:ss" read without the general date parser,
+// which costs seconds over a large register.
+void StoredDateTime(const QVariant& value, QDate& Day, QTime& Time)
+{
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QChar* c = text.constData();
+        auto digits = [c](int at, int count) {
+            int n = 0;
+            for (int i = 0; i < count; ++i) {
+                const int d = c[at + i].unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                n = n * 10 + d;
+            }
+            return n;
+        };
+        if (text.size() == 19 && c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':') {
+            const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+            const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (day.isValid() && time.isValid()) {
+                Day = day;
+                Time = time;
+                return;
+            }
+        }
+    }
+    const QDateTime stored = DbDateTimeValue(value);
+    Day = stored.date();
+    Time = stored.time();
+}
+
+} // namespace
+
+RegEventsModel::RegEventsModel(const QString& DateFormat, QObject* Parent)
+    : QAbstractTableModel(Parent)
+    , m_dateFormat(DateFormat)
+{
+}
+
+void RegEventsModel::Load(const QSqlQueryModel& Query)
+{
+    std::vector<EventRow> rows;
+    const QSqlRecord shape = Query.record();
+    const int cId = shape.indexOf(QStringLiteral("Id"));
+    const int cDate = shape.indexOf(QStringLiteral("DateTimeEvent"));
+    const int cDevice = shape.indexOf(QStringLiteral("IdCorvaneDevice"));
+    const int cEventId = shape.indexOf(QStringLiteral("EventId"));
+    const int cText = shape.indexOf(QStringLiteral("EventText"));
+    const int cEquipment = shape.indexOf(QStringLiteral("Equipment"));
+    const int cType = shape.indexOf(QStringLiteral("EquipmentType"));
+    const int count = Query.rowCount();
+    rows.reserve(size_t(count));
+    // The query's rows are already in memory: walk them once, not cell by cell through the model.
+    QSqlQuery query = Query.query();
+    auto value = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
+    for (int r = 0; r < count && query.seek(r); ++r) {
+        EventRow row;
+        row.Id = DbInt(value(cId));
+        StoredDateTime(value(cDate), row.Day, row.Time);
+        row.IdCorvaneDevice = DbText(value(cDevice));
+        row.EventId = DbInt(value(cEventId));
+        row.EventText = DbText(value(cText));
+        row.Equipment = DbText(value(cEquipment));
+        row.EquipmentType = DbText(value(cType));
+        rows.push_back(std::move(row));
+    }
+    SetRows(std::move(rows));
+}
+
+void RegEventsModel::SetRows(std::vector<EventRow> Rows)
+{
+    beginResetModel();
+    m_rows = std::move(Rows);
+    m_dayTexts.clear();
+    endResetModel();
+}
+
+QString RegEventsModel::CellText(int Row, int Column) const
+{
+    const EventRow& row = m_rows[size_t(Row)];
+    switch (Column) {
+    case ColDate: {
+        auto known = m_dayTexts.constFind(row.Day);
+        if (known != m_dayTexts.cend())
+            return *known;
+        const QString text = FormatDateTimeText(m_dateFormat, row.DateTimeEvent());
+        m_dayTexts.insert(row.Day, text);
+        return text;
+    }
+    case ColTime:
+        return QStringLiteral("%1:%2:%3")
+            .arg(row.Time.hour())
+            .arg(row.Time.minute(), 2, 10, QLatin1Char('0'))
+            .arg(row.Time.second(), 2, 10, QLatin1Char('0'));
+    case ColId: return QString::number(row.Id);
+    case ColDevice: return row.IdCorvaneDevice;
+    case ColDesc: return row.Equipment;
+    case ColType: return row.EquipmentType;
+    case ColEvent: return row.EventText;
+    default: return QString();
+    }
+}
+
+int RegEventsModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RegEventsModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : ColumnCount; }
+
+QVariant RegEventsModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || Index.row() >= int(m_rows.size()))
+        return {};
+    if (Role == Qt::DisplayRole)
+        return CellText(Index.row(), Index.column());
+    if (Role == Qt::DecorationRole && Index.column() == ColIcon) {
+        const QPixmap mark = EventMark(m_rows[size_t(Index.row())].EventId);
+        return mark.isNull() ? QVariant() : QVariant(mark);
+    }
+    return {};
+}
+
+QVariant RegEventsModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    switch (Section) {
+    case ColDate: return QStringLiteral("Date");
+    case ColTime: return QStringLiteral("Time");
+    case ColDevice: return QStringLiteral("Equipment");
+    case ColDesc: return QStringLiteral("Desc");
+    case ColType: return QStringLiteral("Equipment");
+    case ColEvent: return QStringLiteral("Event");
+    default: return QString();
+    }
+}
+
+RegEventsFilter::RegEventsFilter(QObject* Parent)
+    : QAbstractTableModel(Parent)
+{
+}
+
+void RegEventsFilter::setSourceModel(RegEventsModel* Source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = Source;
+    if (m_source)
+        connect(m_source, &QAbstractItemModel::modelReset, this, &RegEventsFilter::Rebuild);
+    Rebuild();
+}
+
+void RegEventsFilter::SetColumnFilter(int Column, const QString& Value)
+{
+    m_filters.insert(Column, Value);
+    Rebuild();
+}
+
+void RegEventsFilter::ClearColumnFilter(int Column)
+{
+    m_filters.remove(Column);
+    Rebuild();
+}
+
+void RegEventsFilter::ClearFilters()
+{
+    m_filters.clear();
+    Rebuild();
+}
+
+void RegEventsFilter::Rebuild()
+{
+    beginResetModel();
+    m_rows.clear();
+    const int count = m_source ? m_source->rowCount() : 0;
+    m_rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        bool shown = true;
+        for (auto it = m_filters.cbegin(); it != m_filters.cend() && shown; ++it)
+            shown = m_source->CellText(r, it.key()) == it.value();
+        if (shown)
+            m_rows.push_back(r);
+    }
+    endResetModel();
+}
+
+int RegEventsFilter::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(m_rows.size()); }
+
+int RegEventsFilter::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() || !m_source ? 0 : m_source->columnCount();
+}
+
+QVariant RegEventsFilter::data(const QModelIndex& Index, int Role) const
+{
+    if (!Index.isValid() || !m_source || Index.row() >= int(m_rows.size()))
+        return {};
+    return m_source->data(m_source->index(m_rows[size_t(Index.row())], Index.column()), Role);
+}
+
+QVariant RegEventsFilter::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    return m_source ? m_source->headerData(Section, Orientation, Role) : QVariant();
+}
+
+} // namespace corvane::events

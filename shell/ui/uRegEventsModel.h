@@ -1,0 +1,84 @@
+#pragma once
+// The events register as a table: the rows are read once from the register's
+// query into memory, so that showing and filtering never touch the database.
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+class QSqlQueryModel;
+
+namespace corvane::events {
+
+struct EventRow {
+    int Id = 0;
+    // Kept apart: a local date-time costs a time-zone lookup per row.
+    QDate Day;
+    QTime Time;
+    QString IdCorvaneDevice;
+    int EventId = 0;
+    QString EventText;
+    QString Equipment;
+    QString EquipmentType;
+    QDateTime DateTimeEvent() const { return QDateTime(Day, Time); }
+};
+
+class RegEventsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColIcon, ColDate, ColTime, ColId, ColDevice, ColDesc, ColType, ColEvent, ColumnCount };
+
+    explicit RegEventsModel(const QString& DateFormat, QObject* Parent = nullptr);
+
+    // Takes the rows of the register's query (newest first as it lists them).
+    void Load(const QSqlQueryModel& Query);
+    void SetRows(std::vector<EventRow> Rows);
+    const EventRow& Row(int Index) const { return m_rows[size_t(Index)]; }
+    // The text a cell shows (also what the filters compare).
+    QString CellText(int Row, int Column) const;
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+
+private:
+    QString m_dateFormat;
+    std::vector<EventRow> m_rows;
+    // The date column's text per day: the same few days recur over many rows.
+    mutable QHash<QDate, QString> m_dayTexts;
+};
+
+// One value per column, compared with the shown text; no filter shows every
+// row. The shown rows are a list of source rows rebuilt at each change: a
+// change is one reset of the view, whatever the register's size.
+class RegEventsFilter : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RegEventsFilter(QObject* Parent = nullptr);
+    void setSourceModel(RegEventsModel* Source);
+    RegEventsModel* sourceModel() const { return m_source; }
+
+    void SetColumnFilter(int Column, const QString& Value);
+    void ClearColumnFilter(int Column);
+    void ClearFilters();
+    const QMap<int, QString>& Filters() const { return m_filters; }
+    int SourceRow(int Row) const { return m_rows[size_t(Row)]; }
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+
+private:
+    void Rebuild();
+
+    RegEventsModel* m_source = nullptr;
+    QMap<int, QString> m_filters;
+    std::vector<int> m_rows;
+};
+
+} // namespace corvane::events

@@ -1,0 +1,23 @@
+#pragma once
+// Log mode: the updates that devices refused, newest first; shows itself at each entry.
+#include <QWidget>
+
+class QTreeWidget;
+class TCorvane;
+
+class TfmERRORLog : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmERRORLog(QWidget* Owner);
+
+    // Nothing without a device.
+    void AddError(const TCorvane* Device, int ChangeId, const QString& ErrorText);
+    void B1Click(); // Clear
+    void B2Click(); // Close
+    QTreeWidget* List() const { return m_list; }
+    int Counter() const { return m_counter; }
+
+private:
+    QTreeWidget* m_list = nullptr;
+    int m_counter = 0;
+};

@@ -1,0 +1,189 @@
+#include "shell/ui/ufmEquipmentConnection.h"
+
+#include "device/uTCorvane.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+QIcon StateIcon(int image)
+{
+    static QIcon icons[2];
+    if (image < 0 || image > 1)
+        return {};
+    if (icons[image].isNull()) {
+        QPixmap picture(12, 12);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(image == 1 ? QColor(0, 170, 0) : QColor(200, 0, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(1, 1, 10, 10);
+        icons[image] = QIcon(picture);
+    }
+    return icons[image];
+}
+} // namespace
+
+TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBrisalVisualList* List)
+    : QWidget(Owner)
+    , m_panels(List)
+{
+    setObjectName(QStringLiteral("fmEquipmentConnection"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Connections - installed equipment"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* top = new QHBoxLayout;
+    auto* caption = new QLabel(QStringLiteral("Connections - installed equipment"), this);
+    top->addWidget(caption, 1);
+    auto* closeButton = new QToolButton(this);
+    // Not "IClose": the main window's events panel has one of that name beside it.
+    closeButton->setObjectName(QStringLiteral("ICloseConnections"));
+    closeButton->setText(QStringLiteral("x"));
+    closeButton->setAutoRaise(true);
+    closeButton->setStyleSheet(QStringLiteral("QToolButton:hover { background: #d00000; color: white; }"));
+    top->addWidget(closeButton);
+    layout->addLayout(top);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderHidden(true);
+    m_list->setColumnCount(2);
+    m_list->setColumnWidth(0, 20);
+    m_list->setColumnWidth(1, 230);
+    layout->addWidget(m_list, 1);
+    m_blink = new QTimer(this);
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, &TfmEquipmentConnection::TimerIsAnyOFFTimer);
+    connect(closeButton, &QToolButton::clicked, this, &TfmEquipmentConnection::ICloseClick);
+    Refresh();
+}
+
+void TfmEquipmentConnection::SetPanelList(TCorvaneBrisalVisualList* List)
+{
+    m_panels = List;
+    Refresh();
+}
+
+int TfmEquipmentConnection::RowImage(int Row) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    return item ? item->data(1, kImageRole).toInt() : -1;
+}
+
+bool TfmEquipmentConnection::Blinking() const { return m_blink->isActive(); }
+
+void TfmEquipmentConnection::SetRowImage(int Row, int Image)
+{
+    QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    if (!item)
+        return;
+    item->setData(1, kImageRole, Image);
+    item->setIcon(1, StateIcon(Image));
+}
+
+bool TfmEquipmentConnection::RowLinkUp(int Row) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    if (!item || !m_panels)
+        return false;
+    TfmCorvaneVisual* panel = m_panels->GetByDeviceId(item->data(0, kIdRole).toInt());
+    return panel && panel->Device && panel->Device->IsConnected();
+}
+
+void TfmEquipmentConnection::Refresh()
+{
+    if (m_panels && m_panels->BulkRemoving)
+        return;
+    m_list->clear();
+    const int count = m_panels ? m_panels->Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        TfmCorvaneVisual* panel = m_panels->GetItem(i);
+        if (!panel || !panel->Device)
+            continue;
+        auto* item = new QTreeWidgetItem(m_list, {QString(), panel->Device->Database
+                                                                  ? panel->Device->Database->GetDeviceDescription()
+                                                                  : QString()});
+        item->setData(0, kIdRole, panel->IdCorvaneDDBB);
+        SetRowImage(m_list->topLevelItemCount() - 1, panel->Device->IsConnected() ? 1 : 0);
+    }
+    m_blink->start();
+}
+
+void TfmEquipmentConnection::SetRowState(int Row, int State)
+{
+    if (State == 1 || State == 3)
+        SetRowImage(Row, 0);
+    else if (State == 2)
+        SetRowImage(Row, 1);
+}
+
+void TfmEquipmentConnection::SetConnectionState(const QString& IdCorvaneDevice, int State)
+{
+    if (m_panels && !IdCorvaneDevice.isEmpty()) {
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            TfmCorvaneVisual* panel = m_panels->GetByDeviceId(m_list->topLevelItem(i)->data(0, kIdRole).toInt());
+            if (panel && panel->Device && panel->Device->Database
+                && panel->Device->Database->IdCorvaneDevice == IdCorvaneDevice)
+                SetRowState(i, State);
+        }
+    }
+    FollowBlinking();
+}
+
+void TfmEquipmentConnection::SetConnectionStateOfDevice(int IdCorvaneDDBB, int State)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->data(0, kIdRole).toInt() == IdCorvaneDDBB)
+            SetRowState(i, State);
+    FollowBlinking();
+}
+
+void TfmEquipmentConnection::FollowBlinking()
+{
+    bool all = true;
+    for (int i = 0; i < m_list->topLevelItemCount() && all; ++i)
+        all = RowImage(i) == 1;
+    if (all)
+        m_blink->stop();
+    else if (!m_blink->isActive())
+        m_blink->start();
+}
+
+void TfmEquipmentConnection::TimerIsAnyOFFTimer()
+{
+    bool any = false;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        if (RowLinkUp(i))
+            continue;
+        any = true;
+        SetRowImage(i, RowImage(i) == 0 ? -1 : 0);
+    }
+    if (!any)
+        m_blink->stop();
+}
+
+void TfmEquipmentConnection::ICloseClick() { close(); }
+
+void TfmEquipmentConnection::closeEvent(QCloseEvent* Event)
+{
+    m_blink->stop();
+    Event->accept();
+    if (OnClose) {
+        auto handler = std::move(OnClose);
+        OnClose = nullptr;
+        handler(this);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "Connections - installed equipment": one row per panel with its link state;
+// the rows of devices that are not connected blink.
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+class QTreeWidget;
+#include "panels/uCorvaneBrisalVisualList.h"
+
+class TfmEquipmentConnection : public QWidget {
+    Q_OBJECT
+public:
+    TfmEquipmentConnection(QWidget* Owner, int PanelCount, TCorvaneBrisalVisualList* List);
+
+    std::function<void(QObject* Sender)> OnClose;
+
+    void Refresh();
+    // State 1 or 3 not connected, 2 connected, for every row of that MAC id.
+    // An empty MAC id stands for no device.
+    void SetConnectionState(const QString& IdCorvaneDevice, int State);
+    // The same for the row of one device, found by its database id.
+    void SetConnectionStateOfDevice(int IdCorvaneDDBB, int State);
+    void TimerIsAnyOFFTimer();
+    void ICloseClick();
+    // Forgets the panel list (the installation closes).
+    void SetPanelList(TCorvaneBrisalVisualList* List);
+    TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
+
+    QTreeWidget* List() const { return m_list; }
+    // -1 no image, 0 not connected, 1 connected.
+    int RowImage(int Row) const;
+    bool Blinking() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void SetRowImage(int Row, int Image);
+    bool RowLinkUp(int Row) const;
+    void SetRowState(int Row, int State);
+    void FollowBlinking();
+
+    QPointer<TCorvaneBrisalVisualList> m_panels;
+    QTreeWidget* m_list = nullptr;
+    QTimer* m_blink = nullptr;
+};

@@ -1,0 +1,138 @@
+#pragma once
+// The log-mode windows that watch one device of the tree: its sockets, its
+// last "system" reply, the raw data its link receives, its screen.
+#include <QPointer>
+#include <QWidget>
+
+#include "protocol/uXmlMask.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class QTreeWidget;
+#include "panels/uCorvaneBrisalVisualList.h"
+class TfmCorvaneVisual;
+
+// The common part: the device tree of the panel list handed over by the menu.
+class TfmLogDeviceWindow : public QWidget {
+    Q_OBJECT
+public:
+    TfmLogDeviceWindow(QWidget* Owner, const QString& Caption, bool TreeWithModel);
+
+    void SetPanelList(TCorvaneBrisalVisualList* List) { m_panels = List; }
+    TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
+    QTreeWidget* Tree() const { return m_tree; }
+    int SelectedId() const;
+    // Selects the node of that device (tests and menu).
+    void SelectDevice(int IdCorvaneDDBB);
+
+protected:
+    TfmCorvaneVisual* SelectedPanel() const;
+    virtual void TreeEquipmentChange() {}
+    void RebuildTree();
+    void closeEvent(QCloseEvent* Event) override;
+
+    QPointer<TCorvaneBrisalVisualList> m_panels;
+    QTreeWidget* m_tree = nullptr;
+    bool m_withModel = true;
+};
+
+// "SocketList": the selected device's TCP and UDP sockets.
+class TfmSocketsList : public TfmLogDeviceWindow {
+    Q_OBJECT
+public:
+    explicit TfmSocketsList(QWidget* Owner);
+    ~TfmSocketsList() override;
+
+    // The panel list's OnSocketInfo.
+    void SocketInfo(int IdCorvaneDDBB);
+    void FormShow();
+    QTreeWidget* TcpList() const { return m_tcp; }
+    QTreeWidget* UdpList() const { return m_udp; }
+    QString SelectedLabel() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void TreeEquipmentChange() override;
+
+private:
+    void FillLists();
+    QLabel* m_computer = nullptr;
+    QLabel* m_selected = nullptr;
+    QTreeWidget* m_tcp = nullptr;
+    QTreeWidget* m_udp = nullptr;
+};
+
+// "Equipment Data Tree": the selected device's last "system" reply.
+class TfmLogSystemAndErrors : public TfmLogDeviceWindow {
+    Q_OBJECT
+public:
+    explicit TfmLogSystemAndErrors(QWidget* Owner);
+    void FormShow();
+    void B1Click();        // opens the folder "log"
+    void BNotePadClick();  // writes and opens log/aux_notepad.txt
+    QTreeWidget* DataTree() const { return m_data; }
+    QString MemoText() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void TreeEquipmentChange() override;
+
+private:
+    QTreeWidget* m_data = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+};
+
+// "System IPPort DataIn": what the selected device's link receives, while "Active".
+class TfmLogDataIn : public TfmLogDeviceWindow {
+    Q_OBJECT
+public:
+    explicit TfmLogDataIn(QWidget* Owner);
+    void FormShow();
+    // The main window's OnDataIn.
+    void DataIn(int IdCorvaneDDBB, const QString& Text);
+    void CheckBox1Click();
+    void B1Click(); // clear
+    void BNotePadClick();
+    QCheckBox* ActiveBox() const { return m_active; }
+    QString MemoText() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void TreeEquipmentChange() override;
+
+private:
+    void SetTap();
+    QLabel* m_selected = nullptr;
+    QCheckBox* m_active = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    corvane::XmlSecretStreamMasker m_masker;
+    int m_maskedDevice = -1;
+};
+
+// "Equipment Screen": the selected device's screen, asked every fourth second.
+class TfmEquipmentScreen : public TfmLogDeviceWindow {
+    Q_OBJECT
+public:
+    explicit TfmEquipmentScreen(QWidget* Owner);
+    void FormShow();
+    void Timer1Timer();
+    // The main window's OnScreenImage.
+    void ScreenReceived(int IdCorvaneDDBB);
+    QString CountText() const;
+    QLabel* Picture() const { return m_picture; }
+    QTimer* Timer() const { return m_timer; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void TreeEquipmentChange() override;
+
+private:
+    QLabel* m_selected = nullptr;
+    QLabel* m_count = nullptr;
+    QLabel* m_picture = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_counter = 4;
+};

@@ -1,0 +1,211 @@
+#include "shell/ui/ufmRegEvents.h"
+
+#include "device/ui/uMessageService.h"
+#include "shell/ui/uRegEventsModel.h"
+#include "shell/ui/ufmRegEventsExcelExport.h"
+#include "storage/udmRegEvents.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace corvane::events;
+
+namespace {
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+// Header menus list at most this many values of a column.
+constexpr int kMaxFilterValues = 400;
+} // namespace
+
+TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection)
+    : QWidget(Owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("fmRegEvents"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    m_register = std::make_unique<TdmRegEvents>(Connection);
+
+    m_model = new RegEventsModel(m_register->DateTimeEventDisplayFormat, this);
+    m_filter = new RegEventsFilter(this);
+    m_filter->setSourceModel(m_model);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(plainLabel(InstallationName, this, "LInstallation"));
+    titles->addWidget(plainLabel(QStringLiteral("Events stored on DataBase."), this, "Label1"));
+    titles->addWidget(plainLabel(QStringLiteral("Click on column header to filter events."), this, "Label2"));
+    top->addLayout(titles, 1);
+    auto* bExcel = new QPushButton(QStringLiteral("Export"), this);
+    bExcel->setObjectName(QStringLiteral("BExcel"));
+    bExcel->setToolTip(QStringLiteral("Export to CSV File"));
+    auto* bDelete = new QPushButton(QStringLiteral("Delete"), this);
+    bDelete->setObjectName(QStringLiteral("Bdelete"));
+    bDelete->setToolTip(QStringLiteral("Delete ALL stored Events"));
+    auto* bClose = new QPushButton(QStringLiteral("Close"), this);
+    bClose->setObjectName(QStringLiteral("BClose"));
+    bClose->setToolTip(QStringLiteral("Close"));
+    top->addWidget(bExcel);
+    top->addWidget(bDelete);
+    top->addWidget(bClose);
+    layout->addLayout(top);
+    m_exportButton = bExcel;
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("GridEvents"));
+    m_grid->setModel(m_filter);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setShowGrid(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->setColumnHidden(RegEventsModel::ColId, true);
+    m_grid->setColumnHidden(RegEventsModel::ColDevice, true);
+    m_grid->setColumnWidth(RegEventsModel::ColIcon, 30);
+    m_grid->setColumnWidth(RegEventsModel::ColDate, 100);
+    m_grid->setColumnWidth(RegEventsModel::ColTime, 80);
+    m_grid->setColumnWidth(RegEventsModel::ColDesc, 200);
+    m_grid->setColumnWidth(RegEventsModel::ColType, 200);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_grid, 1);
+    m_footer = plainLabel(QString(), this, "LFooter");
+    layout->addWidget(m_footer);
+
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmRegEvents::ShowHeaderFilter);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &TfmRegEvents::UpdateFooter);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &TfmRegEvents::UpdateFooter);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, &TfmRegEvents::UpdateFooter);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &TfmRegEvents::UpdateFooter);
+    connect(bExcel, &QPushButton::clicked, this, &TfmRegEvents::BExcelClick);
+    connect(bDelete, &QPushButton::clicked, this, &TfmRegEvents::BdeleteClick);
+    connect(bClose, &QPushButton::clicked, this, &TfmRegEvents::BCloseClick);
+
+    m_model->Load(*m_register->QueryEvents());
+    UpdateFooter();
+    resize(1000, 600);
+    show();
+}
+
+TfmRegEvents::~TfmRegEvents()
+{
+    if (m_export)
+        delete m_export.data();
+}
+
+TfmRegEventsExcelExport* TfmRegEvents::ExportWindow() const { return m_export.data(); }
+
+QString TfmRegEvents::FooterText() const
+{
+    return QStringLiteral("Total events: %1").arg(m_filter->rowCount());
+}
+
+void TfmRegEvents::UpdateFooter() { m_footer->setText(FooterText()); }
+
+void TfmRegEvents::Requery()
+{
+    if (!m_following)
+        return;
+    m_register->RefreshEvents();
+    m_model->Load(*m_register->QueryEvents());
+    UpdateFooter();
+}
+
+void TfmRegEvents::SetFollowing(bool Following)
+{
+    m_following = Following;
+    m_grid->setUpdatesEnabled(Following);
+}
+
+void TfmRegEvents::BdeleteClick()
+{
+    if (!corvane::MessageService::AskOkCancel(
+            this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?")))
+        return;
+    try {
+        m_register->DeleteAllEvents();
+    } catch (const std::exception& error) {
+        corvane::MessageService::Inform(this, QString::fromUtf8(error.what()));
+    }
+    Requery();
+}
+
+void TfmRegEvents::BExcelClick()
+{
+    if (m_export)
+        return;
+    m_export = new TfmRegEventsExcelExport(this, m_grid, m_register.get());
+    m_export->OnClose = [this](QObject* sender) { ExportClosed(sender); };
+    m_exportButton->setEnabled(false);
+    m_export->open();
+}
+
+void TfmRegEvents::ExportClosed(QObject*)
+{
+    m_export = nullptr;
+    m_exportButton->setEnabled(true);
+    Requery();
+}
+
+void TfmRegEvents::BCloseClick() { close(); }
+
+void TfmRegEvents::closeEvent(QCloseEvent* Event)
+{
+    if (m_export) {
+        m_export->OnClose = nullptr;
+        delete m_export.data();
+    }
+    Event->accept();
+    if (OnClose)
+        OnClose(this);
+}
+
+void TfmRegEvents::ShowHeaderFilter(int Column)
+{
+    if (Column == RegEventsModel::ColIcon)
+        return;
+    // The distinct texts of the rows shown by the other filters.
+    QSet<QString> seen;
+    QStringList values;
+    const int rows = m_model->rowCount();
+    QMap<int, QString> others = m_filter->Filters();
+    others.remove(Column);
+    for (int r = 0; r < rows && values.size() < kMaxFilterValues; ++r) {
+        bool shown = true;
+        for (auto it = others.cbegin(); it != others.cend() && shown; ++it)
+            shown = m_model->CellText(r, it.key()) == it.value();
+        if (!shown)
+            continue;
+        const QString text = m_model->CellText(r, Column);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            values << text;
+        }
+    }
+    std::sort(values.begin(), values.end());
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("(All)"), this, [this, Column] { m_filter->ClearColumnFilter(Column); });
+    menu->addSeparator();
+    for (const QString& value : values) {
+        QAction* action = menu->addAction(value.isEmpty() ? QStringLiteral("(Blanks)") : value);
+        connect(action, &QAction::triggered, this, [this, Column, value] { m_filter->SetColumnFilter(Column, value); });
+    }
+    const int x = m_grid->horizontalHeader()->sectionViewportPosition(Column);
+    menu->popup(m_grid->horizontalHeader()->mapToGlobal(QPoint(x, m_grid->horizontalHeader()->height())));
+}

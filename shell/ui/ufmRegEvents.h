@@ -1,0 +1,63 @@
+#pragma once
+// The events viewer: every stored entry of the events register, newest first,
+// with header filters, a footer count, delete all and the export window.
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class TdmRegEvents;
+class TfmRegEventsExcelExport;
+
+namespace corvane::events {
+class RegEventsModel;
+class RegEventsFilter;
+} // namespace corvane::events
+
+class TfmRegEvents : public QWidget {
+    Q_OBJECT
+public:
+    // Shows itself, not modal; frees itself when closed.
+    TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection);
+    ~TfmRegEvents() override;
+
+    std::function<void(QObject* Sender)> OnClose;
+
+    void BdeleteClick();
+    void BExcelClick();
+    void BCloseClick();
+    // Reads the register again (after the main window stored an entry).
+    void Requery();
+    // While off the grid does not follow the register (set around an insert).
+    void SetFollowing(bool Following);
+
+    // The shown rows with the header filters applied.
+    corvane::events::RegEventsFilter* Filter() const { return m_filter; }
+    corvane::events::RegEventsModel* Model() const { return m_model; }
+    QTableView* Grid() const { return m_grid; }
+    TdmRegEvents* Register() const { return m_register.get(); }
+    TfmRegEventsExcelExport* ExportWindow() const;
+    QString FooterText() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void ShowHeaderFilter(int Column);
+    void UpdateFooter();
+    void ExportClosed(QObject* Sender);
+
+    std::unique_ptr<TdmRegEvents> m_register;
+    corvane::events::RegEventsModel* m_model = nullptr;
+    corvane::events::RegEventsFilter* m_filter = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_footer = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPointer<TfmRegEventsExcelExport> m_export;
+    bool m_following = true;
+};

@@ -1,0 +1,203 @@
+#include "shell/ui/ufmTransitControl.h"
+
+#include "device/uTCorvane.h"
+#include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/uMessageService.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "shell/ui/uActivityPing.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+} // namespace
+
+TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List)
+    : QWidget(Owner, Qt::Window)
+    , m_panels(List)
+{
+    setObjectName(QStringLiteral("fmTransitControl"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Equipment activity"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(plainLabel(QStringLiteral("Equipment activity"), this, "LTitle"));
+    layout->addWidget(plainLabel(InstallationName, this, "LInstallation"));
+    const int count = List ? List->Count() : 0;
+    layout->addWidget(plainLabel(QStringLiteral("%1 Installed equipment").arg(count), this, "LCount"));
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("ListViewCorvane"));
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({QString(), QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("Port"),
+                             QStringLiteral("Sent"), QStringLiteral("Rcved"), QStringLiteral("Ping"),
+                             QStringLiteral("T (ms)"), QStringLiteral("Not more..")});
+    m_list->setColumnWidth(ColMark, 40);
+    m_list->setColumnWidth(ColDescription, 200);
+    m_list->setColumnWidth(ColIP, 110);
+    for (int column : {ColPort, ColSent, ColReceived, ColTime})
+        m_list->setColumnWidth(column, 60);
+    m_list->setColumnWidth(ColPing, 90);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(plainLabel(QStringLiteral("*DoubleClick on list to Ping individual equipment"), this, "LHint"));
+    auto* buttons = new QHBoxLayout;
+    m_ping = new QPushButton(QStringLiteral("Ping All"), this);
+    m_ping->setObjectName(QStringLiteral("BPing"));
+    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop->setObjectName(QStringLiteral("BStop"));
+    m_stop->setEnabled(false);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("BClose"));
+    buttons->addWidget(m_ping);
+    buttons->addWidget(m_stop);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons);
+
+    for (int i = 0; i < count; ++i) {
+        TfmCorvaneVisual* panel = List->GetItem(i);
+        if (!panel || !panel->Device)
+            continue;
+        TCorvane* device = panel->Device;
+        const QString description = device->Database ? device->Database->GetDeviceDescription() : QString();
+        auto* item = new QTreeWidgetItem(m_list, {QString(), description, device->Host(),
+                                                  QString::number(device->Port()), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QString(), QString(),
+                                                  device->Link && device->Link->Banned ? QStringLiteral("x") : QString()});
+        item->setData(0, kIdRole, panel->IdCorvaneDDBB);
+    }
+
+    connect(m_ping, &QPushButton::clicked, this, &TfmTransitControl::BPingClick);
+    connect(m_stop, &QPushButton::clicked, this, &TfmTransitControl::BStopClick);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { PingRow(m_list->indexOfTopLevelItem(item)); });
+    resize(900, 400);
+}
+
+QString TfmTransitControl::Cell(int Row, int Column) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    return item ? item->text(Column) : QString();
+}
+
+void TfmTransitControl::SetMessageCount(int IdCorvaneDDBB, int Count, int Direction)
+{
+    int column = -1;
+    if (Direction == 0)
+        column = ColSent;
+    else if (Direction == 1 || Direction == 2)
+        column = ColReceived;
+    if (column < 0)
+        return;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->data(0, kIdRole).toInt() == IdCorvaneDDBB) {
+            item->setText(column, QString::number(Count));
+            if (m_panels)
+                if (TfmCorvaneVisual* panel = m_panels->GetByDeviceId(IdCorvaneDDBB))
+                    if (panel->Device && panel->Device->Link)
+                        item->setText(ColNoMore, panel->Device->Link->Banned ? QStringLiteral("x") : QString());
+            return;
+        }
+    }
+}
+
+QString TfmTransitControl::AddressOfRow(int Row) const
+{
+    // The address as the row shows it: the device object may have been replaced.
+    const QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    if (!item)
+        return QString();
+    if (m_panels)
+        if (TfmCorvaneVisual* panel = m_panels->GetByDeviceId(item->data(0, kIdRole).toInt()))
+            if (panel->Device)
+                return panel->Device->Host();
+    return item->text(ColIP);
+}
+
+void TfmTransitControl::SetBusy(bool Busy)
+{
+    m_busy = Busy;
+    m_stop->setEnabled(Busy);
+    m_ping->setEnabled(!Busy);
+    m_close->setEnabled(!Busy);
+}
+
+void TfmTransitControl::BPingClick()
+{
+    if (m_busy)
+        return;
+    m_pingEnabled = true;
+    SetBusy(true);
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        m_list->topLevelItem(i)->setText(ColPing, QString());
+        m_list->topLevelItem(i)->setText(ColTime, QString());
+    }
+    m_nextRow = 0;
+    PingNext();
+}
+
+void TfmTransitControl::PingNext()
+{
+    if (!m_pingEnabled || m_nextRow < 0 || m_nextRow >= m_list->topLevelItemCount()) {
+        m_nextRow = -1;
+        SetBusy(false);
+        return;
+    }
+    StartPing(m_nextRow++, false);
+}
+
+void TfmTransitControl::BStopClick() { m_pingEnabled = false; }
+
+void TfmTransitControl::PingRow(int Row)
+{
+    if (m_busy || Row < 0 || Row >= m_list->topLevelItemCount())
+        return;
+    SetBusy(true);
+    StartPing(Row, true);
+}
+
+void TfmTransitControl::StartPing(int Row, bool OnlyThis)
+{
+    QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    item->setText(ColPing, QStringLiteral("Waiting..."));
+    item->setText(ColTime, QString());
+    corvane::PingAsync(AddressOfRow(Row), this, [this, Row, OnlyThis](int result, qint64 elapsed) {
+        if (QTreeWidgetItem* row = m_list->topLevelItem(Row)) {
+            row->setText(ColPing, result == 0 ? QStringLiteral("OK") : QStringLiteral("No answer"));
+            row->setText(ColTime, result == 0 ? QString::number(elapsed) : QString());
+        }
+        if (OnlyThis)
+            SetBusy(false);
+        else
+            PingNext();
+    });
+}
+
+void TfmTransitControl::closeEvent(QCloseEvent* Event)
+{
+    if (m_busy) {
+        Event->ignore();
+        corvane::MessageService::Inform(this, QStringLiteral("Stop ping process or wait to finalization."));
+        return;
+    }
+    Event->accept();
+    if (OnClose) {
+        auto handler = std::move(OnClose);
+        OnClose = nullptr;
+        handler(this);
+    }
+}
