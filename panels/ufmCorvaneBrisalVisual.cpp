@@ -1,5 +1,8 @@
 #include "panels/ufmCorvaneBrisalVisual.h"
 
+#include "config/uGeneralWindows.h"
+#include "config/ufmCorvaneConfiguration.h"
+
 #include "ui_ufmCorvaneBrisalVisual.h"
 
 #include "device/uTCorvane.h"
@@ -348,7 +351,8 @@ void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
 
 void TfmCorvaneBrisalVisual::RefreshDialogs()
 {
-    // The General configuration window redraws its diagram here once it exists.
+    if (auto* general = qobject_cast<TfmCorvaneConfiguration*>(General.data()))
+        general->StartCanvasRefresh();
 }
 
 void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
@@ -430,7 +434,8 @@ void TfmCorvaneBrisalVisual::CloseChildForms(bool All)
 
 void TfmCorvaneBrisalVisual::CloseCodecSelection()
 {
-    // The coding selection belongs to the General configuration window, once it exists.
+    if (auto* general = qobject_cast<TfmCorvaneConfiguration*>(General.data()))
+        general->CloseCodingSelection();
 }
 
 void TfmCorvaneBrisalVisual::CloseVumeter()
@@ -604,7 +609,17 @@ void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, 
 
 void TfmCorvaneBrisalVisual::BGeneralClick()
 {
-    OpenChild(General, ui->BGeneral, nullptr);
+    OpenChild(General, ui->BGeneral, [this]() -> QWidget* {
+        if (!Device)
+            return nullptr;
+        auto* window = qobject_cast<TfmCorvaneConfiguration*>(corvane::config::CreateGeneralWindow(this, Device));
+        if (!window)
+            return nullptr;
+        window->OnDialogClosed = [this](QObject* sender) { ChildFormClosed(sender); };
+        window->SubscribeToDevice();
+        window->RedrawSignalFlow();
+        return window;
+    });
 }
 
 void TfmCorvaneBrisalVisual::BCallBookClick()

@@ -1,5 +1,6 @@
 #include "calls/ui/ufmCallOnChannel.h"
 
+#include "config/uGeneralWindows.h"
 #include "calls/ui/ufmLastCalls.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
@@ -24,7 +25,7 @@ TContactPickerFactory& CallDialogContactPicker()
 
 TGeneralWindowFactory& CallDialogGeneralWindow()
 {
-    static TGeneralWindowFactory factory;
+    static TGeneralWindowFactory factory = &config::CreateGeneralWindow;
     return factory;
 }
 

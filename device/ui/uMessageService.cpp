@@ -12,12 +12,12 @@ MessageService::Responder& Current()
 }
 
 bool Show(QWidget* Parent, const QString& Text, bool Question, QMessageBox::StandardButton Yes = QMessageBox::Ok,
-          QMessageBox::Icon Icon = QMessageBox::Information)
+          QMessageBox::Icon Icon = QMessageBox::Information, QMessageBox::StandardButton No = QMessageBox::Cancel)
 {
     if (const auto& responder = Current())
         return responder(Text, Question);
     QMessageBox box(Icon, QStringLiteral("ControlCORVANE"), Text,
-                    Question ? Yes | QMessageBox::Cancel : QMessageBox::Ok, Parent);
+                    Question ? Yes | No : QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == (Question ? Yes : QMessageBox::Ok);
 }
@@ -34,6 +34,11 @@ bool MessageService::AskOkCancel(QWidget* Parent, const QString& Text) { return 
 bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
 {
     return Show(Parent, Text, true, QMessageBox::Yes);
+}
+
+bool MessageService::AskYesNo(QWidget* Parent, const QString& Text)
+{
+    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::Information, QMessageBox::No);
 }
 
 } // namespace corvane

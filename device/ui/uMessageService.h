@@ -23,6 +23,8 @@ public:
     static bool AskOkCancel(QWidget* Parent, const QString& Text);
     // An information box with Yes and Cancel; true for Yes. A responder answers it as an OK / Cancel question.
     static bool AskYesCancel(QWidget* Parent, const QString& Text);
+    // An information box with Yes and No; true for Yes. A responder answers it as an OK / Cancel question.
+    static bool AskYesNo(QWidget* Parent, const QString& Text);
 };
 
 } // namespace corvane

@@ -521,12 +521,15 @@ TEST_F(CallDialog, ContactPickerOpensOnceAndGoesWithTheDialog)
 TEST_F(CallDialog, EmptyOpenersOpenNothing)
 {
     ASSERT_FALSE(CallDialogContactPicker());
+    const TGeneralWindowFactory program = CallDialogGeneralWindow();
+    CallDialogGeneralWindow() = nullptr;
     open(0);
     QTest::mouseClick(child<QToolButton>("BCallBook"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("BGeneral"), Qt::LeftButton);
     EXPECT_TRUE(child<QToolButton>("BCallBook")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("BGeneral")->isEnabled());
     EXPECT_EQ(dialog->PickerWindow(), nullptr);
+    CallDialogGeneralWindow() = program;
 }
 
 TEST_F(CallDialog, AFreedDeviceClosesTheDialog)

@@ -1,0 +1,133 @@
+#include "config/uFlowCanvas.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvane::config {
+
+TFlowCanvas::TFlowCanvas(QWidget* Parent) : QWidget(Parent) {}
+
+void TFlowCanvas::SetBackground(const QPixmap& Picture)
+{
+    FBackground = Picture;
+    update();
+}
+
+void TFlowCanvas::SetLayout(const TFlowLayout* Layout, std::set<int> Circles)
+{
+    FLayout = Layout;
+    FCircles = std::move(Circles);
+    update();
+}
+
+void TFlowCanvas::SetDrawing(const TFlowDrawing& Drawing)
+{
+    FDrawing = Drawing;
+    update();
+}
+
+void TFlowCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!FBackground.isNull())
+        p.drawPixmap(0, 0, FBackground);
+    if (!FLayout)
+        return;
+    const auto at = [this](int i) {
+        return i >= 0 && i < static_cast<int>(FLayout->Anchors.size()) ? FLayout->Anchors[i] : QPoint();
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::blue, 2));
+    for (const TFlowSegment& s : FDrawing.Segments)
+        p.drawLine(at(s.From), at(s.To));
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    for (int i : FCircles)
+        p.drawEllipse(at(i), 4, 4);
+}
+
+namespace {
+
+void Box(QPainter& p, const QRect& r, const QString& text, const QColor& fill)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 4, 4);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+} // namespace
+
+QPixmap DrawBrisalBackground(QSize Size)
+{
+    QPixmap pm(Size);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPointSize(7);
+    f.setBold(true);
+    p.setFont(f);
+    const QColor in(225, 235, 245);
+    // Inputs on the left, outputs on the right, on the anchors' rows.
+    Box(p, QRect(120, 188, 70, 36), QStringLiteral("AES IN 1"), in);
+    Box(p, QRect(120, 270, 70, 36), QStringLiteral("ANALOG IN 1"), in);
+    Box(p, QRect(120, 359, 70, 36), QStringLiteral("ANALOG IN 2"), in);
+    Box(p, QRect(120, 448, 70, 36), QStringLiteral("AES IN 2"), in);
+    Box(p, QRect(732, 188, 80, 36), QStringLiteral("AES OUT 1"), in);
+    Box(p, QRect(732, 274, 80, 36), QStringLiteral("ANALOG OUT 1"), in);
+    Box(p, QRect(732, 362, 80, 36), QStringLiteral("ANALOG OUT 2"), in);
+    Box(p, QRect(732, 455, 80, 36), QStringLiteral("AES OUT 2"), in);
+    // The codec body with one band per channel.
+    p.setPen(QPen(QColor(120, 120, 120), 2));
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRoundedRect(QRect(240, 70, 430, 540), 10, 10);
+    const QColor band(232, 236, 240);
+    Box(p, QRect(262, 82, 384, 250), QString(), band);
+    Box(p, QRect(262, 342, 384, 250), QString(), band);
+    p.setPen(QColor(60, 60, 60));
+    p.drawText(QRect(262, 84, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
+    p.drawText(QRect(262, 344, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
+    p.drawText(QRect(20, 600, 200, 14), Qt::AlignLeft, QStringLiteral("ANALOG INPUTS"));
+    p.drawText(QRect(700, 600, 200, 14), Qt::AlignLeft, QStringLiteral("ANALOG OUTPUTS"));
+    return pm;
+}
+
+QPixmap DrawConfigPicture(TConfigPicture Which)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (Which) {
+    case TConfigPicture::OnAir:
+    case TConfigPicture::OffAir:
+        p.setPen(QPen(Qt::darkGray, 1));
+        p.setBrush(Which == TConfigPicture::OnAir ? QColor(220, 30, 30) : QColor(180, 180, 180));
+        p.drawEllipse(QRect(2, 2, 16, 16));
+        break;
+    case TConfigPicture::AudioYes:
+    case TConfigPicture::AudioNo:
+        p.setPen(Qt::NoPen);
+        p.setBrush(Which == TConfigPicture::AudioYes ? QColor(30, 170, 30) : QColor(150, 150, 150));
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(QRect(2 + i * 4, 16 - (i + 1) * 3, 3, (i + 1) * 3));
+        break;
+    case TConfigPicture::RecvOnly: {
+        p.setPen(QPen(QColor(200, 30, 30), 2));
+        p.drawLine(3, 10, 17, 10);
+        QPainterPath head;
+        head.moveTo(3, 10);
+        head.lineTo(9, 5);
+        head.lineTo(9, 15);
+        head.closeSubpath();
+        p.fillPath(head, QColor(200, 30, 30));
+        break;
+    }
+    }
+    return pm;
+}
+
+} // namespace corvane::config

@@ -1,0 +1,39 @@
+#pragma once
+// The picture under a General configuration window: a background drawn by our
+// code, the anchor circles and the signal-flow lines painted on every paint,
+// so a window passing over it never leaves the diagram erased.
+#include "config/uSignalFlow.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <set>
+
+namespace corvane::config {
+
+class TFlowCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFlowCanvas(QWidget* Parent = nullptr);
+    void SetBackground(const QPixmap& Picture);
+    void SetLayout(const TFlowLayout* Layout, std::set<int> Circles);
+    void SetDrawing(const TFlowDrawing& Drawing);
+    const TFlowDrawing& Drawing() const { return FDrawing; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QPixmap FBackground;
+    const TFlowLayout* FLayout = nullptr;
+    std::set<int> FCircles;
+    TFlowDrawing FDrawing;
+};
+
+// The Brisal codec picture, the size of the window's client area.
+QPixmap DrawBrisalBackground(QSize Size);
+// Small pictures: on air / off air, audio present / absent, receive-only direction.
+enum class TConfigPicture { OnAir, OffAir, AudioYes, AudioNo, RecvOnly };
+QPixmap DrawConfigPicture(TConfigPicture Which);
+
+} // namespace corvane::config

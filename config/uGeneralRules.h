@@ -1,0 +1,61 @@
+#pragma once
+// The decisions of the General configuration windows that need no screen:
+// list contents, the texts of the model's values and the send rules that
+// differ between the device families.
+#include "protocol/uCorvaneBrisalConst.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace corvane::config {
+
+// What a family's window does differently; the window classes only add controls.
+struct TGeneralVariant {
+    int Channels = 2;
+    // Backup conflict 1: true asks the BACKUP question, false refuses with a message.
+    bool AskOnBackupConflict1 = false;
+    // Call types for which the Tx enable check is offered, per channel.
+    std::array<std::array<int, 2>, 2> TxEnableCodes{{{0, 13}, {3, 14}}};
+    // The channel's RTMP call type: its "I/F Setup" stays off after choosing it.
+    std::array<int, 2> RtmpCodes{13, 14};
+};
+
+// Entries of the encoder-mode list. Source 0: the coding shown is a format
+// (its memo text decides), 1: a profile, 2: nothing shown yet.
+QStringList EncoderModeEntries(int CodingSource, const QString& EncoderMemoText);
+// "Mono L", "Mono R", "Mono L+ R", "Stereo" for 0..3; empty otherwise.
+QString CodecModeText(TCodecMode Mode);
+// The inverse; -1 for any other text.
+int CodecModeOfText(const QString& Text);
+// Index of the input list ("Digital", "Analog") for an input source: -1 none,
+// -2 leave the selection as it is.
+int InputSourceIndex(TInputSource Source);
+
+// Interface choice outcome.
+enum class TInterfaceDecision { Accept, AcceptClearBackup, Ask, AskClearBackup, RefuseOther, RefuseBackup, RefuseSilently };
+TInterfaceDecision DecideInterface(bool CanAssign, int BackupConflict, const TGeneralVariant& Variant);
+// The coding of these call types comes from a coding profile.
+bool CodeUsesProfile(int Code);
+// Call states in which the channel is in a call.
+bool IsConnectedState(TCallState State);
+// codec_mode after choosing a format of this mode.
+TCodecMode CodecModeAfterFormat(const QString& FormatMode, TCodecMode Current, int Channel);
+
+// Enabled state of the output level edits by the analogue output mode text.
+struct TAnalogOutEnable {
+    bool Out1 = true;
+    bool Out2 = true;
+    bool Lock = true;
+};
+TAnalogOutEnable AnalogOutEnable(const QString& OutputModeText);
+
+inline const QString kSlotOtherChannel =
+    QStringLiteral("Slot assigned to the other channel\r\nyou can not perform the operation.");
+inline const QString kSlotBackupConnected =
+    QStringLiteral("Slot CONNECTED to Backup channel\r\nyou can not perform the operation.");
+inline const QString kSlotBackupQuestion = QStringLiteral(
+    "Slot assigned to BACKUP\r\nDo you want to assign it anyway ?\r\nThis action will deassign the BACKUP channel");
+
+} // namespace corvane::config

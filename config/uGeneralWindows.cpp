@@ -1,0 +1,18 @@
+#include "config/uGeneralWindows.h"
+
+#include "config/ufmCorvaneConfiguration02.h"
+#include "device/uTCorvane.h"
+
+namespace corvane::config {
+
+QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device)
+{
+    if (!Device)
+        return nullptr;
+    switch (Device->Model()) {
+    case 1: return new TfmCorvaneConfiguration02(Owner, Device);
+    default: return nullptr;  // the other families' windows come with their own units
+    }
+}
+
+} // namespace corvane::config

@@ -1,0 +1,896 @@
+#include "config/ufmCorvaneConfiguration.h"
+
+#include "config/uFlowCanvas.h"
+#include "device/uTCorvane.h"
+#include "device/ui/uMessageService.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+using namespace corvane::config;
+
+namespace {
+
+// Swallows every key: the combo changes only by the mouse.
+class TKeySwallower : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    }
+};
+
+void SetLabelColour(QWidget* w, const QColor& c)
+{
+    if (!w)
+        return;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+void SetShapeColour(QWidget* w, const QColor& c)
+{
+    if (w)
+        w->setStyleSheet(QStringLiteral("background:%1;border:1px solid %1;").arg(c.name()));
+}
+
+void SetMemo(QPlainTextEdit* m, const QString& text)
+{
+    if (!m)
+        return;
+    m->setPlainText(text);
+    m->verticalScrollBar()->setValue(0);
+}
+
+template <typename T> void SetVisible(T* w, bool v)
+{
+    if (w)
+        w->setVisible(v);
+}
+
+template <typename T> void SetEnabled(T* w, bool v)
+{
+    if (w)
+        w->setEnabled(v);
+}
+
+} // namespace
+
+TfmCorvaneConfiguration::TfmCorvaneConfiguration(TCorvane* Device, const TGeneralVariant& Variant,
+                                                 const TFlowLayout* Flow, QWidget* Parent)
+    : QDialog(Parent, Qt::Tool), FDevice(Device), FVariant(Variant), FFlowLayout(Flow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    TimerAnaAudIn = new QTimer(this);
+    TimerAnaAudIn->setInterval(50);
+    TimerAnaAudIn->setSingleShot(true);
+    connect(TimerAnaAudIn, &QTimer::timeout, this, [this] { ShowAnalogLevels(); });
+    TimerRefreshCanvas = new QTimer(this);
+    TimerRefreshCanvas->setInterval(500);
+    connect(TimerRefreshCanvas, &QTimer::timeout, this, &TfmCorvaneConfiguration::TimerRefreshCanvasTimer);
+}
+
+TfmCorvaneConfiguration::~TfmCorvaneConfiguration()
+{
+    FreeChildDialogs();
+}
+
+TChannelItem* TfmCorvaneConfiguration::Channel(int Index) const
+{
+    if (!FDevice || Index < 0 || Index >= FVariant.Channels)
+        return nullptr;
+    return &FDevice->Information->DeviceLists.Channels.GetItem(Index);
+}
+
+TDeviceAOIPLineConfig* TfmCorvaneConfiguration::AoipLine(int Index) const
+{
+    if (!FDevice)
+        return nullptr;
+    TDeviceAOIP& aoip = FDevice->Information->DeviceLists.Interfaces.Aoip;
+    return Index == 0 ? &aoip.Line1.Config : &aoip.Line2.Config;
+}
+
+bool TfmCorvaneConfiguration::LineRtmp(int Index) const
+{
+    const TDeviceAOIPLineConfig* line = AoipLine(Index);
+    return line && line->mode == aoipModeRtmp;
+}
+
+void TfmCorvaneConfiguration::BindControls()
+{
+    for (int ch = 0; ch < FVariant.Channels; ++ch) {
+        const QString n = QString::number(ch + 1);
+        auto find = [this](const QString& name) { return findChild<QWidget*>(name); };
+        TChannelControls& c = C[ch];
+        c.Interface = findChild<QComboBox*>(QStringLiteral("CComboIntefaceCH") + n);
+        c.IFSetup = findChild<QPushButton*>(QStringLiteral("BIFSetup") + n);
+        c.Status = findChild<QLabel*>(QStringLiteral("LStatusCH") + n);
+        c.ConnectedTo = findChild<QLineEdit*>(QStringLiteral("EConnectedToCh") + n);
+        c.Cloud = findChild<QLabel*>(QStringLiteral("LCH%1Cloud").arg(n));
+        for (char s = 'a'; s <= 'f'; ++s) {
+            if (QWidget* w = find(QStringLiteral("ShapeCH%1%2").arg(n).arg(QChar::fromLatin1(s))))
+                c.Shapes.push_back(w);
+        }
+        c.OnAirLabel = findChild<QLabel*>(QStringLiteral("LabelONAIRCH") + n);
+        c.OnAirImage = findChild<QLabel*>(QStringLiteral("ImgONAIRCH") + n);
+        c.ChannelStatus = findChild<QLabel*>(QStringLiteral("LChannelStatusCH") + n);
+        c.Encoder = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1Encoder").arg(n));
+        c.Decoder = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1Decoder").arg(n));
+        c.EncoderConnex = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1EncoderINFOCONNEX").arg(n));
+        c.DecoderConnex = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1DecoderINFOCONNEX").arg(n));
+        c.CodecEncoder = findChild<QPushButton*>(QStringLiteral("BCodecCH%1Encoder").arg(n));
+        c.CodecDecoder = findChild<QPushButton*>(QStringLiteral("BCodecCH%1Decoder").arg(n));
+        c.Input = findChild<QComboBox*>(QStringLiteral("CComboCH%1EncoderInput").arg(n));
+        c.Mode = findChild<QComboBox*>(QStringLiteral("CComboCH%1EncoderInMode").arg(n));
+        c.Loop = findChild<QCheckBox*>(QStringLiteral("CheckCLoopCH") + n);
+        c.LoopLabel = findChild<QLabel*>(QStringLiteral("LLoop") + n);
+        c.LoopShape = find(QStringLiteral("ShapeLoopCH") + n);
+        c.TxEnable = findChild<QCheckBox*>(QStringLiteral("CheckEnableTx") + n);
+        c.TxEnableLabel = findChild<QLabel*>(QStringLiteral("LEnableTX") + n);
+        c.AudioDirectionImage = findChild<QLabel*>(QStringLiteral("ImgAudioDirectionRTP") + n);
+        c.AudioTx = findChild<QPushButton*>(QStringLiteral("BAudioTXCH") + n);
+        c.AudioRx = findChild<QPushButton*>(QStringLiteral("BAudioRXCH") + n);
+        c.InGain = findChild<QPushButton*>(QStringLiteral("BInGainCH") + n);
+        c.OutGain = findChild<QPushButton*>(QStringLiteral("BOutGainCH") + n);
+        c.Advanced = findChild<QPushButton*>(QStringLiteral("BCh%1Adv").arg(n));
+        c.SecondEncoderPoint = find(QStringLiteral("SPoint2CH%1Encoder").arg(n));
+        c.SecondDecoderPoint = find(QStringLiteral("SPoint2CH%1Decoder").arg(n));
+
+        if (c.Interface) {
+            c.Interface->installEventFilter(new TKeySwallower(c.Interface));
+            // activated: the user's choice only; filling and selecting from code raise nothing.
+            connect(c.Interface, &QComboBox::activated, this, [this, ch] { CComboIntefaceCH1Change(ch); });
+        }
+        if (c.Mode)
+            connect(c.Mode, &QComboBox::activated, this, [this, ch] { CComboCH1EncoderInModeChange(ch); });
+        if (c.Input)
+            connect(c.Input, &QComboBox::activated, this, [this, ch] { CComboCH1EncoderInputChange(ch); });
+        if (c.Loop)
+            connect(c.Loop, &QCheckBox::toggled, this, [this, ch] { CheckCLoopCH1Click(ch); });
+        if (c.TxEnable)
+            connect(c.TxEnable, &QCheckBox::clicked, this, [this, ch] { CheckEnableTx1Click(ch); });
+        const auto bind = [this](QPushButton* b, auto f) {
+            if (b)
+                connect(b, &QPushButton::clicked, this, f);
+        };
+        bind(c.CodecEncoder, [this, ch] { BCodecCH1EncoderClick(ch); });
+        bind(c.Advanced, [this, ch] { BChAdvClick(ch); });
+        bind(c.IFSetup, [this, ch] { BIFSetup1Click(ch); });
+        bind(c.InGain, [this, ch] { BInGainCH1Click(ch); });
+        bind(c.OutGain, [this, ch] { BOutGainCH1Click(ch); });
+        bind(c.AudioTx, [this, ch] { BAudioTXCH1Click(ch); });
+        bind(c.AudioRx, [this, ch] { BAudioRXCH1Click(ch); });
+    }
+    BExtSync = findChild<QPushButton*>(QStringLiteral("BExtSync"));
+    if (BExtSync)
+        connect(BExtSync, &QPushButton::clicked, this, &TfmCorvaneConfiguration::BExtSyncClick);
+    LCorvane = findChild<QLabel*>(QStringLiteral("LCorvane"));
+    Canvas = findChild<TFlowCanvas*>(QStringLiteral("ImageMain"));
+}
+
+void TfmCorvaneConfiguration::BuildFromModel()
+{
+    BindControls();
+    const int n = FVariant.Channels;
+    for (int ch = 0; ch < n; ++ch) {
+        TChannelControls& c = C[ch];
+        // The connection memos sit exactly over the configured ones.
+        if (c.EncoderConnex && c.Encoder)
+            c.EncoderConnex->setGeometry(c.Encoder->geometry());
+        if (c.DecoderConnex && c.Decoder)
+            c.DecoderConnex->setGeometry(c.Decoder->geometry());
+    }
+    for (int ch = 0; ch < n; ++ch)
+        ShowConnectionFormats(ch);
+    for (int ch = 0; ch < n; ++ch)
+        SwitchFormatMemos(ch);
+    ShowHeader();
+    for (int ch = 0; ch < n; ++ch)
+        FillInterfaceCombo(ch);
+    for (int ch = 0; ch < n; ++ch)
+        ShowCodingMemos(ch);
+    for (int ch = 0; ch < n; ++ch)
+        ShowInputSource(ch);
+    for (int ch = 0; ch < n; ++ch)
+        ShowEncoderModes(ch);
+    // The guard is down here: a channel with its loop on sends its configuration once.
+    for (int ch = 0; ch < n; ++ch)
+        ShowLoop(ch);
+    ShowAnalogOutMode();
+    for (int ch = 0; ch < n; ++ch)
+        ShowChannelState(ch);
+    TimerAnaAudIn->start();
+    for (int ch = 0; ch < n; ++ch)
+        ShowAudioPresence(ch);
+    for (int ch = 0; ch < n; ++ch) {
+        if (TChannelItem* item = Channel(ch))
+            ShowChannelStatus(ch, item->MainBackupText());
+    }
+    ShowVariantState();
+    UpdateReceiveButtons();
+}
+
+void TfmCorvaneConfiguration::SubscribeToDevice()
+{
+    if (!FDevice)
+        return;
+    TCorvane* d = FDevice;
+    const auto index = [](TChannelItem* item) { return item ? static_cast<int>(item->Index) : -1; };
+    connect(d, &TCorvane::channelConfiguration, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
+    connect(d, &TCorvane::channelOnAir, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
+    connect(d, &TCorvane::lineConfiguration, this, &TfmCorvaneConfiguration::RefreshInterfaceLine);
+    connect(d, &TCorvane::providerChanged, this, [this] { RefreshInterfaceLine(QStringLiteral("dev_aoip_1")); });
+    connect(d, &TCorvane::channelLineStatus, this, [this](int ch, const QString&) {
+        ShowInterfaceStatus(ch);
+        SwitchFormatMemos(ch);
+    });
+    connect(d, &TCorvane::channelStatus, this, [=, this](TChannelItem* i) {
+        if (i)
+            ShowChannelStatus(index(i), i->MainBackupText());
+    });
+    connect(d, &TCorvane::channelAudioPresence, this, [=, this](TChannelItem* i) { ShowAudioPresence(index(i)); });
+    connect(d, &TCorvane::channelConnectionFormat, this, [=, this](TChannelItem* i) { ShowConnectionFormats(index(i)); });
+    connect(d, &TCorvane::analogAudioChanged, this, [this] { ShowAnalogLevels(); });
+    connect(d, &TCorvane::audioRoutingChanged, this, [this] { ShowAnalogOutMode(); });
+    connect(d, &TCorvane::syncChanged, this, [this] { RefreshExtSync(); });
+    connect(d, &TCorvane::contactsAdded, this, [this] { RefreshContactBooks(); });
+    connect(d, &TCorvane::contactsDeleted, this, [this] { RefreshContactBooks(); });
+    connect(d, &TCorvane::contactsChanged, this, [this] { RefreshContactBooks(); });
+}
+
+void TfmCorvaneConfiguration::ShowHeader()
+{
+    if (LCorvane && FDevice) {
+        LCorvane->setTextFormat(Qt::PlainText);
+        LCorvane->setText(FDevice->Database->GetDeviceDescription() + QStringLiteral("   -") + FDevice->Host());
+    }
+    for (int ch = 0; ch < FVariant.Channels; ++ch) {
+        for (QPushButton* b : {C[ch].CodecEncoder, C[ch].CodecDecoder}) {
+            if (b)
+                b->setText(QStringLiteral("Select\ncodec"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- interface
+
+void TfmCorvaneConfiguration::FillInterfaceCombo(int ch)
+{
+    QComboBox* combo = C[ch].Interface;
+    if (!combo || !FDevice)
+        return;
+    const QSignalBlocker block(combo);
+    FInterfaceTypes[ch].Clear();
+    combo->clear();
+    corvane::FillInterfaceTypesForModel(FDevice->Model(), FDevice->Information->DeviceLists.Interfaces,
+                                        FInterfaceTypes[ch], ch);
+    for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i)
+        combo->addItem(FInterfaceTypes[ch].At(i)->Text);
+    FSavedInterfaceIndex[ch] = -1;
+    const int current = FDevice->GetChannelInterfaceType(ch);
+    for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i) {
+        if (FInterfaceTypes[ch].At(i)->TypeCode == current) {
+            FSavedInterfaceIndex[ch] = i;
+            break;
+        }
+    }
+    combo->setCurrentIndex(FSavedInterfaceIndex[ch]);
+}
+
+void TfmCorvaneConfiguration::CComboIntefaceCH1Change(int ch)
+{
+    ApplyInterfaceChoice(ch);
+}
+
+void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
+{
+    QComboBox* combo = C[ch].Interface;
+    TInterfaceTypeEquipment* entry = combo ? FInterfaceTypes[ch].At(combo->currentIndex()) : nullptr;
+    if (!entry || !FDevice)
+        return;
+    const int code = entry->TypeCode;
+    const auto refuse = [&] {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(FSavedInterfaceIndex[ch]);
+    };
+    const bool canAssign = FDevice->CanAssignInterface(ch, code);
+    const int conflict = canAssign ? FDevice->GetBackupConflict(ch, code) : 0;
+    bool clearBackup = false;
+    switch (DecideInterface(canAssign, conflict, FVariant)) {
+    case TInterfaceDecision::Accept: break;
+    case TInterfaceDecision::AcceptClearBackup: clearBackup = true; break;
+    case TInterfaceDecision::Ask:
+    case TInterfaceDecision::AskClearBackup:
+        if (!corvane::MessageService::AskYesNo(this, kSlotBackupQuestion))
+            return refuse();
+        clearBackup = conflict == 2;
+        break;
+    case TInterfaceDecision::RefuseOther:
+        corvane::MessageService::Inform(this, kSlotOtherChannel);
+        return refuse();
+    case TInterfaceDecision::RefuseBackup:
+        corvane::MessageService::Inform(this, kSlotBackupConnected);
+        return refuse();
+    case TInterfaceDecision::RefuseSilently: return refuse();
+    }
+    // The device may have gone while the question was open.
+    if (!FDevice)
+        return;
+    FSavedInterfaceIndex[ch] = combo->currentIndex();
+    if (clearBackup)
+        Channel(ch)->Config.SetBackupInterface(QStringLiteral("NO_INTERFACE"));
+    const TInterfaceTypeEquipment chosen = *entry;
+    FDevice->AssignChannelInterface(ch, chosen);
+    QString text;
+    FDevice->GetChannelLineStateText(ch, text);
+    if (FDevice->OnChannelLineStatus)
+        FDevice->OnChannelLineStatus(ch, text);
+    ShowInterfaceStatus(ch);
+    SwitchFormatMemos(ch);
+    SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
+    RedrawSignalFlow();
+    UpdateReceiveButtons();
+}
+
+// ------------------------------------------------------------------ coding
+
+void TfmCorvaneConfiguration::ShowCodingMemos(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    TChannelControls& c = C[ch];
+    if (!item)
+        return;
+    SetMemo(c.Encoder, QString());
+    SetMemo(c.Decoder, QString());
+    if (CodeUsesProfile(FDevice->GetChannelInterfaceType(ch))) {
+        if (TProfile* p = FDevice->Information->Books.Profiles.FindByName(item->Config.audio_profile)) {
+            SetMemo(c.Encoder, p->Conf.Name);
+            SetMemo(c.Decoder, p->Conf.Name);
+            FCodingProfileName[ch] = p->Conf.Name;
+            FCodingSource[ch] = 1;
+        }
+        return;
+    }
+    const QString text = item->Config.audio_format.DisplayText();
+    SetMemo(c.Encoder, text);
+    SetMemo(c.Decoder, text);
+    FCodingSource[ch] = 0;
+}
+
+void TfmCorvaneConfiguration::ShowEncoderModes(int ch)
+{
+    QComboBox* combo = C[ch].Mode;
+    TChannelItem* item = Channel(ch);
+    if (!combo || !item)
+        return;
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItems(EncoderModeEntries(FCodingSource[ch], C[ch].Encoder ? C[ch].Encoder->toPlainText() : QString()));
+    const QString text = CodecModeText(item->Config.codec_mode);
+    if (!text.isEmpty())
+        combo->setCurrentIndex(combo->findText(text));
+    else if (combo->count() > 0)
+        combo->setCurrentIndex(-1);  // a cleared list keeps no selection to leave
+}
+
+void TfmCorvaneConfiguration::CComboCH1EncoderInModeChange(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    const int mode = C[ch].Mode ? CodecModeOfText(C[ch].Mode->currentText()) : -1;
+    if (item && mode >= 0) {
+        item->Config.SetCodecMode(static_cast<TCodecMode>(mode));
+        FDevice->SendChannelConfigNoBackup(*item);
+    }
+    RedrawSignalFlow();
+}
+
+void TfmCorvaneConfiguration::ShowInputSource(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!C[ch].Input || !item)
+        return;
+    const int index = InputSourceIndex(item->Config.input_source);
+    if (index == -2)
+        return;
+    const QSignalBlocker block(C[ch].Input);
+    C[ch].Input->setCurrentIndex(index);
+}
+
+void TfmCorvaneConfiguration::CComboCH1EncoderInputChange(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    const int index = C[ch].Input ? C[ch].Input->currentIndex() : -1;
+    if (item && (index == 0 || index == 1)) {
+        item->Config.SetInputSource(index == 0 ? inputSourceDigital : inputSourceAnalog);
+        FDevice->SendChannelConfigNoBackup(*item);
+    }
+    RedrawSignalFlow();
+}
+
+void TfmCorvaneConfiguration::CodingFormatSelected(const TAudioFormats& Format, int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    TAudioFormats& f = item->Config.audio_format;
+    f.format = Format.format;
+    f.display_name = Format.display_name;
+    f.mode = Format.mode;
+    f.samplerate = Format.samplerate;
+    f.bitrate = Format.bitrate;
+    f.samplebits = Format.samplebits;
+    f.law = Format.law;
+    item->Config.SetCodecMode(CodecModeAfterFormat(Format.mode, item->Config.codec_mode, ch));
+    FDevice->SendChannelConfigNoBackup(*item);
+    RefreshChannel(ch);
+}
+
+void TfmCorvaneConfiguration::CodingProfileSelected(const QString& ProfileObjectName, int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    item->Config.SetAudioProfile(ProfileObjectName);
+    FDevice->SendChannelConfigNoBackup(*item);
+    RefreshChannel(ch);
+}
+
+// -------------------------------------------------------------------- loop
+
+void TfmCorvaneConfiguration::ShowLoop(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (item && C[ch].Loop) {
+        // While the guard is down the box's own handler runs (and sends) on a change.
+        C[ch].Loop->setChecked(item->Config.codec_loop);
+        SetVisible(C[ch].LoopShape, item->Config.codec_loop);
+    }
+    FLoopGuard = false;
+}
+
+void TfmCorvaneConfiguration::CheckCLoopCH1Click(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!FLoopGuard && item) {
+        const bool on = C[ch].Loop->isChecked();
+        item->Config.SetCodecLoop(on);
+        SetVisible(C[ch].LoopShape, on);
+        FDevice->SendChannelConfigNoBackup(*item);
+        SetVisible(C[ch].Encoder, !on);
+        SetVisible(C[ch].Decoder, !on);
+        SetVisible(C[ch].EncoderConnex, on);
+        SetVisible(C[ch].DecoderConnex, on);
+    }
+    FLoopGuard = false;
+}
+
+void TfmCorvaneConfiguration::EnableLoop(int ch)
+{
+    const bool sip = C[ch].Interface && C[ch].Interface->currentText().contains(QLatin1String("SIP"));
+    SetEnabled(C[ch].Loop, !sip);
+    SetLabelColour(C[ch].LoopLabel, sip ? Qt::gray : Qt::black);
+}
+
+// ------------------------------------------------------------- line state
+
+void TfmCorvaneConfiguration::ShowChannelState(int ch)
+{
+    ShowOnAir(ch);
+    ShowInterfaceStatus(ch);
+}
+
+void TfmCorvaneConfiguration::ShowOnAir(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    const bool on = item->Config.on_air;
+    if (C[ch].OnAirLabel)
+        C[ch].OnAirLabel->setText(on ? QStringLiteral("ON AIR") : QStringLiteral("OFF AIR"));
+    if (C[ch].OnAirImage)
+        C[ch].OnAirImage->setPixmap(DrawConfigPicture(on ? TConfigPicture::OnAir : TConfigPicture::OffAir));
+}
+
+void TfmCorvaneConfiguration::ShowInterfaceStatus(int ch)
+{
+    if (!Channel(ch))
+        return;
+    const TCallState state = FDevice->GetChannelCallState(ch);
+    QString text;
+    FDevice->GetChannelLineStateText(ch, text);
+    TChannelControls& c = C[ch];
+    if (c.Status) {
+        const int blank = text.indexOf(QLatin1Char(' '));
+        c.Status->setText(blank < 0 ? text : text.left(blank + 1));
+        c.Status->raise();
+    }
+    if (c.ConnectedTo)
+        c.ConnectedTo->setText(ConnectionStateText(text, state));
+    const bool connected = IsConnectedState(state);
+    for (QWidget* s : c.Shapes)
+        s->setVisible(connected);
+    if (c.Cloud)
+        c.Cloud->setText(InterfaceKindToText(FDevice->GetChannelInterfaceKind(ch)));
+    EnableLoop(ch);
+    SetEnabled(c.Interface, !connected);
+    ShowTxEnable(ch);
+}
+
+void TfmCorvaneConfiguration::ShowTxEnable(int ch)
+{
+    TChannelControls& c = C[ch];
+    const int code = FDevice ? FDevice->GetChannelInterfaceType(ch) : -1;
+    const auto& codes = FVariant.TxEnableCodes[ch];
+    const bool offered = code == codes[0] || code == codes[1];
+    QColor shapes = Qt::blue;
+    if (offered) {
+        const TAudioDirection dir = AoipLine(ch)->audio_direction;
+        SetVisible(c.TxEnableLabel, true);
+        SetVisible(c.TxEnable, true);
+        if (c.TxEnable) {
+            const QSignalBlocker block(c.TxEnable);
+            c.TxEnable->setChecked(dir < audioDirectionRecvOnly);
+        }
+        const bool receiveOnly = dir == audioDirectionRecvOnly || dir == audioDirectionInactive;
+        const bool connected = IsConnectedState(FDevice->GetChannelCallState(ch));
+        SetVisible(c.AudioDirectionImage, connected && receiveOnly);
+        if (connected && receiveOnly)
+            shapes = Qt::red;
+    } else {
+        SetVisible(c.TxEnableLabel, false);
+        SetVisible(c.TxEnable, false);
+        SetVisible(c.AudioDirectionImage, false);
+    }
+    // Shapes c and d are the channel's two line shapes.
+    for (size_t i = 2; i < 4 && i < c.Shapes.size(); ++i)
+        SetShapeColour(c.Shapes[i], shapes);
+}
+
+void TfmCorvaneConfiguration::CheckEnableTx1Click(int ch)
+{
+    TDeviceAOIPLineConfig* line = AoipLine(ch);
+    if (!line || !C[ch].TxEnable)
+        return;
+    line->SetAudioDirection(C[ch].TxEnable->isChecked() ? audioDirectionSendRecv : audioDirectionRecvOnly);
+    FDevice->SendLineAudioDirection(ch);
+    ShowTxEnable(ch);
+    if (OnTxEnableChange)
+        OnTxEnableChange(ch);
+}
+
+void TfmCorvaneConfiguration::SwitchFormatMemos(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    const TCallState state = FDevice->GetChannelCallState(ch);
+    if (IsConnectedState(state))
+        ShowFormatMemos(ch, true);
+    else if (state <= 10 && !item->Config.codec_loop)
+        ShowFormatMemos(ch, false);
+}
+
+void TfmCorvaneConfiguration::ShowFormatMemos(int ch, bool Connected)
+{
+    SetVisible(C[ch].Encoder, !Connected);
+    SetVisible(C[ch].Decoder, !Connected);
+    SetVisible(C[ch].EncoderConnex, Connected);
+    SetVisible(C[ch].DecoderConnex, Connected);
+}
+
+void TfmCorvaneConfiguration::ShowChannelStatus(int ch, const QString& Text)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item || !C[ch].ChannelStatus)
+        return;
+    C[ch].ChannelStatus->setText(Text);
+    SetLabelColour(C[ch].ChannelStatus,
+                   item->MainBackupState == QLatin1String("MAIN_ACTIVE") ? QColor(Qt::darkGreen) : QColor(Qt::red));
+}
+
+void TfmCorvaneConfiguration::ShowAudioPresence(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    const auto glyph = [](bool on) {
+        return QIcon(DrawConfigPicture(on ? TConfigPicture::AudioYes : TConfigPicture::AudioNo));
+    };
+    if (C[ch].AudioTx)
+        C[ch].AudioTx->setIcon(glyph(item->Info.TxAudio));
+    if (C[ch].AudioRx)
+        C[ch].AudioRx->setIcon(glyph(item->Info.RxAudio));
+}
+
+void TfmCorvaneConfiguration::ShowConnectionFormats(int ch)
+{
+    TChannelItem* item = Channel(ch);
+    if (!item)
+        return;
+    const QString text = item->Info.Format.DisplayText();
+    SetMemo(C[ch].EncoderConnex, text);
+    SetMemo(C[ch].DecoderConnex, text);
+}
+
+void TfmCorvaneConfiguration::UpdateReceiveButtons()
+{
+    for (int ch = 0; ch < FVariant.Channels; ++ch) {
+        const bool on = !LineRtmp(ch);
+        SetEnabled(C[ch].CodecDecoder, on);
+        SetEnabled(C[ch].AudioRx, on);
+        SetEnabled(C[ch].OutGain, on && !FOutGain);
+    }
+}
+
+// ---------------------------------------------------------------- refresh
+
+void TfmCorvaneConfiguration::RefreshChannel(int ch)
+{
+    if (!Channel(ch))
+        return;
+    FillInterfaceCombo(ch);
+    ShowCodingMemos(ch);
+    ShowInputSource(ch);
+    ShowEncoderModes(ch);
+    FLoopGuard = true;
+    ShowLoop(ch);
+    ShowAnalogOutMode();
+    ShowAnalogLevels();
+    ShowChannelState(ch);
+    // The open children reload here once their units exist.
+    CloseInterfaceChildren();
+    RedrawSignalFlow();
+}
+
+void TfmCorvaneConfiguration::RefreshInterfaceLine(const QString& LineName)
+{
+    if (!FDevice)
+        return;
+    if (LineName == QLatin1String("dev_aoip_1_1"))
+        ShowTxEnable(0);
+    else if (FVariant.Channels > 1)
+        ShowTxEnable(1);
+    // The open interface children reload here once their units exist.
+}
+
+void TfmCorvaneConfiguration::RefreshExtSync()
+{
+    // The open sync dialog reloads here once its unit exists.
+}
+
+void TfmCorvaneConfiguration::RefreshContactBooks()
+{
+    // Each open advanced dialog reloads its contact book here once its unit exists.
+}
+
+void TfmCorvaneConfiguration::CloseCodingSelection()
+{
+    if (FCodingSelection)
+        FCodingSelection->close();
+}
+
+// ---------------------------------------------------------------- diagram
+
+TFlowState TfmCorvaneConfiguration::FlowState() const
+{
+    TFlowState s;
+    for (int ch = 0; ch < FVariant.Channels && ch < 2; ++ch) {
+        s.InputText[ch] = C[ch].Input ? C[ch].Input->currentText() : QString();
+        s.ModeText[ch] = C[ch].Mode ? C[ch].Mode->currentText() : QString();
+        s.LineRtmp[ch] = LineRtmp(ch);
+    }
+    if (FDevice)
+        s.DigitalOutput = FDevice->Information->DeviceLists.DigAudOutputs.Item.Present;
+    return s;
+}
+
+void TfmCorvaneConfiguration::RedrawSignalFlow()
+{
+    if (!FFlowLayout)
+        return;
+    FFlow = ComputeSignalFlow(*FFlowLayout, FlowState());
+    for (int ch = 0; ch < FVariant.Channels; ++ch) {
+        SetVisible(C[ch].SecondEncoderPoint, FFlow.SecondEncoderShown[ch]);
+        if (FFlow.SecondDecoderShown[ch])
+            SetVisible(C[ch].SecondDecoderPoint, *FFlow.SecondDecoderShown[ch]);
+    }
+    if (Canvas)
+        Canvas->SetDrawing(FFlow);
+    AfterRedraw();
+}
+
+void TfmCorvaneConfiguration::StartCanvasRefresh()
+{
+    if (!TimerRefreshCanvas->isActive())
+        TimerRefreshCanvas->start();
+}
+
+void TfmCorvaneConfiguration::TimerRefreshCanvasTimer()
+{
+    TimerRefreshCanvas->stop();
+    if (FCanvasRefreshCount > 1) {
+        FCanvasRefreshCount = 0;
+        return;
+    }
+    ++FCanvasRefreshCount;
+    RedrawSignalFlow();
+    TimerRefreshCanvas->start();
+}
+
+void TfmCorvaneConfiguration::changeEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        RedrawSignalFlow();
+    QDialog::changeEvent(Event);
+}
+
+// ---------------------------------------------------------- child dialogs
+
+void TfmCorvaneConfiguration::OpenChild(QPointer<QWidget>& Ref, const QList<QWidget*>& Buttons,
+                                        const std::function<QWidget*()>& Create, bool Modal)
+{
+    if (Ref) {
+        Ref->show();
+        Ref->raise();
+        Ref->activateWindow();
+        return;
+    }
+    QWidget* child = Create ? Create() : nullptr;
+    if (!child)
+        return;
+    Ref = child;
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    for (QWidget* b : Buttons) {
+        if (b)
+            b->setEnabled(false);
+    }
+    QList<QPointer<QWidget>> buttons;
+    for (QWidget* b : Buttons)
+        buttons << b;
+    // The reference is already cleared when destroyed fires; the buttons come back here.
+    connect(child, &QObject::destroyed, this, [this, buttons](QObject* closed) {
+        for (const QPointer<QWidget>& b : buttons) {
+            if (b)
+                b->setEnabled(true);
+        }
+        ChildDialogClosed(closed);
+    });
+    if (Modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(child))
+            dialog->open();
+        else
+            child->show();
+    } else {
+        child->show();
+    }
+}
+
+void TfmCorvaneConfiguration::ChildDialogClosed(QObject*)
+{
+    if (FClosed)
+        return;
+    UpdateReceiveButtons();
+    raise();
+    activateWindow();
+}
+
+void TfmCorvaneConfiguration::CloseInterfaceChildren()
+{
+    for (QPointer<QWidget>* ref : {&FCodingSelection, &FChannelIFAOIP, &FChannelIFISDN, &FChannelIFV35}) {
+        if (*ref)
+            (*ref)->close();
+    }
+}
+
+void TfmCorvaneConfiguration::FreeChildDialogs()
+{
+    for (QPointer<QWidget>* ref : {&FChannelAdvanced[0], &FChannelAdvanced[1], &FCodingSelection, &FChannelIFAOIP,
+                                   &FChannelIFISDN, &FChannelIFV35, &FInGain, &FOutGain, &FExtSync, &FThreshold}) {
+        if (QWidget* w = ref->data()) {
+            w->disconnect(this);
+            delete w;
+        }
+    }
+}
+
+void TfmCorvaneConfiguration::BCodecCH1EncoderClick(int ch)
+{
+    if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FCodingSelection)
+        return;
+    OpenChild(FCodingSelection, {C[0].CodecEncoder, C[1].CodecEncoder}, [] () -> QWidget* {
+        return nullptr;  // OPENER: the coding selection dialog (device, the channel's entry, channel) goes here
+    });
+}
+
+void TfmCorvaneConfiguration::BChAdvClick(int ch)
+{
+    if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FChannelAdvanced[ch])
+        return;
+    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, []() -> QWidget* {
+        return nullptr;  // OPENER: the advanced channel settings dialog goes here
+    });
+}
+
+void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
+{
+    if (!FDevice)
+        return;
+    QPointer<QWidget>* ref = nullptr;
+    switch (FDevice->GetChannelInterfaceKind(ch)) {
+    case 0: ref = &FChannelIFAOIP; break;
+    case 1: ref = &FChannelIFISDN; break;
+    case 2: ref = &FChannelIFV35; break;
+    default: return;
+    }
+    if (*ref)
+        return;
+    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, []() -> QWidget* {
+        return nullptr;  // OPENER: the AoIP / ISDN / V.35 interface dialog of the kind goes here
+    });
+}
+
+void TfmCorvaneConfiguration::BInGainCH1Click(int)
+{
+    OpenChild(FInGain, {C[0].InGain, C[1].InGain}, []() -> QWidget* {
+        return nullptr;  // OPENER: the input gain dialog (kind 0, the channel item, device) goes here
+    });
+}
+
+void TfmCorvaneConfiguration::BOutGainCH1Click(int)
+{
+    OpenChild(FOutGain, {C[0].OutGain, C[1].OutGain}, []() -> QWidget* {
+        return nullptr;  // OPENER: the output gain dialog (kind 1, the channel item, device) goes here
+    });
+}
+
+void TfmCorvaneConfiguration::BAudioTXCH1Click(int)
+{
+    OpenChild(FThreshold, {}, []() -> QWidget* {
+        return nullptr;  // OPENER: the Tx audio threshold dialog (kind 0) goes here
+    }, true);
+}
+
+void TfmCorvaneConfiguration::BAudioRXCH1Click(int)
+{
+    OpenChild(FThreshold, {}, []() -> QWidget* {
+        return nullptr;  // OPENER: the Rx audio threshold dialog (kind 1) goes here
+    }, true);
+}
+
+void TfmCorvaneConfiguration::BExtSyncClick()
+{
+    OpenChild(FExtSync, {BExtSync}, []() -> QWidget* {
+        return nullptr;  // OPENER: the external sync dialog (device) goes here
+    });
+}
+
+// ------------------------------------------------------------------ close
+
+void TfmCorvaneConfiguration::closeEvent(QCloseEvent* Event)
+{
+    if (!FClosed) {
+        FClosed = true;
+        TimerRefreshCanvas->stop();
+        TimerAnaAudIn->stop();
+        if (FDevice)
+            FDevice->ResetCodecLoop();
+        FreeChildDialogs();
+        if (OnDialogClosed)
+            OnDialogClosed(this);
+    }
+    QDialog::closeEvent(Event);
+}
