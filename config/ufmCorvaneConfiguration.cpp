@@ -1,6 +1,10 @@
 #include "config/ufmCorvaneConfiguration.h"
 
 #include "config/uFlowCanvas.h"
+#include "config/ufmChannelAudioThreshold.h"
+#include "config/ufmChannelInGain.h"
+#include "config/ufmCodingSelection.h"
+#include "config/ufmExtSync.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -811,8 +815,17 @@ void TfmCorvaneConfiguration::BCodecCH1EncoderClick(int ch)
 {
     if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FCodingSelection)
         return;
-    OpenChild(FCodingSelection, {C[0].CodecEncoder, C[1].CodecEncoder}, [] () -> QWidget* {
-        return nullptr;  // OPENER: the coding selection dialog (device, the channel's entry, channel) goes here
+    const TInterfaceTypeEquipment entry = FInterfaceTypes[ch].GetItem(C[ch].Interface->currentIndex());
+    OpenChild(FCodingSelection, {C[0].CodecEncoder, C[1].CodecEncoder}, [this, ch, entry]() -> QWidget* {
+        auto* dialog = new TfmCodingSelection(this, ch, entry, FDevice);
+        // The choice is the picker's own copy, valid during the call: the handlers copy what they keep.
+        dialog->OnFormatSelected = [this](const TAudioFormats& Format, int Channel) {
+            CodingFormatSelected(Format, Channel);
+        };
+        dialog->OnProfileSelected = [this](const TProfile& Profile, int Channel) {
+            CodingProfileSelected(Profile.Name, Channel);
+        };
+        return dialog;
     });
 }
 
@@ -843,38 +856,42 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
     });
 }
 
-void TfmCorvaneConfiguration::BInGainCH1Click(int)
+void TfmCorvaneConfiguration::BInGainCH1Click(int ch)
 {
-    OpenChild(FInGain, {C[0].InGain, C[1].InGain}, []() -> QWidget* {
-        return nullptr;  // OPENER: the input gain dialog (kind 0, the channel item, device) goes here
+    OpenChild(FInGain, {C[0].InGain, C[1].InGain}, [this, ch]() -> QWidget* {
+        return FDevice ? new TfmChannelInGain(this, 0, ch, FDevice) : nullptr;
     });
 }
 
-void TfmCorvaneConfiguration::BOutGainCH1Click(int)
+void TfmCorvaneConfiguration::BOutGainCH1Click(int ch)
 {
-    OpenChild(FOutGain, {C[0].OutGain, C[1].OutGain}, []() -> QWidget* {
-        return nullptr;  // OPENER: the output gain dialog (kind 1, the channel item, device) goes here
+    OpenChild(FOutGain, {C[0].OutGain, C[1].OutGain}, [this, ch]() -> QWidget* {
+        return FDevice ? new TfmChannelInGain(this, 1, ch, FDevice) : nullptr;
     });
 }
 
-void TfmCorvaneConfiguration::BAudioTXCH1Click(int)
+void TfmCorvaneConfiguration::BAudioTXCH1Click(int ch)
 {
-    OpenChild(FThreshold, {}, []() -> QWidget* {
-        return nullptr;  // OPENER: the Tx audio threshold dialog (kind 0) goes here
+    OpenChild(FThreshold, {}, [this, ch]() -> QWidget* {
+        return FDevice ? new TfmChannelAudioThreshold(this, 0, ch, FDevice) : nullptr;
     }, true);
 }
 
-void TfmCorvaneConfiguration::BAudioRXCH1Click(int)
+void TfmCorvaneConfiguration::BAudioRXCH1Click(int ch)
 {
-    OpenChild(FThreshold, {}, []() -> QWidget* {
-        return nullptr;  // OPENER: the Rx audio threshold dialog (kind 1) goes here
+    OpenChild(FThreshold, {}, [this, ch]() -> QWidget* {
+        return FDevice ? new TfmChannelAudioThreshold(this, 1, ch, FDevice) : nullptr;
     }, true);
 }
 
 void TfmCorvaneConfiguration::BExtSyncClick()
 {
-    OpenChild(FExtSync, {BExtSync}, []() -> QWidget* {
-        return nullptr;  // OPENER: the external sync dialog (device) goes here
+    OpenChild(FExtSync, {BExtSync}, [this]() -> QWidget* {
+        if (!FDevice)
+            return nullptr;
+        if (FDevice->ModelType == 1)
+            return new TfmExtSync(this, FDevice);
+        return new TfmExtSyncOstrand(this, FDevice);
     });
 }
 

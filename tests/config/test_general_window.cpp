@@ -3,6 +3,9 @@
 #include "config/ufmCorvaneConfiguration02.h"
 #include "config/uUpDown.h"
 #include "config/uGeneralWindows.h"
+#include "config/ufmChannelInGain.h"
+#include "config/ufmCodingSelection.h"
+#include "config/ufmExtSync.h"
 
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
@@ -257,9 +260,11 @@ TEST_F(GeneralWindowTest, DiagramIsPaintedFromTheWindowsLists)
 TEST_F(GeneralWindowTest, LockedInputGainsSendBothInOrder)
 {
     open();
-    QTest::qWait(80);  // the levels are shown 50 ms after opening
+    // The levels are shown 50 ms after opening; a loaded machine may take longer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c<QLineEdit>(QStringLiteral("EAnalogIn1"))->text() == QStringLiteral("4"); },
+                                5000));
+    settle();
     fake.clearReceived();
-    EXPECT_EQ(c<QLineEdit>(QStringLiteral("EAnalogIn1"))->text(), QStringLiteral("4"));
     auto* ud1 = c<TUpDown>(QStringLiteral("ud1"));
     ud1->Step(true);
     ASSERT_TRUE(waitUpdates(1));
@@ -333,4 +338,24 @@ TEST_F(GeneralWindowTest, FamilyOpenerGivesTheBrisalWindowOnlyForABrisal)
     device->ModelType = 0;
     EXPECT_EQ(CreateGeneralWindow(nullptr, device), nullptr);
     device->ModelType = 1;
+}
+
+// The channel dialogs open from the window once each, with their buttons off until they close.
+TEST_F(GeneralWindowTest, ChannelDialogsOpenOnceAndGiveTheirButtonsBack)
+{
+    open();
+    auto* gain = c<QPushButton>(QStringLiteral("BInGainCH1"));
+    QTest::mouseClick(gain, Qt::LeftButton);
+    auto* dialog = w->findChild<TfmChannelInGain*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(gain->isEnabled());
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<TfmChannelInGain*>() == nullptr; }, 5000));
+    EXPECT_TRUE(gain->isEnabled());
+
+    QTest::mouseClick(c<QPushButton>(QStringLiteral("BExtSync")), Qt::LeftButton);
+    EXPECT_NE(w->findChild<TfmExtSync*>(), nullptr);  // a Brisal has the two-channel sync dialog
+
+    QTest::mouseClick(c<QPushButton>(QStringLiteral("BCodecCH1Encoder")), Qt::LeftButton);
+    EXPECT_NE(w->findChild<TfmCodingSelection*>(), nullptr);
 }
