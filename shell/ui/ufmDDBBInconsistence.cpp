@@ -1,4 +1,5 @@
 #include "shell/ui/ufmDDBBInconsistence.h"
+#include "shell/ui/uFormBuild.h"
 
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
@@ -24,21 +25,9 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
 
-QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(Name);
-    return label;
-}
+using corvane::formbuild::plainLabel;
 
-QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(Name);
-    b->setAutoDefault(false);
-    return b;
-}
+using corvane::formbuild::button;
 } // namespace
 
 TfmDDBBInconsistence::TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget* Parent)

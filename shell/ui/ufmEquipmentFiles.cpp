@@ -1,4 +1,5 @@
 #include "shell/ui/ufmEquipmentFiles.h"
+#include "shell/ui/uFormBuild.h"
 
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
@@ -21,21 +22,9 @@ using namespace corvane;
 
 namespace {
 
-QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(Name);
-    return label;
-}
+using corvane::formbuild::plainLabel;
 
-QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(Name);
-    b->setAutoDefault(false);
-    return b;
-}
+using corvane::formbuild::button;
 
 QTableView* grid(QAbstractItemModel* Model, QWidget* Parent)
 {

@@ -1,4 +1,5 @@
 #include "shell/ui/ufmGroups.h"
+#include "shell/ui/uFormBuild.h"
 
 #include "device/ui/uMessageService.h"
 #include "shell/ufmListItemsMain.h"
@@ -57,21 +58,9 @@ QTableView* grid(GroupsQuery& Query, const QStringList& Captions, const QString&
     return view;
 }
 
-QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(Name);
-    b->setAutoDefault(false);
-    return b;
-}
+using corvane::formbuild::button;
 
-QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(Name);
-    return label;
-}
+using corvane::formbuild::plainLabel;
 
 std::vector<int> selectedRows(QTableView* View)
 {

@@ -1,4 +1,5 @@
 #include "shell/ui/ufmNewCorvane01.h"
+#include "shell/ui/uFormBuild.h"
 
 #include "device/uPing.h"
 #include "device/uTCorvane.h"
@@ -38,21 +39,9 @@ using namespace corvane;
 
 namespace {
 
-QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(Name);
-    return label;
-}
+using corvane::formbuild::plainLabel;
 
-QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(Name);
-    b->setAutoDefault(false);
-    return b;
-}
+using corvane::formbuild::button;
 
 void whiteWindow(QWidget* Window)
 {
