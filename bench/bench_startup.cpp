@@ -129,6 +129,7 @@ void BM_StartInstallation(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         auto main = std::make_unique<TfmMain>();
+        main->showMaximized(); // as the program shows it
         const bool all = QTest::qWaitFor([&] { return connectedCount(*main) == count; }, 120000);
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
 
@@ -156,8 +157,22 @@ void BM_StartInstallation(benchmark::State& state)
                 "(min / median) over %zu runs\n",
                 count, ms.front(), ms[ms.size() / 2], kib.front(), kib[kib.size() / 2], ms.size());
 }
-BENCHMARK(BM_StartInstallation)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartInstallation)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// CORVANE_START_DEVICES="200,400" (and CORVANE_START_RUNS) measure other sizes in place of these.
+void registerRuns()
+{
+    const QByteArray sizes = qgetenv("CORVANE_START_DEVICES");
+    if (sizes.isEmpty()) {
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+        return;
+    }
+    const int runs = std::max(1, qEnvironmentVariableIntValue("CORVANE_START_RUNS"));
+    for (const QByteArray& size : sizes.split(','))
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(size.trimmed().toInt())->Iterations(runs)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
@@ -176,6 +191,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return true;
     });
+    registerRuns();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -38,6 +38,7 @@
 #include "ui_ufmMain.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -459,8 +460,9 @@ void TfmMain::LoadEquipment()
         ShowOpenError(QStringLiteral("loading the equipment"), &e);
     }
     if (connecting) {
-        // One device per turn of the loop, so that Cancel is seen in between.
+        // The connects run in turns of the loop, so that Cancel is seen in between.
         const int generation = ++FLoadGeneration;
+        FConnectTurnEnd.invalidate();
         QTimer::singleShot(0, this, [this, generation] { ConnectNextPanel(generation); });
     } else {
         ui->LEstablishing->clear();
@@ -471,13 +473,31 @@ void TfmMain::LoadEquipment()
 
 void TfmMain::ConnectNextPanel(int Generation)
 {
-    // A load that Close Installation or the closing ended goes no further.
-    if (Generation != FLoadGeneration || !FVisualList)
-        return;
+    // Devices connected earlier answer while later ones wait for their turn:
+    // the chain takes as much of the loop's time as everything else did since
+    // its last turn (within bounds), so a large fleet's connects are not held
+    // back behind the replies of the first devices, and Cancel and painting
+    // still get the loop every few moments.
+    constexpr qint64 kMinTurnMs = 16;
+    constexpr qint64 kMaxTurnMs = 250;
+    const qint64 others = FConnectTurnEnd.isValid() ? FConnectTurnEnd.elapsed() : 0;
+    const qint64 budget = std::clamp(others, kMinTurnMs, kMaxTurnMs);
+    QElapsedTimer turn;
+    turn.start();
     try {
-        TfmProgressControl* progress = fmProgressControl;
-        const bool more = FVisualList && FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
-        if (more) {
+        for (;;) {
+            // A load that Close Installation or the closing ended goes no further.
+            if (Generation != FLoadGeneration || !FVisualList)
+                return;
+            TfmProgressControl* progress = fmProgressControl;
+            const bool more = FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+            if (!more)
+                break;
+            if (turn.elapsed() >= budget) {
+                FConnectTurnEnd.start();
+                QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
+                return;
+            }
             TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
             if (panel) {
                 if (progress) {
@@ -490,14 +510,14 @@ void TfmMain::ConnectNextPanel(int Generation)
                 }
                 panel->Connect();
             }
-            if (progress)
+            if (progress && progress == fmProgressControl)
                 progress->Step();
-            QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
-            return;
         }
     } catch (const std::exception& e) {
         qWarning("Main window: connecting a device failed: %s", e.what());
     }
+    if (Generation != FLoadGeneration || !FVisualList)
+        return;
     FinishLoadEquipment();
 }
 
