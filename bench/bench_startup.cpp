@@ -177,8 +177,10 @@ void BM_StartInstallation(benchmark::State& state)
                 main->VisualList()->GetItem(i)->MainPanel->grab().save(grab + QString::number(i) + QStringLiteral(".png"));
             main->grab().save(grab + QStringLiteral("main.png"));
         }
-        std::printf("  run: connected in %.0f ms (main thread CPU %.0f ms); %s in %.0f ms (CPU %.0f ms)\n", elapsed,
-                    cpu, allDescribed ? "all described" : "NOT all described", describedMs, describedCpu);
+        std::printf("  run: connected in %.0f ms (main thread CPU %.0f ms); %s in %.0f ms (CPU %.0f ms); %d events "
+                    "listed\n",
+                    elapsed, cpu, allDescribed ? "all described" : "NOT all described", describedMs, describedCpu,
+                    main->EventsModel()->rowCount());
         std::fflush(stdout);
         ms.push_back(elapsed);
         cpuMs.push_back(cpu);

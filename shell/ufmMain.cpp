@@ -948,7 +948,7 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
     if (panel && panel->Device)
         LogDeviceEvent(panel->Device, EventId);
     QString line;
-    if (panel && panel->Device && panel->Device->Database)
+    if (panel && panel->Device && panel->Device->Database && FCommands->StressWindowOpen())
         line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
                + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
     FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);
