@@ -484,6 +484,18 @@ void TfmMain::ConnectNextPanel(int Generation)
     const qint64 budget = std::clamp(others, kMinTurnMs, kMaxTurnMs);
     QElapsedTimer turn;
     turn.start();
+    // The progress window shows its label as the loop paints it: the label is
+    // written for the last device of each turn.
+    QPointer<TfmCorvaneVisual> last;
+    auto showLast = [&last] {
+        TfmProgressControl* progress = fmProgressControl;
+        if (!progress || !last || !last->Database())
+            return;
+        QString host;
+        qint32 port = 0;
+        last->Database()->GetAddress(host, port);
+        progress->SetEquipment(last->Database()->GetDeviceDescription() + QStringLiteral("   - ") + host);
+    };
     try {
         for (;;) {
             // A load that Close Installation or the closing ended goes no further.
@@ -494,22 +506,15 @@ void TfmMain::ConnectNextPanel(int Generation)
             if (!more)
                 break;
             if (turn.elapsed() >= budget) {
+                showLast();
                 FConnectTurnEnd.start();
                 QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
                 return;
             }
             TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
-            if (panel) {
-                if (progress) {
-                    QString host;
-                    qint32 port = 0;
-                    if (TdmDDBBCorvaneBrisal* db = panel->Database())
-                        db->GetAddress(host, port);
-                    progress->SetEquipment((panel->Database() ? panel->Database()->GetDeviceDescription() : QString())
-                                           + QStringLiteral("   - ") + host);
-                }
+            last = panel;
+            if (panel)
                 panel->Connect();
-            }
             if (progress && progress == fmProgressControl)
                 progress->Step();
         }
