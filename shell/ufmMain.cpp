@@ -38,7 +38,6 @@
 #include "ui_ufmMain.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -52,6 +51,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
 using namespace corvane;
