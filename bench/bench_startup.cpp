@@ -77,8 +77,11 @@ bool prepare(const QTemporaryDir& dir, int count)
     {
         // The devices' access code (the canned replies protect remote control
         // with 1234) was given before, as in an installation in use: the start
-        // asks nothing.
-        const QString code = corvane::ProtectCode(1234);
+        // asks nothing. CORVANE_START_PROMPTS=1 leaves it out: every device
+        // then asks for it (and is removed when nobody answers in 30 s).
+        const QVariant code = qEnvironmentVariableIsEmpty("CORVANE_START_PROMPTS")
+                                  ? QVariant(corvane::ProtectCode(1234))
+                                  : QVariant();
         QSqlDatabase db = corvane::OpenDatabaseFile(QStringLiteral("bench.fleet"), file);
         if (!db.record(QStringLiteral("CORVANELIST")).contains(QStringLiteral("RemotePass")))
             corvane::RunSql(db, QStringLiteral("ALTER TABLE CORVANELIST ADD COLUMN RemotePass INTEGER"));
