@@ -125,6 +125,30 @@ bool TdmDDBBCorvaneBrisal::IsTCPIPClient()
                             {IdCorvaneDDBB}));
 }
 
+TdmDDBBCorvaneBrisal::TEntryFields TdmDDBBCorvaneBrisal::GetEntryFields()
+{
+    TEntryFields f;
+    QSqlQuery q = RunSql(db(),
+                         QStringLiteral("SELECT L.Description, L.IdCorvaneDevice, L.IsTCPIPClient, E.Id, E.DescText "
+                                        "FROM CORVANELIST L LEFT JOIN RELATIONEQUIPMENTTYPE R "
+                                        "ON R.IdCorvaneDDBB = L.IdCorvaneDDBB "
+                                        "LEFT JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType "
+                                        "WHERE L.IdCorvaneDDBB = ?"),
+                         {IdCorvaneDDBB});
+    if (!q.next()) {
+        // No row: the description last known, no id, no type, not a calling device.
+        f.Description = DeviceDescription;
+        f.TypeText = QStringLiteral("Unknown");
+        return f;
+    }
+    DeviceDescription = DbText(q.value(0));
+    f.Description = DeviceDescription;
+    f.DeviceId = DbText(q.value(1));
+    f.TCPIPClient = DbBool(q.value(2));
+    f.TypeText = q.value(3).isNull() ? QStringLiteral("Unknown") : DbText(q.value(4));
+    return f;
+}
+
 qint32 TdmDDBBCorvaneBrisal::GetVisualTop()
 {
     QSqlQuery q = RunSql(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),

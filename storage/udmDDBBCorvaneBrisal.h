@@ -39,6 +39,16 @@ public:
     TCorvaneModel GetEquipmentType();
     QString GetEquipmentTypeText();
     bool IsTCPIPClient();
+    // What an events-register entry needs of the row, in one read: the same
+    // values GetDeviceId, GetDeviceDescription, GetEquipmentTypeText and
+    // IsTCPIPClient give one by one.
+    struct TEntryFields {
+        QString DeviceId;
+        QString Description;
+        QString TypeText;
+        bool TCPIPClient = false;
+    };
+    TEntryFields GetEntryFields();
     qint32 GetVisualTop();
     qint32 GetVisualLeft();
     qint32 ReadVisualTop();

@@ -377,3 +377,23 @@ TEST_F(DeviceModule, InOneCommitKeepsOrUndoesTheWholeWork)
     FlushWrites(db()); // the work waits for the fleet's shared commit
     EXPECT_FALSE(db().rollback()) << "no transaction may stay open";
 }
+
+// The events register's one read gives what the four single reads give, row or no row.
+TEST_F(DeviceModule, EntryFieldsInOneReadMatchTheSingleReads)
+{
+    const int remote = module->AddEquipment("AA02", "10.0.0.2", 8, "Morvik 'two'", false, 4422);
+    const int untyped = device(-1, "10.0.0.3")->IdCorvaneDDBB;
+    for (const int id : {remote, untyped, 42}) {
+        auto d = device(id);
+        const TdmDDBBCorvaneBrisal::TEntryFields f = d->GetEntryFields();
+        EXPECT_EQ(f.DeviceId, d->GetDeviceId()) << id;
+        EXPECT_EQ(f.Description, d->GetDeviceDescription()) << id;
+        EXPECT_EQ(f.TypeText, d->GetEquipmentTypeText()) << id;
+        EXPECT_EQ(f.TCPIPClient, d->IsTCPIPClient()) << id;
+    }
+    auto d = device(remote);
+    const TdmDDBBCorvaneBrisal::TEntryFields f = d->GetEntryFields();
+    EXPECT_EQ(QStringList({f.DeviceId, f.Description, f.TypeText}),
+              QStringList({"AA02", "Morvik 'two'", "Corvane Morvik"}));
+    EXPECT_FALSE(f.TCPIPClient);
+}
