@@ -188,6 +188,26 @@ bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultVa
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     OpenGuard guard(*this);
+    return readBoolOpen(section, key, defaultValue);
+}
+
+QList<bool> TdsIni::ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults)
+{
+    QList<bool> values;
+    values.reserve(keysAndDefaults.size());
+    if (section.isEmpty()) {
+        for (const auto& [key, defaultValue] : keysAndDefaults)
+            values.append(defaultValue);
+        return values;
+    }
+    OpenGuard guard(*this);
+    for (const auto& [key, defaultValue] : keysAndDefaults)
+        values.append(key.isEmpty() ? defaultValue : readBoolOpen(section, key, defaultValue));
+    return values;
+}
+
+bool TdsIni::readBoolOpen(const QString& section, const QString& key, bool defaultValue)
+{
     bool found = false;
     const QString text = readValue(section, key, QString(), &found);
     const bool value = found ? textToBool(text, defaultValue) : defaultValue;

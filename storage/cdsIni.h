@@ -2,9 +2,11 @@
 // The program's settings component: single reads and writes of the settings
 // file, each call opening and closing the file, optionally mirrored into the
 // user's registry (here an ini file per settings file under RegistryMirrorDir()).
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace corvane {
 class IniFile;
@@ -34,6 +36,9 @@ public:
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
     bool ReadBool(const QString& section, const QString& key, bool defaultValue);
+    // Several booleans of one section in one opening of the files: each is read,
+    // written back and mirrored as ReadBool does it, in the order given.
+    QList<bool> ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults);
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -48,6 +53,7 @@ private:
     void keepRead(const QString& section, const QString& key, bool isDefault, const QString& defaultText,
                   const QString& valueText);
     void synchronise();
+    bool readBoolOpen(const QString& section, const QString& key, bool defaultValue);
 
     std::unique_ptr<corvane::IniFile> m_ini;
     std::unique_ptr<corvane::IniFile> m_registry;

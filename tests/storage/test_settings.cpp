@@ -262,6 +262,25 @@ TEST_F(Settings, MirrorGetsEveryValueReadAndWritten)
     EXPECT_EQ(fileValue("GENERAL", "ENABLE_RESET"), "7"); // not the default: the file keeps it
 }
 
+// Several booleans in one opening read, write back and mirror each as single reads do.
+TEST_F(Settings, SeveralBooleansReadAsSingleReads)
+{
+    writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nTX_RX=5\nDBEVENTS=abc\n");
+    TdsIni i;
+    EXPECT_EQ(i.ReadBools("LOG", {{"TX_RX", false}, {"DBEVENTS", true}, {"TEXTEVENTS", false}, {"", true}}),
+              QList<bool>({true, true, false, true}));
+    EXPECT_EQ(fileValue("LOG", "TX_RX"), "5");        // not the default: kept
+    EXPECT_EQ(fileValue("LOG", "DBEVENTS"), "1");     // unreadable: the default written back
+    EXPECT_EQ(fileValue("LOG", "TEXTEVENTS"), "0");   // missing: created with its default
+    EXPECT_EQ(mirrorValue("LOG", "TX_RX"), "1");
+    EXPECT_EQ(mirrorValue("LOG", "TEXTEVENTS"), "0");
+    // A value edited in the file is seen by the next read.
+    writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nTX_RX=0\nDBEVENTS=0\nTEXTEVENTS=1\n");
+    EXPECT_EQ(i.ReadBools("LOG", {{"TX_RX", true}, {"DBEVENTS", true}, {"TEXTEVENTS", false}}),
+              QList<bool>({false, false, true}));
+    EXPECT_EQ(i.ReadBools("", {{"TX_RX", true}}), QList<bool>({true}));
+}
+
 // ---- typed settings ----
 
 TEST_F(Settings, EveryGetterStoresItsDefault)
