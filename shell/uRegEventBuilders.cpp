@@ -4,6 +4,8 @@
 #include "protocol/uProgramPaths.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <utility>
+
 
 namespace corvane {
 
@@ -16,12 +18,14 @@ TRegEvent startEntry(int EventId, const QDateTime& Now)
     return e;
 }
 
+// One read of the row per entry: a start registers several entries per device.
 void fillDevice(TRegEvent& e, TdmDDBBCorvaneBrisal& Database)
 {
-    e.IdCorvaneDevice = Database.GetDeviceId();
-    e.Equipment = Database.GetDeviceDescription();
-    e.EquipmentType = Database.GetEquipmentTypeText();
-    if (!Database.IsTCPIPClient())
+    TdmDDBBCorvaneBrisal::TEntryFields row = Database.GetEntryFields();
+    e.IdCorvaneDevice = std::move(row.DeviceId);
+    e.Equipment = std::move(row.Description);
+    e.EquipmentType = std::move(row.TypeText);
+    if (!row.TCPIPClient)
         e.EquipmentType += QStringLiteral(" by remote connection");
 }
 } // namespace

@@ -855,9 +855,13 @@ void TfmMain::LogLineStatusEvent(TCorvane* Device, int Channel, const QString& L
 
 void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
 {
-    SetAudioEventsSwitch(FIni.ReadBool(kLog, QStringLiteral("TX_RX"), true));
-    ShowEventInList(Entry);
-    if (!FIni.ReadBool(kLog, QStringLiteral("DBEVENTS"), true))
+    // The three switches in one opening of the settings file.
+    const QList<bool> log = FIni.ReadBools(kLog, {{QStringLiteral("TX_RX"), true},
+                                                  {QStringLiteral("DBEVENTS"), true},
+                                                  {QStringLiteral("TEXTEVENTS"), false}});
+    SetAudioEventsSwitch(log.at(0));
+    ShowEventInList(Entry, log.at(2));
+    if (!log.at(1))
         return;
     if (!FConnection || !FConnection->Connected())
         return;
@@ -870,12 +874,12 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
     FCommands->EventStored();
 }
 
-void TfmMain::ShowEventInList(const TRegEvent& Entry)
+void TfmMain::ShowEventInList(const TRegEvent& Entry, bool TextEvents)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList texts = EventRowTexts(Entry, FDateFormat, now);
     FEvents->InsertTop(texts, Entry.EventId);
-    if (!FIni.ReadBool(kLog, QStringLiteral("TEXTEVENTS"), false))
+    if (!TextEvents)
         return;
     try {
         AppendLineToFile(EventsTextFileBase(now.date()), EventsTextLine(texts));

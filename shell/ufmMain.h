@@ -90,7 +90,8 @@ public:
     void LogTextEvent(const QString& Text, int EventId);
     void LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState);
     void RegisterEvent(int Kind, const TRegEvent& Entry);
-    void ShowEventInList(const TRegEvent& Entry);
+    // TextEvents: LOG TEXTEVENTS as read for this entry.
+    void ShowEventInList(const TRegEvent& Entry, bool TextEvents);
     void DoEquipmentReplaced(const QString& IP, int Port, const QString& NewDescription,
                              const QString& OldDescription);
 
