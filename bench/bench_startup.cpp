@@ -75,10 +75,9 @@ bool prepare(const QTemporaryDir& dir, int count)
     if (!QFile::copy(dir.path() + QStringLiteral("/data/CorvaneBrisal.mdb"), file))
         return false;
     {
-        // The devices' access code (the canned replies protect remote control
-        // with 1234) was given before, as in an installation in use: the start
-        // asks nothing. CORVANE_START_PROMPTS=1 leaves it out: every device
-        // then asks for it (and is removed when nobody answers in 30 s).
+        // Each row holds an access code, as in an installation in use (the
+        // canned replies ask for none, so the start prompts nothing either way).
+        // CORVANE_START_PROMPTS=1 leaves it out.
         const QVariant code = qEnvironmentVariableIsEmpty("CORVANE_START_PROMPTS")
                                   ? QVariant(corvane::ProtectCode(1234))
                                   : QVariant();

@@ -93,6 +93,7 @@ bool TCorvaneBrisalVisualList::AddPanel(int IdCorvaneDDBB, const QString& Host, 
         return false;
     WirePanelEvents(panel);
     m_panels.push_back(panel);
+    m_foundById.insert(panel->IdCorvaneDDBB, panel); // the last panel of its id
     return true;
 }
 
@@ -234,6 +235,7 @@ void TCorvaneBrisalVisualList::UnwirePanelEvents()
 
 void TCorvaneBrisalVisualList::Clear()
 {
+    m_foundById.clear();
     while (!m_panels.empty()) {
         TfmCorvaneVisual* p = m_panels.back();
         m_panels.pop_back();
@@ -307,6 +309,7 @@ void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool 
     const int index = IndexOfPanel(Panel);
     if (index >= 0)
         m_panels.erase(m_panels.begin() + index);
+    m_foundById.removeIf([Panel](const auto& found) { return found.value() == Panel; });
     unwire(Panel);
     freePanel(Panel);
     if (OnCountChanged)
@@ -392,7 +395,14 @@ TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByDeviceId(int IdCorvaneDDBB) con
 {
     if (!Active)
         return nullptr;
-    return GetItem(IndexOfDeviceId(IdCorvaneDDBB));
+    // Ids of new rows are new: the panel found last stays the last one of its id
+    // until a panel of that id is added (which takes its place here) or removed.
+    if (TfmCorvaneVisual* p = m_foundById.value(IdCorvaneDDBB); p && p->Device && p->IdCorvaneDDBB == IdCorvaneDDBB)
+        return p;
+    TfmCorvaneVisual* p = GetItem(IndexOfDeviceId(IdCorvaneDDBB));
+    if (p)
+        m_foundById.insert(IdCorvaneDDBB, p);
+    return p;
 }
 
 int TCorvaneBrisalVisualList::IndexOfDeviceId(int IdCorvaneDDBB) const

@@ -7,6 +7,7 @@
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -123,6 +124,9 @@ private:
     int IndexOfPanel(const TfmCorvaneVisual* Panel) const;
 
     std::vector<TfmCorvaneVisual*> m_panels;
+    // The panel GetByDeviceId found (or last added) for an id: every device event
+    // looks its panel up. Checked before use; only panels still in the list.
+    mutable QHash<int, TfmCorvaneVisual*> m_foundById;
 };
 
 // The list of the open installation; none while no installation is open.

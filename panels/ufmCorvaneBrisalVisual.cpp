@@ -247,8 +247,9 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         ShowChannelStatus(c);
         if (OnChannelChanged)
             OnChannelChanged(IdCorvaneDDBB, c);
-        // Channel 1's line is redrawn after either channel.
-        ShowChannelStatus(0);
+        // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
+        if (c != 0)
+            ShowChannelStatus(0);
     };
     d->OnChannelConnectionFormat = [this](TChannelItem* item) {
         const int c = item->Index;

@@ -16,24 +16,25 @@ namespace corvane {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Names differing only in case are one name: the first spelling is kept.
-void appendOnce(QStringList& names, const QString& name)
+void appendOnce(QStringList& names, QStringView name)
 {
     for (const QString& n : std::as_const(names))
         if (sameName(n, name))
             return;
-    names.append(name);
+    names.append(name.toString());
 }
 
-// "[Name]" → Name. A line without the closing bracket is no header.
-bool parseHeader(const QString& line, QString* name)
+// "[Name]" -> Name. A line without the closing bracket is no header.
+// Views into the line: the files are searched on every settings read.
+bool parseHeader(QStringView line, QStringView* name)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'['))
         return false;
     const qsizetype close = t.indexOf(u']');
@@ -43,10 +44,10 @@ bool parseHeader(const QString& line, QString* name)
     return true;
 }
 
-// "Key=Value" → Key, Value. Comments and lines without '=' hold no key.
-bool parseKey(const QString& line, QString* key, QString* value)
+// "Key=Value" -> Key, Value. Comments and lines without '=' hold no key.
+bool parseKey(QStringView line, QStringView* key, QStringView* value)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || t.startsWith(u'['))
         return false;
     const qsizetype eq = t.indexOf(u'=');
@@ -190,7 +191,7 @@ void IniFile::Save()
 IniFile::Range IniFile::findSection(const QString& section) const
 {
     Range r;
-    QString name;
+    QStringView name;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (!parseHeader(m_lines.at(i), &name))
             continue;
@@ -208,7 +209,7 @@ IniFile::Range IniFile::findSection(const QString& section) const
 
 qsizetype IniFile::findKey(const Range& r, const QString& key) const
 {
-    QString name;
+    QStringView name;
     for (qsizetype i = r.header + 1; i < r.end; ++i) {
         if (parseKey(m_lines.at(i), &name, nullptr) && sameName(name, key))
             return i;
@@ -226,11 +227,11 @@ QString IniFile::Value(const QString& section, const QString& key, bool* found) 
     const qsizetype i = findKey(r, key);
     if (i < 0)
         return QString();
-    QString name, value;
+    QStringView name, value;
     parseKey(m_lines.at(i), &name, &value);
     if (found)
         *found = true;
-    return value;
+    return value.toString();
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
@@ -250,9 +251,9 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     }
     const qsizetype i = findKey(r, key);
     if (i >= 0) {
-        QString name;
+        QStringView name;
         parseKey(m_lines.at(i), &name, nullptr);
-        const QString line = name + QLatin1Char('=') + v;
+        const QString line = name.toString() + QLatin1Char('=') + v;
         if (line != m_lines.at(i)) {
             m_lines[i] = line;
             m_modified = true;
@@ -271,7 +272,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
 QStringList IniFile::Sections() const
 {
     QStringList out;
-    QString name;
+    QStringView name;
     for (const QString& line : m_lines) {
         if (!parseHeader(line, &name))
             continue;
@@ -286,7 +287,7 @@ QStringList IniFile::Keys(const QString& section) const
     const Range r = findSection(section);
     if (r.header < 0)
         return out;
-    QString name;
+    QStringView name;
     for (qsizetype i = r.header + 1; i < r.end; ++i) {
         if (!parseKey(m_lines.at(i), &name, nullptr))
             continue;

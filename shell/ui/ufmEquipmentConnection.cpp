@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int kIdRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
 
 QIcon StateIcon(int image)
 {
@@ -80,7 +79,7 @@ void TfmEquipmentConnection::SetPanelList(TCorvaneBrisalVisualList* List)
 int TfmEquipmentConnection::RowImage(int Row) const
 {
     const QTreeWidgetItem* item = m_list->topLevelItem(Row);
-    return item ? item->data(1, kImageRole).toInt() : -1;
+    return item ? m_imageOf.value(item, 0) : -1;
 }
 
 bool TfmEquipmentConnection::Blinking() const { return m_blink->isActive(); }
@@ -94,14 +93,15 @@ void TfmEquipmentConnection::SetItemImage(QTreeWidgetItem* item, int Image)
 {
     if (!item)
         return;
-    const QVariant old = item->data(1, kImageRole);
-    if (old.isValid() && old.toInt() == Image)
+    const auto old = m_imageOf.constFind(item);
+    const bool known = old != m_imageOf.cend();
+    if (known && *old == Image)
         return;
-    if (!old.isValid() || old.toInt() == 1)
+    if (!known || *old == 1)
         ++m_rowsNotUp;
     if (Image == 1)
         --m_rowsNotUp;
-    item->setData(1, kImageRole, Image);
+    m_imageOf.insert(item, Image);
     item->setIcon(1, StateIcon(Image));
 }
 
@@ -120,6 +120,7 @@ void TfmEquipmentConnection::Refresh()
         return;
     m_list->clear();
     m_rowOfId.clear();
+    m_imageOf.clear();
     m_rowsNotUp = 0;
     const int count = m_panels ? m_panels->Count() : 0;
     for (int i = 0; i < count; ++i) {

@@ -54,4 +54,6 @@ private:
     // a fleet's connection events must not each walk the whole list.
     QMultiHash<int, QTreeWidgetItem*> m_rowOfId;
     int m_rowsNotUp = 0;
+    // The image shown by each row, beside the model: one change notice per new image.
+    QHash<const QTreeWidgetItem*, int> m_imageOf;
 };
