@@ -12,8 +12,11 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -68,39 +71,60 @@ void BareParse(const QByteArray& body)
     benchmark::DoNotOptimize(doc.documentElement());
 }
 
-// Time of one run of `work`, min and median of several rounds of many runs.
-template <typename F>
-std::pair<double, double> MicrosPerRun(F work)
+// CPU time of this thread: less disturbed than wall time by the other work of a shared machine.
+qint64 ThreadCpuNs()
 {
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round) {
-        QElapsedTimer t;
-        t.start();
-        int n = 0;
-        while (t.nsecsElapsed() < 100'000'000) {
-            work();
-            ++n;
-        }
-        rounds.push_back(double(t.nsecsElapsed()) / 1e3 / n);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return {rounds.front(), rounds[rounds.size() / 2]};
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Whole reply read into a fresh model against a bare parse, per family.
+// Min and median over rounds of one run of each piece of work, in microseconds.
+// The rounds interleave the pieces, so a busy spell of the machine weighs on all of them alike.
+template <size_t N>
+std::array<std::pair<double, double>, N> MicrosPerRun(const std::array<std::function<void()>, N>& works)
+{
+    std::array<std::vector<double>, N> rounds;
+    for (int round = 0; round < 9; ++round) {
+        for (size_t w = 0; w < N; ++w) {
+            const qint64 start = ThreadCpuNs();
+            int n = 0;
+            while (ThreadCpuNs() - start < 60'000'000) {
+                works[w]();
+                ++n;
+            }
+            rounds[w].push_back(double(ThreadCpuNs() - start) / 1e3 / n);
+        }
+    }
+    std::array<std::pair<double, double>, N> result;
+    for (size_t w = 0; w < N; ++w) {
+        std::sort(rounds[w].begin(), rounds[w].end());
+        result[w] = {rounds[w].front(), rounds[w][rounds[w].size() / 2]};
+    }
+    return result;
+}
+
+// Whole reply read against a bare parse, per family: into the model the device
+// object holds (as each later "system" reply is), and into a model made for it.
 void PrintRatios()
 {
-    std::printf("Whole \"system\" reply against a bare parse (us per reply, min / median of 9 rounds):\n");
+    std::printf("Whole \"system\" reply against a bare parse (us of thread CPU per reply, min / median of 9 interleaved rounds):\n");
     for (const char* family : kFamilies) {
         const QByteArray body = Fixture(family);
-        const auto parse = MicrosPerRun([&] { BareParse(body); });
-        const auto whole = MicrosPerRun([&] {
-            TCorvaneInformation info;
-            ReadSystem(body, info);
-        });
-        std::printf("  %-8s %6lld bytes: parse %7.1f / %7.1f, whole read %7.1f / %7.1f, ratio %.2f (min) %.2f (median)\n",
+        TCorvaneInformation held;
+        const auto r = MicrosPerRun<3>({[&] { BareParse(body); }, [&] { ReadSystem(body, held); },
+                                        [&] {
+                                            TCorvaneInformation info;
+                                            ReadSystem(body, info);
+                                        }});
+        const auto& parse = r[0];
+        const auto& whole = r[1];
+        const auto& fresh = r[2];
+        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f, whole read %6.1f / %6.1f, ratio %.2f / %.2f;"
+                    " into a new model %6.1f / %6.1f, ratio %.2f / %.2f\n",
                     family, static_cast<long long>(body.size()), parse.first, parse.second, whole.first, whole.second,
-                    whole.first / parse.first, whole.second / parse.second);
+                    whole.first / parse.first, whole.second / parse.second, fresh.first, fresh.second,
+                    fresh.first / parse.first, fresh.second / parse.second);
     }
 }
 
