@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace corvane {
@@ -71,9 +72,14 @@ XmlNode XmlNode::parent() const { return XmlNode(wrap(m_node).parent().internal_
 
 XmlNode XmlNode::firstChildElement(const char* name) const
 {
-    for (pugi::xml_node c = wrap(m_node).first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && std::strcmp(localPart(c.name()), name) == 0)
-            return XmlNode(c.internal_object());
+    // The parser keeps elements and text only, and text has no name: the
+    // library's own child loop gives the first element of that name.
+    const pugi::xml_node c = wrap(m_node).child(name);
+    if (!c || c.type() == pugi::node_element)
+        return XmlNode(c.internal_object());
+    for (pugi::xml_node n = c.next_sibling(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && std::strcmp(localPart(n.name()), name) == 0)
+            return XmlNode(n.internal_object());
     }
     return XmlNode();
 }
@@ -120,45 +126,158 @@ bool XmlNode::isSingleText() const
 
 QString XmlNode::singleText() const
 {
-    if (!isSingleText())
-        return QString();
-    return QString::fromUtf8(wrap(m_node).first_child().value());
+    const char* text = singleTextUtf8();
+    return text ? QString::fromUtf8(text) : QString();
 }
+
+const char* XmlNode::singleTextUtf8() const
+{
+    const pugi::xml_node c = wrap(m_node).first_child();
+    if (!c || c.next_sibling() || !isText(c))
+        return nullptr;
+    return c.value();
+}
+
+const char* XmlNode::attributeUtf8(const char* name) const
+{
+    if (!isElement())
+        return nullptr;
+    const pugi::xml_attribute a = wrap(m_node).attribute(name);
+    return a ? a.value() : nullptr;
+}
+
+namespace {
+
+bool isNamed(const pugi::xml_node& n, const char* element)
+{
+    const char* name = n.name();  // "" for text
+    return name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element;
+}
+
+// The library's own walk of a subtree (the start node not included): one call
+// per node instead of a handful of steps through the node handles.
+class MatchWalker final : public pugi::xml_tree_walker {
+public:
+    MatchWalker(const char* element, const char* attr, const char* const* values, const size_t* lengths, int count,
+                XmlNode* found)
+        : m_element(element), m_attr(attr), m_values(values), m_lengths(lengths), m_count(count), m_found(found)
+    {
+        for (int i = 0; i < count; ++i)
+            m_missing += found[i].isNull() ? 1 : 0;
+    }
+
+    bool done() const { return m_missing == 0; }
+
+    // False once every value has its element.
+    bool offer(pugi::xml_node& n)
+    {
+        if (!isNamed(n, m_element))
+            return true;
+        const pugi::xml_attribute a = n.attribute(m_attr);
+        if (!a)
+            return true;
+        const char* v = a.value();
+        const size_t length = std::strlen(v);
+        for (int i = 0; i < m_count; ++i) {
+            if (m_found[i].isNull() && m_lengths[i] == length && std::memcmp(v, m_values[i], length) == 0) {
+                m_found[i] = XmlNode(n.internal_object());
+                --m_missing;
+            }
+        }
+        return m_missing > 0;
+    }
+
+    bool for_each(pugi::xml_node& n) override { return offer(n); }
+
+private:
+    const char* m_element;
+    const char* m_attr;
+    const char* const* m_values;
+    const size_t* m_lengths;
+    int m_count;
+    XmlNode* m_found;
+    int m_missing = 0;
+};
+
+} // namespace
 
 XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value)
 {
-    if (start.isNull())
-        return XmlNode();
-    const pugi::xml_node root = wrap(start.internal());
-    pugi::xml_node n = root;
-    while (n) {
-        const char* name = n.name();
-        if (name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element) {
-            const XmlNode candidate(n.internal_object());
-            if (candidate.attributeEquals(attr, utf8Value))
-                return candidate;
-        }
-        n = nextInPreOrder(n, root);
-    }
-    return XmlNode();
+    XmlNode found;
+    const char* value = utf8Value.constData();
+    const size_t length = static_cast<size_t>(utf8Value.size());
+    FindXmlElements(start, element, attr, &value, &length, 1, &found);
+    return found;
 }
+
+void FindXmlElements(XmlNode start, const char* element, const char* attr, const char* const* utf8Values,
+                     const size_t* lengths, int count, XmlNode* found)
+{
+    for (int i = 0; i < count; ++i)
+        found[i] = XmlNode();
+    if (start.isNull() || count <= 0)
+        return;
+    MatchWalker walker(element, attr, utf8Values, lengths, count, found);
+    pugi::xml_node root = wrap(start.internal());
+    if (!walker.offer(root))
+        return;
+    root.traverse(walker);
+}
+
+void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
+                     XmlNode* found)
+{
+    const int count = static_cast<int>(utf8Values.size());
+    size_t lengths[32];
+    if (count > 32)
+        throw std::length_error("FindXmlElements: too many values");
+    int i = 0;
+    for (const char* v : utf8Values)
+        lengths[i++] = std::strlen(v);
+    FindXmlElements(start, element, attr, utf8Values.begin(), lengths, count, found);
+}
+
+namespace {
+
+class IndexWalker final : public pugi::xml_tree_walker {
+public:
+    IndexWalker(const char* element, const char* attr, QHash<QByteArray, XmlNode>& index)
+        : m_element(element), m_attr(attr), m_index(index)
+    {
+    }
+
+    bool for_each(pugi::xml_node& n) override
+    {
+        if (!isNamed(n, m_element))
+            return true;
+        const pugi::xml_attribute a = n.attribute(m_attr);
+        if (!a)
+            return true;
+        // The text lives as long as the document; the index is dropped with it.
+        const char* v = a.value();
+        const QByteArray value = QByteArray::fromRawData(v, qsizetype(std::strlen(v)));
+        if (!m_index.contains(value))
+            m_index.insert(value, XmlNode(n.internal_object()));
+        return true;
+    }
+
+private:
+    const char* m_element;
+    const char* m_attr;
+    QHash<QByteArray, XmlNode>& m_index;
+};
+
+} // namespace
 
 QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr)
 {
     QHash<QByteArray, XmlNode> index;
     if (start.isNull())
         return index;
-    const pugi::xml_node root = wrap(start.internal());
-    for (pugi::xml_node n = root; n; n = nextInPreOrder(n, root)) {
-        if (n.type() != pugi::node_element || std::strcmp(n.name(), element) != 0)
-            continue;
-        const pugi::xml_attribute a = n.attribute(attr);
-        if (!a)
-            continue;
-        const QByteArray value(a.value());
-        if (!index.contains(value))
-            index.insert(value, XmlNode(n.internal_object()));
-    }
+    IndexWalker walker(element, attr, index);
+    pugi::xml_node root = wrap(start.internal());
+    walker.for_each(root);
+    root.traverse(walker);
     return index;
 }
 

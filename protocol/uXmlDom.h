@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 namespace pugi {
@@ -44,10 +45,15 @@ public:
     // True when the attribute exists and its value equals the UTF-8 bytes given.
     bool attributeEquals(const char* name, const QByteArray& utf8Value) const;
 
+    // The attribute's UTF-8 text as the document holds it; null when missing.
+    const char* attributeUtf8(const char* name) const;
+
     // True when the node holds exactly one child and that child is text (or CDATA).
     bool isSingleText() const;
     // The single text when isSingleText(), else an empty text.
     QString singleText() const;
+    // The single text's UTF-8 bytes as the document holds them; null when not isSingleText().
+    const char* singleTextUtf8() const;
 
     pugi::xml_node_struct* internal() const { return m_node; }
     explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
@@ -60,8 +66,16 @@ private:
 // the first element whose local name is `element` and whose attribute `attr`
 // equals `value`. Iterative, so deep nesting cannot exhaust the stack.
 XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value);
+// In one walk, what FindXmlElement answers for each of `count` values: found[i]
+// for utf8Values[i] (of lengths[i] bytes). The walk ends once all are found.
+void FindXmlElements(XmlNode start, const char* element, const char* attr, const char* const* utf8Values,
+                     const size_t* lengths, int count, XmlNode* found);
+// The same for up to 32 NUL-terminated values.
+void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
+                     XmlNode* found);
 // In one walk, what FindXmlElement would answer for every value of `attr`:
-// the first element (pre-order) named `element` that has that value.
+// the first element (pre-order) named `element` that has that value. The keys
+// point into the document: the index is valid while the document is unchanged.
 QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr);
 
 class XmlDocument {

@@ -50,20 +50,20 @@ void TdmXMLCorvaneBrisal::ReadChannelConfig(XmlNode ItemNode, TChannelConfig* Co
     WithValue(c, "input_source", [&](const QString& v) { Config->SetInputSource(TextToInputSource(v)); });
     WithValue(c, "output_dest", [&](const QString& v) { Config->SetOutputDest(TextToOutputDest(v)); });
     WithValue(c, "codec_mode", [&](const QString& v) { Config->SetCodecMode(TextToCodecMode(v)); });
-    WithValue(c, "codec_input_gain_l", [&](const QString& v) { Config->SetCodecInputGainL(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_input_gain_r", [&](const QString& v) { Config->SetCodecInputGainR(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_output_gain_l", [&](const QString& v) { Config->SetCodecOutputGainL(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_output_gain_r", [&](const QString& v) { Config->SetCodecOutputGainR(corvane::XmlTextToNumber(v)); });
+    WithNumber(c, "codec_input_gain_l", [&](int v) { Config->SetCodecInputGainL(v); });
+    WithNumber(c, "codec_input_gain_r", [&](int v) { Config->SetCodecInputGainR(v); });
+    WithNumber(c, "codec_output_gain_l", [&](int v) { Config->SetCodecOutputGainL(v); });
+    WithNumber(c, "codec_output_gain_r", [&](int v) { Config->SetCodecOutputGainR(v); });
     WithValue(c, "backup_enabled", [&](const QString& v) { Config->SetBackupEnabled(YesNoToBool(v)); });
     WithValue(c, "backup_interface", [&](const QString& v) { Config->SetBackupInterface(v); });
-    WithValue(c, "backup_call_time_out", [&](const QString& v) { Config->SetBackupCallTimeOut(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "backup_sync_time_out", [&](const QString& v) { Config->SetBackupSyncTimeOut(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "backup_max_retry", [&](const QString& v) { Config->SetBackupMaxRetry(corvane::XmlTextToNumber(v)); });
+    WithNumber(c, "backup_call_time_out", [&](int v) { Config->SetBackupCallTimeOut(v); });
+    WithNumber(c, "backup_sync_time_out", [&](int v) { Config->SetBackupSyncTimeOut(v); });
+    WithNumber(c, "backup_max_retry", [&](int v) { Config->SetBackupMaxRetry(v); });
     WithValue(c, "backup_destination", [&](const QString& v) { Config->SetBackupDestination(v); });
     WithValue(c, "auto_answer_caller2", [&](const QString& v) { Config->SetAutoAnswerCaller2(v); });
     WithValue(c, "backup_destination2", [&](const QString& v) { Config->SetBackupDestination2(v); });
     WithValue(c, "auto_hangup", [&](const QString& v) { Config->SetAutoHangup(YesNoToBool(v)); });
-    WithValue(c, "auto_hangup_time", [&](const QString& v) { Config->SetAutoHangupTime(corvane::XmlTextToNumber(v)); });
+    WithNumber(c, "auto_hangup_time", [&](int v) { Config->SetAutoHangupTime(v); });
     WithValue(c, "audio_profile", [&](const QString& v) { Config->SetAudioProfile(v); });
     WithValue(c, "apply_audio_profile_incoming", [&](const QString& v) {
         Config->SetHasApplyAudioProfileIncoming(true);

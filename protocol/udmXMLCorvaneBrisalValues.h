@@ -9,12 +9,19 @@
 
 namespace corvane::xmlread {
 
-inline std::optional<QString> Value(XmlNode block, const char* name)
+// The value element's UTF-8 text as the document holds it; null when it does not count.
+inline const char* ValueUtf8(XmlNode block, const char* name)
 {
     const XmlNode e = block.firstChildElement(name);
-    if (e.isNull() || !e.isSingleText())
+    return e.isNull() ? nullptr : e.singleTextUtf8();
+}
+
+inline std::optional<QString> Value(XmlNode block, const char* name)
+{
+    const char* text = ValueUtf8(block, name);
+    if (!text)
         return std::nullopt;
-    return e.singleText();
+    return QString::fromUtf8(text);
 }
 
 // Each Read* stores into the field when the value element counts and tells whether it did.
@@ -29,8 +36,19 @@ inline bool ReadText(XmlNode block, const char* name, QString& field)
 
 inline bool ReadNumber(XmlNode block, const char* name, qint32& field)
 {
-    if (auto v = Value(block, name)) {
-        field = XmlTextToNumber(*v);
+    if (const char* text = ValueUtf8(block, name)) {
+        field = XmlUtf8ToNumber(text);
+        return true;
+    }
+    return false;
+}
+
+// Runs `store` with the number when the value element counts.
+template <typename Store>
+inline bool WithNumber(XmlNode block, const char* name, Store store)
+{
+    if (const char* text = ValueUtf8(block, name)) {
+        store(XmlUtf8ToNumber(text));
         return true;
     }
     return false;
