@@ -108,23 +108,32 @@ std::array<std::pair<double, double>, N> MicrosPerRun(const std::array<std::func
 // object holds (as each later "system" reply is), and into a model made for it.
 void PrintRatios()
 {
-    std::printf("Whole \"system\" reply against a bare parse (us of thread CPU per reply, min / median of 9 interleaved rounds):\n");
+    std::printf("Whole \"system\" reply against a bare parse (us of thread CPU per reply, min / median of 9 interleaved rounds;\n"
+                "  held: into the model the device object holds; new: into a model made for it; unseen: into the held\n"
+                "  model, the call times of each reply never read before in the run):\n");
     for (const char* family : kFamilies) {
         const QByteArray body = Fixture(family);
+        // The same reply with other call years: dates not made before.
+        std::vector<QByteArray> unseen;
+        for (int k = 0; k < 1000; ++k)
+            unseen.push_back(QByteArray(body).replace("/2024 ", "/" + QByteArray::number(2100 + k) + ' '));
+        size_t next = 0;
         TCorvaneInformation held;
-        const auto r = MicrosPerRun<3>({[&] { BareParse(body); }, [&] { ReadSystem(body, held); },
+        TCorvaneInformation other;
+        const auto r = MicrosPerRun<4>({[&] { BareParse(body); }, [&] { ReadSystem(body, held); },
                                         [&] {
                                             TCorvaneInformation info;
                                             ReadSystem(body, info);
-                                        }});
+                                        },
+                                        [&] { ReadSystem(unseen[next++ % unseen.size()], other); }});
         const auto& parse = r[0];
-        const auto& whole = r[1];
-        const auto& fresh = r[2];
-        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f, whole read %6.1f / %6.1f, ratio %.2f / %.2f;"
-                    " into a new model %6.1f / %6.1f, ratio %.2f / %.2f\n",
-                    family, static_cast<long long>(body.size()), parse.first, parse.second, whole.first, whole.second,
-                    whole.first / parse.first, whole.second / parse.second, fresh.first, fresh.second,
-                    fresh.first / parse.first, fresh.second / parse.second);
+        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f", family, static_cast<long long>(body.size()), parse.first,
+                    parse.second);
+        const char* names[] = {"", "held", "new", "unseen"};
+        for (int w = 1; w < 4; ++w)
+            std::printf("; %s %6.1f / %6.1f (x%.2f / x%.2f)", names[w], r[w].first, r[w].second, r[w].first / parse.first,
+                        r[w].second / parse.second);
+        std::printf("\n");
     }
 }
 
