@@ -17,32 +17,55 @@ pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 // Element names are stored as their local names (see XmlDocument::loadUtf8).
 inline const char* localPart(const char* name) { return name; }
 
-// Pre-order step without recursion: down, else right, else up until a right sibling exists;
-// none once the walk is back at the root.
-inline pugi::xml_node nextInPreOrder(pugi::xml_node n, const pugi::xml_node& root)
-{
-    if (pugi::xml_node child = n.first_child())
-        return child;
-    while (n && n != root && !n.next_sibling())
-        n = n.parent();
-    if (!n || n == root)
-        return pugi::xml_node();
-    return n.next_sibling();
-}
-
 // Drops the "ns:" prefix of every element name in one walk, so that every
 // later match is a plain comparison of local names.
+class PrefixStripper final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& n) override
+    {
+        strip(n);
+        return true;
+    }
+    static void strip(pugi::xml_node& n)
+    {
+        if (n.type() != pugi::node_element)
+            return;
+        const char* name = n.name();
+        if (const char* colon = std::strrchr(name, ':'))
+            n.set_name(std::string(colon + 1).c_str());
+    }
+};
+
 void stripPrefixes(pugi::xml_node root)
 {
-    pugi::xml_node n = root;
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            const char* name = n.name();
-            if (const char* colon = std::strrchr(name, ':'))
-                n.set_name(std::string(colon + 1).c_str());
-        }
-        n = nextInPreOrder(n, root);
+    PrefixStripper::strip(root);
+    PrefixStripper walker;
+    root.traverse(walker);
+}
+
+// A byte the parser takes into a name.
+inline bool isNameByte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-'
+           || c == '.' || c >= 0x80;
+}
+
+// True when some element name may hold a ':'. An element's name is the run of
+// name bytes right after its '<', so a ':' in one has only name bytes between
+// it and that '<'. Colons elsewhere (times, addresses) are passed over; a '<'
+// in CDATA can only make the answer true for nothing.
+bool mayHavePrefixedName(const QByteArray& utf8)
+{
+    const char* const begin = utf8.constData();
+    const char* const end = begin + utf8.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, ':', size_t(end - p)))) != nullptr; ++p) {
+        const char* q = p;
+        while (q > begin && isNameByte(static_cast<unsigned char>(q[-1])))
+            --q;
+        if (q > begin && q[-1] == '<')
+            return true;
     }
+    return false;
 }
 
 bool isText(const pugi::xml_node& n)
@@ -144,6 +167,44 @@ const char* XmlNode::attributeUtf8(const char* name) const
         return nullptr;
     const pugi::xml_attribute a = wrap(m_node).attribute(name);
     return a ? a.value() : nullptr;
+}
+
+namespace {
+
+// The first eight bytes of a name, zero after its end.
+quint64 nameHead(const char* name, size_t& length)
+{
+    length = std::strlen(name);
+    quint64 head = 0;
+    std::memcpy(&head, name, length < 8 ? length : 8);
+    return head;
+}
+
+} // namespace
+
+XmlBlock::XmlBlock(XmlNode block) : m_block(block)
+{
+    if (block.isNull())
+        return;
+    for (pugi::xml_node c = wrap(block.internal()).first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        const char* name = localPart(c.name());
+        size_t length = 0;
+        const quint64 head = nameHead(name, length);
+        m_children.append(Child{head, name, XmlNode(c.internal_object())});
+    }
+}
+
+XmlNode XmlBlock::firstChildElement(const char* name) const
+{
+    size_t length = 0;
+    const quint64 head = nameHead(name, length);
+    for (const Child& c : m_children) {
+        if (c.head == head && (length < 8 || std::strcmp(c.name + 8, name + 8) == 0))
+            return c.node;
+    }
+    return XmlNode();
 }
 
 namespace {
@@ -324,7 +385,7 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
     }
     if (elements != 1)
         return fail(elements == 0 ? QStringLiteral("no document element") : QStringLiteral("more than one document element"));
-    if (utf8.contains(':'))
+    if (mayHavePrefixedName(utf8))
         stripPrefixes(wrap(documentElement().internal()));
     return true;
 }

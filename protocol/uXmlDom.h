@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 #include <memory>
@@ -60,6 +61,27 @@ public:
 
 private:
     pugi::xml_node_struct* m_node = nullptr;
+};
+
+// The direct child elements of one block, gathered once, for a block whose
+// value elements are read one after another: each lookup then scans a small
+// array instead of the block's nodes with a name comparison at each.
+class XmlBlock {
+public:
+    explicit XmlBlock(XmlNode block);
+    bool isNull() const { return m_block.isNull(); }
+    XmlNode node() const { return m_block; }
+    // First direct child element with that local name (as XmlNode::firstChildElement).
+    XmlNode firstChildElement(const char* name) const;
+
+private:
+    struct Child {
+        quint64 head;  // the name's first eight bytes, zero after its end
+        const char* name;
+        XmlNode node;
+    };
+    XmlNode m_block;
+    QVarLengthArray<Child, 40> m_children;
 };
 
 // Depth-first (pre-order) search of the subtree of `start`, `start` included:

@@ -97,11 +97,12 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
 
 void TdmXMLCorvaneBrisal::ReadAudioFormat(XmlNode FormatNode, TAudioFormats* Format)
 {
-    ReadText(FormatNode, "format", Format->format);
-    ReadText(FormatNode, "display_name", Format->display_name);
-    ReadText(FormatNode, "mode", Format->mode);
-    ReadNumber(FormatNode, "samplerate", Format->samplerate);
-    ReadNumber(FormatNode, "bitrate", Format->bitrate);
-    ReadText(FormatNode, "law", Format->law);
-    ReadNumber(FormatNode, "samplebits", Format->samplebits);
+    const corvane::XmlBlock block(FormatNode);
+    ReadText(block, "format", Format->format);
+    ReadText(block, "display_name", Format->display_name);
+    ReadText(block, "mode", Format->mode);
+    ReadNumber(block, "samplerate", Format->samplerate);
+    ReadNumber(block, "bitrate", Format->bitrate);
+    ReadText(block, "law", Format->law);
+    ReadNumber(block, "samplebits", Format->samplebits);
 }

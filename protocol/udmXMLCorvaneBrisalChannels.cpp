@@ -35,7 +35,7 @@ void TdmXMLCorvaneBrisal::ReadChannelItem(XmlNode ItemNode, TChannelItem* Item, 
 
 void TdmXMLCorvaneBrisal::ReadChannelConfig(XmlNode ItemNode, TChannelConfig* Config, TChannelItem* Item)
 {
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
     if (WithValue(c, "on_air", [&](const QString& v) { Config->SetOnAir(YesNoToBool(v)); })) {

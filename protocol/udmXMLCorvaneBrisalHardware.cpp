@@ -236,7 +236,7 @@ void TdmXMLCorvaneBrisal::ReadListEthernet(TEthernetItems* Items, XmlNode ListNo
 void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* Item)
 {
     ReadText(ItemNode, "status", Item->Status);
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
     TAnaAudInConfig& cfg = Item->Config;
@@ -254,7 +254,7 @@ void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* I
 void TdmXMLCorvaneBrisal::ReadAnaAudOutputItem(XmlNode ItemNode, TAnaAudOutItem* Item)
 {
     ReadText(ItemNode, "status", Item->Status);
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
     TAnaAudOutConfig& cfg = Item->Config;

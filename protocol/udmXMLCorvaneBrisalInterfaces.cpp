@@ -204,7 +204,7 @@ void TdmXMLCorvaneBrisal::ReadAoipLine(XmlNode LineNode, TDeviceAOIPLine* Line)
         if (!format.isNull())
             ReadAudioFormat(format, &i.Format);
     }
-    const XmlNode config = LineNode.firstChildElement("configuration");
+    const corvane::XmlBlock config(LineNode.firstChildElement("configuration"));
     if (!config.isNull()) {
         TDeviceAOIPLineConfig& c = Line->Config;
         WithValue(config, "mode", [&](const QString& v) { c.SetMode(TextToAoipMode(v)); });

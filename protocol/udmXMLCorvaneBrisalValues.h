@@ -10,13 +10,15 @@
 namespace corvane::xmlread {
 
 // The value element's UTF-8 text as the document holds it; null when it does not count.
-inline const char* ValueUtf8(XmlNode block, const char* name)
+template <typename Block>
+inline const char* ValueUtf8(const Block& block, const char* name)
 {
     const XmlNode e = block.firstChildElement(name);
     return e.isNull() ? nullptr : e.singleTextUtf8();
 }
 
-inline std::optional<QString> Value(XmlNode block, const char* name)
+template <typename Block>
+inline std::optional<QString> Value(const Block& block, const char* name)
 {
     const char* text = ValueUtf8(block, name);
     if (!text)
@@ -25,7 +27,8 @@ inline std::optional<QString> Value(XmlNode block, const char* name)
 }
 
 // Each Read* stores into the field when the value element counts and tells whether it did.
-inline bool ReadText(XmlNode block, const char* name, QString& field)
+template <typename Block>
+inline bool ReadText(const Block& block, const char* name, QString& field)
 {
     if (auto v = Value(block, name)) {
         field = *v;
@@ -34,7 +37,8 @@ inline bool ReadText(XmlNode block, const char* name, QString& field)
     return false;
 }
 
-inline bool ReadNumber(XmlNode block, const char* name, qint32& field)
+template <typename Block>
+inline bool ReadNumber(const Block& block, const char* name, qint32& field)
 {
     if (const char* text = ValueUtf8(block, name)) {
         field = XmlUtf8ToNumber(text);
@@ -44,8 +48,8 @@ inline bool ReadNumber(XmlNode block, const char* name, qint32& field)
 }
 
 // Runs `store` with the number when the value element counts.
-template <typename Store>
-inline bool WithNumber(XmlNode block, const char* name, Store store)
+template <typename Block, typename Store>
+inline bool WithNumber(const Block& block, const char* name, Store store)
 {
     if (const char* text = ValueUtf8(block, name)) {
         store(XmlUtf8ToNumber(text));
@@ -54,7 +58,8 @@ inline bool WithNumber(XmlNode block, const char* name, Store store)
     return false;
 }
 
-inline bool ReadYesNo(XmlNode block, const char* name, bool& field)
+template <typename Block>
+inline bool ReadYesNo(const Block& block, const char* name, bool& field)
 {
     if (auto v = Value(block, name)) {
         field = YesNoToBool(*v);
@@ -66,7 +71,8 @@ inline bool ReadYesNo(XmlNode block, const char* name, bool& field)
 // True only for the lower-case text "yes".
 inline bool ExactYes(const QString& text) { return text == QLatin1String("yes"); }
 
-inline bool ReadExactYes(XmlNode block, const char* name, bool& field)
+template <typename Block>
+inline bool ReadExactYes(const Block& block, const char* name, bool& field)
 {
     if (auto v = Value(block, name)) {
         field = ExactYes(*v);
@@ -75,8 +81,8 @@ inline bool ReadExactYes(XmlNode block, const char* name, bool& field)
     return false;
 }
 
-template <typename T, typename Convert>
-inline bool ReadToken(XmlNode block, const char* name, T& field, Convert convert)
+template <typename Block, typename T, typename Convert>
+inline bool ReadToken(const Block& block, const char* name, T& field, Convert convert)
 {
     if (auto v = Value(block, name)) {
         field = convert(*v);
@@ -86,8 +92,8 @@ inline bool ReadToken(XmlNode block, const char* name, T& field, Convert convert
 }
 
 // Runs `store` with the text when the value element counts.
-template <typename Store>
-inline bool WithValue(XmlNode block, const char* name, Store store)
+template <typename Block, typename Store>
+inline bool WithValue(const Block& block, const char* name, Store store)
 {
     if (auto v = Value(block, name)) {
         store(*v);

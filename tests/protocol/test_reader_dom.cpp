@@ -226,3 +226,38 @@ TEST(XmlDom, FirstChildElementSkipsTextAndDeeperElements)
     EXPECT_EQ(QByteArray(b.firstChildElement("x").firstChildElement("v").singleTextUtf8()), QByteArray("deep"));
     EXPECT_EQ(b.attributeUtf8("v"), nullptr);
 }
+
+TEST(XmlDom, BlockLookupsAnswerAsTheNodeDoes)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(QStringLiteral(
+        "<c>text<codec_input_gain_l>1</codec_input_gain_l><codec_input_gain_r>2</codec_input_gain_r>"
+        "<abcdefgh>3</abcdefgh><abcdefghi>4</abcdefghi><ab>5</ab><a>6</a><ab>7</ab><x><ab>8</ab></x>"
+        "<![CDATA[ab]]><auto_answer_caller2>9</auto_answer_caller2><auto_answer_caller>10</auto_answer_caller></c>")));
+    const XmlNode c = doc.documentElement();
+    const XmlBlock block(c);
+    for (const char* name : {"codec_input_gain_l", "codec_input_gain_r", "codec_input_gain", "abcdefgh", "abcdefghi",
+                             "abcdefg", "abcdefghij", "ab", "a", "abc", "x", "auto_answer_caller", "auto_answer_caller2", "",
+                             "text"})
+        EXPECT_EQ(block.firstChildElement(name), c.firstChildElement(name)) << name;
+    EXPECT_EQ(QByteArray(block.firstChildElement("ab").singleTextUtf8()), QByteArray("5"));
+    EXPECT_TRUE(XmlBlock(XmlNode()).isNull());
+    EXPECT_TRUE(XmlBlock(XmlNode()).firstChildElement("a").isNull());
+}
+
+TEST(XmlDom, PrefixesGoWhereverTheyStandAndColonsElsewhereStay)
+{
+    XmlDocument doc;
+    // Colons in text, attributes and CDATA before the one prefixed element.
+    ASSERT_TRUE(doc.load(QStringLiteral("<m t=\"10:00\" xmlns:q=\"urn:x\"><t>10:00:00</t><![CDATA[<a:b>]]>"
+                                        "<s><q:v>1:2</q:v></s></m>")));
+    const XmlNode m = doc.documentElement();
+    EXPECT_EQ(m.firstChildElement("t").singleText(), QStringLiteral("10:00:00"));
+    EXPECT_EQ(m.attribute("t"), QStringLiteral("10:00"));
+    EXPECT_EQ(m.firstChildElement("s").firstChildElement("v").singleText(), QStringLiteral("1:2"));
+    ASSERT_TRUE(doc.load(QStringLiteral("<m><t>10:00</t><u a=\"x:y\">ip 1.2.3.4:5</u></m>")));
+    EXPECT_EQ(doc.documentElement().firstChildElement("u").singleText(), QStringLiteral("ip 1.2.3.4:5"));
+    ASSERT_TRUE(doc.load(QStringLiteral("<a:m><b.c-d_e:v>1</b.c-d_e:v></a:m>")));
+    EXPECT_TRUE(doc.documentElement().hasLocalName("m"));
+    EXPECT_EQ(doc.documentElement().firstChildElement("v").singleText(), QStringLiteral("1"));
+}
