@@ -211,8 +211,8 @@ void TdmXMLCorvaneBrisal::ReadAoipLine(XmlNode LineNode, TDeviceAOIPLine* Line)
         WithNumber(config, "audio_port", [&](int v) { c.SetAudioPort(v); });
         WithValue(config, "audio_interface", [&](const QString& v) { c.SetAudioInterface(TextToEthernet(v)); });
         WithValue(config, "fec_mode", [&](const QString& v) { c.SetFecMode(TextToFecMode(v)); });
-        WithValue(config, "symmetric_rtp", [&](const QString& v) { c.SetSymmetricRtp(YesNoToBool(v)); });
-        WithValue(config, "auto_rtp_connect", [&](const QString& v) { c.SetAutoRtpConnect(YesNoToBool(v)); });
+        WithYesNo(config, "symmetric_rtp", [&](bool v) { c.SetSymmetricRtp(v); });
+        WithYesNo(config, "auto_rtp_connect", [&](bool v) { c.SetAutoRtpConnect(v); });
         WithValue(config, "rx_buffer_mode", [&](const QString& v) { c.SetRxBufferMode(TextToRxBufferMode(v)); });
         WithNumber(config, "fixed_buffer_length", [&](int v) { c.SetFixedBufferLength(v); });
         WithNumber(config, "adaptive_buffer_max_length", [&](int v) { c.SetAdaptiveBufferMaxLength(v); });
@@ -253,7 +253,7 @@ void TdmXMLCorvaneBrisal::ReadIsdnLine(XmlNode LineNode, TDeviceISDNLine* Line)
         TDeviceISDNLineConfig& c = Line->Config;
         WithValue(config, "msn", [&](const QString& v) { c.SetMsn(v); });
         WithValue(config, "spid", [&](const QString& v) { c.SetSpid(v); });
-        WithValue(config, "recall", [&](const QString& v) { c.SetRecall(YesNoToBool(v)); });
+        WithYesNo(config, "recall", [&](bool v) { c.SetRecall(v); });
         WithNumber(config, "recall_time", [&](int v) { c.SetRecallTime(v); });
         if (OnLineConfigRead)
             OnLineConfigRead(Line->Name);
@@ -268,8 +268,8 @@ void TdmXMLCorvaneBrisal::ReadReplicas(XmlNode ReplicasNode, TReplicasList* Repl
     for (XmlNode child = ReplicasNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
         auto replica = std::make_unique<TReplica>();
         WithNumber(child, "index", [&](int v) { replica->SetIndex(v); });
-        WithValue(child, "enabled", [&](const QString& v) { replica->SetEnabled(YesNoToBool(v)); });
-        WithValue(child, "fec_enabled", [&](const QString& v) { replica->SetFecEnabled(YesNoToBool(v)); });
+        WithYesNo(child, "enabled", [&](bool v) { replica->SetEnabled(v); });
+        WithYesNo(child, "fec_enabled", [&](bool v) { replica->SetFecEnabled(v); });
         WithValue(child, "destination", [&](const QString& v) { replica->SetDestination(v); });
         Replicas->Add(std::move(replica));
     }

@@ -5,6 +5,7 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <cstring>
 #include <optional>
 
 namespace corvane::xmlread {
@@ -58,11 +59,33 @@ inline bool WithNumber(const Block& block, const char* name, Store store)
     return false;
 }
 
+// YesNoToBool of the document's UTF-8 text: ASCII text directly (upper-casing
+// touches only a to z there), any other text through the text conversion.
+inline bool Utf8YesNo(const char* text)
+{
+    size_t length = 0;
+    for (const char* p = text; *p; ++p, ++length)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return YesNoToBool(QString::fromUtf8(text));
+    return length == 3 && (text[0] | 0x20) == 'y' && (text[1] | 0x20) == 'e' && (text[2] | 0x20) == 's';
+}
+
 template <typename Block>
 inline bool ReadYesNo(const Block& block, const char* name, bool& field)
 {
-    if (auto v = Value(block, name)) {
-        field = YesNoToBool(*v);
+    if (const char* text = ValueUtf8(block, name)) {
+        field = Utf8YesNo(text);
+        return true;
+    }
+    return false;
+}
+
+// Runs `store` with the yes/no value when the value element counts.
+template <typename Block, typename Store>
+inline bool WithYesNo(const Block& block, const char* name, Store store)
+{
+    if (const char* text = ValueUtf8(block, name)) {
+        store(Utf8YesNo(text));
         return true;
     }
     return false;
@@ -74,8 +97,8 @@ inline bool ExactYes(const QString& text) { return text == QLatin1String("yes");
 template <typename Block>
 inline bool ReadExactYes(const Block& block, const char* name, bool& field)
 {
-    if (auto v = Value(block, name)) {
-        field = ExactYes(*v);
+    if (const char* text = ValueUtf8(block, name)) {
+        field = std::strcmp(text, "yes") == 0;
         return true;
     }
     return false;

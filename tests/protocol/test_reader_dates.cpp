@@ -4,6 +4,7 @@
 #include "protocol/uCorvaneBrisalClassesCalls.h"
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uLocalTimes.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include <gtest/gtest.h>
 
@@ -194,5 +195,13 @@ TEST(ReaderDates, NumbersFromTheDocumentAsFromText)
             EXPECT_EQ(corvane::XmlUtf8ToNumber(t), want) << t;
         else
             EXPECT_THROW(corvane::XmlUtf8ToNumber(t), EConvertError) << t;
+    }
+}
+
+TEST(ReaderDates, YesNoFromTheDocumentAsFromText)
+{
+    // "\xc5\xbf" is the long s, which upper-cases to S.
+    for (const char* t : {"yes", "YES", "Yes", "yEs", "no", "", "yes ", " yes", "ye", "yess", "ye\xc5\xbf", "\xc3\xbf" "es", "y\x05s"}) {
+        EXPECT_EQ(corvane::xmlread::Utf8YesNo(t), YesNoToBool(QString::fromUtf8(t))) << t;
     }
 }
