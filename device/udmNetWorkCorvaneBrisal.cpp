@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -73,6 +76,33 @@ constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
 
 } // namespace
+
+// A buffered socket arms its write notifier at every write and disarms it once
+// flushed; the event loop keeps its notifiers in lists, so with a fleet of
+// sockets each write would cost in proportion to the fleet. The frame goes to
+// the kernel at once while nothing of an earlier frame waits in the socket's
+// buffer; only what the kernel does not take (a full send buffer) or a failing
+// write goes through the socket's own buffer, which reports the error as usual.
+// The peer gets the same bytes in the same order either way.
+void WriteToSocket(QTcpSocket& socket, const QByteArray& frame)
+{
+    qsizetype written = 0;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd >= 0 && socket.bytesToWrite() == 0) {
+        while (written < frame.size()) {
+            const ssize_t n = ::send(int(fd), frame.constData() + written, size_t(frame.size() - written),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                written += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    if (written < frame.size())
+        socket.write(frame.constData() + written, frame.size() - written);
+}
 
 void SetLinkSimulatorFactory(LinkSimulatorFactory factory) { SimulatorFactory() = std::move(factory); }
 
@@ -200,9 +230,9 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     connect(&TimerWatchDogKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
     connect(&TimerReconect, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
     connect(&TimerKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
-    connect(&TimerProcessMessageList, &QTimer::timeout, this,
+    connect(&TimerProcessMessageList, &corvane::LinkTimer::timeout, this,
             &TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer);
-    connect(&TimerContinueDataIn, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
+    connect(&TimerContinueDataIn, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
 
     Daemon = nullptr;
     NoMoreConnections = false;
@@ -227,7 +257,7 @@ void TdmNetWorkCorvaneBrisal::DataModuleCreate()
 
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(kConnectTimeoutMs);
-    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+    connect(&m_connectTimeout, &corvane::LinkTimer::timeout, this, [this] {
         const auto state = IPPortCorvaneBrisal->state();
         if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
             IPPortCorvaneBrisal->abort();
@@ -459,7 +489,7 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     if (Daemon && DaemonConnectionId != -1)
         Daemon->SendToConnection(DaemonConnectionId, frame);
     else if (IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState)
-        IPPortCorvaneBrisal->write(frame);
+        corvane::WriteToSocket(*IPPortCorvaneBrisal, frame);
     return result;
 }
 
