@@ -8,6 +8,7 @@
 // its family's reference reply and then only keep-alives.
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
+#include "device/uFleetTicker.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uProgramPaths.h"
@@ -287,6 +288,7 @@ struct FleetFigures {
     double residentKiBPerDevice = 0;
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
+    double idleTickerWakeUpsPerSecond = 0;
     int connects = 0;  // connected events until the end of the idle window
     int replies = 0;   // system replies applied, likewise
 };
@@ -390,6 +392,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.residentKiBPerDevice = double(residentBytes() - rss0) / 1024.0 / double(objects.size());
 
         drops = 0;
+        const quint64 wakeUps0 = corvane::FleetTickerWakeUps();
         const double thread0 = threadCpuSeconds();
         const double process0 = processCpuSeconds();
         Idle(idleMs);
@@ -397,6 +400,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
         figures.idleCpuProcessMsPerMinute = (processCpuSeconds() - process0) * 1000.0 * perMinute;
         figures.idleDrops = drops;
+        figures.idleTickerWakeUpsPerSecond = double(corvane::FleetTickerWakeUps() - wakeUps0) * 1000.0 / double(idleMs);
         figures.connects = connects;
         figures.replies = replies;
 
@@ -429,12 +433,14 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_process_cpu_ms_per_min"] = figures.idleCpuProcessMsPerMinute;
     state.counters["rss_kib_per_device"] = figures.residentKiBPerDevice;
     state.counters["idle_drops"] = figures.idleDrops;
+    state.counters["idle_ticker_wakeups_per_s"] = figures.idleTickerWakeUpsPerSecond;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
     std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
-                "%.0f KiB per device; %d links dropped while idle\n",
+                "%.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
                 count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
-                figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops);
+                figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops,
+                figures.idleTickerWakeUpsPerSecond);
     if (figures.described != count)
         state.SkipWithError("not every device was described");
 }
@@ -444,7 +450,10 @@ BENCHMARK(BM_Fleet)->Arg(1000)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
+    // The program's side runs on the loop the program picks at its start.
+    const bool loopChosen = corvane::ChooseFleetEventLoop();
     QCoreApplication app(argc, argv);
+    corvane::ForgetFleetEventLoopChoice(loopChosen);
     RaiseOpenFileLimit();
     if (argc >= 3 && qstrcmp(argv[1], "--fleet") == 0)
         return RunFleet(QByteArray(argv[2]).toInt());

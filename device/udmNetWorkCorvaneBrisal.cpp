@@ -72,6 +72,7 @@ qsizetype QueuedSize(const TCorvaneMessage& message)
 }
 
 constexpr int kConnectTimeoutMs = 2000;
+constexpr qsizetype kMarkerProbeBytes = 1024;
 constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
 
@@ -121,15 +122,25 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     const qsizetype size = buffer.size();
     if (m_markerAt < 0) {
         const qsizetype from = qMin(m_noMarkerBefore, size);
+        const qsizetype longestMarker = 40 + QwpVersion.size();
         qsizetype position = -1;
-        const TQwpMessageKind kind = GetQwpMessageKind(View(buffer, from, size - from), position);
+        TQwpMessageKind kind = qmkNone;
+        // A message's marker mostly stands at the front: a marker found in a
+        // short prefix is also the first of the whole buffer (one further on
+        // could not start ahead of it), and a long body is not searched for
+        // the markers that do not occur in it.
+        const qsizetype prefix = kMarkerProbeBytes + longestMarker;
+        if (size - from > prefix)
+            kind = GetQwpMessageKind(View(buffer, from, prefix), position);
+        if (kind == qmkNone || position < 1)
+            kind = GetQwpMessageKind(View(buffer, from, size - from), position);
         if (kind == qmkNone || position < 1) {
             // A marker may still be completed by the next text: keep its length minus one.
-            const qsizetype longestMarker = 40 + QwpVersion.size();
             m_noMarkerBefore = qMax<qsizetype>(0, size - longestMarker);
             return size > kMaxReceiveBuffer ? Result::Broken : Result::NoMarker;
         }
         m_markerAt = from + position - 1;
+        m_kind = kind;
         m_noHeaderEndBefore = m_markerAt;
     }
     if (m_need == 0) {
@@ -149,9 +160,8 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     // Everything the message's header says is read from that header alone.
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n", m_markerAt);
     const QByteArray header = View(buffer, m_markerAt, headerEnd + 4 - m_markerAt);
-    qsizetype position = -1;
     message.Reset();
-    message.Kind = GetQwpMessageKind(header, position);
+    message.Kind = m_kind; // the header begins with the marker found
     message.ContentLength = qint32(m_need - headerEnd - 4);
     message.ContentKind = GetQwpContentKind(header);
     message.MessageId = GetQwpMessageId(header);
@@ -438,9 +448,14 @@ void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     while (self && IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState
            && IPPortCorvaneBrisal->bytesAvailable() > 0) {
-        const QByteArray text = IPPortCorvaneBrisal->read(kSocketBufferSize);
-        if (text.isEmpty())
+        // Exactly what is there: the socket keeps its own buffer for the next
+        // read, and no text is made at the full buffer size and then cut down.
+        QByteArray text(qsizetype(qMin<qint64>(IPPortCorvaneBrisal->bytesAvailable(), kSocketBufferSize)),
+                        Qt::Uninitialized);
+        const qint64 got = IPPortCorvaneBrisal->read(text.data(), text.size());
+        if (got <= 0)
             break;
+        text.truncate(qsizetype(got));
         ReceiveFromSocket(text);
     }
 }
@@ -474,9 +489,20 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     case qskConfigReset: frame = BuildConfigResetCommand(MessageIdHost); break;
     case qskConfigSave: frame = BuildConfigSaveCommand(MessageIdHost); break;
     case qskConfigRestore: frame = BuildConfigRestoreCommand(MessageIdHost); break;
-    case qskKeepAlive:
-        frame = BuildKeepAliveCommand(MessageIdHost, TimerWatchDogKeepAlive.interval() / 1000);
+    case qskKeepAlive: {
+        // The same frame every few seconds for the link's life: made again only
+        // when what it is made of changed.
+        const int seconds = TimerWatchDogKeepAlive.interval() / 1000;
+        if (m_keepAliveFrame.isEmpty() || m_keepAliveHost != MessageIdHost || m_keepAliveSeconds != seconds
+            || m_keepAliveVersion != QwpVersion) {
+            m_keepAliveFrame = BuildKeepAliveCommand(MessageIdHost, seconds);
+            m_keepAliveHost = MessageIdHost;
+            m_keepAliveSeconds = seconds;
+            m_keepAliveVersion = QwpVersion;
+        }
+        frame = m_keepAliveFrame;
         break;
+    }
     default: return result; // no such kind: nothing to frame
     }
 

@@ -43,6 +43,7 @@ public:
 private:
     qsizetype m_noMarkerBefore = 0;   // no marker starts ahead of this offset
     qsizetype m_markerAt = -1;        // the marker found, while its message is unfinished
+    TQwpMessageKind m_kind = qmkNone; // and its kind
     qsizetype m_noHeaderEndBefore = 0;
     qsizetype m_need = 0;             // buffer size the unfinished message needs
 };
@@ -195,4 +196,8 @@ private:
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;
     QString m_lastError;
+    QByteArray m_keepAliveFrame; // and what it was made of
+    QString m_keepAliveHost;
+    QString m_keepAliveVersion;
+    int m_keepAliveSeconds = -1;
 };
