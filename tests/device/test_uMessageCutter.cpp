@@ -207,7 +207,7 @@ TEST(MessageCutter, FirstMarkerIsFoundWhateverTextStandsAheadOfIt)
     const QByteArray messages[] = {
         "NOTIFICATION remote-control QWP/1.1\r\nMessage-ID: n@h\r\nContent-Type: text/xml\r\nContent-Length: 3\r\n\r\n<n>",
         Reply("<r/>"),
-        "COMMAND reset QWP/1.1\r\nMessage-ID: c@h\r\nContent-Length: 0\r\n\r\n",
+        "COMMAND reset QWP/1.1\r\nMessage-ID: c@h\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n",
     };
     for (int first = 0; first < 3; ++first) {
         for (int ahead = 960; ahead <= 1120; ++ahead) {
