@@ -450,10 +450,7 @@ BENCHMARK(BM_Fleet)->Arg(1000)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    // The program's side runs on the loop the program picks at its start.
-    const bool loopChosen = corvane::ChooseFleetEventLoop();
     QCoreApplication app(argc, argv);
-    corvane::ForgetFleetEventLoopChoice(loopChosen);
     RaiseOpenFileLimit();
     if (argc >= 3 && qstrcmp(argv[1], "--fleet") == 0)
         return RunFleet(QByteArray(argv[2]).toInt());

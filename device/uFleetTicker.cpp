@@ -160,20 +160,6 @@ void CallLaterOnFleetClock(QObject* context, int ms, std::function<void()> call)
     timer->start();
 }
 
-bool ChooseFleetEventLoop()
-{
-    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        return false;
-    qputenv("QT_NO_GLIB", "1");
-    return true;
-}
-
-void ForgetFleetEventLoopChoice(bool chosen)
-{
-    if (chosen)
-        qunsetenv("QT_NO_GLIB");
-}
-
 quint64 FleetTickerWakeUps() { return FleetTicker::instance().wakeUps(); }
 
 } // namespace corvane

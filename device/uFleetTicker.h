@@ -52,19 +52,6 @@ private:
 // the fleet at its start and its stop.
 void CallLaterOnFleetClock(QObject* context, int ms, std::function<void()> call);
 
-// The event loop for a fleet of links: the main thread's loop watches every
-// link's socket, and each of its turns polls them all. The glib-based loop
-// keeps its watched sockets in lists that every socket added or removed walks,
-// and work posted while sockets are handled (the links' shared receive turn)
-// waits for one more poll of every socket. The plain poll loop keeps them in a
-// hash and runs posted work before it polls again. Call before the application
-// object is made (it picks its loop then); a QT_NO_GLIB that the user set is
-// left as it is. True when this call chose the loop.
-bool ChooseFleetEventLoop();
-// After the application object is made: programs started later get the
-// environment as it was.
-void ForgetFleetEventLoopChoice(bool chosen);
-
 // How many wake-ups the shared clock has had (for measurements).
 quint64 FleetTickerWakeUps();
 

@@ -1,4 +1,3 @@
-#include "device/uFleetTicker.h"
 #include "device/udmDemoCorvane.h"
 #include "shell/ufmMain.h"
 #include "shell/ufmPing.h"
@@ -7,10 +6,7 @@
 
 int main(int argc, char** argv)
 {
-    // Chosen before the application object picks its event loop.
-    const bool loopChosen = corvane::ChooseFleetEventLoop();
     QApplication app(argc, argv);
-    corvane::ForgetFleetEventLoopChoice(loopChosen);
     QApplication::setApplicationDisplayName(QStringLiteral("QVK ControlCORVANE"));
     QApplication::setApplicationName(QStringLiteral("QVK ControlCORVANE"));
     // Links in demonstration mode answer from the canned replies.
