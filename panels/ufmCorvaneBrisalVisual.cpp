@@ -88,6 +88,12 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         shape->setPalette(p);
     }
     SetBackground(ui->PanelScreen, 0);
+    // The buttons sit at fixed places: with a fixed size their polish asks no
+    // relayout of the panel (a posted request per button, searched among the
+    // posted events of the whole fleet's new widgets).
+    for (QPushButton* b : {ui->BGeneral, ui->BCallBook, ui->BEthernetConfig, ui->BMiscellaneous,
+                           ui->BNetWorkSettings, ui->BConfig, ui->BVu})
+        b->setFixedSize(b->size());
     ui->shp3->lower();
     ui->shp4->lower();
 
