@@ -220,6 +220,10 @@ void UseWriteAheadLog(const QSqlDatabase& db)
     // Where the log cannot be made (a folder without write access) the rollback journal stays.
     TrySql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     RunSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
+    // Units nest as savepoints inside the open write batch: each page they change
+    // is first copied into the savepoint journal. Kept in memory, that copy is no
+    // file write (the journal only serves undoing a unit, never crash recovery).
+    RunSql(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 void CheckpointDatabase(const QSqlDatabase& db)
