@@ -222,19 +222,27 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
 void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
 {
     this->IdCorvaneDevice = IdCorvaneDevice;
+    // Rows that already hold the values are left alone: a device that connects
+    // again changes no page of the file.
     DbTransaction unit(db());
-    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ?"),
-           {IdCorvaneDevice, IdCorvaneDDBB});
-    SqlWrite(db(), QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
-           {IdCorvaneDDBB, IdCorvaneDevice});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ? "
+                            "AND IdCorvaneDevice IS NOT ? COLLATE BINARY"),
+             {IdCorvaneDevice, IdCorvaneDDBB, IdCorvaneDevice});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ? "
+                            "AND IDCORVANEDDBB IS NOT ?"),
+             {IdCorvaneDDBB, IdCorvaneDevice, IdCorvaneDDBB});
     unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
 {
     DbTransaction unit(db());
-    SqlWrite(db(), QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ?"),
-           {ModelToIndex(Model), IdCorvaneDDBB});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ? "
+                            "AND IdEquipmentType IS NOT ?"),
+             {ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)});
     if (Model == 8)
         SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
                {IdCorvaneDDBB, DefaultColor});
