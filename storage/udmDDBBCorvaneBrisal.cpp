@@ -291,10 +291,13 @@ QString TdmDDBBCorvaneBrisal::ResolveCallerName(const QString& Text, bool UseIP)
     if (address.isEmpty())
         return Text;
     {
+        // The address is never empty here; saying so lets the lookup use the
+        // indexes of the numbers that are set.
         DbRows q = ReadRows(db(),
-                             QStringLiteral("SELECT Description FROM CONTACTBOOK WHERE URI = ? OR Phone1 = ? "
-                                            "OR Phone2 = ? ORDER BY IdContact LIMIT 1"),
-                             {address, address, address});
+                            QStringLiteral("SELECT Description FROM CONTACTBOOK WHERE (URI = ?1 AND URI <> '') "
+                                           "OR (Phone1 = ?1 AND Phone1 <> '') OR (Phone2 = ?1 AND Phone2 <> '') "
+                                           "ORDER BY IdContact LIMIT 1"),
+                            {address});
         if (q.next())
             return prefix + QLatin1Char(' ') + DbText(q.value(0));
     }
