@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <memory>
@@ -470,6 +471,27 @@ qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     if (state && state->batchOpen && state->units == 0)
         FlushWrites(db);
     return id;
+}
+
+void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values)
+{
+    // A statement per row costs the engine as much again as the row itself;
+    // 50 rows keep every statement well inside the engine's limit of values.
+    constexpr int kRowsPerStatement = 50;
+    if (columns <= 0 || values.size() % columns != 0)
+        throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
+    const int rows = int(values.size() / columns);
+    QString row = QStringLiteral("(?");
+    for (int c = 1; c < columns; ++c)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    for (int first = 0; first < rows; first += kRowsPerStatement) {
+        const int count = std::min(kRowsPerStatement, rows - first);
+        QString sql = insertHead + QStringLiteral(" VALUES ") + row;
+        for (int r = 1; r < count; ++r)
+            sql += QStringLiteral(", ") + row;
+        SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+    }
 }
 
 DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)

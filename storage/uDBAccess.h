@@ -53,6 +53,11 @@ QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList&
 // connection. Like RunSql, a write outside any unit commits an open write batch.
 qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
+// Inserts rows of `columns` values each (the values row after row) as SqlWrite
+// does, several rows to a statement: `insertHead` is the statement up to its
+// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order.
+void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values);
+
 // The rows of a SELECT, read on the database engine directly. Its statement is
 // kept prepared per connection and lent to this reader alone until it is
 // destroyed or finished: a nested read of the same text gets a statement of its

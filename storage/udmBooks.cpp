@@ -111,6 +111,20 @@ int TdmBooks::AddContact(int IdCorvaneDDBB, int idInterface, const QString& Desc
                         {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject}));
 }
 
+void TdmBooks::AddContacts(int IdCorvaneDDBB, const TContactList& list)
+{
+    QVariantList values;
+    values.reserve(qsizetype(list.Count()) * 7);
+    for (int i = 0; i < list.Count(); ++i) {
+        const TContact* c = list.At(i);
+        values << IdCorvaneDDBB << c->InterfaceId << c->Name << c->Phone1 << c->Phone2 << c->Uri << c->ObjectName;
+    }
+    SqlInsertRows(db(),
+                  QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, "
+                                 "URI, IdObject)"),
+                  7, values);
+}
+
 void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC)
 {
     SqlWrite(db(), QStringLiteral("INSERT INTO ReplicaRTP (IdContact, IdReplica, IP, Port, FEC) VALUES (?, ?, ?, ?, ?)"),

@@ -450,10 +450,7 @@ void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirs
     DbTransaction unit(db());
     if (stored)
         ClearContacts();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TContact* c = list.At(i);
-        Books->AddContact(IdCorvaneDDBB, c->InterfaceId, c->Name, c->Phone1, c->Phone2, c->Uri, c->ObjectName);
-    }
+    Books->AddContacts(IdCorvaneDDBB, list);
     unit.Commit();
 }
 

@@ -158,8 +158,18 @@ void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
 void TdmProfiles::insertProfile(int IdCorvaneDDBB, const TProfile& profile)
 {
     const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
-    for (int i = 0; i < profile.Conf.Formats.Count(); ++i)
-        saveFormat(id, *profile.Conf.Formats.GetItem(i));
+    const TAudioFormatsList& formats = profile.Conf.Formats;
+    QVariantList values;
+    values.reserve(qsizetype(formats.Count()) * 9);
+    for (int i = 0; i < formats.Count(); ++i) {
+        const TAudioFormats* f = formats.GetItem(i);
+        values << id << f->format << f->display_name << f->mode << f->samplerate << f->bitrate << f->samplebits
+               << f->AutoSync << f->law;
+    }
+    SqlInsertRows(db(),
+                  QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, SampleRate, "
+                                 "BitRate, SampleBits, AutoSync, Law)"),
+                  9, values);
 }
 
 void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
