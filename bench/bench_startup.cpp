@@ -9,8 +9,10 @@
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/uProgramPaths.h"
 #include "device/ui/uMessageService.h"
+#include "shell/uEventsListModel.h"
 #include "shell/ufmMain.h"
 #include "storage/uDBAccess.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmADOProjects.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,15 +75,24 @@ bool prepare(const QTemporaryDir& dir, int count)
     if (!QFile::copy(dir.path() + QStringLiteral("/data/CorvaneBrisal.mdb"), file))
         return false;
     {
+        // The devices' access code (the canned replies protect remote control
+        // with 1234) was given before, as in an installation in use: the start
+        // asks nothing. CORVANE_START_PROMPTS=1 leaves it out: every device
+        // then asks for it (and is removed when nobody answers in 30 s).
+        const QVariant code = qEnvironmentVariableIsEmpty("CORVANE_START_PROMPTS")
+                                  ? QVariant(corvane::ProtectCode(1234))
+                                  : QVariant();
         QSqlDatabase db = corvane::OpenDatabaseFile(QStringLiteral("bench.fleet"), file);
+        if (!db.record(QStringLiteral("CORVANELIST")).contains(QStringLiteral("RemotePass")))
+            corvane::RunSql(db, QStringLiteral("ALTER TABLE CORVANELIST ADD COLUMN RemotePass INTEGER"));
         corvane::DbTransaction unit(db);
         for (int i = 0; i < count; ++i) {
             const TCorvaneModel model = TCorvaneModel(1 + i % 5); // the families with canned replies
             corvane::RunSql(db,
                             QStringLiteral("INSERT INTO CORVANELIST (IP, Port, Description, IdCorvaneDevice, "
-                                           "IsTCPIPClient) VALUES (?, 4422, ?, '', 1)"),
+                                           "IsTCPIPClient, RemotePass) VALUES (?, 4422, ?, '', 1, ?)"),
                             {QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256 + 1),
-                             QStringLiteral("Demo %1").arg(i, 4, 10, QLatin1Char('0'))});
+                             QStringLiteral("Demo %1").arg(i, 4, 10, QLatin1Char('0')), code});
             corvane::RunSql(db, QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) "
                                                "VALUES ((SELECT max(IdCorvaneDDBB) FROM CORVANELIST), ?)"),
                             {ModelToIndex(model)});
@@ -93,6 +106,14 @@ bool prepare(const QTemporaryDir& dir, int count)
     projects.AddProject(QStringLiteral("Fleet"));
     projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Fleet")));
     return true;
+}
+
+double threadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 int connectedCount(TfmMain& main)
@@ -114,6 +135,7 @@ void BM_StartInstallation(benchmark::State& state)
     const int count = int(state.range(0));
     std::vector<double> ms;
     std::vector<double> kib;
+    std::vector<double> cpuMs;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -128,9 +150,19 @@ void BM_StartInstallation(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
+        const double cpu0 = threadCpuMs();
         auto main = std::make_unique<TfmMain>();
+        main->showMaximized(); // as the program shows it
+        // Every system reply applied shows as a "Configuration Received" entry.
+        int described = 0;
+        QObject::connect(main->EventsModel(), &QAbstractItemModel::rowsInserted, main.get(), [&] {
+            if (main->EventsModel()->RowTexts(0).value(TEventsListModel::ColEvent - 1)
+                == QLatin1String("Configuration Received"))
+                ++described;
+        });
         const bool all = QTest::qWaitFor([&] { return connectedCount(*main) == count; }, 120000);
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs() - cpu0;
 
         state.PauseTiming();
         const qint64 rss1 = residentBytes();
@@ -138,7 +170,23 @@ void BM_StartInstallation(benchmark::State& state)
             state.SkipWithError("not every device connected");
             return;
         }
+        const bool allDescribed = QTest::qWaitFor([&] { return described >= count; }, 120000);
+        const double describedMs = double(clock.nsecsElapsed()) / 1e6;
+        const double describedCpu = threadCpuMs() - cpu0;
+        // CORVANE_START_GRAB=/tmp/x_ saves the first panels and the window, to compare looks between builds.
+        if (const QString grab = qEnvironmentVariable("CORVANE_START_GRAB"); !grab.isEmpty()) {
+            QTest::qWait(300);
+            for (int i = 0; i < 6 && i < main->VisualList()->Count(); ++i)
+                main->VisualList()->GetItem(i)->MainPanel->grab().save(grab + QString::number(i) + QStringLiteral(".png"));
+            main->grab().save(grab + QStringLiteral("main.png"));
+        }
+        std::printf("  run: connected in %.0f ms (main thread CPU %.0f ms); %s in %.0f ms (CPU %.0f ms); %d events "
+                    "listed\n",
+                    elapsed, cpu, allDescribed ? "all described" : "NOT all described", describedMs, describedCpu,
+                    main->EventsModel()->rowCount());
+        std::fflush(stdout);
         ms.push_back(elapsed);
+        cpuMs.push_back(cpu);
         kib.push_back(double(rss1 - rss0) / 1024.0 / double(count));
         main->CloseWithoutQuestion();
         main.reset();
@@ -148,16 +196,34 @@ void BM_StartInstallation(benchmark::State& state)
     }
     std::sort(ms.begin(), ms.end());
     std::sort(kib.begin(), kib.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
+    state.counters["min_cpu_ms"] = cpuMs.front();
+    state.counters["median_cpu_ms"] = cpuMs[cpuMs.size() / 2];
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["min_kib_per_device"] = kib.front();
     state.counters["median_kib_per_device"] = kib[kib.size() / 2];
-    std::printf("start of %d devices: all connected in min %.0f ms, median %.0f ms; %.0f / %.0f KiB per device "
-                "(min / median) over %zu runs\n",
-                count, ms.front(), ms[ms.size() / 2], kib.front(), kib[kib.size() / 2], ms.size());
+    std::printf("start of %d devices: all connected in min %.0f ms, median %.0f ms (main thread CPU min %.0f, "
+                "median %.0f ms); %.0f / %.0f KiB per device (min / median) over %zu runs\n",
+                count, ms.front(), ms[ms.size() / 2], cpuMs.front(), cpuMs[cpuMs.size() / 2], kib.front(),
+                kib[kib.size() / 2], ms.size());
 }
-BENCHMARK(BM_StartInstallation)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartInstallation)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// CORVANE_START_DEVICES="200,400" (and CORVANE_START_RUNS) measure other sizes in place of these.
+void registerRuns()
+{
+    const QByteArray sizes = qgetenv("CORVANE_START_DEVICES");
+    if (sizes.isEmpty()) {
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+        return;
+    }
+    const int runs = std::max(1, qEnvironmentVariableIntValue("CORVANE_START_RUNS"));
+    for (const QByteArray& size : sizes.split(','))
+        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
+            ->Arg(size.trimmed().toInt())->Iterations(runs)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
@@ -176,6 +242,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return true;
     });
+    registerRuns();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

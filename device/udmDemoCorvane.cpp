@@ -424,16 +424,20 @@ bool TdmDemoCorvane::FormatDemoText(const QString& Format, const QStringList& Va
 {
     Text.clear();
     Text.reserve(Format.size());
+    const QStringView format(Format);
     qsizetype next = 0;
-    for (qsizetype i = 0; i < Format.size(); ++i) {
-        const QChar c = Format.at(i);
-        if (c != u'%') {
-            Text.append(c);
-            continue;
+    qsizetype from = 0;
+    for (;;) {
+        // The text between two conversions goes over in one piece: a reply is some 40 KiB.
+        const qsizetype i = format.indexOf(u'%', from);
+        if (i < 0) {
+            Text.append(format.mid(from));
+            return true;
         }
-        if (i + 1 >= Format.size())
+        Text.append(format.mid(from, i - from));
+        if (i + 1 >= format.size())
             return false;
-        const QChar conversion = Format.at(++i);
+        const QChar conversion = format.at(i + 1);
         if (conversion == u'%') {
             Text.append(u'%');
         } else if (conversion == u's') {
@@ -443,8 +447,8 @@ bool TdmDemoCorvane::FormatDemoText(const QString& Format, const QStringList& Va
         } else {
             return false;
         }
+        from = i + 2;
     }
-    return true;
 }
 
 bool TdmDemoCorvane::LoadDemoFile(const QString& Path, QString& Text)

@@ -105,7 +105,9 @@ QPixmap txOff()
 
 } // namespace
 
-QPixmap DrawPanelPicture(PanelPicture Picture)
+namespace {
+
+QPixmap drawPicture(PanelPicture Picture)
 {
     switch (Picture) {
     case PanelPicture::OnAirOn:
@@ -128,6 +130,21 @@ QPixmap DrawPanelPicture(PanelPicture Picture)
         return txOff();
     }
     return QPixmap();
+}
+
+} // namespace
+
+QPixmap DrawPanelPicture(PanelPicture Picture)
+{
+    // Every panel shows the same few pictures: each is drawn once and then shared.
+    constexpr int count = int(PanelPicture::TxOff) + 1;
+    static QPixmap drawn[count];
+    const int slot = int(Picture);
+    if (slot < 0 || slot >= count)
+        return drawPicture(Picture);
+    if (drawn[slot].isNull())
+        drawn[slot] = drawPicture(Picture);
+    return drawn[slot];
 }
 
 } // namespace corvane

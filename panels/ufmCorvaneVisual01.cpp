@@ -101,6 +101,18 @@ void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet)
         Widget->setStyleSheet(Sheet);
 }
 
+void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour)
+{
+    if (!Widget)
+        return;
+    QPalette palette = Widget->palette();
+    if (palette.isBrushSet(QPalette::Active, QPalette::WindowText) && palette.color(QPalette::WindowText) == Colour
+        && palette.color(QPalette::Disabled, QPalette::WindowText) == Colour)
+        return;
+    palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(palette);
+}
+
 QString ScreenPicturePath(const QString& ImgFolder, const QString& Description)
 {
     const QString part = LogFileNamePart(Description);
@@ -493,21 +505,28 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
         info.GetCodingText(true, formatOrCoding);
     StatusLabel[index]->setText(StatusLineText(interfaceText, formatOrCoding, lineState));
 
+    // Colours go by palette: a style sheet set on every status would restyle
+    // the labels (and the left panel's children) each time, for the whole fleet.
     const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
-    const QString textStyle = QStringLiteral("color: %1;").arg(ColorFromInt(colours.Text).name());
-    SetStyleSheetIfChanged(StatusLabel[index], textStyle);
+    const QColor text = ColorFromInt(colours.Text);
+    SetTextColourIfChanged(StatusLabel[index], text);
     if (DetailLabel[index])
-        SetStyleSheetIfChanged(DetailLabel[index], textStyle);
+        SetTextColourIfChanged(DetailLabel[index], text);
     if (LeftPanel[index]) {
-        // The colour cascades to a caption label inside the left panel.
-        SetStyleSheetIfChanged(LeftPanel[index], QStringLiteral("background-color: %1; color: %2;")
-                                            .arg(ColorFromInt(colours.LeftPanel).name(),
-                                                 ColorFromInt(colours.LeftFont).name()));
+        // The font colour reaches the caption label inside the left panel too.
+        QPalette palette = LeftPanel[index]->palette();
+        palette.setColor(QPalette::Window, ColorFromInt(colours.LeftPanel));
+        palette.setColor(QPalette::WindowText, ColorFromInt(colours.LeftFont));
+        LeftPanel[index]->setPalette(palette);
+        LeftPanel[index]->setAutoFillBackground(true);
         LeftPanel[index]->show();
     }
-    if (LeftCaption[index])
-        SetStyleSheetIfChanged(LeftCaption[index],
-                               QStringLiteral("color: %1;").arg(ColorFromInt(colours.LeftFont).name()));
+    if (LeftCaption[index]) {
+        // The caption's own sheet of the design gives way to the status colour.
+        if (!LeftCaption[index]->styleSheet().isEmpty())
+            LeftCaption[index]->setStyleSheet(QString());
+        SetTextColourIfChanged(LeftCaption[index], ColorFromInt(colours.LeftFont));
+    }
     if (BodyPanel[index])
         BodyPanel[index]->show();
 

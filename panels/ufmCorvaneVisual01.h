@@ -227,6 +227,8 @@ QColor ColorFromInt(int Value);
 // sheet again restyles the widget and its children, which a fleet of panels
 // refreshed on every event cannot afford.
 void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet);
+// The widget's text colour, in every state; nothing when it has that colour already.
+void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour);
 
 // The front-panel picture file of a description inside ImgFolder; empty when
 // the description leaves no usable name.

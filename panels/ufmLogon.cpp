@@ -14,13 +14,19 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
-// The program's main window, when one is shown.
+// The program's main window, when one is shown. Only shown windows are
+// looked at: a walk over every widget would cost each prompt the whole fleet's
+// panels.
 QWidget* MainWindow()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        QWidget* w = QWidget::find(window->winId());
         if (qobject_cast<QMainWindow*>(w) && w->isVisible())
             return w;
     }

@@ -145,6 +145,8 @@ public:
     // Connection events: the connection list's row (by the found device's id,
     // else by MAC id) and, for a found device, the stress window's line.
     void ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State, const QString& Line);
+    // Whether the stress window is open: only then does a connection change make its line.
+    bool StressWindowOpen() const { return !m_stress.isNull(); }
     // Around each stored entry: the viewer stops following, then reads again.
     void EventStoring();
     void EventStored();

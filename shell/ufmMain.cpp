@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
 using namespace corvane;
@@ -459,8 +460,9 @@ void TfmMain::LoadEquipment()
         ShowOpenError(QStringLiteral("loading the equipment"), &e);
     }
     if (connecting) {
-        // One device per turn of the loop, so that Cancel is seen in between.
+        // The connects run in turns of the loop, so that Cancel is seen in between.
         const int generation = ++FLoadGeneration;
+        FConnectTurnEnd.invalidate();
         QTimer::singleShot(0, this, [this, generation] { ConnectNextPanel(generation); });
     } else {
         ui->LEstablishing->clear();
@@ -471,33 +473,56 @@ void TfmMain::LoadEquipment()
 
 void TfmMain::ConnectNextPanel(int Generation)
 {
-    // A load that Close Installation or the closing ended goes no further.
-    if (Generation != FLoadGeneration || !FVisualList)
-        return;
-    try {
+    // Devices connected earlier answer while later ones wait for their turn:
+    // the chain takes as much of the loop's time as everything else did since
+    // its last turn (within bounds), so a large fleet's connects are not held
+    // back behind the replies of the first devices, and Cancel and painting
+    // still get the loop every few moments.
+    constexpr qint64 kMinTurnMs = 16;
+    constexpr qint64 kMaxTurnMs = 250;
+    const qint64 others = FConnectTurnEnd.isValid() ? FConnectTurnEnd.elapsed() : 0;
+    const qint64 budget = std::clamp(others, kMinTurnMs, kMaxTurnMs);
+    QElapsedTimer turn;
+    turn.start();
+    // The progress window shows its label as the loop paints it: the label is
+    // written for the last device of each turn.
+    QPointer<TfmCorvaneVisual> last;
+    auto showLast = [&last] {
         TfmProgressControl* progress = fmProgressControl;
-        const bool more = FVisualList && FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
-        if (more) {
-            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
-            if (panel) {
-                if (progress) {
-                    QString host;
-                    qint32 port = 0;
-                    if (TdmDDBBCorvaneBrisal* db = panel->Database())
-                        db->GetAddress(host, port);
-                    progress->SetEquipment((panel->Database() ? panel->Database()->GetDeviceDescription() : QString())
-                                           + QStringLiteral("   - ") + host);
-                }
-                panel->Connect();
-            }
-            if (progress)
-                progress->Step();
-            QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
+        if (!progress || !last || !last->Database())
             return;
+        QString host;
+        qint32 port = 0;
+        last->Database()->GetAddress(host, port);
+        progress->SetEquipment(last->Database()->GetDeviceDescription() + QStringLiteral("   - ") + host);
+    };
+    try {
+        for (;;) {
+            // A load that Close Installation or the closing ended goes no further.
+            if (Generation != FLoadGeneration || !FVisualList)
+                return;
+            TfmProgressControl* progress = fmProgressControl;
+            const bool more = FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+            if (!more)
+                break;
+            if (turn.elapsed() >= budget) {
+                showLast();
+                FConnectTurnEnd.start();
+                QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
+                return;
+            }
+            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
+            last = panel;
+            if (panel)
+                panel->Connect();
+            if (progress && progress == fmProgressControl)
+                progress->Step();
         }
     } catch (const std::exception& e) {
         qWarning("Main window: connecting a device failed: %s", e.what());
     }
+    if (Generation != FLoadGeneration || !FVisualList)
+        return;
     FinishLoadEquipment();
 }
 
@@ -928,7 +953,7 @@ void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
     if (panel && panel->Device)
         LogDeviceEvent(panel->Device, EventId);
     QString line;
-    if (panel && panel->Device && panel->Device->Database)
+    if (panel && panel->Device && panel->Device->Database && FCommands->StressWindowOpen())
         line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
                + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
     FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);

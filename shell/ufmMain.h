@@ -8,6 +8,7 @@
 #include "storage/cdsIni.h"
 #include "storage/udmRegEvents.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -176,6 +177,7 @@ private:
     QPointer<QObject> FDemo;
     bool FIncomingBlink = false;
     int FConnectIndex = 0;
+    QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
     int FRelayingId = -1;
     QPointer<TfmFirstExecution> FFirstExecution;

@@ -87,9 +87,20 @@ bool TfmEquipmentConnection::Blinking() const { return m_blink->isActive(); }
 
 void TfmEquipmentConnection::SetRowImage(int Row, int Image)
 {
-    QTreeWidgetItem* item = m_list->topLevelItem(Row);
+    SetItemImage(m_list->topLevelItem(Row), Image);
+}
+
+void TfmEquipmentConnection::SetItemImage(QTreeWidgetItem* item, int Image)
+{
     if (!item)
         return;
+    const QVariant old = item->data(1, kImageRole);
+    if (old.isValid() && old.toInt() == Image)
+        return;
+    if (!old.isValid() || old.toInt() == 1)
+        ++m_rowsNotUp;
+    if (Image == 1)
+        --m_rowsNotUp;
     item->setData(1, kImageRole, Image);
     item->setIcon(1, StateIcon(Image));
 }
@@ -108,6 +119,8 @@ void TfmEquipmentConnection::Refresh()
     if (m_panels && m_panels->BulkRemoving)
         return;
     m_list->clear();
+    m_rowOfId.clear();
+    m_rowsNotUp = 0;
     const int count = m_panels ? m_panels->Count() : 0;
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = m_panels->GetItem(i);
@@ -117,6 +130,7 @@ void TfmEquipmentConnection::Refresh()
                                                                   ? panel->Device->Database->GetDeviceDescription()
                                                                   : QString()});
         item->setData(0, kIdRole, panel->IdCorvaneDDBB);
+        m_rowOfId.insert(panel->IdCorvaneDDBB, item);
         SetRowImage(m_list->topLevelItemCount() - 1, panel->Device->IsConnected() ? 1 : 0);
     }
     m_blink->start();
@@ -124,10 +138,15 @@ void TfmEquipmentConnection::Refresh()
 
 void TfmEquipmentConnection::SetRowState(int Row, int State)
 {
+    SetItemState(m_list->topLevelItem(Row), State);
+}
+
+void TfmEquipmentConnection::SetItemState(QTreeWidgetItem* Item, int State)
+{
     if (State == 1 || State == 3)
-        SetRowImage(Row, 0);
+        SetItemImage(Item, 0);
     else if (State == 2)
-        SetRowImage(Row, 1);
+        SetItemImage(Item, 1);
 }
 
 void TfmEquipmentConnection::SetConnectionState(const QString& IdCorvaneDevice, int State)
@@ -145,17 +164,14 @@ void TfmEquipmentConnection::SetConnectionState(const QString& IdCorvaneDevice, 
 
 void TfmEquipmentConnection::SetConnectionStateOfDevice(int IdCorvaneDDBB, int State)
 {
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->data(0, kIdRole).toInt() == IdCorvaneDDBB)
-            SetRowState(i, State);
+    for (auto it = m_rowOfId.constFind(IdCorvaneDDBB); it != m_rowOfId.cend() && it.key() == IdCorvaneDDBB; ++it)
+        SetItemState(it.value(), State);
     FollowBlinking();
 }
 
 void TfmEquipmentConnection::FollowBlinking()
 {
-    bool all = true;
-    for (int i = 0; i < m_list->topLevelItemCount() && all; ++i)
-        all = RowImage(i) == 1;
+    const bool all = m_rowsNotUp <= 0;
     if (all)
         m_blink->stop();
     else if (!m_blink->isActive())

@@ -1,6 +1,7 @@
 #pragma once
 // "Connections - installed equipment": one row per panel with its link state;
 // the rows of devices that are not connected blink.
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 #include "panels/uCorvaneBrisalVisualList.h"
 
 class TfmEquipmentConnection : public QWidget {
@@ -41,9 +43,15 @@ private:
     void SetRowImage(int Row, int Image);
     bool RowLinkUp(int Row) const;
     void SetRowState(int Row, int State);
+    void SetItemImage(QTreeWidgetItem* Item, int Image);
+    void SetItemState(QTreeWidgetItem* Item, int State);
     void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QTreeWidget* m_list = nullptr;
     QTimer* m_blink = nullptr;
+    // Rows by device database id, and how many rows do not show the link up:
+    // a fleet's connection events must not each walk the whole list.
+    QMultiHash<int, QTreeWidgetItem*> m_rowOfId;
+    int m_rowsNotUp = 0;
 };

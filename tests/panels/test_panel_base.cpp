@@ -95,8 +95,8 @@ TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
     const QString status = panel->StatusLabel[0]->text();
     EXPECT_TRUE(status.endsWith(QLatin1String(" CONNECTED "))) << status.toStdString();
     EXPECT_FALSE(panel->LeftPanel[0]->isHidden());
-    EXPECT_TRUE(panel->StatusLabel[0]->styleSheet().contains(QLatin1String("#008000")));
-    EXPECT_TRUE(panel->LeftPanel[0]->styleSheet().contains(QLatin1String("#008000")));
+    EXPECT_EQ(panel->StatusLabel[0]->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(panel->LeftPanel[0]->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x00));
     EXPECT_EQ(panel->DetailLabel[0]->text(), QStringLiteral("CONNECTED sip:bcn@corvane.example"))
         << "no contact or device answers to that address";
     ASSERT_EQ(relayed.size(), 1);
