@@ -8,6 +8,7 @@
 // its family's reference reply and then only keep-alives.
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
+#include "device/uFleetTicker.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uProgramPaths.h"
@@ -20,18 +21,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <ctime>
 #include <vector>
 
@@ -97,59 +105,84 @@ qint64 residentBytes()
 
 // ---- the fake devices (child process)
 
-// One connection of a fake device: answers the system query with its reply
-// and every keep-alive; everything else it takes in silence.
-class FakeConnection : public QObject {
-public:
-    FakeConnection(QTcpSocket* socket, const QByteArray& systemReply)
-        : QObject(socket)
-        , m_socket(socket)
-        , m_systemReply(systemReply)
-    {
-        connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-private:
-    void onReadyRead()
-    {
-        m_buffer += m_socket->readAll();
-        for (;;) {
-            // A frame ends with a CR LF after its body.
-            qsizetype start = 0;
-            while (start < m_buffer.size() && (m_buffer[start] == '\r' || m_buffer[start] == '\n'))
-                ++start;
-            m_buffer.remove(0, start);
-            const qsizetype headerEnd = m_buffer.indexOf("\r\n\r\n");
-            if (headerEnd < 0)
-                return;
-            const QByteArray header = m_buffer.left(headerEnd);
-            qsizetype length = 0;
-            const qsizetype at = header.indexOf("Content-Length:");
-            if (at >= 0) {
-                const qsizetype end = header.indexOf("\r\n", at);
-                length = header.mid(at + 15, end < 0 ? -1 : end - at - 15).trimmed().toLongLong();
-            }
-            if (m_buffer.size() < headerEnd + 4 + length)
-                return;
-            const QByteArray body = m_buffer.mid(headerEnd + 4, length);
-            m_buffer.remove(0, headerEnd + 4 + length);
-            if (header.startsWith("COMMAND keep-alive"))
-                m_socket->write("QWP/1.1 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n\r\n");
-            else if (body.contains("system</name>"))
-                m_socket->write(m_systemReply);
-        }
-    }
-
-    QTcpSocket* m_socket;
-    QByteArray m_systemReply;
-    QByteArray m_buffer;
+// The fleet runs on a plain epoll loop, not on Qt's: with thousands of
+// sockets a poll-based loop in the fleet would itself fall behind and the
+// program's watchdogs would measure the fleet, not the program.
+struct FakeEnd {
+    int fd = -1;
+    bool listener = false;
+    int family = 0;
+    std::string in;
+    std::string out;
+    bool wantsOut = false;
 };
+
+void CloseEnd(int epoll, FakeEnd* end)
+{
+    epoll_ctl(epoll, EPOLL_CTL_DEL, end->fd, nullptr);
+    ::close(end->fd);
+    delete end;
+}
+
+// Writes what it can; waits for the socket to drain the rest. False when the peer is gone.
+bool FlushEnd(int epoll, FakeEnd* end)
+{
+    while (!end->out.empty()) {
+        const ssize_t n = ::send(end->fd, end->out.data(), end->out.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            end->out.erase(0, size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        return false;
+    }
+    const bool wantsOut = !end->out.empty();
+    if (wantsOut != end->wantsOut) {
+        end->wantsOut = wantsOut;
+        epoll_event ev{};
+        ev.events = EPOLLIN | (wantsOut ? EPOLLOUT : 0u);
+        ev.data.ptr = end;
+        epoll_ctl(epoll, EPOLL_CTL_MOD, end->fd, &ev);
+    }
+    return true;
+}
+
+// Answers the system query with the family's reply and every keep-alive;
+// everything else it takes in silence.
+void AnswerFrames(FakeEnd* end, const std::vector<std::string>& replies)
+{
+    std::string& buffer = end->in;
+    for (;;) {
+        // A frame ends with a CR LF after its body.
+        size_t start = 0;
+        while (start < buffer.size() && (buffer[start] == '\r' || buffer[start] == '\n'))
+            ++start;
+        buffer.erase(0, start);
+        const size_t headerEnd = buffer.find("\r\n\r\n");
+        if (headerEnd == std::string::npos)
+            return;
+        const std::string_view header(buffer.data(), headerEnd);
+        size_t length = 0;
+        if (const size_t at = header.find("Content-Length:"); at != std::string_view::npos)
+            length = size_t(std::strtoull(buffer.c_str() + at + 15, nullptr, 10));
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        const std::string_view body(buffer.data() + headerEnd + 4, length);
+        if (header.substr(0, 18) == "COMMAND keep-alive")
+            end->out += "QWP/1.1 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n\r\n";
+        else if (body.find("system</name>") != std::string_view::npos)
+            end->out += replies[size_t(end->family)];
+        buffer.erase(0, headerEnd + 4 + length);
+    }
+}
 
 int RunFleet(int count)
 {
     RaiseOpenFileLimit();
-    std::vector<QByteArray> replies;
+    std::vector<std::string> replies;
     for (const Family& family : kFamilies) {
         QFile file(fixturePath(family.file));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -157,35 +190,91 @@ int RunFleet(int count)
             return 1;
         }
         const QByteArray body = file.readAll();
-        replies.push_back("QWP/1.1 200 OK\r\nMessage-ID: commandXML@127.0.0.1\r\nContent-Type: text/xml\r\n"
-                          "Content-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        replies.push_back(("QWP/1.1 200 OK\r\nMessage-ID: commandXML@127.0.0.1\r\nContent-Type: text/xml\r\n"
+                           "Content-Length: "
+                           + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+                              .toStdString());
     }
-    std::vector<QTcpServer*> servers;
+    const int epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll < 0)
+        return 1;
     for (int i = 0; i < count; ++i) {
-        auto* server = new QTcpServer(qApp);
-        server->setMaxPendingConnections(1000);
-        if (!server->listen(QHostAddress::LocalHost, 0)) {
-            std::fprintf(stderr, "listen failed at device %d: %s\n", i, qPrintable(server->errorString()));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 1000) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            std::fprintf(stderr, "listen failed at device %d: %s\n", i, std::strerror(errno));
             return 1;
         }
-        const QByteArray reply = replies[size_t(i % kFamilyCount)];
-        QObject::connect(server, &QTcpServer::newConnection, server, [server, reply] {
-            while (QTcpSocket* socket = server->nextPendingConnection())
-                new FakeConnection(socket, reply);
-        });
-        std::printf("%d %d\n", int(server->serverPort()), i % kFamilyCount);
+        auto* end = new FakeEnd{fd, true, i % kFamilyCount, {}, {}, false};
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = end;
+        epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
+        std::printf("%d %d\n", int(ntohs(address.sin_port)), i % kFamilyCount);
     }
     std::printf("READY\n");
     std::fflush(stdout);
     // The parent closes the pipe (or dies): the fleet ends.
-    QSocketNotifier stdinClosed(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&stdinClosed, &QSocketNotifier::activated, qApp, [] {
-        char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0)
-            QCoreApplication::quit();
-    });
-    return QCoreApplication::exec();
+    epoll_event stdinEvent{};
+    stdinEvent.events = EPOLLIN;
+    stdinEvent.data.ptr = nullptr;
+    epoll_ctl(epoll, EPOLL_CTL_ADD, STDIN_FILENO, &stdinEvent);
+
+    std::vector<epoll_event> events(1024);
+    std::vector<char> chunk(65536);
+    for (;;) {
+        const int ready = epoll_wait(epoll, events.data(), int(events.size()), -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return 1;
+        for (int e = 0; e < ready; ++e) {
+            auto* end = static_cast<FakeEnd*>(events[size_t(e)].data.ptr);
+            if (!end) {
+                char c;
+                if (::read(STDIN_FILENO, &c, 1) <= 0)
+                    return 0;
+                continue;
+            }
+            if (end->listener) {
+                for (;;) {
+                    const int fd = ::accept4(end->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (fd < 0)
+                        break;
+                    auto* connection = new FakeEnd{fd, false, end->family, {}, {}, false};
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.ptr = connection;
+                    epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
+                }
+                continue;
+            }
+            bool alive = true;
+            if (events[size_t(e)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+                for (;;) {
+                    const ssize_t n = ::read(end->fd, chunk.data(), chunk.size());
+                    if (n > 0) {
+                        end->in.append(chunk.data(), size_t(n));
+                        continue;
+                    }
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        alive = false;
+                    break;
+                }
+                AnswerFrames(end, replies);
+            }
+            if (alive)
+                alive = FlushEnd(epoll, end);
+            if (!alive)
+                CloseEnd(epoll, end);
+        }
+    }
 }
 
 // ---- the program's side
@@ -199,6 +288,7 @@ struct FleetFigures {
     double residentKiBPerDevice = 0;
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
+    double idleTickerWakeUpsPerSecond = 0;
     int connects = 0;  // connected events until the end of the idle window
     int replies = 0;   // system replies applied, likewise
 };
@@ -302,6 +392,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.residentKiBPerDevice = double(residentBytes() - rss0) / 1024.0 / double(objects.size());
 
         drops = 0;
+        const quint64 wakeUps0 = corvane::FleetTickerWakeUps();
         const double thread0 = threadCpuSeconds();
         const double process0 = processCpuSeconds();
         Idle(idleMs);
@@ -309,6 +400,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
         figures.idleCpuProcessMsPerMinute = (processCpuSeconds() - process0) * 1000.0 * perMinute;
         figures.idleDrops = drops;
+        figures.idleTickerWakeUpsPerSecond = double(corvane::FleetTickerWakeUps() - wakeUps0) * 1000.0 / double(idleMs);
         figures.connects = connects;
         figures.replies = replies;
 
@@ -341,12 +433,14 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_process_cpu_ms_per_min"] = figures.idleCpuProcessMsPerMinute;
     state.counters["rss_kib_per_device"] = figures.residentKiBPerDevice;
     state.counters["idle_drops"] = figures.idleDrops;
+    state.counters["idle_ticker_wakeups_per_s"] = figures.idleTickerWakeUpsPerSecond;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
     std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
-                "%.0f KiB per device; %d links dropped while idle\n",
+                "%.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
                 count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
-                figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops);
+                figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops,
+                figures.idleTickerWakeUpsPerSecond);
     if (figures.described != count)
         state.SkipWithError("not every device was described");
 }

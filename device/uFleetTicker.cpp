@@ -144,6 +144,22 @@ void LinkTimer::start(int ms)
 
 void LinkTimer::stop() { m_active = false; }
 
+void CallLaterOnFleetClock(QObject* context, int ms, std::function<void()> call)
+{
+    auto* timer = new LinkTimer(context);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    QObject::connect(timer, &LinkTimer::timeout, timer, [timer, call = std::move(call)] {
+        timer->deleteLater();
+        try {
+            call();
+        } catch (...) {
+            qWarning("A delayed call failed");
+        }
+    });
+    timer->start();
+}
+
 quint64 FleetTickerWakeUps() { return FleetTicker::instance().wakeUps(); }
 
 } // namespace corvane

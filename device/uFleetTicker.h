@@ -6,6 +6,8 @@
 // for all links fires whatever is due, in due order.
 #include <QObject>
 
+#include <functional>
+
 namespace corvane {
 
 class LinkTimer : public QObject {
@@ -44,6 +46,11 @@ private:
     qint64 m_due = 0;        // when it fires, while active
     qint64 m_queuedDue = -1; // the due time of its entry in the ticker's queue, -1 when none
 };
+
+// Runs `call` once, `ms` from now, on the shared clock; never once `context`
+// is freed. A system timer per call would cost in proportion to every timer of
+// the fleet at its start and its stop.
+void CallLaterOnFleetClock(QObject* context, int ms, std::function<void()> call);
 
 // How many wake-ups the shared clock has had (for measurements).
 quint64 FleetTickerWakeUps();

@@ -2,13 +2,13 @@
 // results and notifications.
 #include "device/uTCorvane.h"
 
+#include "device/uFleetTicker.h"
 #include "device/uTCorvaneFire.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uGuarded.h"
 #include "protocol/uProgramPaths.h"
 #include "protocol/uQwpRequests.h"
-#include "protocol/uTimerExec.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "storage/uSecretStore.h"
@@ -92,9 +92,8 @@ void TCorvane::DoLinkConnected(int StatusCode, const QString& Description)
     if (FullQueryOnConnect) {
         RequestScreen();
         // Bound to this object: freed meanwhile, the query never runs.
-        ExecuteDelayed(this, 50, [](QObject* Sender) {
-            auto* device = qobject_cast<TCorvane*>(Sender);
-            if (!device || device->m_freePending)
+        corvane::CallLaterOnFleetClock(this, 50, [device = this] {
+            if (device->m_freePending)
                 return;
             DispatchScope scope(*device);
             Guarded("system query", [&] { device->SendQuerySystem(); });

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -69,10 +72,38 @@ qsizetype QueuedSize(const TCorvaneMessage& message)
 }
 
 constexpr int kConnectTimeoutMs = 2000;
+constexpr qsizetype kMarkerProbeBytes = 1024;
 constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
 
 } // namespace
+
+// A buffered socket arms its write notifier at every write and disarms it once
+// flushed; the event loop keeps its notifiers in lists, so with a fleet of
+// sockets each write would cost in proportion to the fleet. The frame goes to
+// the kernel at once while nothing of an earlier frame waits in the socket's
+// buffer; only what the kernel does not take (a full send buffer) or a failing
+// write goes through the socket's own buffer, which reports the error as usual.
+// The peer gets the same bytes in the same order either way.
+void WriteToSocket(QTcpSocket& socket, const QByteArray& frame)
+{
+    qsizetype written = 0;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd >= 0 && socket.bytesToWrite() == 0) {
+        while (written < frame.size()) {
+            const ssize_t n = ::send(int(fd), frame.constData() + written, size_t(frame.size() - written),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                written += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    if (written < frame.size())
+        socket.write(frame.constData() + written, frame.size() - written);
+}
 
 void SetLinkSimulatorFactory(LinkSimulatorFactory factory) { SimulatorFactory() = std::move(factory); }
 
@@ -91,15 +122,25 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     const qsizetype size = buffer.size();
     if (m_markerAt < 0) {
         const qsizetype from = qMin(m_noMarkerBefore, size);
+        const qsizetype longestMarker = 40 + QwpVersion.size();
         qsizetype position = -1;
-        const TQwpMessageKind kind = GetQwpMessageKind(View(buffer, from, size - from), position);
+        TQwpMessageKind kind = qmkNone;
+        // A message's marker mostly stands at the front: a marker found in a
+        // short prefix is also the first of the whole buffer (one further on
+        // could not start ahead of it), and a long body is not searched for
+        // the markers that do not occur in it.
+        const qsizetype prefix = kMarkerProbeBytes + longestMarker;
+        if (size - from > prefix)
+            kind = GetQwpMessageKind(View(buffer, from, prefix), position);
+        if (kind == qmkNone || position < 1)
+            kind = GetQwpMessageKind(View(buffer, from, size - from), position);
         if (kind == qmkNone || position < 1) {
             // A marker may still be completed by the next text: keep its length minus one.
-            const qsizetype longestMarker = 40 + QwpVersion.size();
             m_noMarkerBefore = qMax<qsizetype>(0, size - longestMarker);
             return size > kMaxReceiveBuffer ? Result::Broken : Result::NoMarker;
         }
         m_markerAt = from + position - 1;
+        m_kind = kind;
         m_noHeaderEndBefore = m_markerAt;
     }
     if (m_need == 0) {
@@ -119,9 +160,8 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     // Everything the message's header says is read from that header alone.
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n", m_markerAt);
     const QByteArray header = View(buffer, m_markerAt, headerEnd + 4 - m_markerAt);
-    qsizetype position = -1;
     message.Reset();
-    message.Kind = GetQwpMessageKind(header, position);
+    message.Kind = m_kind; // the header begins with the marker found
     message.ContentLength = qint32(m_need - headerEnd - 4);
     message.ContentKind = GetQwpContentKind(header);
     message.MessageId = GetQwpMessageId(header);
@@ -200,9 +240,9 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     connect(&TimerWatchDogKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
     connect(&TimerReconect, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
     connect(&TimerKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
-    connect(&TimerProcessMessageList, &QTimer::timeout, this,
+    connect(&TimerProcessMessageList, &corvane::LinkTimer::timeout, this,
             &TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer);
-    connect(&TimerContinueDataIn, &QTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
+    connect(&TimerContinueDataIn, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
 
     Daemon = nullptr;
     NoMoreConnections = false;
@@ -227,7 +267,7 @@ void TdmNetWorkCorvaneBrisal::DataModuleCreate()
 
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(kConnectTimeoutMs);
-    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+    connect(&m_connectTimeout, &corvane::LinkTimer::timeout, this, [this] {
         const auto state = IPPortCorvaneBrisal->state();
         if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
             IPPortCorvaneBrisal->abort();
@@ -408,9 +448,14 @@ void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     while (self && IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState
            && IPPortCorvaneBrisal->bytesAvailable() > 0) {
-        const QByteArray text = IPPortCorvaneBrisal->read(kSocketBufferSize);
-        if (text.isEmpty())
+        // Exactly what is there: the socket keeps its own buffer for the next
+        // read, and no text is made at the full buffer size and then cut down.
+        QByteArray text(qsizetype(qMin<qint64>(IPPortCorvaneBrisal->bytesAvailable(), kSocketBufferSize)),
+                        Qt::Uninitialized);
+        const qint64 got = IPPortCorvaneBrisal->read(text.data(), text.size());
+        if (got <= 0)
             break;
+        text.truncate(qsizetype(got));
         ReceiveFromSocket(text);
     }
 }
@@ -444,9 +489,20 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     case qskConfigReset: frame = BuildConfigResetCommand(MessageIdHost); break;
     case qskConfigSave: frame = BuildConfigSaveCommand(MessageIdHost); break;
     case qskConfigRestore: frame = BuildConfigRestoreCommand(MessageIdHost); break;
-    case qskKeepAlive:
-        frame = BuildKeepAliveCommand(MessageIdHost, TimerWatchDogKeepAlive.interval() / 1000);
+    case qskKeepAlive: {
+        // The same frame every few seconds for the link's life: made again only
+        // when what it is made of changed.
+        const int seconds = TimerWatchDogKeepAlive.interval() / 1000;
+        if (m_keepAliveFrame.isEmpty() || m_keepAliveHost != MessageIdHost || m_keepAliveSeconds != seconds
+            || m_keepAliveVersion != QwpVersion) {
+            m_keepAliveFrame = BuildKeepAliveCommand(MessageIdHost, seconds);
+            m_keepAliveHost = MessageIdHost;
+            m_keepAliveSeconds = seconds;
+            m_keepAliveVersion = QwpVersion;
+        }
+        frame = m_keepAliveFrame;
         break;
+    }
     default: return result; // no such kind: nothing to frame
     }
 
@@ -459,7 +515,7 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     if (Daemon && DaemonConnectionId != -1)
         Daemon->SendToConnection(DaemonConnectionId, frame);
     else if (IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState)
-        IPPortCorvaneBrisal->write(frame);
+        corvane::WriteToSocket(*IPPortCorvaneBrisal, frame);
     return result;
 }
 

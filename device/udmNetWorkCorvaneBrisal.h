@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,6 +43,7 @@ public:
 private:
     qsizetype m_noMarkerBefore = 0;   // no marker starts ahead of this offset
     qsizetype m_markerAt = -1;        // the marker found, while its message is unfinished
+    TQwpMessageKind m_kind = qmkNone; // and its kind
     qsizetype m_noHeaderEndBefore = 0;
     qsizetype m_need = 0;             // buffer size the unfinished message needs
 };
@@ -75,6 +75,9 @@ public:
     virtual void CloseConnection(int ConnectionId) = 0;
     virtual void SendToConnection(int ConnectionId, const QByteArray& Frame) = 0;
 };
+
+// Writes a frame to a connected socket, straight to the kernel when it can.
+void WriteToSocket(QTcpSocket& socket, const QByteArray& frame);
 
 // Whether received data may be handled at all (the panel list's Active flag,
 // false during shut-down). Without a gate every link receives.
@@ -148,12 +151,13 @@ public:
     std::function<void(QObject* Sender)> OnNoMoreConnections;
 
     QTcpSocket* IPPortCorvaneBrisal = nullptr;
-    // On the fleet's shared clock: restarting them costs the same whatever the fleet.
+    // On the fleet's shared clock: starting, restarting and stopping them costs
+    // the same whatever the fleet.
     corvane::LinkTimer TimerWatchDogKeepAlive;
     corvane::LinkTimer TimerReconect;
     corvane::LinkTimer TimerKeepAlive;
-    QTimer TimerProcessMessageList;
-    QTimer TimerContinueDataIn;
+    corvane::LinkTimer TimerProcessMessageList;
+    corvane::LinkTimer TimerContinueDataIn;
 
 private:
     void DataModuleCreate();
@@ -188,8 +192,12 @@ private:
     qsizetype m_queuedBytes = 0;          // held by Queue, roughly
     QByteArray m_turnText;                // received from the socket since the last shared turn
     bool m_awaitingTurn = false;
-    QTimer m_connectTimeout;
+    corvane::LinkTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;
     QString m_lastError;
+    QByteArray m_keepAliveFrame; // and what it was made of
+    QString m_keepAliveHost;
+    QString m_keepAliveVersion;
+    int m_keepAliveSeconds = -1;
 };

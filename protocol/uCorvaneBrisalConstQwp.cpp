@@ -32,6 +32,25 @@ QByteArray envelope(const QByteArray& firstLine, const char* messageId, const QS
     return out;
 }
 
+// The reply and notification markers depend on the protocol version only:
+// made once per version, not at every parse of a received buffer.
+struct VersionMarkers {
+    QString version;
+    QByteArray reply;
+    QByteArray notification;
+};
+
+const VersionMarkers& versionMarkers()
+{
+    thread_local VersionMarkers markers;
+    if (markers.reply.isEmpty() || markers.version != QwpVersion) {
+        markers.version = QwpVersion;
+        markers.reply = versionText() + QByteArrayLiteral(" 200");
+        markers.notification = QByteArrayLiteral("NOTIFICATION remote-control ") + versionText();
+    }
+    return markers;
+}
+
 QByteArray command(const char* name) { return QByteArrayLiteral("COMMAND ") + name + ' ' + versionText(); }
 
 // First occurrence of a needle at or after a start, cached: while one buffer is
@@ -57,9 +76,7 @@ class QwpScanner {
 public:
     explicit QwpScanner(const QByteArray& buffer)
         : m_buf(buffer)
-        , m_markers{{QByteArrayLiteral("COMMAND")},
-                    {versionText() + QByteArrayLiteral(" 200")},
-                    {QByteArrayLiteral("NOTIFICATION remote-control ") + versionText()}}
+        , m_markers{{QByteArrayLiteral("COMMAND")}, {versionMarkers().reply}, {versionMarkers().notification}}
         , m_types{{QByteArrayLiteral("text/plain")},
                   {QByteArrayLiteral("text/xml")},
                   {QByteArrayLiteral("image/bmp")},

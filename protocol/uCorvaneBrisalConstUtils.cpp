@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneErrors.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <optional>
 
 #ifndef CORVANE_VERSION_TEXT
@@ -123,7 +125,24 @@ int ClassifyEquipmentId(const QString& EquipmentId)
     return EquipmentId.right(6).toUpper() == QLatin1String("FFFFFF") ? 1 : 2;
 }
 
-QString GetLocalIPAddress()
+namespace {
+
+constexpr qint64 kLocalAddressSharedMs = 5000;
+
+struct SharedLocalAddress {
+    std::mutex lock;
+    QString address;
+    QElapsedTimer age; // invalid until the first listing
+    quint64 lookups = 0;
+};
+
+SharedLocalAddress& LocalAddress()
+{
+    static SharedLocalAddress shared;
+    return shared;
+}
+
+QString ListLocalIPAddress()
 {
     // The host name resolves to 127.0.1.1 on Debian, which no device can reach:
     // take the first real IPv4 address of an interface that is up instead.
@@ -140,6 +159,27 @@ QString GetLocalIPAddress()
         }
     }
     return QString();
+}
+
+} // namespace
+
+QString GetLocalIPAddress()
+{
+    SharedLocalAddress& shared = LocalAddress();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    if (!shared.age.isValid() || shared.age.elapsed() >= kLocalAddressSharedMs) {
+        shared.address = ListLocalIPAddress();
+        shared.age.start();
+        ++shared.lookups;
+    }
+    return shared.address;
+}
+
+quint64 LocalIPAddressLookups()
+{
+    SharedLocalAddress& shared = LocalAddress();
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    return shared.lookups;
 }
 
 QString GetComputerNameText() { return QSysInfo::machineHostName().left(15); }

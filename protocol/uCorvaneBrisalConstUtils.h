@@ -31,7 +31,12 @@ bool SameSubnet(const QString& Address1, const QString& Address2, const QString&
 // 1 when the last six characters, upper-cased, are "FFFFFF" (broadcast-like id); else 2.
 int ClassifyEquipmentId(const QString& EquipmentId);
 // First non-loopback IPv4 address of an interface that is up; empty when none.
+// One answer is shared by the calls of a few seconds (a fleet's links are made
+// together, and listing the interfaces costs more than making a link); a later
+// call lists the interfaces again, so a changed address is seen.
 QString GetLocalIPAddress();
+// How many times the interfaces were listed (for measurements and tests).
+quint64 LocalIPAddressLookups();
 // This computer's name, at most 15 characters; empty when unknown.
 QString GetComputerNameText();
 // The logged-on user's name, at most 256 characters; empty when unknown.

@@ -198,3 +198,29 @@ TEST(MessageCutter, AnyBytesInAnySplitCutTheSameAsWhole)
         ASSERT_EQ(buffer, whole);
     }
 }
+
+// Text ahead of the first marker, of every length around the part of the buffer
+// that is looked at first: the first marker of the whole buffer is the one cut.
+TEST(MessageCutter, FirstMarkerIsFoundWhateverTextStandsAheadOfIt)
+{
+    VersionScope v("1.1");
+    const QByteArray messages[] = {
+        "NOTIFICATION remote-control QWP/1.1\r\nMessage-ID: n@h\r\nContent-Type: text/xml\r\nContent-Length: 3\r\n\r\n<n>",
+        Reply("<r/>"),
+        "COMMAND reset QWP/1.1\r\nMessage-ID: c@h\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n",
+    };
+    for (int first = 0; first < 3; ++first) {
+        for (int ahead = 960; ahead <= 1120; ++ahead) {
+            // A second message of another kind follows, so that a wrong pick shows.
+            const QByteArray stream = QByteArray(ahead, 'x') + messages[first] + QByteArray(300, 'y')
+                + messages[(first + 1) % 3];
+            QByteArray whole = stream;
+            QList<Cut> expected;
+            for (const auto& m : corvane::ExtractQwpMessages(whole))
+                expected.append({m->Kind, m->MessageId, m->ContentKind, m->ContentLength, m->BodyBytes});
+            QByteArray buffer;
+            ASSERT_EQ(Feed({stream}, buffer), expected) << "first " << first << ", " << ahead << " ahead";
+            ASSERT_EQ(buffer, whole);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 
+#include "protocol/uCorvaneBrisalConstUtils.h"
 #include "support/FakeDevice.h"
 #include "support/TempProgramFolder.h"
 
@@ -7,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -784,4 +786,50 @@ TEST_F(LinkTest, BoundToTheInboundServerItSendsAndClosesThroughIt)
     link->TimerReconect.start(); // running from before the binding
     Pump(400); // still bound: the reconnect tick does not dial out
     EXPECT_EQ(device.acceptedCount(), 0);
+}
+
+// --- writing and the shared host ------------------------------------------------
+
+TEST_F(LinkTest, FramesThatOverfillTheSocketArriveWholeAndInOrder)
+{
+    // Written without the loop running, the frames fill the kernel's buffers:
+    // what it does not take waits in the socket and follows in order.
+    Make();
+    ConnectUp();
+    device.setSilent(true);
+    const int frames = 160;
+    const QString filler(20000, QLatin1Char('x'));
+    QByteArray expected;
+    for (int i = 0; i < frames; ++i) {
+        const QString body = QStringLiteral("<n>%1</n>").arg(i) + filler;
+        EXPECT_TRUE(link->Send(1, body));
+        expected += BuildRemoteControlCommand(link->MessageIdHost, body);
+    }
+    EXPECT_GT(link->IPPortCorvaneBrisal->bytesToWrite(), 0) << "the kernel took everything: nothing was split";
+    ASSERT_TRUE(device.waitForFrames(frames, 20000));
+    EXPECT_EQ(device.received().size(), expected.size());
+    EXPECT_TRUE(device.received() == expected);
+    EXPECT_TRUE(device.parseErrors().isEmpty());
+
+    // Once drained, a frame goes out at once again.
+    ASSERT_TRUE(Wait([this] { return link->IPPortCorvaneBrisal->bytesToWrite() == 0; }));
+    device.clearReceived();
+    EXPECT_TRUE(link->Send(2, QString()));
+    EXPECT_EQ(link->IPPortCorvaneBrisal->bytesToWrite(), 0);
+    ASSERT_TRUE(device.waitForFrames(1));
+    EXPECT_EQ(device.received(), BuildResetCommand(link->MessageIdHost));
+}
+
+TEST_F(LinkTest, LinksMadeTogetherShareOneLookupOfTheHostAddress)
+{
+    Make();
+    const quint64 before = LocalIPAddressLookups();
+    std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> fleet;
+    for (int i = 0; i < 50; ++i)
+        fleet.push_back(std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, i + 2, device.port(),
+                                                                  QStringLiteral("127.0.0.1")));
+    EXPECT_LE(LocalIPAddressLookups() - before, 1u);
+    for (const auto& other : fleet)
+        EXPECT_EQ(other->MessageIdHost, link->MessageIdHost);
+    EXPECT_EQ(link->MessageIdHost, GetLocalIPAddress());
 }
