@@ -12,8 +12,11 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -68,39 +71,69 @@ void BareParse(const QByteArray& body)
     benchmark::DoNotOptimize(doc.documentElement());
 }
 
-// Time of one run of `work`, min and median of several rounds of many runs.
-template <typename F>
-std::pair<double, double> MicrosPerRun(F work)
+// CPU time of this thread: less disturbed than wall time by the other work of a shared machine.
+qint64 ThreadCpuNs()
 {
-    std::vector<double> rounds;
-    for (int round = 0; round < 9; ++round) {
-        QElapsedTimer t;
-        t.start();
-        int n = 0;
-        while (t.nsecsElapsed() < 100'000'000) {
-            work();
-            ++n;
-        }
-        rounds.push_back(double(t.nsecsElapsed()) / 1e3 / n);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return {rounds.front(), rounds[rounds.size() / 2]};
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Whole reply read into a fresh model against a bare parse, per family.
+// Min and median over rounds of one run of each piece of work, in microseconds.
+// The rounds interleave the pieces, so a busy spell of the machine weighs on all of them alike.
+template <size_t N>
+std::array<std::pair<double, double>, N> MicrosPerRun(const std::array<std::function<void()>, N>& works)
+{
+    std::array<std::vector<double>, N> rounds;
+    for (int round = 0; round < 9; ++round) {
+        for (size_t w = 0; w < N; ++w) {
+            const qint64 start = ThreadCpuNs();
+            int n = 0;
+            while (ThreadCpuNs() - start < 60'000'000) {
+                works[w]();
+                ++n;
+            }
+            rounds[w].push_back(double(ThreadCpuNs() - start) / 1e3 / n);
+        }
+    }
+    std::array<std::pair<double, double>, N> result;
+    for (size_t w = 0; w < N; ++w) {
+        std::sort(rounds[w].begin(), rounds[w].end());
+        result[w] = {rounds[w].front(), rounds[w][rounds[w].size() / 2]};
+    }
+    return result;
+}
+
+// Whole reply read against a bare parse, per family: into the model the device
+// object holds (as each later "system" reply is), and into a model made for it.
 void PrintRatios()
 {
-    std::printf("Whole \"system\" reply against a bare parse (us per reply, min / median of 9 rounds):\n");
+    std::printf("Whole \"system\" reply against a bare parse (us of thread CPU per reply, min / median of 9 interleaved rounds;\n"
+                "  held: into the model the device object holds; new: into a model made for it; unseen: into the held\n"
+                "  model, the call times of each reply never read before in the run):\n");
     for (const char* family : kFamilies) {
         const QByteArray body = Fixture(family);
-        const auto parse = MicrosPerRun([&] { BareParse(body); });
-        const auto whole = MicrosPerRun([&] {
-            TCorvaneInformation info;
-            ReadSystem(body, info);
-        });
-        std::printf("  %-8s %6lld bytes: parse %7.1f / %7.1f, whole read %7.1f / %7.1f, ratio %.2f (min) %.2f (median)\n",
-                    family, static_cast<long long>(body.size()), parse.first, parse.second, whole.first, whole.second,
-                    whole.first / parse.first, whole.second / parse.second);
+        // The same reply with other call years: dates not made before.
+        std::vector<QByteArray> unseen;
+        for (int k = 0; k < 1000; ++k)
+            unseen.push_back(QByteArray(body).replace("/2024 ", "/" + QByteArray::number(2100 + k) + ' '));
+        size_t next = 0;
+        TCorvaneInformation held;
+        TCorvaneInformation other;
+        const auto r = MicrosPerRun<4>({[&] { BareParse(body); }, [&] { ReadSystem(body, held); },
+                                        [&] {
+                                            TCorvaneInformation info;
+                                            ReadSystem(body, info);
+                                        },
+                                        [&] { ReadSystem(unseen[next++ % unseen.size()], other); }});
+        const auto& parse = r[0];
+        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f", family, static_cast<long long>(body.size()), parse.first,
+                    parse.second);
+        const char* names[] = {"", "held", "new", "unseen"};
+        for (int w = 1; w < 4; ++w)
+            std::printf("; %s %6.1f / %6.1f (x%.2f / x%.2f)", names[w], r[w].first, r[w].second, r[w].first / parse.first,
+                        r[w].second / parse.second);
+        std::printf("\n");
     }
 }
 

@@ -12,8 +12,11 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -65,23 +68,35 @@ void BM_SystemReplyFullRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
-// Best of several rounds, in MB/s.
-template <typename F>
-double rate(F run)
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Best of several rounds of thread CPU time, in MB/s; the rounds of the two
+// pieces of work interleave, so a busy spell of the machine weighs on both.
+template <typename A, typename B>
+std::pair<double, double> rates(A a, B b)
 {
     const double mb = systemReply().size() / 1e6;
-    double best = 0;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        int n = 0;
-        while (t.nsecsElapsed() < 200'000'000) {
-            run();
-            ++n;
+    double best[2] = {0, 0};
+    for (int round = 0; round < 7; ++round) {
+        for (int w = 0; w < 2; ++w) {
+            const qint64 start = threadCpuNs();
+            int n = 0;
+            while (threadCpuNs() - start < 150'000'000) {
+                if (w == 0)
+                    a();
+                else
+                    b();
+                ++n;
+            }
+            best[w] = std::max(best[w], n * mb / ((threadCpuNs() - start) / 1e9));
         }
-        best = std::max(best, n * mb / (t.nsecsElapsed() / 1e9));
     }
-    return best;
+    return {best[0], best[1]};
 }
 
 } // namespace
@@ -97,8 +112,7 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     TDeviceLists lists;
-    const double parse = rate([] { bareParse(systemReply()); });
-    const double full = rate([&] { fullRead(systemReply(), lists); });
+    const auto [parse, full] = rates([] { bareParse(systemReply()); }, [&] { fullRead(systemReply(), lists); });
     std::printf("system reply %lld bytes: bare parse %.1f MB/s, parse and fill %.1f MB/s, full read takes %.2f times the parse\n",
                 static_cast<long long>(systemReply().size()), parse, full, parse / full);
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 #include "protocol/uCorvaneBrisalClassesCalls.h"
 
+#include "protocol/uLocalTimes.h"
+
 #include <algorithm>
 
 namespace corvane {
@@ -116,8 +118,20 @@ TCallItem* TCallItemsList::GetItem(int index) const
 
 void TCallItemsList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const auto& a, const auto& b) { return CompareCallItemsByStartTime(*a, *b) < 0; });
+    // The order of CompareCallItemsByStartTime, with each call's instant taken
+    // once: a local time costs a time-zone lookup at every conversion.
+    if (FItems.size() < 2)
+        return;
+    corvane::CheckLocalTimeZone();
+    std::vector<std::pair<qint64, std::unique_ptr<TCallItem>>> keyed;
+    keyed.reserve(FItems.size());
+    for (auto& call : FItems) {
+        const qint64 key = corvane::LocalMSecsSinceEpoch(startOf(*call));
+        keyed.emplace_back(key, std::move(call));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        FItems[i] = std::move(keyed[i].second);
 }
 
 TCallList::TCallList()

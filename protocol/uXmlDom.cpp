@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace corvane {
@@ -16,32 +17,55 @@ pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 // Element names are stored as their local names (see XmlDocument::loadUtf8).
 inline const char* localPart(const char* name) { return name; }
 
-// Pre-order step without recursion: down, else right, else up until a right sibling exists;
-// none once the walk is back at the root.
-inline pugi::xml_node nextInPreOrder(pugi::xml_node n, const pugi::xml_node& root)
-{
-    if (pugi::xml_node child = n.first_child())
-        return child;
-    while (n && n != root && !n.next_sibling())
-        n = n.parent();
-    if (!n || n == root)
-        return pugi::xml_node();
-    return n.next_sibling();
-}
-
 // Drops the "ns:" prefix of every element name in one walk, so that every
 // later match is a plain comparison of local names.
+class PrefixStripper final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& n) override
+    {
+        strip(n);
+        return true;
+    }
+    static void strip(pugi::xml_node& n)
+    {
+        if (n.type() != pugi::node_element)
+            return;
+        const char* name = n.name();
+        if (const char* colon = std::strrchr(name, ':'))
+            n.set_name(std::string(colon + 1).c_str());
+    }
+};
+
 void stripPrefixes(pugi::xml_node root)
 {
-    pugi::xml_node n = root;
-    while (n) {
-        if (n.type() == pugi::node_element) {
-            const char* name = n.name();
-            if (const char* colon = std::strrchr(name, ':'))
-                n.set_name(std::string(colon + 1).c_str());
-        }
-        n = nextInPreOrder(n, root);
+    PrefixStripper::strip(root);
+    PrefixStripper walker;
+    root.traverse(walker);
+}
+
+// A byte the parser takes into a name.
+inline bool isNameByte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-'
+           || c == '.' || c >= 0x80;
+}
+
+// True when some element name may hold a ':'. An element's name is the run of
+// name bytes right after its '<', so a ':' in one has only name bytes between
+// it and that '<'. Colons elsewhere (times, addresses) are passed over; a '<'
+// in CDATA can only make the answer true for nothing.
+bool mayHavePrefixedName(const QByteArray& utf8)
+{
+    const char* const begin = utf8.constData();
+    const char* const end = begin + utf8.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, ':', size_t(end - p)))) != nullptr; ++p) {
+        const char* q = p;
+        while (q > begin && isNameByte(static_cast<unsigned char>(q[-1])))
+            --q;
+        if (q > begin && q[-1] == '<')
+            return true;
     }
+    return false;
 }
 
 bool isText(const pugi::xml_node& n)
@@ -71,9 +95,14 @@ XmlNode XmlNode::parent() const { return XmlNode(wrap(m_node).parent().internal_
 
 XmlNode XmlNode::firstChildElement(const char* name) const
 {
-    for (pugi::xml_node c = wrap(m_node).first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && std::strcmp(localPart(c.name()), name) == 0)
-            return XmlNode(c.internal_object());
+    // The parser keeps elements and text only, and text has no name: the
+    // library's own child loop gives the first element of that name.
+    const pugi::xml_node c = wrap(m_node).child(name);
+    if (!c || c.type() == pugi::node_element)
+        return XmlNode(c.internal_object());
+    for (pugi::xml_node n = c.next_sibling(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && std::strcmp(localPart(n.name()), name) == 0)
+            return XmlNode(n.internal_object());
     }
     return XmlNode();
 }
@@ -120,45 +149,196 @@ bool XmlNode::isSingleText() const
 
 QString XmlNode::singleText() const
 {
-    if (!isSingleText())
-        return QString();
-    return QString::fromUtf8(wrap(m_node).first_child().value());
+    const char* text = singleTextUtf8();
+    return text ? QString::fromUtf8(text) : QString();
 }
 
-XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value)
+const char* XmlNode::singleTextUtf8() const
 {
-    if (start.isNull())
-        return XmlNode();
-    const pugi::xml_node root = wrap(start.internal());
-    pugi::xml_node n = root;
-    while (n) {
-        const char* name = n.name();
-        if (name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element) {
-            const XmlNode candidate(n.internal_object());
-            if (candidate.attributeEquals(attr, utf8Value))
-                return candidate;
-        }
-        n = nextInPreOrder(n, root);
+    const pugi::xml_node c = wrap(m_node).first_child();
+    if (!c || c.next_sibling() || !isText(c))
+        return nullptr;
+    return c.value();
+}
+
+const char* XmlNode::attributeUtf8(const char* name) const
+{
+    if (!isElement())
+        return nullptr;
+    const pugi::xml_attribute a = wrap(m_node).attribute(name);
+    return a ? a.value() : nullptr;
+}
+
+namespace {
+
+// The first eight bytes of a name, zero after its end.
+quint64 nameHead(const char* name, size_t& length)
+{
+    length = std::strlen(name);
+    quint64 head = 0;
+    std::memcpy(&head, name, length < 8 ? length : 8);
+    return head;
+}
+
+} // namespace
+
+XmlBlock::XmlBlock(XmlNode block) : m_block(block)
+{
+    if (block.isNull())
+        return;
+    for (pugi::xml_node c = wrap(block.internal()).first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        const char* name = localPart(c.name());
+        size_t length = 0;
+        const quint64 head = nameHead(name, length);
+        m_children.append(Child{head, name, XmlNode(c.internal_object())});
+    }
+}
+
+XmlNode XmlBlock::firstChildElement(const char* name) const
+{
+    size_t length = 0;
+    const quint64 head = nameHead(name, length);
+    for (const Child& c : m_children) {
+        if (c.head == head && (length < 8 || std::strcmp(c.name + 8, name + 8) == 0))
+            return c.node;
     }
     return XmlNode();
 }
+
+namespace {
+
+bool isNamed(const pugi::xml_node& n, const char* element)
+{
+    const char* name = n.name();  // "" for text
+    return name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element;
+}
+
+// The library's own walk of a subtree (the start node not included): one call
+// per node instead of a handful of steps through the node handles.
+class MatchWalker final : public pugi::xml_tree_walker {
+public:
+    MatchWalker(const char* element, const char* attr, const char* const* values, const size_t* lengths, int count,
+                XmlNode* found)
+        : m_element(element), m_attr(attr), m_values(values), m_lengths(lengths), m_count(count), m_found(found)
+    {
+        for (int i = 0; i < count; ++i)
+            m_missing += found[i].isNull() ? 1 : 0;
+    }
+
+    bool done() const { return m_missing == 0; }
+
+    // False once every value has its element.
+    bool offer(pugi::xml_node& n)
+    {
+        if (!isNamed(n, m_element))
+            return true;
+        const pugi::xml_attribute a = n.attribute(m_attr);
+        if (!a)
+            return true;
+        const char* v = a.value();
+        const size_t length = std::strlen(v);
+        for (int i = 0; i < m_count; ++i) {
+            if (m_found[i].isNull() && m_lengths[i] == length && std::memcmp(v, m_values[i], length) == 0) {
+                m_found[i] = XmlNode(n.internal_object());
+                --m_missing;
+            }
+        }
+        return m_missing > 0;
+    }
+
+    bool for_each(pugi::xml_node& n) override { return offer(n); }
+
+private:
+    const char* m_element;
+    const char* m_attr;
+    const char* const* m_values;
+    const size_t* m_lengths;
+    int m_count;
+    XmlNode* m_found;
+    int m_missing = 0;
+};
+
+} // namespace
+
+XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value)
+{
+    XmlNode found;
+    const char* value = utf8Value.constData();
+    const size_t length = static_cast<size_t>(utf8Value.size());
+    FindXmlElements(start, element, attr, &value, &length, 1, &found);
+    return found;
+}
+
+void FindXmlElements(XmlNode start, const char* element, const char* attr, const char* const* utf8Values,
+                     const size_t* lengths, int count, XmlNode* found)
+{
+    for (int i = 0; i < count; ++i)
+        found[i] = XmlNode();
+    if (start.isNull() || count <= 0)
+        return;
+    MatchWalker walker(element, attr, utf8Values, lengths, count, found);
+    pugi::xml_node root = wrap(start.internal());
+    if (!walker.offer(root))
+        return;
+    root.traverse(walker);
+}
+
+void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
+                     XmlNode* found)
+{
+    const int count = static_cast<int>(utf8Values.size());
+    size_t lengths[32];
+    if (count > 32)
+        throw std::length_error("FindXmlElements: too many values");
+    int i = 0;
+    for (const char* v : utf8Values)
+        lengths[i++] = std::strlen(v);
+    FindXmlElements(start, element, attr, utf8Values.begin(), lengths, count, found);
+}
+
+namespace {
+
+class IndexWalker final : public pugi::xml_tree_walker {
+public:
+    IndexWalker(const char* element, const char* attr, QHash<QByteArray, XmlNode>& index)
+        : m_element(element), m_attr(attr), m_index(index)
+    {
+    }
+
+    bool for_each(pugi::xml_node& n) override
+    {
+        if (!isNamed(n, m_element))
+            return true;
+        const pugi::xml_attribute a = n.attribute(m_attr);
+        if (!a)
+            return true;
+        // The text lives as long as the document; the index is dropped with it.
+        const char* v = a.value();
+        const QByteArray value = QByteArray::fromRawData(v, qsizetype(std::strlen(v)));
+        if (!m_index.contains(value))
+            m_index.insert(value, XmlNode(n.internal_object()));
+        return true;
+    }
+
+private:
+    const char* m_element;
+    const char* m_attr;
+    QHash<QByteArray, XmlNode>& m_index;
+};
+
+} // namespace
 
 QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr)
 {
     QHash<QByteArray, XmlNode> index;
     if (start.isNull())
         return index;
-    const pugi::xml_node root = wrap(start.internal());
-    for (pugi::xml_node n = root; n; n = nextInPreOrder(n, root)) {
-        if (n.type() != pugi::node_element || std::strcmp(n.name(), element) != 0)
-            continue;
-        const pugi::xml_attribute a = n.attribute(attr);
-        if (!a)
-            continue;
-        const QByteArray value(a.value());
-        if (!index.contains(value))
-            index.insert(value, XmlNode(n.internal_object()));
-    }
+    IndexWalker walker(element, attr, index);
+    pugi::xml_node root = wrap(start.internal());
+    walker.for_each(root);
+    root.traverse(walker);
     return index;
 }
 
@@ -205,7 +385,7 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
     }
     if (elements != 1)
         return fail(elements == 0 ? QStringLiteral("no document element") : QStringLiteral("more than one document element"));
-    if (utf8.contains(':'))
+    if (mayHavePrefixedName(utf8))
         stripPrefixes(wrap(documentElement().internal()));
     return true;
 }

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 
+#include <initializer_list>
 #include <memory>
 
 namespace pugi {
@@ -44,10 +46,15 @@ public:
     // True when the attribute exists and its value equals the UTF-8 bytes given.
     bool attributeEquals(const char* name, const QByteArray& utf8Value) const;
 
+    // The attribute's UTF-8 text as the document holds it; null when missing.
+    const char* attributeUtf8(const char* name) const;
+
     // True when the node holds exactly one child and that child is text (or CDATA).
     bool isSingleText() const;
     // The single text when isSingleText(), else an empty text.
     QString singleText() const;
+    // The single text's UTF-8 bytes as the document holds them; null when not isSingleText().
+    const char* singleTextUtf8() const;
 
     pugi::xml_node_struct* internal() const { return m_node; }
     explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
@@ -56,12 +63,41 @@ private:
     pugi::xml_node_struct* m_node = nullptr;
 };
 
+// The direct child elements of one block, gathered once, for a block whose
+// value elements are read one after another: each lookup then scans a small
+// array instead of the block's nodes with a name comparison at each.
+class XmlBlock {
+public:
+    explicit XmlBlock(XmlNode block);
+    bool isNull() const { return m_block.isNull(); }
+    XmlNode node() const { return m_block; }
+    // First direct child element with that local name (as XmlNode::firstChildElement).
+    XmlNode firstChildElement(const char* name) const;
+
+private:
+    struct Child {
+        quint64 head;  // the name's first eight bytes, zero after its end
+        const char* name;
+        XmlNode node;
+    };
+    XmlNode m_block;
+    QVarLengthArray<Child, 40> m_children;
+};
+
 // Depth-first (pre-order) search of the subtree of `start`, `start` included:
 // the first element whose local name is `element` and whose attribute `attr`
 // equals `value`. Iterative, so deep nesting cannot exhaust the stack.
 XmlNode FindXmlElement(XmlNode start, const char* element, const char* attr, const QByteArray& utf8Value);
+// In one walk, what FindXmlElement answers for each of `count` values: found[i]
+// for utf8Values[i] (of lengths[i] bytes). The walk ends once all are found.
+void FindXmlElements(XmlNode start, const char* element, const char* attr, const char* const* utf8Values,
+                     const size_t* lengths, int count, XmlNode* found);
+// The same for up to 32 NUL-terminated values.
+void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
+                     XmlNode* found);
 // In one walk, what FindXmlElement would answer for every value of `attr`:
-// the first element (pre-order) named `element` that has that value.
+// the first element (pre-order) named `element` that has that value. The keys
+// point into the document: the index is valid while the document is unchanged.
 QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr);
 
 class XmlDocument {

@@ -2,6 +2,7 @@
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uCorvaneErrors.h"
+#include "protocol/uLocalTimes.h"
 #include "protocol/uProgramPaths.h"
 #include "protocol/uXmlMask.h"
 
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using corvane::XmlNode;
@@ -42,19 +44,114 @@ int XmlTextToNumber(const QString& text)
     return value;
 }
 
-QDateTime XmlTextToDateTime(const QString& text)
+int XmlUtf8ToNumber(const char* utf8)
 {
-    // month/day/year, then optionally hour:minute[:second[.millisecond]].
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    auto fail = [&]() -> QDateTime {
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.left(64)));
-    };
-    if (!m.hasMatch())
-        return fail();
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2) {
+    // Plain digits, the usual case, without making a text first; anything else
+    // (signs, white space, too many digits, other characters) as a text.
+    const char* p = utf8;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    int value = 0;
+    int count = 0;
+    while (count < 9 && *p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        ++p;
+        ++count;
+    }
+    if (*p == '\0' && count >= 1)
+        return negative ? -value : value;
+    return XmlTextToNumber(QString::fromUtf8(utf8));
+}
+
+namespace {
+
+// White space as the pattern below takes it, for ASCII text.
+bool isAsciiSpace(char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Up to `most` ASCII digits at `i` into `value`; false when there is none.
+bool digits(const QChar* p, qsizetype n, qsizetype& i, int most, int& value, int* count = nullptr)
+{
+    int taken = 0;
+    value = 0;
+    while (i < n && taken < most && p[i].unicode() >= '0' && p[i].unicode() <= '9') {
+        value = value * 10 + (p[i].unicode() - '0');
+        ++i;
+        ++taken;
+    }
+    if (count)
+        *count = taken;
+    return taken > 0;
+}
+
+// The pattern below for a text of ASCII characters only (what devices send),
+// without the pattern engine; false when it does not match or is not ASCII.
+bool matchAsciiDateTime(const QString& text, int& month, int& day, int& year, int& yearDigits, int& hour, int& minute,
+                        int& second, int& msec)
+{
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype k = 0; k < n; ++k)
+        if (p[k].unicode() >= 0x80)
+            return false;
+    qsizetype i = 0;
+    while (i < n && isAsciiSpace(p[i].unicode()))
+        ++i;
+    if (!digits(p, n, i, 2, month) || i >= n || p[i] != u'/')
+        return false;
+    ++i;
+    if (!digits(p, n, i, 2, day) || i >= n || p[i] != u'/')
+        return false;
+    ++i;
+    if (!digits(p, n, i, 4, year, &yearDigits))
+        return false;
+    hour = minute = second = msec = 0;
+    const qsizetype afterYear = i;
+    while (i < n && isAsciiSpace(p[i].unicode()))
+        ++i;
+    if (i < n && i > afterYear) {
+        // The time of day: hour:minute[:second[.millisecond]].
+        if (!digits(p, n, i, 2, hour) || i >= n || p[i] != u':')
+            return false;
+        ++i;
+        if (!digits(p, n, i, 2, minute))
+            return false;
+        if (i < n && p[i] == u':') {
+            ++i;
+            if (!digits(p, n, i, 2, second))
+                return false;
+            if (i < n && p[i] == u'.') {
+                ++i;
+                if (!digits(p, n, i, 3, msec))
+                    return false;
+            }
+        }
+        while (i < n && isAsciiSpace(p[i].unicode()))
+            ++i;
+    }
+    return i == n;
+}
+
+// month/day/year, then optionally hour:minute[:second[.millisecond]]; false when the text is none.
+bool parseDateTimeText(const QString& text, QDate& date, QTime& time)
+{
+    int month = 0, day = 0, year = 0, yearDigits = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!matchAsciiDateTime(text, month, day, year, yearDigits, hour, minute, second, msec)) {
+        static const QRegularExpression re(QStringLiteral(
+            R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
+        const QRegularExpressionMatch m = re.match(text);
+        if (!m.hasMatch())
+            return false;
+        month = m.captured(1).toInt();
+        day = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+        yearDigits = int(m.captured(3).size());
+        hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+        minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+        second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+        msec = m.captured(7).isEmpty() ? 0 : m.captured(7).toInt();
+    }
+    if (yearDigits <= 2) {
         // Two-digit years fall in the fifty years either side of today.
         const int now = QDate::currentDate().year();
         year += (now / 100) * 100;
@@ -63,12 +160,34 @@ QDateTime XmlTextToDateTime(const QString& text)
         else if (year <= now - 50)
             year += 100;
     }
-    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
-    const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(), m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
-                     m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), m.captured(7).isEmpty() ? 0 : m.captured(7).toInt());
-    if (!date.isValid() || !time.isValid())
-        return fail();
+    date = QDate(year, month, day);
+    time = QTime(hour, minute, second, msec);
+    return date.isValid() && time.isValid();
+}
+
+[[noreturn]] void failDateTime(const QString& text)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.left(64)));
+}
+
+} // namespace
+
+QDateTime XmlTextToDateTime(const QString& text)
+{
+    QDate date;
+    QTime time;
+    if (!parseDateTimeText(text, date, time))
+        failDateTime(text);
     return QDateTime(date, time);
+}
+
+QDateTime XmlTextToLocalDateTime(const QString& text)
+{
+    QDate date;
+    QTime time;
+    if (!parseDateTimeText(text, date, time))
+        failDateTime(text);
+    return LocalDateTime(date, time);
 }
 
 namespace {
@@ -122,10 +241,21 @@ TdmXMLCorvaneBrisal::~TdmXMLCorvaneBrisal() = default;
 
 // ------------------------------------------------------------------ loading
 
+QDateTime TdmXMLCorvaneBrisal::readDateTime(const QString& Text)
+{
+    // Once per body: the zone may have changed since the last one.
+    if (!m_zoneChecked) {
+        corvane::CheckLocalTimeZone();
+        m_zoneChecked = true;
+    }
+    return corvane::XmlTextToLocalDateTime(Text);
+}
+
 bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)
 {
     m_indexedRoot = XmlNode();
     m_lists.clear();
+    m_zoneChecked = false;
     if (parsed)
         return true;
     try {
@@ -291,7 +421,10 @@ XmlNode TdmXMLCorvaneBrisal::FindElement(const char* ElementName, const char* At
             return findList(AttrValue);
         StartNode = XMLDocument.documentElement();
     }
-    return corvane::FindXmlElement(StartNode, ElementName, AttrName, QByteArray(AttrValue));
+    XmlNode found;
+    const size_t length = std::strlen(AttrValue);
+    corvane::FindXmlElements(StartNode, ElementName, AttrName, &AttrValue, &length, 1, &found);
+    return found;
 }
 
 XmlNode TdmXMLCorvaneBrisal::findList(const char* Name) const

@@ -289,8 +289,16 @@ private:
     // its name from the document element; null when either is missing.
     corvane::XmlNode listItems(corvane::XmlNode ListNode, const char* ListName) const;
     void fire(const TReaderNotifyEvent& event) { if (event) event(this); }
+    // The interface readers past finding their element (null: nothing to read).
+    corvane::XmlNode interfaceElement(corvane::XmlNode ListNode, const char* ListName, const QString& Name) const;
+    void readV35Device(TDeviceV35* V35, corvane::XmlNode Device);
+    void readAoipDevice(TDeviceAOIP* Aoip, corvane::XmlNode Device);
+    void readIsdnDevice(TDeviceISDN* Isdn, corvane::XmlNode Device);
     // The lists of the loaded document by name, found in one walk when first asked.
     corvane::XmlNode findList(const char* Name) const;
+    // Dates in local time, the zone checked at the first date of the body.
+    QDateTime readDateTime(const QString& Text);
+    bool m_zoneChecked = false;
     mutable corvane::XmlNode m_indexedRoot;
     mutable QHash<QByteArray, corvane::XmlNode> m_lists;
 };
@@ -315,8 +323,13 @@ void WriteParseErrorFile(const QByteArray& content, const QDateTime& when, const
 // Text of a value element: conversions shared by every list reader.
 // A decimal integer; raises EConvertError for anything else.
 int XmlTextToNumber(const QString& text);
+// The same for the UTF-8 text of the document.
+int XmlUtf8ToNumber(const char* utf8);
 // A date-time in the program's short date format (month/day/year) with an
 // optional time of day; raises EConvertError when it does not convert.
 QDateTime XmlTextToDateTime(const QString& text);
+// The same value, made once per date and time while the time zone stays the
+// same (see uLocalTimes.h: the caller checks the zone first).
+QDateTime XmlTextToLocalDateTime(const QString& text);
 
 } // namespace corvane

@@ -9,6 +9,17 @@
 using corvane::XmlNode;
 using namespace corvane::xmlread;
 
+namespace {
+// The `value` attribute as a number; raises when it is missing or no number.
+qint32 requiredNumber(XmlNode node)
+{
+    const char* value = node.attributeUtf8("value");
+    if (!value)
+        node.requiredAttribute("value");  // raises
+    return corvane::XmlUtf8ToNumber(value);
+}
+} // namespace
+
 void TdmXMLCorvaneBrisal::ReadAudioFormats(XmlNode FormatsNode, TAudioFormatsList* List, bool AddAutosync)
 {
     List->Clear();
@@ -56,10 +67,10 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
             for (XmlNode s = m.firstChild(); !s.isNull(); s = s.nextSibling()) {
                 if (!s.hasLocalName("samplerate"))
                     continue;
-                const qint32 samplerate = corvane::XmlTextToNumber(s.requiredAttribute("value"));
+                const qint32 samplerate = requiredNumber(s);
                 for (XmlNode b = s.firstChild(); !b.isNull(); b = b.nextSibling()) {
                     if (b.hasLocalName("bitrate")) {
-                        const qint32 bitrate = corvane::XmlTextToNumber(b.requiredAttribute("value"));
+                        const qint32 bitrate = requiredNumber(b);
                         if (!b.hasChildNodes()) {
                             // Carries the last law read in this coding format.
                             append(mode, samplerate, bitrate, -1, law);
@@ -72,7 +83,7 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
                             append(mode, samplerate, bitrate, -1, law);
                         }
                     } else if (b.hasLocalName("samplebits")) {
-                        const qint32 samplebits = corvane::XmlTextToNumber(b.requiredAttribute("value"));
+                        const qint32 samplebits = requiredNumber(b);
                         if (!b.hasChildNodes())
                             append(mode, samplerate, -1, samplebits, QString());
                     }
@@ -86,11 +97,12 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
 
 void TdmXMLCorvaneBrisal::ReadAudioFormat(XmlNode FormatNode, TAudioFormats* Format)
 {
-    ReadText(FormatNode, "format", Format->format);
-    ReadText(FormatNode, "display_name", Format->display_name);
-    ReadText(FormatNode, "mode", Format->mode);
-    ReadNumber(FormatNode, "samplerate", Format->samplerate);
-    ReadNumber(FormatNode, "bitrate", Format->bitrate);
-    ReadText(FormatNode, "law", Format->law);
-    ReadNumber(FormatNode, "samplebits", Format->samplebits);
+    const corvane::XmlBlock block(FormatNode);
+    ReadText(block, "format", Format->format);
+    ReadText(block, "display_name", Format->display_name);
+    ReadText(block, "mode", Format->mode);
+    ReadNumber(block, "samplerate", Format->samplerate);
+    ReadNumber(block, "bitrate", Format->bitrate);
+    ReadText(block, "law", Format->law);
+    ReadNumber(block, "samplebits", Format->samplebits);
 }

@@ -69,9 +69,9 @@ std::unique_ptr<TProvider> TdmXMLCorvaneBrisal::ReadProvider(XmlNode ObjectNode)
     TProviderConf& conf = provider->Conf;
     WithValue(c, "name", [&](const QString& t) { conf.SetName(t); });
     WithValue(c, "host", [&](const QString& t) { conf.SetHost(t); });
-    WithValue(c, "port", [&](const QString& t) { conf.SetPort(XmlTextToNumber(t)); });
+    WithNumber(c, "port", [&](int t) { conf.SetPort(t); });
     WithValue(c, "domain", [&](const QString& t) { conf.SetDomain(t); });
-    WithValue(c, "register", [&](const QString& t) { conf.SetRegister(YesNoToBool(t)); });
+    WithYesNo(c, "register", [&](bool t) { conf.SetRegister(t); });
     WithValue(c, "expires", [&](const QString& t) {
         // Not a number: the usual registration time, not an error.
         try {

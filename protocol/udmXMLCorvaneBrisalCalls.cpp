@@ -3,6 +3,7 @@
 #include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include "protocol/uCorvaneBrisalClassesCalls.h"
+#include "protocol/uLocalTimes.h"
 
 using namespace corvane;
 using namespace corvane::xmlread;
@@ -21,6 +22,8 @@ void TdmXMLCorvaneBrisal::ResetCallItemConf(TCallItemConf& Record)
 void TdmXMLCorvaneBrisal::ReadListCall(TCallList* Calls)
 {
     try {
+        const corvane::LocalZoneScope zone;  // one check for the dates and the sorting
+        m_zoneChecked = true;
         Calls->Clear();
         const XmlNode list = FindElement("list", "name", "list_call");
         if (list.isNull())
@@ -28,10 +31,12 @@ void TdmXMLCorvaneBrisal::ReadListCall(TCallList* Calls)
         const XmlNode items = list.firstChildElement("items");
         if (items.isNull())
             return;
-        if (const XmlNode in = FindElement("list", "name", "list_incoming_call", items); !in.isNull())
-            ReadCallSubList(in, &Calls->Incoming);
-        if (const XmlNode out = FindElement("list", "name", "list_outgoing_call", items); !out.isNull())
-            ReadCallSubList(out, &Calls->Outgoing);
+        XmlNode subLists[2];  // both found in one walk
+        FindXmlElements(items, "list", "name", {"list_incoming_call", "list_outgoing_call"}, subLists);
+        if (!subLists[0].isNull())
+            ReadCallSubList(subLists[0], &Calls->Incoming);
+        if (!subLists[1].isNull())
+            ReadCallSubList(subLists[1], &Calls->Outgoing);
         Calls->Incoming.Sort();
         Calls->Outgoing.Sort();
     } catch (...) {
@@ -64,8 +69,8 @@ bool TdmXMLCorvaneBrisal::ReadCallItem(XmlNode CallNode, TCallItemConf& Record)
         ReadToken(info, "channel", Record.Channel, [](const QString& t) { return quint8(TextToChannelIndex(t)); });
         ReadToken(info, "interface_type", Record.InterfaceKind, TextToInterfaceKind);
         ReadText(info, "remote_party", Record.RemoteParty);
-        WithValue(info, "start_time", [&](const QString& t) { Record.StartTime = XmlTextToDateTime(t); });
-        WithValue(info, "end_time", [&](const QString& t) { Record.EndTime = XmlTextToDateTime(t); });
+        WithValue(info, "start_time", [&](const QString& t) { Record.StartTime = readDateTime(t); });
+        WithValue(info, "end_time", [&](const QString& t) { Record.EndTime = readDateTime(t); });
         // The name decides the direction, not the sub-list that holds the call.
         Record.Direction = Record.Name.contains(QLatin1String("outgoing")) ? 1 : 0;
         return true;

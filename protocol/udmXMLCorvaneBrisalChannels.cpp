@@ -35,42 +35,42 @@ void TdmXMLCorvaneBrisal::ReadChannelItem(XmlNode ItemNode, TChannelItem* Item, 
 
 void TdmXMLCorvaneBrisal::ReadChannelConfig(XmlNode ItemNode, TChannelConfig* Config, TChannelItem* Item)
 {
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
-    if (WithValue(c, "on_air", [&](const QString& v) { Config->SetOnAir(YesNoToBool(v)); })) {
+    if (WithYesNo(c, "on_air", [&](bool v) { Config->SetOnAir(v); })) {
         // Fires before the rest of the block is read.
         if (OnChannelOnAirRead)
             OnChannelOnAirRead(Item);
     }
     WithValue(c, "interface", [&](const QString& v) { Config->SetInterface(v); });
     WithValue(c, "auto_recall_mode", [&](const QString& v) { Config->SetAutoRecallMode(TextToRecallMode(v)); });
-    WithValue(c, "auto_answer", [&](const QString& v) { Config->SetAutoAnswer(YesNoToBool(v)); });
+    WithYesNo(c, "auto_answer", [&](bool v) { Config->SetAutoAnswer(v); });
     WithValue(c, "auto_answer_caller", [&](const QString& v) { Config->SetAutoAnswerCaller(v); });
     WithValue(c, "input_source", [&](const QString& v) { Config->SetInputSource(TextToInputSource(v)); });
     WithValue(c, "output_dest", [&](const QString& v) { Config->SetOutputDest(TextToOutputDest(v)); });
     WithValue(c, "codec_mode", [&](const QString& v) { Config->SetCodecMode(TextToCodecMode(v)); });
-    WithValue(c, "codec_input_gain_l", [&](const QString& v) { Config->SetCodecInputGainL(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_input_gain_r", [&](const QString& v) { Config->SetCodecInputGainR(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_output_gain_l", [&](const QString& v) { Config->SetCodecOutputGainL(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "codec_output_gain_r", [&](const QString& v) { Config->SetCodecOutputGainR(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "backup_enabled", [&](const QString& v) { Config->SetBackupEnabled(YesNoToBool(v)); });
+    WithNumber(c, "codec_input_gain_l", [&](int v) { Config->SetCodecInputGainL(v); });
+    WithNumber(c, "codec_input_gain_r", [&](int v) { Config->SetCodecInputGainR(v); });
+    WithNumber(c, "codec_output_gain_l", [&](int v) { Config->SetCodecOutputGainL(v); });
+    WithNumber(c, "codec_output_gain_r", [&](int v) { Config->SetCodecOutputGainR(v); });
+    WithYesNo(c, "backup_enabled", [&](bool v) { Config->SetBackupEnabled(v); });
     WithValue(c, "backup_interface", [&](const QString& v) { Config->SetBackupInterface(v); });
-    WithValue(c, "backup_call_time_out", [&](const QString& v) { Config->SetBackupCallTimeOut(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "backup_sync_time_out", [&](const QString& v) { Config->SetBackupSyncTimeOut(corvane::XmlTextToNumber(v)); });
-    WithValue(c, "backup_max_retry", [&](const QString& v) { Config->SetBackupMaxRetry(corvane::XmlTextToNumber(v)); });
+    WithNumber(c, "backup_call_time_out", [&](int v) { Config->SetBackupCallTimeOut(v); });
+    WithNumber(c, "backup_sync_time_out", [&](int v) { Config->SetBackupSyncTimeOut(v); });
+    WithNumber(c, "backup_max_retry", [&](int v) { Config->SetBackupMaxRetry(v); });
     WithValue(c, "backup_destination", [&](const QString& v) { Config->SetBackupDestination(v); });
     WithValue(c, "auto_answer_caller2", [&](const QString& v) { Config->SetAutoAnswerCaller2(v); });
     WithValue(c, "backup_destination2", [&](const QString& v) { Config->SetBackupDestination2(v); });
-    WithValue(c, "auto_hangup", [&](const QString& v) { Config->SetAutoHangup(YesNoToBool(v)); });
-    WithValue(c, "auto_hangup_time", [&](const QString& v) { Config->SetAutoHangupTime(corvane::XmlTextToNumber(v)); });
+    WithYesNo(c, "auto_hangup", [&](bool v) { Config->SetAutoHangup(v); });
+    WithNumber(c, "auto_hangup_time", [&](int v) { Config->SetAutoHangupTime(v); });
     WithValue(c, "audio_profile", [&](const QString& v) { Config->SetAudioProfile(v); });
     WithValue(c, "apply_audio_profile_incoming", [&](const QString& v) {
         Config->SetHasApplyAudioProfileIncoming(true);
         Config->SetApplyAudioProfileIncoming(ExactYes(v));
     });
     WithValue(c, "backup_audio_profile", [&](const QString& v) { Config->SetBackupAudioProfile(v); });
-    WithValue(c, "codec_loop", [&](const QString& v) { Config->SetCodecLoop(YesNoToBool(v)); });
+    WithYesNo(c, "codec_loop", [&](bool v) { Config->SetCodecLoop(v); });
     ReadNumber(c, "tx_audio_threshold", Config->tx_audio_threshold);
     ReadNumber(c, "rx_audio_threshold", Config->rx_audio_threshold);
     ReadNumber(c, "tx_audio_interval", Config->tx_audio_interval);
@@ -100,13 +100,11 @@ void TdmXMLCorvaneBrisal::ReadChannelInfo(XmlNode ItemNode, TChannelItem* Item, 
         return;
     bool txChanged = false;
     bool rxChanged = false;
-    WithValue(info, "tx_audio", [&](const QString& v) {
-        const bool value = YesNoToBool(v);
+    WithYesNo(info, "tx_audio", [&](bool value) {
         txChanged = value != Item->Info.TxAudio;
         Item->Info.SetTxAudio(value);
     });
-    WithValue(info, "rx_audio", [&](const QString& v) {
-        const bool value = YesNoToBool(v);
+    WithYesNo(info, "rx_audio", [&](bool value) {
         rxChanged = value != Item->Info.RxAudio;
         Item->Info.SetRxAudio(value);
     });

@@ -24,16 +24,18 @@ quint8 busOf(const QString& text)
     return 2;
 }
 
-int number(const QString& text) { return corvane::XmlTextToNumber(text); }
-
 } // namespace
 
 // Each device name of the list in order; the item reader runs for every one the `items` block holds.
+// All of them are looked up in one walk of the block (the same elements as one search each).
 template <typename Read>
-static void readDevices(const TdmXMLCorvaneBrisal& reader, XmlNode items, std::initializer_list<const char*> names, Read read)
+static void readDevices(const TdmXMLCorvaneBrisal&, XmlNode items, std::initializer_list<const char*> names, Read read)
 {
+    XmlNode found[16];
+    corvane::FindXmlElements(items, "device", "name", names, found);
+    int i = 0;
     for (const char* name : names) {
-        const XmlNode device = reader.FindElement("device", "name", name, items);
+        const XmlNode device = found[i++];
         if (!device.isNull())
             read(device, QString::fromLatin1(name));
     }
@@ -234,7 +236,7 @@ void TdmXMLCorvaneBrisal::ReadListEthernet(TEthernetItems* Items, XmlNode ListNo
 void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* Item)
 {
     ReadText(ItemNode, "status", Item->Status);
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
     TAnaAudInConfig& cfg = Item->Config;
@@ -244,20 +246,20 @@ void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* I
     ReadExactYes(c, "enabled", cfg.Enabled);
     ReadExactYes(c, "phantom", cfg.Phantom);
     ReadExactYes(c, "on_air", cfg.OnAir);
-    WithValue(c, "eq_bass", [&](const QString& v) { cfg.SetEq(1, static_cast<qint16>(number(v))); });
-    WithValue(c, "eq_treble", [&](const QString& v) { cfg.SetEq(2, static_cast<qint16>(number(v))); });
+    WithNumber(c, "eq_bass", [&](int v) { cfg.SetEq(1, static_cast<qint16>(v)); });
+    WithNumber(c, "eq_treble", [&](int v) { cfg.SetEq(2, static_cast<qint16>(v)); });
     fire(OnAnaAudInputRead);
 }
 
 void TdmXMLCorvaneBrisal::ReadAnaAudOutputItem(XmlNode ItemNode, TAnaAudOutItem* Item)
 {
     ReadText(ItemNode, "status", Item->Status);
-    const XmlNode c = ItemNode.firstChildElement("configuration");
+    const corvane::XmlBlock c(ItemNode.firstChildElement("configuration"));
     if (c.isNull())
         return;
     TAnaAudOutConfig& cfg = Item->Config;
     ReadNumber(c, "gain", cfg.Gain);
-    WithValue(c, "txrxmix", [&](const QString& v) { cfg.TxRxMix = static_cast<qint16>(number(v)); });
+    WithNumber(c, "txrxmix", [&](int v) { cfg.TxRxMix = static_cast<qint16>(v); });
     ReadNumber(c, "attenuation", cfg.Attenuation);
     ReadNumber(c, "level", cfg.Level);
     ReadExactYes(c, "prog", cfg.Prog);
@@ -319,7 +321,7 @@ void TdmXMLCorvaneBrisal::ReadRtcItem(XmlNode ItemNode, TRtcItem* Item)
     const XmlNode c = ItemNode.firstChildElement("configuration");
     if (c.isNull())
         return;
-    ReadToken(c, "time", Item->Conf.Time, corvane::XmlTextToDateTime);
+    ReadToken(c, "time", Item->Conf.Time, corvane::XmlTextToDateTime);  // a clock: never the same twice
     fire(OnRtcRead);
 }
 

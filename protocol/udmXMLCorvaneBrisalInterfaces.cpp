@@ -4,6 +4,7 @@
 
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
 
+#include <initializer_list>
 #include <memory>
 
 using corvane::XmlNode;
@@ -18,45 +19,96 @@ void readInterfaceInfo(XmlNode device, Info& info)
     if (block.isNull())
         return;
     WithValue(block, "display_name", [&](const QString& v) { info.SetDisplayName(v); });
-    WithValue(block, "min_bitrate", [&](const QString& v) { info.SetMinBitrate(corvane::XmlTextToNumber(v)); });
-    WithValue(block, "max_bitrate", [&](const QString& v) { info.SetMaxBitrate(corvane::XmlTextToNumber(v)); });
+    WithNumber(block, "min_bitrate", [&](int v) { info.SetMinBitrate(v); });
+    WithNumber(block, "max_bitrate", [&](int v) { info.SetMaxBitrate(v); });
 }
 
 } // namespace
 
 void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode ListNode)
 {
-    ReadListV35(&Interfaces->V35, ListNode);
-    ReadListAoip(&Interfaces->Aoip, ListNode);
-    ReadListIsdn(&Interfaces->Isdn1, ListNode);
-    ReadListIsdn(&Interfaces->Isdn2, ListNode);
+    if (ListNode.isNull()) {
+        // Each interface then looks for a list of its own.
+        ReadListV35(&Interfaces->V35, ListNode);
+        ReadListAoip(&Interfaces->Aoip, ListNode);
+        ReadListIsdn(&Interfaces->Isdn1, ListNode);
+        ReadListIsdn(&Interfaces->Isdn2, ListNode);
+        return;
+    }
+    // One list for all four: their elements are found in one walk of its `items`,
+    // then each interface is reset and read in turn, as on its own.
+    const bool empty = XMLDocument.isEmpty();
+    XmlNode found[4];
+    const XmlNode items = ListNode.firstChildElement("items");
+    if (!empty && !items.isNull()) {
+        const QByteArray names[4] = {Interfaces->V35.Name.toUtf8(), Interfaces->Aoip.Name.toUtf8(),
+                                     Interfaces->Isdn1.Name.toUtf8(), Interfaces->Isdn2.Name.toUtf8()};
+        const char* values[4];
+        size_t lengths[4];
+        for (int i = 0; i < 4; ++i) {
+            values[i] = names[i].constData();
+            lengths[i] = static_cast<size_t>(names[i].size());
+        }
+        corvane::FindXmlElements(items, "device", "name", values, lengths, 4, found);
+    }
+    Interfaces->V35.Reset();
+    if (!empty)
+        readV35Device(&Interfaces->V35, found[0]);
+    Interfaces->Aoip.Reset();
+    if (!empty)
+        readAoipDevice(&Interfaces->Aoip, found[1]);
+    Interfaces->Isdn1.Reset();
+    if (!empty)
+        readIsdnDevice(&Interfaces->Isdn1, found[2]);
+    Interfaces->Isdn2.Reset();
+    if (!empty)
+        readIsdnDevice(&Interfaces->Isdn2, found[3]);
 }
 
-// The lines block of an interface and the line of that name in it.
-static XmlNode findLine(const TdmXMLCorvaneBrisal& reader, XmlNode device, const QString& lineName)
+// The lines block of an interface and, in one walk of it, the lines of those names.
+static void findLines(XmlNode device, std::initializer_list<const QString*> lineNames, XmlNode* found)
 {
     const XmlNode lines = device.firstChildElement("lines");
-    if (lines.isNull())
+    QByteArray names[2];
+    const char* values[2];
+    size_t lengths[2];
+    int count = 0;
+    for (const QString* name : lineNames) {
+        names[count] = name->toUtf8();
+        values[count] = names[count].constData();
+        lengths[count] = static_cast<size_t>(names[count].size());
+        ++count;
+    }
+    corvane::FindXmlElements(lines, "line", "name", values, lengths, count, found);
+}
+
+// The interface element of a list: the element of the interface's own name in `items`.
+XmlNode TdmXMLCorvaneBrisal::interfaceElement(XmlNode ListNode, const char* ListName, const QString& Name) const
+{
+    if (XMLDocument.isEmpty())
         return XmlNode();
-    return reader.FindElement("line", "name", lineName.toUtf8().constData(), lines);
+    const XmlNode items = listItems(ListNode, ListName);
+    if (items.isNull())
+        return XmlNode();
+    return FindElement("device", "name", Name.toUtf8().constData(), items);
 }
 
 void TdmXMLCorvaneBrisal::ReadListV35(TDeviceV35* V35, XmlNode ListNode)
 {
     V35->Reset();
-    if (XMLDocument.isEmpty())
-        return;
-    const XmlNode items = listItems(ListNode, "list_v35");
-    if (items.isNull())
-        return;
-    const XmlNode device = FindElement("device", "name", V35->Name.toUtf8().constData(), items);
+    readV35Device(V35, interfaceElement(ListNode, "list_v35", V35->Name));
+}
+
+void TdmXMLCorvaneBrisal::readV35Device(TDeviceV35* V35, XmlNode device)
+{
     if (device.isNull())
         return;
     readInterfaceInfo(device, V35->Info);
     const XmlNode config = device.firstChildElement("configuration");
     if (!config.isNull())
         WithValue(config, "mode", [&](const QString& v) { V35->Config.SetMode(TextToV35Mode(v)); });
-    const XmlNode line = findLine(*this, device, V35->Line.Name);
+    XmlNode line;
+    findLines(device, {&V35->Line.Name}, &line);
     if (!line.isNull())
         ReadV35Line(line, &V35->Line);
     const XmlNode formats = device.firstChildElement("audio_formats");
@@ -67,25 +119,25 @@ void TdmXMLCorvaneBrisal::ReadListV35(TDeviceV35* V35, XmlNode ListNode)
 void TdmXMLCorvaneBrisal::ReadListAoip(TDeviceAOIP* Aoip, XmlNode ListNode)
 {
     Aoip->Reset();
-    if (XMLDocument.isEmpty())
-        return;
-    const XmlNode items = listItems(ListNode, "list_aoip");
-    if (items.isNull())
-        return;
-    const XmlNode device = FindElement("device", "name", Aoip->Name.toUtf8().constData(), items);
+    readAoipDevice(Aoip, interfaceElement(ListNode, "list_aoip", Aoip->Name));
+}
+
+void TdmXMLCorvaneBrisal::readAoipDevice(TDeviceAOIP* Aoip, XmlNode device)
+{
     if (device.isNull())
         return;
     readInterfaceInfo(device, Aoip->Info);
     const XmlNode config = device.firstChildElement("configuration");
     if (!config.isNull()) {
         WithValue(config, "stun_server", [&](const QString& v) { Aoip->Config.SetStunServer(v); });
-        WithValue(config, "stun_port", [&](const QString& v) { Aoip->Config.SetStunPort(corvane::XmlTextToNumber(v)); });
+        WithNumber(config, "stun_port", [&](int v) { Aoip->Config.SetStunPort(v); });
     }
-    for (TDeviceAOIPLine* l : {&Aoip->Line1, &Aoip->Line2}) {
-        const XmlNode line = findLine(*this, device, l->Name);
-        if (!line.isNull())
-            ReadAoipLine(line, l);
-    }
+    XmlNode lines[2];
+    findLines(device, {&Aoip->Line1.Name, &Aoip->Line2.Name}, lines);
+    if (!lines[0].isNull())
+        ReadAoipLine(lines[0], &Aoip->Line1);
+    if (!lines[1].isNull())
+        ReadAoipLine(lines[1], &Aoip->Line2);
     const XmlNode formats = device.firstChildElement("audio_formats");
     if (!formats.isNull())
         ReadAudioFormats(formats, &Aoip->Formats, false);
@@ -94,22 +146,22 @@ void TdmXMLCorvaneBrisal::ReadListAoip(TDeviceAOIP* Aoip, XmlNode ListNode)
 void TdmXMLCorvaneBrisal::ReadListIsdn(TDeviceISDN* Isdn, XmlNode ListNode)
 {
     Isdn->Reset();
-    if (XMLDocument.isEmpty())
-        return;
-    const XmlNode items = listItems(ListNode, "list_isdn");
-    if (items.isNull())
-        return;
-    const XmlNode device = FindElement("device", "name", Isdn->Name.toUtf8().constData(), items);
+    readIsdnDevice(Isdn, interfaceElement(ListNode, "list_isdn", Isdn->Name));
+}
+
+void TdmXMLCorvaneBrisal::readIsdnDevice(TDeviceISDN* Isdn, XmlNode device)
+{
     if (device.isNull())
         return;
     Isdn->SetPresent(true);
     readInterfaceInfo(device, Isdn->Info);
     ReadIsdnConfig(device, &Isdn->Config);
-    for (TDeviceISDNLine* l : {&Isdn->Line1, &Isdn->Line2}) {
-        const XmlNode line = findLine(*this, device, l->Name);
-        if (!line.isNull())
-            ReadIsdnLine(line, l);
-    }
+    XmlNode lines[2];
+    findLines(device, {&Isdn->Line1.Name, &Isdn->Line2.Name}, lines);
+    if (!lines[0].isNull())
+        ReadIsdnLine(lines[0], &Isdn->Line1);
+    if (!lines[1].isNull())
+        ReadIsdnLine(lines[1], &Isdn->Line2);
     const XmlNode formats = device.firstChildElement("audio_formats");
     if (!formats.isNull())
         ReadAudioFormats(formats, &Isdn->Formats, true);
@@ -145,33 +197,32 @@ void TdmXMLCorvaneBrisal::ReadAoipLine(XmlNode LineNode, TDeviceAOIPLine* Line)
     if (!info.isNull()) {
         TDeviceAOIPLineInfo& i = Line->Info;
         WithValue(info, "display_name", [&](const QString& v) { i.SetDisplayName(v); });
-        WithValue(info, "sip_local_port", [&](const QString& v) { i.SetSipLocalPort(corvane::XmlTextToNumber(v)); });
+        WithNumber(info, "sip_local_port", [&](int v) { i.SetSipLocalPort(v); });
         WithValue(info, "internet_acccess_sip", [&](const QString& v) { i.SetInternetAccessSip(TextToStunState(v)); });
         WithValue(info, "internet_acccess_rtp", [&](const QString& v) { i.SetInternetAccessRtp(TextToStunState(v)); });
         const XmlNode format = info.firstChildElement("connection_audio_format");
         if (!format.isNull())
             ReadAudioFormat(format, &i.Format);
     }
-    const XmlNode config = LineNode.firstChildElement("configuration");
+    const corvane::XmlBlock config(LineNode.firstChildElement("configuration"));
     if (!config.isNull()) {
         TDeviceAOIPLineConfig& c = Line->Config;
-        auto number = [](const QString& v) { return corvane::XmlTextToNumber(v); };
         WithValue(config, "mode", [&](const QString& v) { c.SetMode(TextToAoipMode(v)); });
-        WithValue(config, "audio_port", [&](const QString& v) { c.SetAudioPort(number(v)); });
+        WithNumber(config, "audio_port", [&](int v) { c.SetAudioPort(v); });
         WithValue(config, "audio_interface", [&](const QString& v) { c.SetAudioInterface(TextToEthernet(v)); });
         WithValue(config, "fec_mode", [&](const QString& v) { c.SetFecMode(TextToFecMode(v)); });
-        WithValue(config, "symmetric_rtp", [&](const QString& v) { c.SetSymmetricRtp(YesNoToBool(v)); });
-        WithValue(config, "auto_rtp_connect", [&](const QString& v) { c.SetAutoRtpConnect(YesNoToBool(v)); });
+        WithYesNo(config, "symmetric_rtp", [&](bool v) { c.SetSymmetricRtp(v); });
+        WithYesNo(config, "auto_rtp_connect", [&](bool v) { c.SetAutoRtpConnect(v); });
         WithValue(config, "rx_buffer_mode", [&](const QString& v) { c.SetRxBufferMode(TextToRxBufferMode(v)); });
-        WithValue(config, "fixed_buffer_length", [&](const QString& v) { c.SetFixedBufferLength(number(v)); });
-        WithValue(config, "adaptive_buffer_max_length", [&](const QString& v) { c.SetAdaptiveBufferMaxLength(number(v)); });
+        WithNumber(config, "fixed_buffer_length", [&](int v) { c.SetFixedBufferLength(v); });
+        WithNumber(config, "adaptive_buffer_max_length", [&](int v) { c.SetAdaptiveBufferMaxLength(v); });
         WithValue(config, "username", [&](const QString& v) { c.SetUsername(v); });
         WithValue(config, "display_name", [&](const QString& v) { c.SetDisplayName(v); });
         WithValue(config, "nat_mode", [&](const QString& v) { c.SetNatMode(TextToNatMode(v)); });
         WithValue(config, "sip_public_ip", [&](const QString& v) { c.SetSipPublicIp(v); });
-        WithValue(config, "sip_public_port", [&](const QString& v) { c.SetSipPublicPort(number(v)); });
+        WithNumber(config, "sip_public_port", [&](int v) { c.SetSipPublicPort(v); });
         WithValue(config, "rtp_public_ip", [&](const QString& v) { c.SetRtpPublicIp(v); });
-        WithValue(config, "rtp_public_port", [&](const QString& v) { c.SetRtpPublicPort(number(v)); });
+        WithNumber(config, "rtp_public_port", [&](int v) { c.SetRtpPublicPort(v); });
         WithValue(config, "sip_interface", [&](const QString& v) { c.SetSipInterface(TextToEthernet(v)); });
         WithValue(config, "provider", [&](const QString& v) { c.SetProvider(v); });
         WithValue(config, "auth_user", [&](const QString& v) { c.SetAuthUser(v); });
@@ -202,8 +253,8 @@ void TdmXMLCorvaneBrisal::ReadIsdnLine(XmlNode LineNode, TDeviceISDNLine* Line)
         TDeviceISDNLineConfig& c = Line->Config;
         WithValue(config, "msn", [&](const QString& v) { c.SetMsn(v); });
         WithValue(config, "spid", [&](const QString& v) { c.SetSpid(v); });
-        WithValue(config, "recall", [&](const QString& v) { c.SetRecall(YesNoToBool(v)); });
-        WithValue(config, "recall_time", [&](const QString& v) { c.SetRecallTime(corvane::XmlTextToNumber(v)); });
+        WithYesNo(config, "recall", [&](bool v) { c.SetRecall(v); });
+        WithNumber(config, "recall_time", [&](int v) { c.SetRecallTime(v); });
         if (OnLineConfigRead)
             OnLineConfigRead(Line->Name);
     }
@@ -216,9 +267,9 @@ void TdmXMLCorvaneBrisal::ReadReplicas(XmlNode ReplicasNode, TReplicasList* Repl
     Replicas->Clear();
     for (XmlNode child = ReplicasNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
         auto replica = std::make_unique<TReplica>();
-        WithValue(child, "index", [&](const QString& v) { replica->SetIndex(corvane::XmlTextToNumber(v)); });
-        WithValue(child, "enabled", [&](const QString& v) { replica->SetEnabled(YesNoToBool(v)); });
-        WithValue(child, "fec_enabled", [&](const QString& v) { replica->SetFecEnabled(YesNoToBool(v)); });
+        WithNumber(child, "index", [&](int v) { replica->SetIndex(v); });
+        WithYesNo(child, "enabled", [&](bool v) { replica->SetEnabled(v); });
+        WithYesNo(child, "fec_enabled", [&](bool v) { replica->SetFecEnabled(v); });
         WithValue(child, "destination", [&](const QString& v) { replica->SetDestination(v); });
         Replicas->Add(std::move(replica));
     }

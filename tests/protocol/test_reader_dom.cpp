@@ -173,3 +173,91 @@ TEST(XmlMask, AStreamJoinedInTheMiddleShowsNothingUpToTheNextMessage)
     EXPECT_LT(masker.HeldSize(), 16);
     EXPECT_EQ(masker.Feed(endless + "</password>NOTIFICATION x"), QByteArray("NOTIFICATION x"));
 }
+
+namespace {
+// The search as the readers define it: pre-order, the start node first.
+XmlNode ReferenceFind(XmlNode n, const char* element, const char* attr, const char* value)
+{
+    if (n.hasLocalName(element) && n.hasAttribute(attr) && n.attribute(attr) == QString::fromUtf8(value))
+        return n;
+    for (XmlNode c = n.firstChild(); !c.isNull(); c = c.nextSibling())
+        if (const XmlNode found = ReferenceFind(c, element, attr, value); !found.isNull())
+            return found;
+    return XmlNode();
+}
+} // namespace
+
+TEST(XmlDom, SearchesForSeveralValuesAtOnceFindWhatEachSearchFinds)
+{
+    XmlDocument doc;
+    // Nested and repeated names, a match inside an earlier sibling's subtree, a
+    // match without the attribute, text and CDATA beside the elements.
+    ASSERT_TRUE(doc.load(QStringLiteral(
+        "<items><device name=\"a\"><lines><line name=\"b\"/><device name=\"c\">x</device></lines></device>"
+        "<device>text<![CDATA[d]]></device><device name=\"c\"/><line name=\"a\"><device name=\"b\"/></line>"
+        "<p:device name=\"d\"/><device name=\"b\"/><device name=\"\"/><device name=\"a\"/></items>")));
+    const XmlNode root = doc.documentElement();
+    const char* const values[] = {"a", "b", "c", "d", "", "e", "items"};
+    for (const XmlNode start : {root, root.firstChild(), root.firstChild().firstChild()}) {
+        for (const char* element : {"device", "line", "items"}) {
+            XmlNode found[7];
+            FindXmlElements(start, element, "name", {"a", "b", "c", "d", "", "e", "items"}, found);
+            for (int i = 0; i < 7; ++i) {
+                const XmlNode want = ReferenceFind(start, element, "name", values[i]);
+                EXPECT_EQ(found[i], want) << element << " " << values[i];
+                EXPECT_EQ(FindXmlElement(start, element, "name", QByteArray(values[i])), want) << element << " " << values[i];
+            }
+        }
+    }
+    XmlNode none[2];
+    FindXmlElements(XmlNode(), "device", "name", {"a", "b"}, none);
+    EXPECT_TRUE(none[0].isNull() && none[1].isNull());
+}
+
+TEST(XmlDom, FirstChildElementSkipsTextAndDeeperElements)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(QStringLiteral("<b>t<x><v>deep</v></x><v>1</v><v>2</v><![CDATA[v]]></b>")));
+    const XmlNode b = doc.documentElement();
+    EXPECT_EQ(b.firstChildElement("v").singleText(), QStringLiteral("1"));
+    EXPECT_EQ(QByteArray(b.firstChildElement("v").singleTextUtf8()), QByteArray("1"));
+    EXPECT_EQ(b.firstChildElement("x").singleTextUtf8(), nullptr);
+    EXPECT_TRUE(b.firstChildElement("t").isNull());
+    EXPECT_EQ(QByteArray(b.firstChildElement("x").firstChildElement("v").singleTextUtf8()), QByteArray("deep"));
+    EXPECT_EQ(b.attributeUtf8("v"), nullptr);
+}
+
+TEST(XmlDom, BlockLookupsAnswerAsTheNodeDoes)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(QStringLiteral(
+        "<c>text<codec_input_gain_l>1</codec_input_gain_l><codec_input_gain_r>2</codec_input_gain_r>"
+        "<abcdefgh>3</abcdefgh><abcdefghi>4</abcdefghi><ab>5</ab><a>6</a><ab>7</ab><x><ab>8</ab></x>"
+        "<![CDATA[ab]]><auto_answer_caller2>9</auto_answer_caller2><auto_answer_caller>10</auto_answer_caller></c>")));
+    const XmlNode c = doc.documentElement();
+    const XmlBlock block(c);
+    for (const char* name : {"codec_input_gain_l", "codec_input_gain_r", "codec_input_gain", "abcdefgh", "abcdefghi",
+                             "abcdefg", "abcdefghij", "ab", "a", "abc", "x", "auto_answer_caller", "auto_answer_caller2", "",
+                             "text"})
+        EXPECT_EQ(block.firstChildElement(name), c.firstChildElement(name)) << name;
+    EXPECT_EQ(QByteArray(block.firstChildElement("ab").singleTextUtf8()), QByteArray("5"));
+    EXPECT_TRUE(XmlBlock(XmlNode()).isNull());
+    EXPECT_TRUE(XmlBlock(XmlNode()).firstChildElement("a").isNull());
+}
+
+TEST(XmlDom, PrefixesGoWhereverTheyStandAndColonsElsewhereStay)
+{
+    XmlDocument doc;
+    // Colons in text, attributes and CDATA before the one prefixed element.
+    ASSERT_TRUE(doc.load(QStringLiteral("<m t=\"10:00\" xmlns:q=\"urn:x\"><t>10:00:00</t><![CDATA[<a:b>]]>"
+                                        "<s><q:v>1:2</q:v></s></m>")));
+    const XmlNode m = doc.documentElement();
+    EXPECT_EQ(m.firstChildElement("t").singleText(), QStringLiteral("10:00:00"));
+    EXPECT_EQ(m.attribute("t"), QStringLiteral("10:00"));
+    EXPECT_EQ(m.firstChildElement("s").firstChildElement("v").singleText(), QStringLiteral("1:2"));
+    ASSERT_TRUE(doc.load(QStringLiteral("<m><t>10:00</t><u a=\"x:y\">ip 1.2.3.4:5</u></m>")));
+    EXPECT_EQ(doc.documentElement().firstChildElement("u").singleText(), QStringLiteral("ip 1.2.3.4:5"));
+    ASSERT_TRUE(doc.load(QStringLiteral("<a:m><b.c-d_e:v>1</b.c-d_e:v></a:m>")));
+    EXPECT_TRUE(doc.documentElement().hasLocalName("m"));
+    EXPECT_EQ(doc.documentElement().firstChildElement("v").singleText(), QStringLiteral("1"));
+}
