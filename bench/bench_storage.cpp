@@ -1,9 +1,11 @@
 // Installation database timings: the open (compaction and whole schema upgrade)
-// of an installation of 1,000 devices, and registering 10,000 events one by one
-// as the main window does.
+// of an installation of 1,000 devices, registering 10,000 events one by one as
+// the main window does, and the rows that 1,000 devices' "system" replies store.
 #include "protocol/uProgramPaths.h"
+#include "protocol/udmXMLCorvaneBrisal.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmRegEvents.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 using namespace corvane;
 
@@ -133,11 +138,106 @@ void BM_Register10000Events(benchmark::State& state)
         benchmark::Counter(kEvents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+
+// The books of one family's reference reply, as the device object reads them.
+struct FamilyBooks {
+    TContactList contacts;
+    TProfileList profiles;
+    TCorvaneModel model = 0;
+};
+
+std::vector<std::unique_ptr<FamilyBooks>> ReadFamilyBooks()
+{
+    const struct {
+        const char* file;
+        TCorvaneModel model;
+    } families[] = {{"system_brisal.xml", 1}, {"system_ostrand.xml", 2}, {"system_talum.xml", 3},
+                    {"system_vastrel.xml", 4}, {"system_nolk.xml", 5}, {"system_talum3.xml", 7},
+                    {"system_morvik.xml", 8}};
+    std::vector<std::unique_ptr<FamilyBooks>> books;
+    for (const auto& family : families) {
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/") + QLatin1String(family.file));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        TdmXMLCorvaneBrisal reader;
+        int id = 0;
+        if (!reader.LoadReply(file.readAll(), id))
+            continue;
+        auto b = std::make_unique<FamilyBooks>();
+        reader.ReadListContact(&b->contacts);
+        reader.ReadListProfile(&b->profiles);
+        b->model = family.model;
+        books.push_back(std::move(b));
+    }
+    return books;
+}
+
+// What 1,000 devices' first "system" replies store (device id, type, contact
+// book, profiles with their formats), each reply in one unit as the device
+// object does, with the write batch committed every 250 ms and at the end.
+// Arg 0: the books were cleared before (the first connect); arg 1: the stored
+// books are the same (a device that connects again).
+void BM_DescribeRows1000Devices(benchmark::State& state)
+{
+    const bool unchanged = state.range(0) != 0;
+    Folder folder;
+    QFile::copy(ProgramSubPath(QStringLiteral("data/Prepared.mdb")),
+                TdmADOConnection::InstallationFilePath(QStringLiteral("Describe")));
+    TdmADOConnection module;
+    if (!module.OpenInstallation(QStringLiteral("Describe"))) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    const QSqlDatabase db = module.DDBBAccess();
+    const auto books = ReadFamilyBooks();
+    if (books.empty()) {
+        state.SkipWithError("no family replies");
+        return;
+    }
+    std::vector<std::unique_ptr<TdmDDBBCorvaneBrisal>> devices;
+    for (int i = 1; i <= kDevices; ++i)
+        devices.push_back(std::make_unique<TdmDDBBCorvaneBrisal>(4422, QString(), i, db));
+    auto describeAll = [&] {
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
+        for (size_t i = 0; i < devices.size(); ++i) {
+            TdmDDBBCorvaneBrisal& device = *devices[i];
+            const FamilyBooks& b = *books[i % books.size()];
+            device.InOneCommit([&] {
+                device.SetDeviceId(QStringLiteral("0050C2%1").arg(int(i) + 1, 6, 16, QLatin1Char('0')).toUpper());
+                device.SetEquipmentType(b.model);
+                device.SaveContacts(b.contacts, true);
+                device.SaveProfiles(b.profiles, true);
+            });
+            if (sinceCommit.elapsed() >= corvane::kWriteBatchMs) {
+                corvane::FlushWrites(db);
+                sinceCommit.restart();
+            }
+        }
+        corvane::FlushWrites(db);
+    };
+    if (unchanged)
+        describeAll();
+    for (auto _ : state) {
+        if (!unchanged) {
+            state.PauseTiming();
+            for (auto& device : devices)
+                device->ClearBooks();
+            corvane::FlushWrites(db);
+            state.ResumeTiming();
+        }
+        describeAll();
+    }
+    state.counters["per_device_us"] =
+        benchmark::Counter(kDevices, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenAndUpgrade1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReopenUpgraded1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Register10000Events)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DescribeRows1000Devices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

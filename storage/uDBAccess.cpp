@@ -8,11 +8,16 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <memory>
+#include <utility>
 
 namespace corvane {
 
@@ -22,17 +27,40 @@ QString NewConnectionName(const QString& prefix)
     return prefix + QLatin1Char('.') + QString::number(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+// A statement prepared on the engine; null once its connection closed.
+struct DbRows::Statement {
+    sqlite3_stmt* handle = nullptr;
+    QString sql;
+    QString connectionName;
+};
+
 namespace {
 
+using StatementPtr = std::shared_ptr<DbRows::Statement>;
+
 // What the program keeps per open connection: its write batch, the units open
-// on it and its prepared write statements.
+// on it and its prepared statements.
 struct ConnectionState {
     bool batchOpen = false;
     int units = 0;        // open DbTransaction units, batched ones included
     int batchedUnits = 0;
     std::unique_ptr<QTimer> timer;
-    QHash<QString, QSqlQuery> writes;
-    QHash<QString, QSqlQuery> reads; // single-value reads; never handed out
+    QHash<QString, QSqlQuery> writes; // RunSql's writes
+    sqlite3* engine = nullptr;
+    QHash<QString, std::vector<StatementPtr>> idle; // engine statements not lent out
+    std::vector<StatementPtr> statements;           // all of them, lent ones too
+
+    ConnectionState() = default;
+    ConnectionState(const ConnectionState&) = delete;
+    ConnectionState& operator=(const ConnectionState&) = delete;
+    ~ConnectionState()
+    {
+        // Before the connection closes: the engine does not close with statements open.
+        for (const StatementPtr& statement : statements) {
+            sqlite3_finalize(statement->handle);
+            statement->handle = nullptr;
+        }
+    }
 };
 
 std::map<QString, std::unique_ptr<ConnectionState>>& connectionStates()
@@ -104,40 +132,164 @@ void bindAll(QSqlQuery& query, const QVariantList& values)
     }
 }
 
-// A read whose first row is all the caller wants: its statement is kept
-// prepared and reset after each use, since no caller ever holds it.
-template <typename Take>
-auto firstRowOf(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Take take)
+sqlite3* engineOf(const QSqlDatabase& db, ConnectionState& state)
+{
+    if (!state.engine) {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            throw EDatabaseError(QStringLiteral("The database is not an SQLite database"));
+        state.engine = *static_cast<sqlite3* const*>(handle.constData());
+        if (!state.engine)
+            throw EDatabaseError(QStringLiteral("The database is not connected"));
+    }
+    return state.engine;
+}
+
+QString engineError(sqlite3* engine)
+{
+    return QString::fromUtf8(sqlite3_errmsg(engine));
+}
+
+// A statement of that text for one user: an idle one, or a new one when every
+// statement of that text is lent out (a nested read).
+StatementPtr lendStatement(const QSqlDatabase& db, const QString& sql)
 {
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("The database is not connected"));
     ConnectionState& state = stateOf(db);
-    auto it = state.reads.find(sql);
-    if (it == state.reads.end()) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            throw EDatabaseError(query.lastError().text());
-        it = state.reads.insert(sql, query);
+    sqlite3* engine = engineOf(db, state);
+    const auto it = state.idle.find(sql);
+    if (it != state.idle.end() && !it->empty()) {
+        StatementPtr statement = std::move(it->back());
+        it->pop_back();
+        return statement;
     }
-    QSqlQuery& query = *it;
-    bindAll(query, values);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
-    const bool has = query.next();
-    auto result = take(query, has);
-    query.finish();
-    return result;
+    sqlite3_stmt* handle = nullptr;
+    const int rc = sqlite3_prepare16_v3(engine, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                        SQLITE_PREPARE_PERSISTENT, &handle, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(handle);
+        throw EDatabaseError(engineError(engine));
+    }
+    if (!handle)
+        throw EDatabaseError(QStringLiteral("No statement in: %1").arg(sql));
+    auto statement = std::make_shared<DbRows::Statement>();
+    statement->handle = handle;
+    statement->sql = sql;
+    statement->connectionName = db.connectionName();
+    state.statements.push_back(statement);
+    return statement;
+}
+
+// Back to its connection's idle statements, reset and without its values.
+void returnStatement(StatementPtr statement)
+{
+    if (!statement || !statement->handle)
+        return; // its connection closed meanwhile
+    sqlite3_reset(statement->handle);
+    sqlite3_clear_bindings(statement->handle);
+    ConnectionState* state = findState(statement->connectionName);
+    if (!state)
+        return;
+    state->idle[statement->sql].push_back(std::move(statement));
+}
+
+// Binds the values by position as the Qt driver would. Texts, numbers and
+// byte arrays are bound without a copy: the caller keeps the values alive
+// while the statement runs.
+void bindEngine(sqlite3_stmt* handle, const QVariantList& values)
+{
+    static const char16_t kEmpty[] = u"";
+    if (values.size() != sqlite3_bind_parameter_count(handle))
+        throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        const int type = v.metaType().id();
+        if (type == QMetaType::QString) {
+            // A text is stored as a text, also when empty; only an invalid value is NULL.
+            const QString& text = *static_cast<const QString*>(v.constData());
+            rc = sqlite3_bind_text16(handle, at, text.isNull() ? static_cast<const void*>(kEmpty) : text.utf16(),
+                                     int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+        } else if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(handle, at);
+        } else {
+            switch (type) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(handle, at, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int(handle, at, v.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(handle, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(handle, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob(handle, at, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QString text = v.toDateTime().toString(Qt::ISODateWithMs);
+                rc = sqlite3_bind_text16(handle, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString text = v.toString();
+                rc = sqlite3_bind_text16(handle, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(engineError(sqlite3_db_handle(handle)));
+    }
+}
+
+// Runs a statement that returns no rows the caller wants; answers the key of
+// the last row inserted on the connection.
+qint64 runEngine(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    StatementPtr statement = lendStatement(db, sql);
+    sqlite3_stmt* handle = statement->handle;
+    sqlite3* engine = sqlite3_db_handle(handle);
+    try {
+        bindEngine(handle, values);
+    } catch (...) {
+        returnStatement(std::move(statement));
+        throw;
+    }
+    int rc = sqlite3_step(handle);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(handle);
+    if (rc != SQLITE_DONE) {
+        const QString error = engineError(engine);
+        returnStatement(std::move(statement));
+        throw EDatabaseError(error);
+    }
+    const qint64 id = sqlite3_last_insert_rowid(engine);
+    returnStatement(std::move(statement));
+    return id;
 }
 
 // Savepoints and releases: prepared once, never a reason to commit the batch.
 void runControl(const QSqlDatabase& db, const QString& sql)
 {
-    if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("The database is not connected"));
-    QSqlQuery query = cachedStatement(db, sql);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+    runEngine(db, sql, {});
 }
 
 bool tryControl(const QSqlDatabase& db, const QString& sql)
@@ -220,6 +372,10 @@ void UseWriteAheadLog(const QSqlDatabase& db)
     // Where the log cannot be made (a folder without write access) the rollback journal stays.
     TrySql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     RunSql(db, QStringLiteral("PRAGMA synchronous = FULL"));
+    // Units nest as savepoints inside the open write batch: each page they change
+    // is first copied into the savepoint journal. Kept in memory, that copy is no
+    // file write (the journal only serves undoing a unit, never crash recovery).
+    RunSql(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 void CheckpointDatabase(const QSqlDatabase& db)
@@ -289,8 +445,10 @@ bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& valu
 
 QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
-    if (isSelectStatement(sql))
-        return firstRowOf(db, sql, values, [](QSqlQuery& q, bool has) { return has ? q.value(0) : QVariant(); });
+    if (isSelectStatement(sql)) {
+        DbRows rows(db, sql, values);
+        return rows.next() ? rows.value(0) : QVariant();
+    }
     QSqlQuery query = RunSql(db, sql, values);
     if (!query.next())
         return {};
@@ -300,9 +458,134 @@ QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 bool SqlHasRow(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     if (isSelectStatement(sql))
-        return firstRowOf(db, sql, values, [](QSqlQuery&, bool has) { return has; });
+        return DbRows(db, sql, values).next();
     QSqlQuery query = RunSql(db, sql, values);
     return query.next();
+}
+
+qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    const qint64 id = runEngine(db, sql, values);
+    // A write that may not wait commits what the batch holds with it.
+    const ConnectionState* state = findState(db.connectionName());
+    if (state && state->batchOpen && state->units == 0)
+        FlushWrites(db);
+    return id;
+}
+
+void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values)
+{
+    // A statement per row costs the engine as much again as the row itself;
+    // 50 rows keep every statement well inside the engine's limit of values.
+    constexpr int kRowsPerStatement = 50;
+    if (columns <= 0 || values.size() % columns != 0)
+        throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
+    const int rows = int(values.size() / columns);
+    QString row = QStringLiteral("(?");
+    for (int c = 1; c < columns; ++c)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    for (int first = 0; first < rows; first += kRowsPerStatement) {
+        const int count = std::min(kRowsPerStatement, rows - first);
+        QString sql = insertHead + QStringLiteral(" VALUES ") + row;
+        for (int r = 1; r < count; ++r)
+            sql += QStringLiteral(", ") + row;
+        SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+    }
+}
+
+DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+    : m_statement(lendStatement(db, sql))
+    , m_values(values)
+{
+    sqlite3_stmt* handle = m_statement->handle;
+    try {
+        bindEngine(handle, m_values);
+    } catch (...) {
+        returnStatement(std::move(m_statement));
+        throw;
+    }
+    // The first step at once: a failing read raises here, as RunSql's does.
+    const int rc = sqlite3_step(handle);
+    if (rc == SQLITE_ROW) {
+        m_pending = true;
+    } else if (rc != SQLITE_DONE) {
+        const QString error = engineError(sqlite3_db_handle(handle));
+        returnStatement(std::move(m_statement));
+        throw EDatabaseError(error);
+    }
+}
+
+DbRows::DbRows(DbRows&& other) noexcept
+    : m_statement(std::move(other.m_statement))
+    , m_values(std::move(other.m_values))
+    , m_onRow(std::exchange(other.m_onRow, false))
+    , m_pending(std::exchange(other.m_pending, false))
+{
+}
+
+DbRows::~DbRows()
+{
+    finish();
+}
+
+void DbRows::finish()
+{
+    m_onRow = false;
+    m_pending = false;
+    returnStatement(std::move(m_statement));
+    m_statement.reset();
+}
+
+bool DbRows::next()
+{
+    if (m_pending) {
+        m_pending = false;
+        m_onRow = true;
+        return true;
+    }
+    if (!m_onRow || !m_statement || !m_statement->handle) {
+        m_onRow = false;
+        return false;
+    }
+    sqlite3_stmt* handle = m_statement->handle;
+    const int rc = sqlite3_step(handle);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_onRow = false;
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(engineError(sqlite3_db_handle(handle)));
+    sqlite3_reset(handle); // no read lock held past the last row
+    return false;
+}
+
+QVariant DbRows::value(int column) const
+{
+    if (!m_onRow || !m_statement || !m_statement->handle)
+        return {};
+    sqlite3_stmt* handle = m_statement->handle;
+    if (column < 0 || column >= sqlite3_column_count(handle))
+        return {};
+    switch (sqlite3_column_type(handle, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(handle, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(handle, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(handle, column)),
+                                   sqlite3_column_bytes(handle, column)));
+    default: {
+        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(handle, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(handle, column) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+DbRows ReadRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    return DbRows(db, sql, values);
 }
 
 QString DbDateTimeText(const QDateTime& value)

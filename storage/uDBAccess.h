@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 namespace corvane {
 
 // A database statement that failed; carries the driver's text.
@@ -45,6 +47,46 @@ void CloseDatabase(const QString& connectionName);
 // and are not prepared again. A write outside any unit while the connection's
 // write batch is open commits that batch at once: it never waits for the batch.
 QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Runs one INSERT, UPDATE or DELETE on the database engine directly, on a
+// statement kept prepared per connection, with its values bound by position;
+// raises EDatabaseError. Answers the key of the last row inserted on the
+// connection. Like RunSql, a write outside any unit commits an open write batch.
+qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Inserts rows of `columns` values each (the values row after row) as SqlWrite
+// does, several rows to a statement: `insertHead` is the statement up to its
+// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order.
+void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values);
+
+// The rows of a SELECT, read on the database engine directly. Its statement is
+// kept prepared per connection and lent to this reader alone until it is
+// destroyed or finished: a nested read of the same text gets a statement of its
+// own. Values come as the Qt driver gives them: integers as 64-bit numbers,
+// texts, null as a null text. The same calls as QSqlQuery's, for its readers.
+class DbRows {
+public:
+    DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values);
+    DbRows(DbRows&& other) noexcept;
+    DbRows& operator=(DbRows&&) = delete;
+    DbRows(const DbRows&) = delete;
+    DbRows& operator=(const DbRows&) = delete;
+    ~DbRows();
+    // Moves to the next row (the first at the first call); false after the last.
+    bool next();
+    QVariant value(int column) const;
+    // Gives the statement back before the end of the rows.
+    void finish();
+
+    struct Statement;
+
+private:
+    std::shared_ptr<Statement> m_statement;
+    QVariantList m_values; // bound without copying: kept while the statement runs
+    bool m_onRow = false;
+    bool m_pending = false; // the first row, stepped at the start, not yet taken
+};
+DbRows ReadRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
 // Runs a statement and answers whether it succeeded (errors swallowed).
 bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // First column of the first row, or an invalid value when there is no row.

@@ -269,10 +269,15 @@ void TdmADOConnection::UpgradeSchema()
                                 "CREATE INDEX IF NOT EXISTS IX_PROFILES_DEVICE ON PROFILES (IdCorvaneDDBB)",
                                 "CREATE INDEX IF NOT EXISTS IX_PROFILEAUDIOFORMATS_PROFILE ON PROFILEAUDIOFORMATS (IdProfile)",
                                 "CREATE INDEX IF NOT EXISTS IX_RELATIONEQUIPMENTTYPE_DEVICE ON RELATIONEQUIPMENTTYPE (IdCorvaneDDBB)",
-                                // The caller of every incoming call is looked up by these, and devices by their address.
-                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_URI ON CONTACTBOOK (URI)",
-                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE1 ON CONTACTBOOK (Phone1)",
-                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE2 ON CONTACTBOOK (Phone2)",
+                                // The caller of every incoming call is looked up by these, and devices by their
+                                // address. An empty number is never looked up: leaving it out keeps each
+                                // contact written at a connect to the indexes of the numbers it has.
+                                "DROP INDEX IF EXISTS IX_CONTACTBOOK_URI",
+                                "DROP INDEX IF EXISTS IX_CONTACTBOOK_PHONE1",
+                                "DROP INDEX IF EXISTS IX_CONTACTBOOK_PHONE2",
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_URI_SET ON CONTACTBOOK (URI) WHERE URI <> ''",
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE1_SET ON CONTACTBOOK (Phone1) WHERE Phone1 <> ''",
+                                "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE2_SET ON CONTACTBOOK (Phone2) WHERE Phone2 <> ''",
                                 "CREATE INDEX IF NOT EXISTS IX_CORVANELIST_ADDRESS ON CORVANELIST (IP, Port)"})
             TrySql(d, QString::fromLatin1(sql));
         DeleteIncomingEquipment();

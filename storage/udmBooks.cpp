@@ -17,13 +17,13 @@ QSqlDatabase TdmBooks::db() const
 
 void TdmBooks::ClearEquipmentContacts(const QSqlDatabase& connection)
 {
-    RunSql(connection, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB > 0"));
+    SqlWrite(connection, QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB > 0"));
 }
 
 void TdmBooks::readContacts(int IdCorvaneDDBB, TContactList& list, bool sorted)
 {
     list.Clear();
-    QSqlQuery q = RunSql(db(),
+    DbRows q = ReadRows(db(),
                          QStringLiteral("SELECT IdContact, IdObject, Description, URI, Phone1, Phone2, idInterface "
                                         "FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? ORDER BY ")
                              + (sorted ? QStringLiteral("Description, IdContact") : QStringLiteral("IdContact")),
@@ -49,7 +49,7 @@ void TdmBooks::GetContactsSorted(int IdCorvaneDDBB, TContactList& list)
 void TdmBooks::GetBooks(TBookList& list)
 {
     list.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, Description FROM CORVANELIST ORDER BY DESCRIPTION"));
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IdCorvaneDDBB, Description FROM CORVANELIST ORDER BY DESCRIPTION"));
     while (q.next()) {
         const int id = DbInt(q.value(0));
         list.AddBook(id, DbText(q.value(1)), 1, id);
@@ -59,7 +59,7 @@ void TdmBooks::GetBooks(TBookList& list)
 void TdmBooks::GetBook(TBookList& list, int IdCorvaneDDBB)
 {
     list.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDDBB, Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IdCorvaneDDBB, Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     if (q.next())
         list.AddBook(IdCorvaneDDBB, DbText(q.value(1)), 1, IdCorvaneDDBB);
@@ -95,7 +95,7 @@ int TdmBooks::GetProfileId(const QString& Description)
 void TdmBooks::LoadContactReplicas(TReplicaTable& table, int IdContact)
 {
     table.clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IP, Port, FEC FROM ReplicaRTP WHERE IdContact = ? ORDER BY rowid"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IP, Port, FEC FROM ReplicaRTP WHERE IdContact = ? ORDER BY rowid"),
                          {IdContact});
     while (q.next())
         table.append({static_cast<int>(table.size()) + 1, DbText(q.value(0)), DbInt(q.value(1)), DbBool(q.value(2))});
@@ -104,19 +104,30 @@ void TdmBooks::LoadContactReplicas(TReplicaTable& table, int IdContact)
 int TdmBooks::AddContact(int IdCorvaneDDBB, int idInterface, const QString& Description, const QString& Phone1,
                          const QString& Phone2, const QString& URI, const QString& IdObject)
 {
-    const QVariant id =
-        RunSql(db(),
-               QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, "
-                              "IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject})
-            .lastInsertId();
-    // The key counts up: the row just written holds the device's highest id.
-    return id.isValid() ? id.toInt() : GetMaxContactId(IdCorvaneDDBB);
+    // The key is the row's own key: the row just written.
+    return int(SqlWrite(db(),
+                        QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, "
+                                       "Phone2, URI, IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject}));
+}
+
+void TdmBooks::AddContacts(int IdCorvaneDDBB, const TContactList& list)
+{
+    QVariantList values;
+    values.reserve(qsizetype(list.Count()) * 7);
+    for (int i = 0; i < list.Count(); ++i) {
+        const TContact* c = list.At(i);
+        values << IdCorvaneDDBB << c->InterfaceId << c->Name << c->Phone1 << c->Phone2 << c->Uri << c->ObjectName;
+    }
+    SqlInsertRows(db(),
+                  QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, "
+                                 "URI, IdObject)"),
+                  7, values);
 }
 
 void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC)
 {
-    RunSql(db(), QStringLiteral("INSERT INTO ReplicaRTP (IdContact, IdReplica, IP, Port, FEC) VALUES (?, ?, ?, ?, ?)"),
+    SqlWrite(db(), QStringLiteral("INSERT INTO ReplicaRTP (IdContact, IdReplica, IP, Port, FEC) VALUES (?, ?, ?, ?, ?)"),
            {IdContact, IdReplica, IP, Port, FEC ? 1 : 0});
 }
 
@@ -125,7 +136,7 @@ void TdmBooks::UpdateContacts(const TContactList& list)
     DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
-        RunSql(db(),
+        SqlWrite(db(),
                QStringLiteral("UPDATE CONTACTBOOK SET Description = ?, Phone1 = ?, Phone2 = ?, URI = ?, "
                               "idInterface = ? WHERE IdContact = ?"),
                {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, c->Id});
@@ -138,7 +149,7 @@ void TdmBooks::UpdateContactsByObject(int IdCorvaneDDBB, const TContactList& lis
     DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
-        RunSql(db(),
+        SqlWrite(db(),
                QStringLiteral("UPDATE CONTACTBOOK SET Description = ?, Phone1 = ?, Phone2 = ?, URI = ?, "
                               "idInterface = ? WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
                {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, IdCorvaneDDBB, c->ObjectName});
@@ -148,32 +159,32 @@ void TdmBooks::UpdateContactsByObject(int IdCorvaneDDBB, const TContactList& lis
 
 void TdmBooks::SetContactProfile(int IdContact, int idProfile, int IdAccountSIP)
 {
-    RunSql(db(), QStringLiteral("UPDATE CONTACTBOOK SET idProfile = ?, IdAccountSIP = ? WHERE IdContact = ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CONTACTBOOK SET idProfile = ?, IdAccountSIP = ? WHERE IdContact = ?"),
            {idProfile, IdAccountSIP, IdContact});
 }
 
 void TdmBooks::DeleteContact(int IdContact)
 {
-    RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdContact = ?"), {IdContact});
+    SqlWrite(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdContact = ?"), {IdContact});
 }
 
 void TdmBooks::DeleteContactsOf(int IdCorvaneDDBB)
 {
-    RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    SqlWrite(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
 }
 
 void TdmBooks::DeleteContactsByObject(const TContactList& list, int IdCorvaneDDBB)
 {
     DbTransaction unit(db());
     for (int i = 0; i < list.Count(); ++i)
-        RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
+        SqlWrite(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
                {IdCorvaneDDBB, list.At(i)->ObjectName});
     unit.Commit();
 }
 
 void TdmBooks::DeleteContactReplicas(int IdContact)
 {
-    RunSql(db(), QStringLiteral("DELETE FROM ReplicaRTP WHERE IdContact = ?"), {IdContact});
+    SqlWrite(db(), QStringLiteral("DELETE FROM ReplicaRTP WHERE IdContact = ?"), {IdContact});
 }
 
 int TdmBooks::DuplicateContact(int IdContact)
@@ -185,7 +196,7 @@ int TdmBooks::DuplicateContact(int IdContact)
     int oldAccount = 0;
     QString description, phone1, phone2, uri;
     {
-        QSqlQuery q = RunSql(db(),
+        DbRows q = ReadRows(db(),
                              QStringLiteral("SELECT idInterface, Description, Phone1, Phone2, URI, idprofile, "
                                             "IdAccountSIP FROM CONTACTBOOK WHERE IdContact = ?"),
                              {IdContact});
@@ -208,7 +219,7 @@ int TdmBooks::DuplicateContact(int IdContact)
         SetContactProfile(copy, profile, 0);
         profiles.CopyProfileFormats(profile, oldProfile);
         if (idInterface == 3) {
-            QSqlQuery q = RunSql(db(),
+            DbRows q = ReadRows(db(),
                                  QStringLiteral("SELECT IdReplica, IP, Port, FEC FROM ReplicaRTP WHERE IdContact = ? "
                                                 "ORDER BY rowid"),
                                  {IdContact});
@@ -238,7 +249,7 @@ int TdmBooks::DuplicateContact(int IdContact)
 int TdmBooks::AddEmptyProfile()
 {
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB) VALUES (0)"));
+    SqlWrite(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB) VALUES (0)"));
     const int id = DbInt(SqlScalar(db(), QStringLiteral("SELECT MAX(IdProfile) FROM PROFILES")));
     unit.Commit();
     return id;
@@ -247,7 +258,7 @@ int TdmBooks::AddEmptyProfile()
 void TdmBooks::AddProfileFormat(int IdProfile, int SampleRate, int BitRate, int SampleBits, const QString& Format,
                                 const QString& DisplayName, const QString& Mode, const QString& Law)
 {
-    RunSql(db(),
+    SqlWrite(db(),
            QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, SampleRate, BitRate, SampleBits, Format, "
                           "DisplayName, Mode, Law) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
            {IdProfile, SampleRate, BitRate, SampleBits, Format, DisplayName, Mode, Law});

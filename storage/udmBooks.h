@@ -38,6 +38,8 @@ public:
     int GetProfileId(const QString& Description);
     void LoadContactReplicas(corvane::TReplicaTable& table, int IdContact);
 
+    // Every contact of the list into that book, in list order, as AddContact would.
+    void AddContacts(int IdCorvaneDDBB, const TContactList& list);
     int AddContact(int IdCorvaneDDBB, int idInterface, const QString& Description, const QString& Phone1,
                    const QString& Phone2, const QString& URI, const QString& IdObject);
     void AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC);

@@ -77,7 +77,7 @@ bool TdmDDBBCorvaneBrisal::EquipmentExists()
 
 QString TdmDDBBCorvaneBrisal::GetDeviceDescription()
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     if (q.next())
         DeviceDescription = DbText(q.value(0));
@@ -92,7 +92,7 @@ QString TdmDDBBCorvaneBrisal::GetDeviceId()
 
 void TdmDDBBCorvaneBrisal::GetAddress(QString& IP, qint32& Port)
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IP, Port FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IP, Port FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     if (q.next()) {
         IP = DbText(q.value(0));
@@ -115,7 +115,7 @@ TCorvaneModel TdmDDBBCorvaneBrisal::GetEquipmentType()
 
 QString TdmDDBBCorvaneBrisal::GetEquipmentTypeText()
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT E.DescText ") + QLatin1String(kTypeJoin), {IdCorvaneDDBB});
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT E.DescText ") + QLatin1String(kTypeJoin), {IdCorvaneDDBB});
     return q.next() ? DbText(q.value(0)) : QStringLiteral("Unknown");
 }
 
@@ -151,14 +151,14 @@ TdmDDBBCorvaneBrisal::TEntryFields TdmDDBBCorvaneBrisal::GetEntryFields()
 
 qint32 TdmDDBBCorvaneBrisal::GetVisualTop()
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     return q.next() ? DbInt(q.value(0)) : DefaultVisual;
 }
 
 qint32 TdmDDBBCorvaneBrisal::GetVisualLeft()
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     return q.next() ? DbInt(q.value(0)) : DefaultVisual;
 }
@@ -182,7 +182,7 @@ qint32 TdmDDBBCorvaneBrisal::GetHighestId()
 
 bool TdmDDBBCorvaneBrisal::CheckRemotePass(qint32 Code)
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT RemotePass FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT RemotePass FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     if (!q.next())
         return false;
@@ -199,26 +199,26 @@ void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
                    {IdCorvaneDDBB, Value ? 1 : 0}))
         return;
     BatchedWrite unit(db());
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET Connected = ? WHERE IdCorvaneDDBB = ? AND Connected IS NOT ?"),
            {Value ? 1 : 0, IdCorvaneDDBB, Value ? 1 : 0});
     unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SetAddress(const QString& IP, qint32 Port)
 {
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
            {IP, Port, IdCorvaneDDBB});
 }
 
 void TdmDDBBCorvaneBrisal::SetVisualPosition(qint32 Top, qint32 Left)
 {
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET VisualTOP = ?, VisualLEFT = ? WHERE IdCorvaneDDBB = ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET VisualTOP = ?, VisualLEFT = ? WHERE IdCorvaneDDBB = ?"),
            {Top, Left, IdCorvaneDDBB});
 }
 
 void TdmDDBBCorvaneBrisal::SetRemotePass(qint32 Code)
 {
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET RemotePass = ? WHERE IdCorvaneDDBB = ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET RemotePass = ? WHERE IdCorvaneDDBB = ?"),
            {ProtectCode(Code), IdCorvaneDDBB});
 }
 
@@ -226,16 +226,16 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
 {
     DeviceDescription = Description;
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
+    SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
            {Description, IdCorvaneDDBB});
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     if (q.next()) {
         const QString device = DbText(q.value(0));
         q.finish();
         if (!device.isEmpty()) {
-            RunSql(db(), QStringLiteral("DELETE FROM MACNAMES WHERE MAC = ?"), {device});
-            RunSql(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"), {device, Description});
+            SqlWrite(db(), QStringLiteral("DELETE FROM MACNAMES WHERE MAC = ?"), {device});
+            SqlWrite(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"), {device, Description});
         }
     }
     unit.Commit();
@@ -246,21 +246,29 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
 void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
 {
     this->IdCorvaneDevice = IdCorvaneDevice;
+    // Rows that already hold the values are left alone: a device that connects
+    // again changes no page of the file.
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ?"),
-           {IdCorvaneDevice, IdCorvaneDDBB});
-    RunSql(db(), QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ?"),
-           {IdCorvaneDDBB, IdCorvaneDevice});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = ? WHERE IdCorvaneDDBB = ? "
+                            "AND IdCorvaneDevice IS NOT ? COLLATE BINARY"),
+             {IdCorvaneDevice, IdCorvaneDDBB, IdCorvaneDevice});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE CORVANEGROUP SET IDCORVANEDDBB = ? WHERE IdCorvaneDevice = ? "
+                            "AND IDCORVANEDDBB IS NOT ?"),
+             {IdCorvaneDDBB, IdCorvaneDevice, IdCorvaneDDBB});
     unit.Commit();
 }
 
 void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
 {
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ?"),
-           {ModelToIndex(Model), IdCorvaneDDBB});
+    SqlWrite(db(),
+             QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ? "
+                            "AND IdEquipmentType IS NOT ?"),
+             {ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)});
     if (Model == 8)
-        RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
+        SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
                {IdCorvaneDDBB, DefaultColor});
     unit.Commit();
 }
@@ -269,9 +277,9 @@ void TdmDDBBCorvaneBrisal::InsertEquipment()
 {
     // IsTCPIPClient takes the column's default: the computer connects to the device.
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("INSERT INTO CORVANELIST (Description) VALUES (?)"), {DeviceDescription});
+    SqlWrite(db(), QStringLiteral("INSERT INTO CORVANELIST (Description) VALUES (?)"), {DeviceDescription});
     const qint32 id = GetHighestId();
-    RunSql(db(), QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, -1)"),
+    SqlWrite(db(), QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, -1)"),
            {id});
     unit.Commit();
 }
@@ -279,7 +287,7 @@ void TdmDDBBCorvaneBrisal::InsertEquipment()
 void TdmDDBBCorvaneBrisal::DeleteEquipment()
 {
     DbTransaction unit(db());
-    RunSql(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
+    SqlWrite(db(), QStringLiteral("DELETE FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {IdCorvaneDDBB});
     ClearProfiles(); // with their formats
     ClearContacts();
     unit.Commit();
@@ -287,7 +295,7 @@ void TdmDDBBCorvaneBrisal::DeleteEquipment()
 
 QString TdmDDBBCorvaneBrisal::FindDescriptionByIP(const QString& Text)
 {
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description, IP FROM CORVANELIST ORDER BY IdCorvaneDDBB"));
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT Description, IP FROM CORVANELIST ORDER BY IdCorvaneDDBB"));
     while (q.next()) {
         const QString ip = DbText(q.value(1));
         if (!ip.isEmpty() && containsWholeAddress(Text, ip))
@@ -307,17 +315,20 @@ QString TdmDDBBCorvaneBrisal::ResolveCallerName(const QString& Text, bool UseIP)
     if (address.isEmpty())
         return Text;
     {
-        QSqlQuery q = RunSql(db(),
-                             QStringLiteral("SELECT Description FROM CONTACTBOOK WHERE URI = ? OR Phone1 = ? "
-                                            "OR Phone2 = ? ORDER BY IdContact LIMIT 1"),
-                             {address, address, address});
+        // The address is never empty here; saying so lets the lookup use the
+        // indexes of the numbers that are set.
+        DbRows q = ReadRows(db(),
+                            QStringLiteral("SELECT Description FROM CONTACTBOOK WHERE (URI = ?1 AND URI <> '') "
+                                           "OR (Phone1 = ?1 AND Phone1 <> '') OR (Phone2 = ?1 AND Phone2 <> '') "
+                                           "ORDER BY IdContact LIMIT 1"),
+                            {address});
         if (q.next())
             return prefix + QLatin1Char(' ') + DbText(q.value(0));
     }
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
     if (UseIP && colon >= 0) {
         const QString suffix = address.mid(colon);
-        QSqlQuery q = RunSql(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IP = ? "
+        DbRows q = ReadRows(db(), QStringLiteral("SELECT Description FROM CORVANELIST WHERE IP = ? "
                                                   "ORDER BY IdCorvaneDDBB LIMIT 1"),
                              {address.left(colon)});
         if (q.next())
@@ -333,7 +344,7 @@ QString TdmDDBBCorvaneBrisal::ResolveContactAddress(const QString& Description, 
     };
     QList<Row> rows;
     {
-        QSqlQuery q = RunSql(db(),
+        DbRows q = ReadRows(db(),
                              QStringLiteral("SELECT URI, Phone1, Phone2 FROM CONTACTBOOK WHERE Description = ? "
                                             "ORDER BY IdContact"),
                              {Description.trimmed()});
@@ -445,21 +456,25 @@ bool sameProfiles(const TProfileList& stored, const TProfileList& list)
 
 void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirst)
 {
-    if (ClearFirst) {
+    // A device's book is stored only while it is connected: at its first reply
+    // there is nothing to compare or to delete.
+    const bool stored =
+        ClearFirst && SqlHasRow(db(), QStringLiteral("SELECT 1 FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? LIMIT 1"),
+                                {IdCorvaneDDBB});
+    if (stored) {
         // A book that did not change is not written again.
-        TContactList stored;
-        Books->GetContacts(IdCorvaneDDBB, stored);
-        if (sameContacts(stored, list))
+        TContactList rows;
+        Books->GetContacts(IdCorvaneDDBB, rows);
+        if (sameContacts(rows, list))
             return;
+    } else if (list.Count() == 0) {
+        return;
     }
     // One commit for the whole book: all of it is stored, or none.
     DbTransaction unit(db());
-    if (ClearFirst)
+    if (stored)
         ClearContacts();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TContact* c = list.At(i);
-        Books->AddContact(IdCorvaneDDBB, c->InterfaceId, c->Name, c->Phone1, c->Phone2, c->Uri, c->ObjectName);
-    }
+    Books->AddContacts(IdCorvaneDDBB, list);
     unit.Commit();
 }
 
@@ -493,15 +508,20 @@ void TdmDDBBCorvaneBrisal::DeleteProfiles(const TProfileList& list)
 
 void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirst)
 {
-    if (ClearFirst) {
-        TProfileList stored;
-        Profiles->GetProfileList(stored, IdCorvaneDDBB);
-        if (sameProfiles(stored, list))
+    const bool stored =
+        ClearFirst && SqlHasRow(db(), QStringLiteral("SELECT 1 FROM PROFILES WHERE IdCorvaneDDBB = ? LIMIT 1"),
+                                {IdCorvaneDDBB});
+    if (stored) {
+        TProfileList rows;
+        Profiles->GetProfileList(rows, IdCorvaneDDBB);
+        if (sameProfiles(rows, list))
             return;
+    } else if (list.Count() == 0) {
+        return;
     }
     // One commit for every profile and its formats: all of it is stored, or none.
     DbTransaction unit(db());
-    if (ClearFirst)
+    if (stored)
         ClearProfiles();
     Profiles->InsertProfiles(IdCorvaneDDBB, list);
     unit.Commit();
@@ -519,7 +539,7 @@ void TdmDDBBCorvaneBrisal::ReplaceProfiles(const TProfileList& list)
 
 qint32 TdmDDBBCorvaneBrisal::GetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB)
 {
-    QSqlQuery q = RunSql(Connection, QStringLiteral("SELECT ColorInt FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(Connection, QStringLiteral("SELECT ColorInt FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     return q.next() ? DbInt(q.value(0)) : DefaultColor;
 }
@@ -539,18 +559,18 @@ TCorvaneModel TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(const QSqlDatabase& Conne
 
 void TdmDDBBCorvaneBrisal::SetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB, qint32 Color)
 {
-    RunSql(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ? WHERE IdCorvaneDDBB = ?"),
+    SqlWrite(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ? WHERE IdCorvaneDDBB = ?"),
            {Color, IdCorvaneDDBB});
 }
 
 void TdmDDBBCorvaneBrisal::SetColorIntForAll(const QSqlDatabase& Connection, qint32 Color)
 {
-    RunSql(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ?"), {Color});
+    SqlWrite(Connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = ?"), {Color});
 }
 
 void TdmDDBBCorvaneBrisal::SetColorIntForType(const QSqlDatabase& Connection, TCorvaneModel Model, qint32 Color)
 {
-    RunSql(Connection,
+    SqlWrite(Connection,
            QStringLiteral("UPDATE CORVANELIST SET ColorInt = ? WHERE IdCorvaneDDBB IN (SELECT R.IdCorvaneDDBB "
                           "FROM RELATIONEQUIPMENTTYPE R JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType "
                           "WHERE E.DescDevice = ?)"),

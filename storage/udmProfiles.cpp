@@ -15,7 +15,7 @@ namespace {
 bool nameInBook(const QSqlDatabase& connection, int IdCorvaneDDBB, int leaveOut, const QString& UpperName)
 {
     // Compared here, not in SQL: SQLite upper-cases ASCII letters only.
-    QSqlQuery q = RunSql(connection, QStringLiteral("SELECT IdProfile, Description FROM PROFILES WHERE IdCorvaneDDBB = ?"),
+    DbRows q = ReadRows(connection, QStringLiteral("SELECT IdProfile, Description FROM PROFILES WHERE IdCorvaneDDBB = ?"),
                          {IdCorvaneDDBB});
     while (q.next()) {
         if (DbInt(q.value(0)) != leaveOut && DbText(q.value(1)).toUpper() == UpperName)
@@ -41,9 +41,9 @@ void TdmProfiles::ClearEquipmentProfiles(const QSqlDatabase& connection)
     // The formats of deleted profiles go too: device books are written anew at
     // every connection, and their format rows would otherwise pile up.
     DbTransaction unit(connection);
-    RunSql(connection, QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN "
+    SqlWrite(connection, QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN "
                                       "(SELECT IdProfile FROM PROFILES WHERE IdCorvaneDDBB <> 0)"));
-    RunSql(connection, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB <> 0"));
+    SqlWrite(connection, QStringLiteral("DELETE FROM PROFILES WHERE IdCorvaneDDBB <> 0"));
     unit.Commit();
 }
 
@@ -60,12 +60,9 @@ bool TdmProfiles::ProfileNameExistsOther(const QSqlDatabase& connection, int IdC
 
 int TdmProfiles::AddProfile(int IdCorvaneDDBB, const QString& IdObj, const QString& Description)
 {
-    const QVariant id =
-        RunSql(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
-               {IdCorvaneDDBB, IdObj, Description})
-            .lastInsertId();
-    // The key counts up: the row just written holds the device's highest id.
-    return id.isValid() ? id.toInt() : GetMaxProfileId(IdCorvaneDDBB);
+    // The key is the row's own key: the row just written.
+    return int(SqlWrite(db(), QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description) VALUES (?, ?, ?)"),
+                        {IdCorvaneDDBB, IdObj, Description}));
 }
 
 int TdmProfiles::GetMaxProfileId(int IdCorvaneDDBB)
@@ -76,18 +73,18 @@ int TdmProfiles::GetMaxProfileId(int IdCorvaneDDBB)
 
 void TdmProfiles::RenameProfile(int IdProfile, const QString& Description)
 {
-    RunSql(db(), QStringLiteral("UPDATE PROFILES SET Description = ? WHERE IdProfile = ?"), {Description, IdProfile});
+    SqlWrite(db(), QStringLiteral("UPDATE PROFILES SET Description = ? WHERE IdProfile = ?"), {Description, IdProfile});
 }
 
 void TdmProfiles::deleteProfilesWhere(const QString& condition, const QVariantList& values)
 {
     // A profile never goes without its formats, nor its formats without it.
     DbTransaction unit(db());
-    RunSql(db(),
+    SqlWrite(db(),
            QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile IN (SELECT IdProfile FROM PROFILES WHERE ")
                + condition + QLatin1Char(')'),
            values);
-    RunSql(db(), QStringLiteral("DELETE FROM PROFILES WHERE ") + condition, values);
+    SqlWrite(db(), QStringLiteral("DELETE FROM PROFILES WHERE ") + condition, values);
     unit.Commit();
 }
 
@@ -103,12 +100,12 @@ void TdmProfiles::DeleteProfilesOf(int IdCorvaneDDBB)
 
 void TdmProfiles::DeleteProfileFormats(int IdProfile)
 {
-    RunSql(db(), QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile = ?"), {IdProfile});
+    SqlWrite(db(), QStringLiteral("DELETE FROM PROFILEAUDIOFORMATS WHERE IdProfile = ?"), {IdProfile});
 }
 
 void TdmProfiles::CopyProfileFormats(int NewIdProfile, int FromIdProfile)
 {
-    RunSql(db(),
+    SqlWrite(db(),
            QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, Law, AutoSync, "
                           "SampleRate, BitRate, SampleBits) SELECT ?, Format, DisplayName, Mode, Law, AutoSync, "
                           "SampleRate, BitRate, SampleBits FROM PROFILEAUDIOFORMATS WHERE IdProfile = ? "
@@ -118,7 +115,7 @@ void TdmProfiles::CopyProfileFormats(int NewIdProfile, int FromIdProfile)
 
 void TdmProfiles::saveFormat(int IdProfile, const TAudioFormats& f)
 {
-    RunSql(db(),
+    SqlWrite(db(),
            QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, SampleRate, BitRate, "
                           "SampleBits, AutoSync, Law) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
            {IdProfile, f.format, f.display_name, f.mode, f.samplerate, f.bitrate, f.samplebits, f.AutoSync, f.law});
@@ -140,7 +137,7 @@ void TdmProfiles::SaveProfileFormats(int IdProfile, const TAudioFormatsList& for
 void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
 {
     formats.Clear();
-    QSqlQuery q = RunSql(db(),
+    DbRows q = ReadRows(db(),
                          QStringLiteral("SELECT Format, DisplayName, Mode, SampleRate, BitRate, SampleBits, AutoSync, "
                                         "Law FROM PROFILEAUDIOFORMATS WHERE IdProfile = ? ORDER BY IdProfileItem"),
                          {IdProfile});
@@ -161,8 +158,18 @@ void TdmProfiles::GetProfileFormats(TAudioFormatsList& formats, int IdProfile)
 void TdmProfiles::insertProfile(int IdCorvaneDDBB, const TProfile& profile)
 {
     const int id = AddProfile(IdCorvaneDDBB, profile.Name, profile.Conf.Name);
-    for (int i = 0; i < profile.Conf.Formats.Count(); ++i)
-        saveFormat(id, *profile.Conf.Formats.GetItem(i));
+    const TAudioFormatsList& formats = profile.Conf.Formats;
+    QVariantList values;
+    values.reserve(qsizetype(formats.Count()) * 9);
+    for (int i = 0; i < formats.Count(); ++i) {
+        const TAudioFormats* f = formats.GetItem(i);
+        values << id << f->format << f->display_name << f->mode << f->samplerate << f->bitrate << f->samplebits
+               << f->AutoSync << f->law;
+    }
+    SqlInsertRows(db(),
+                  QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, SampleRate, "
+                                 "BitRate, SampleBits, AutoSync, Law)"),
+                  9, values);
 }
 
 void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
@@ -209,7 +216,7 @@ template <typename Profile, typename List>
 void TdmProfiles::readProfiles(List& profiles, int IdCorvaneDDBB)
 {
     profiles.Clear();
-    QSqlQuery q = RunSql(db(), QStringLiteral("SELECT IdProfile, Description, IdObj FROM PROFILES "
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IdProfile, Description, IdObj FROM PROFILES "
                                               "WHERE IdCorvaneDDBB = ? ORDER BY IdProfile"),
                          {IdCorvaneDDBB});
     while (q.next()) {
@@ -264,7 +271,7 @@ QString TdmProfiles::GetContactProfileDescription(int IdContact)
 void TdmProfiles::GetContactFormat(int IdContact, QString& Format, QString& DisplayName, QString& Mode, QString& Law,
                                    int& SampleRate, int& BitRate, int& SampleBits)
 {
-    QSqlQuery q = RunSql(db(),
+    DbRows q = ReadRows(db(),
                          QStringLiteral("SELECT F.Format, F.DisplayName, F.Mode, F.Law, F.SampleRate, F.BitRate, "
                                         "F.SampleBits FROM CONTACTBOOK C JOIN PROFILEAUDIOFORMATS F "
                                         "ON F.IdProfile = C.idProfile WHERE C.IdContact = ? "
@@ -290,7 +297,7 @@ void TdmProfiles::GetContactFormatDisplay(int IdContact, QString& DisplayName, Q
 void TdmProfiles::GetContactSIPAccount(int IdContact, QString& UserName, QString& DisplayName, QString& AuthUser,
                                        QString& AuthPwd, QString& AuthRealm)
 {
-    QSqlQuery q = RunSql(db(),
+    DbRows q = ReadRows(db(),
                          QStringLiteral("SELECT A.UserName, A.DisplayName, A.AuthUser, A.AuthPwd, A.AuthRealm "
                                         "FROM CONTACTBOOK C JOIN AccountSIP A ON A.IdAccountSIP = C.IdAccountSIP "
                                         "WHERE C.IdContact = ?"),
@@ -314,7 +321,7 @@ QString TdmProfiles::GetContactProviderName(int IdContact)
 
 void TdmProfiles::GetContactReplicas(TReplicasList& replicas, int IdContact)
 {
-    QSqlQuery q = RunSql(db(),
+    DbRows q = ReadRows(db(),
                          QStringLiteral("SELECT IdReplica, IP, Port, FEC FROM ReplicaRTP WHERE IdContact = ? "
                                         "ORDER BY IdReplica"),
                          {IdContact});

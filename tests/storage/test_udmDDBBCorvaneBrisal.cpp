@@ -205,6 +205,8 @@ TEST_F(DeviceModule, ResolveCallerName)
     auto d = device(-1, "192.168.1.50");
     d->SetDeviceDescription("Remote studio");
     d->Books->AddContact(0, 4, "Alice", "5551234", "", "alice@example.org", "");
+    // Matches of a later contact, by its second number and by a number Alice has too.
+    d->Books->AddContact(0, 1, "Bob", "", "5559999", "5551234", "");
     struct Case {
         const char* text;
         bool useIp;
@@ -213,6 +215,8 @@ TEST_F(DeviceModule, ResolveCallerName)
         {"From sip:alice@example.org", false, "From Alice"},
         {"From 5551234", false, "From Alice"},
         {"alice@example.org", false, " Alice"},
+        {"From ALICE@Example.org", false, "From Alice"},
+        {"From 5559999", false, "From Bob"},
         {"From 192.168.1.50:5060", true, "From Remote studio:5060"},
         {"From 192.168.1.50:5060", false, "From 192.168.1.50:5060"},
         {"From 192.168.1.50", true, "From 192.168.1.50"},
