@@ -128,13 +128,13 @@ bool TdmDDBBCorvaneBrisal::IsTCPIPClient()
 TdmDDBBCorvaneBrisal::TEntryFields TdmDDBBCorvaneBrisal::GetEntryFields()
 {
     TEntryFields f;
-    QSqlQuery q = RunSql(db(),
-                         QStringLiteral("SELECT L.Description, L.IdCorvaneDevice, L.IsTCPIPClient, E.Id, E.DescText "
-                                        "FROM CORVANELIST L LEFT JOIN RELATIONEQUIPMENTTYPE R "
-                                        "ON R.IdCorvaneDDBB = L.IdCorvaneDDBB "
-                                        "LEFT JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType "
-                                        "WHERE L.IdCorvaneDDBB = ?"),
-                         {IdCorvaneDDBB});
+    DbRows q = ReadRows(db(),
+                        QStringLiteral("SELECT L.Description, L.IdCorvaneDevice, L.IsTCPIPClient, E.Id IS NOT NULL, "
+                                       "E.DescText FROM CORVANELIST L LEFT JOIN RELATIONEQUIPMENTTYPE R "
+                                       "ON R.IdCorvaneDDBB = L.IdCorvaneDDBB "
+                                       "LEFT JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType "
+                                       "WHERE L.IdCorvaneDDBB = ?"),
+                        {IdCorvaneDDBB});
     if (!q.next()) {
         // No row: the description last known, no id, no type, not a calling device.
         f.Description = DeviceDescription;
@@ -145,7 +145,7 @@ TdmDDBBCorvaneBrisal::TEntryFields TdmDDBBCorvaneBrisal::GetEntryFields()
     f.Description = DeviceDescription;
     f.DeviceId = DbText(q.value(1));
     f.TCPIPClient = DbBool(q.value(2));
-    f.TypeText = q.value(3).isNull() ? QStringLiteral("Unknown") : DbText(q.value(4));
+    f.TypeText = DbBool(q.value(3)) ? DbText(q.value(4)) : QStringLiteral("Unknown");
     return f;
 }
 
