@@ -124,6 +124,21 @@ QString CreateInstallation(TdmADOProjects& Projects, const QString& Name)
     }
 }
 
+// The file is copied first; when the list refuses the name the copy goes again.
+template <typename Register>
+static QString copyThenRegister(const QString& source, const QString& name, Register registerName)
+{
+    if (QString error = CopyInstallationFile(source, name); !error.isEmpty())
+        return error;
+    try {
+        registerName();
+    } catch (...) {
+        QFile::remove(TdmADOConnection::InstallationFilePath(name));
+        throw;
+    }
+    return {};
+}
+
 QString CopyInstallation(TdmADOProjects& Projects, TdmADOConnection* Open, const QString& SourceName,
                          const QString& Name)
 {
@@ -135,15 +150,7 @@ QString CopyInstallation(TdmADOProjects& Projects, TdmADOConnection* Open, const
             if (QString error = settleOpenInstallation(*Open); !error.isEmpty())
                 return error;
         }
-        if (QString error = CopyInstallationFile(source, Name); !error.isEmpty())
-            return error;
-        try {
-            Projects.AddProject(Name);
-        } catch (...) {
-            QFile::remove(TdmADOConnection::InstallationFilePath(Name));
-            throw;
-        }
-        return {};
+        return copyThenRegister(source, Name, [&] { Projects.AddProject(Name); });
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -175,15 +182,7 @@ QString RenameOpenInstallation(TdmADOProjects& Projects, TdmADOConnection& Open,
             if (QString error = settleOpenInstallation(Open); !error.isEmpty())
                 return error;
         }
-        if (QString error = CopyInstallationFile(source, NewName); !error.isEmpty())
-            return error;
-        try {
-            Projects.RenameProject(NewName);
-        } catch (...) {
-            QFile::remove(TdmADOConnection::InstallationFilePath(NewName));
-            throw;
-        }
-        return {};
+        return copyThenRegister(source, NewName, [&] { Projects.RenameProject(NewName); });
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
