@@ -2,6 +2,7 @@
 // to the simulation, its errors to the control's own pop-ups, and the
 // connection list shows the table.
 #include "CallsTestSupport.h"
+#include "device/DemoInstallationFixture.h"
 #include "calls/uDemoCallControl.h"
 #include "device/udmDemoCorvane.h"
 #include "device/ui/ufmDemoControlConnectionList.h"
@@ -15,17 +16,13 @@ using namespace corvane::test;
 
 namespace {
 
-class DemoCallButton : public InstallationFixture {
+class DemoCallButton : public corvane::test::DemoInstallationFixture {
 protected:
     void SetUp() override
     {
-        InstallationFixture::SetUp();
-        ASSERT_TRUE(open());
-        QFile ini(folder.iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n");
-        ini.close();
-        corvane::RegisterDemoSimulator();
+        DemoInstallationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         directory = DirectoryOf(devices);
         madrid = site("Madrid", "172.56.21.12", modelVastrel);
         lugo = site("Lugo", "172.56.21.47", modelBrisal);
@@ -47,14 +44,7 @@ protected:
         control.reset();
         for (TCorvane* d : devices)
             d->Free();
-        corvane::SetLinkSimulatorFactory({});
-    }
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        DemoInstallationFixture::TearDown();
     }
     TCorvane* site(const char* description, const char* host, TCorvaneModel model)
     {

@@ -2,6 +2,7 @@
 // against the installed devices, both ends are told, the table of simulated
 // connections follows, and a hang-up records each side's call.
 #include "device/udmDemoControl.h"
+#include "device/DemoInstallationFixture.h"
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
@@ -20,17 +21,13 @@ using corvane::test::InstallationFixture;
 
 namespace {
 
-class DemoCalls : public InstallationFixture {
+class DemoCalls : public corvane::test::DemoInstallationFixture {
 protected:
     void SetUp() override
     {
-        InstallationFixture::SetUp();
-        ASSERT_TRUE(open());
-        QFile ini(folder.iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n");
-        ini.close();
-        corvane::RegisterDemoSimulator();
+        DemoInstallationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         directory.Count = [this] { return int(devices.size()); };
         directory.At = [this](int i) { return i >= 0 && i < int(devices.size()) ? devices[size_t(i)] : nullptr; };
         directory.ById = [this](int id) -> TCorvane* {
@@ -49,14 +46,7 @@ protected:
         control.reset();
         for (TCorvane* d : devices)
             d->Free();
-        corvane::SetLinkSimulatorFactory({});
-    }
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        DemoInstallationFixture::TearDown();
     }
     // A demonstration device at one of the demonstration sites, connected, its model filled.
     TCorvane* site(const char* description, const char* host, TCorvaneModel model, bool connect = true)

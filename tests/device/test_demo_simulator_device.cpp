@@ -2,6 +2,7 @@
 // from the studio's canned reply and follows the simulated calls and contacts.
 #include "device/udmDemoCorvane.h"
 #include "DeviceObjectFixture.h"
+#include "device/DemoInstallationFixture.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
@@ -16,29 +17,18 @@ namespace {
 using corvane::test::InstallationFixture;
 using corvane::test::TestCorvane;
 
-class DemoDevice : public InstallationFixture {
+class DemoDevice : public corvane::test::DemoInstallationFixture {
 protected:
     void SetUp() override
     {
-        InstallationFixture::SetUp();
-        ASSERT_TRUE(open());
-        QFile ini(folder.iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n");
-        ini.close();
-        corvane::RegisterDemoSimulator();
+        DemoInstallationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {
         device.reset();
-        corvane::SetLinkSimulatorFactory({});
-    }
-    bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        DemoInstallationFixture::TearDown();
     }
 
     int ContactRows(int deviceId)
