@@ -410,10 +410,7 @@ void TfmMain::LoadEquipment()
                 refused = true;
                 break;
             }
-            TfmCorvaneVisual* panel = FVisualList->GetItem(FVisualList->Count() - 1);
-            KeepRelayingPanel(panel);
-            if (panel->MainPanel)
-                panel->MainPanel->setParent(ui->PanelBodyContents);
+            KeepRelayingPanel(FVisualList->GetItem(FVisualList->Count() - 1));
         }
         if (refused) {
             // Two rows with one address and port: the user repairs them, then the program ends.
@@ -422,13 +419,7 @@ void TfmMain::LoadEquipment()
             ui->LWaitMoment->clear();
             return;
         }
-        for (int i = 0; i < FVisualList->Count(); ++i) {
-            TfmCorvaneVisual* panel = FVisualList->GetItem(i);
-            if (panel && panel->MainPanel)
-                panel->MainPanel->show();
-        }
         FCommands->ApplyViewMode();
-        FitPanelArea();
         ShowTotal();
         PanelDemonstrationMode->setVisible(GetDemoVersion());
         LTime->setVisible(true);
@@ -536,6 +527,7 @@ void TfmMain::FinishLoadEquipment()
         ui->BActivity->setEnabled(true);
         ui->BContacts->setEnabled(true);
         SetMainEnabled(true);
+        PlaceLoadedPanels();
         FServer.reset();
         FInboundPanels.reset();
         if (InboundServerWanted()) {
@@ -587,6 +579,24 @@ void TfmMain::PaintPanelArea()
 QWidget* TfmMain::PanelArea() const
 {
     return ui->PanelBodyContents;
+}
+
+void TfmMain::PlaceLoadedPanels()
+{
+    // The panels join the panel area once the load is over: placed under the
+    // disabled area while connecting, each of their widgets would be disabled
+    // and enabled again one by one, and painted at every step in between.
+    if (!FVisualList)
+        return;
+    for (int i = 0; i < FVisualList->Count(); ++i) {
+        TfmCorvaneVisual* panel = FVisualList->GetItem(i);
+        if (!panel || !panel->MainPanel || panel->HostedInListItem
+            || panel->MainPanel->parentWidget() == ui->PanelBodyContents)
+            continue;
+        panel->MainPanel->setParent(ui->PanelBodyContents);
+        panel->MainPanel->show();
+    }
+    FitPanelArea();
 }
 
 void TfmMain::FitPanelArea()
