@@ -475,10 +475,17 @@ void TfmMain::ConnectNextPanel(int Generation)
     const qint64 budget = std::clamp(others, kMinTurnMs, kMaxTurnMs);
     QElapsedTimer turn;
     turn.start();
-    // The progress window shows its label as the loop paints it: the label is
-    // written for the last device of each turn.
+    // The progress window shows its label and bar as the loop paints them: the
+    // label is written for the last device of each turn and the bar moves by
+    // the turn's devices at once (a bar moved device by device repaints itself
+    // every few devices in the middle of the turn).
     QPointer<TfmCorvaneVisual> last;
-    auto showLast = [&last] {
+    QPointer<TfmProgressControl> stepping = fmProgressControl;
+    int steps = 0;
+    auto showLast = [&last, &stepping, &steps] {
+        if (stepping && steps > 0)
+            stepping->Step(steps);
+        steps = 0;
         TfmProgressControl* progress = fmProgressControl;
         if (!progress || !last || !last->Database())
             return;
@@ -506,12 +513,14 @@ void TfmMain::ConnectNextPanel(int Generation)
             last = panel;
             if (panel)
                 panel->Connect();
-            if (progress && progress == fmProgressControl)
-                progress->Step();
+            if (progress && progress == stepping)
+                ++steps;
         }
     } catch (const std::exception& e) {
         qWarning("Main window: connecting a device failed: %s", e.what());
     }
+    if (stepping && steps > 0)
+        stepping->Step(steps);
     if (Generation != FLoadGeneration || !FVisualList)
         return;
     FinishLoadEquipment();
