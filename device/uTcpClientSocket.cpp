@@ -172,12 +172,10 @@ int TcpClientSocket::SharedPollSocketCount() { return SocketHub::Instance().Coun
 
 TcpClientSocket::TcpClientSocket(QObject* parent) : QObject(parent), m_errorString(UnknownText()) {}
 
-TcpClientSocket::~TcpClientSocket()
-{
-    if (m_lookupId != -1)
-        QHostInfo::abortHostLookup(m_lookupId);
-    CloseDescriptor();
-}
+// A lookup under way is never aborted (aborting one leaks its answer's
+// handler): its answer is dropped by the attempt number, or not delivered at
+// all once the socket is gone.
+TcpClientSocket::~TcpClientSocket() { CloseDescriptor(); }
 
 void TcpClientSocket::SetError(QAbstractSocket::SocketError error, const QString& text)
 {
@@ -205,7 +203,7 @@ void TcpClientSocket::connectToHost(const QString& host, quint16 port)
     }
     m_state = QAbstractSocket::HostLookupState;
     const quint64 attempt = m_attempt;
-    m_lookupId = QHostInfo::lookupHost(host, this, [this, attempt](const QHostInfo& info) {
+    QHostInfo::lookupHost(host, this, [this, attempt](const QHostInfo& info) {
         HostFound(attempt, info.addresses(), info.error() != QHostInfo::NoError);
     });
 }
@@ -214,7 +212,6 @@ void TcpClientSocket::HostFound(quint64 attempt, const QList<QHostAddress>& addr
 {
     if (attempt != m_attempt || m_state != QAbstractSocket::HostLookupState)
         return; // aborted meanwhile
-    m_lookupId = -1;
     if (failed || addresses.isEmpty()) {
         m_state = QAbstractSocket::UnconnectedState;
         SetError(QAbstractSocket::HostNotFoundError, HostNotFoundText());
@@ -471,10 +468,6 @@ qint64 TcpClientSocket::write(const char* data, qint64 size)
 
 void TcpClientSocket::abort()
 {
-    if (m_lookupId != -1) {
-        QHostInfo::abortHostLookup(m_lookupId);
-        m_lookupId = -1;
-    }
     ++m_attempt; // a lookup answer or a retry on its way is stale now
     const auto previous = m_state;
     CloseDescriptor();

@@ -88,7 +88,6 @@ private:
     quint64 m_hubId = 0;           // the socket's entry in the shared descriptor
     std::uint32_t m_interest = 0;
     quint64 m_attempt = 0;          // connectToHost calls; stale lookups and retries are told by it
-    int m_lookupId = -1;
     QList<QHostAddress> m_addresses; // still to try
     quint16 m_port = 0;
     QByteArray m_in;
