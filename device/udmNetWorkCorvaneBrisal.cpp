@@ -234,6 +234,11 @@ void TdmNetWorkCorvaneBrisal::DataModuleCreate()
     connect(IPPortCorvaneBrisal, &Socket::disconnected, this, &TdmNetWorkCorvaneBrisal::OnSocketDisconnected);
     connect(IPPortCorvaneBrisal, &Socket::readyRead, this, &TdmNetWorkCorvaneBrisal::OnSocketReadyRead);
     connect(IPPortCorvaneBrisal, &Socket::errorOccurred, this, &TdmNetWorkCorvaneBrisal::OnSocketError);
+    // Given to every connection before it is made. Linger stays off (the
+    // system's default): a close returns at once.
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferSize);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferSize);
 
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(kConnectTimeoutMs);
@@ -368,10 +373,6 @@ void TdmNetWorkCorvaneBrisal::OnSocketConnected()
 {
     m_connectTimeout.stop();
     m_clientUp = true;
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferSize);
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferSize);
-    // Linger stays off (the system's default): a close returns at once.
     try {
         IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
     } catch (const std::exception& e) {

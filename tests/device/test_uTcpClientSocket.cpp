@@ -325,3 +325,26 @@ TEST(TcpClientSocket, ManySocketsShareOneDescriptorAndEachGetsItsOwnData)
     EXPECT_EQ(TcpClientSocket::SharedPollSocketCount(), 0);
     EXPECT_EQ(TcpClientSocket::SharedPollDescriptor(), -1); // nothing outlives the last socket
 }
+
+TEST(TcpClientSocket, OptionsSetBeforeConnectingHoldForEveryConnection)
+{
+    Peer peer;
+    TcpClientSocket socket;
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 65536);
+    const auto option = [&socket](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof(value);
+        getsockopt(int(socket.socketDescriptor()), level, name, &value, &size);
+        return value;
+    };
+    for (int round = 0; round < 2; ++round) {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+        ASSERT_TRUE(WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_GE(option(SOL_SOCKET, SO_RCVBUF), 65536); // the kernel doubles what it is given
+        EXPECT_GE(option(SOL_SOCKET, SO_SNDBUF), 65536);
+        socket.abort();
+    }
+}
