@@ -1,5 +1,6 @@
 #include "device/uTcpClientSocket.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -173,8 +174,8 @@ int TcpClientSocket::SharedPollSocketCount() { return SocketHub::Instance().Coun
 TcpClientSocket::TcpClientSocket(QObject* parent) : QObject(parent), m_errorString(UnknownText()) {}
 
 // A lookup under way is never aborted (aborting one leaks its answer's
-// handler): its answer is dropped by the attempt number, or not delivered at
-// all once the socket is gone.
+// handler): its answer is dropped by the attempt number, or once the socket
+// is gone.
 TcpClientSocket::~TcpClientSocket() { CloseDescriptor(); }
 
 void TcpClientSocket::SetError(QAbstractSocket::SocketError error, const QString& text)
@@ -202,10 +203,14 @@ void TcpClientSocket::connectToHost(const QString& host, quint16 port)
         return;
     }
     m_state = QAbstractSocket::HostLookupState;
-    const quint64 attempt = m_attempt;
-    QHostInfo::lookupHost(host, this, [this, attempt](const QHostInfo& info) {
-        HostFound(attempt, info.addresses(), info.error() != QHostInfo::NoError);
-    });
+    // The answer goes through an object that outlives the socket: with the
+    // socket as its receiver, an answer that finds it freed is never released.
+    QObject* context = QCoreApplication::instance();
+    QHostInfo::lookupHost(host, context ? context : this,
+                          [self = QPointer<TcpClientSocket>(this), attempt = m_attempt](const QHostInfo& info) {
+                              if (self)
+                                  self->HostFound(attempt, info.addresses(), info.error() != QHostInfo::NoError);
+                          });
 }
 
 void TcpClientSocket::HostFound(quint64 attempt, const QList<QHostAddress>& addresses, bool failed)
