@@ -410,7 +410,16 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const double thread0 = threadCpuSeconds();
         const double process0 = processCpuSeconds();
         PrintPhase("idle");
-        Idle(idleMs);
+        if (qEnvironmentVariableIsSet("CORVANE_BENCH_PHASES")) {
+            // Where in the window the CPU goes: keep-alive rounds come as bursts.
+            for (int slice = 0; slice < idleMs / 500; ++slice) {
+                const double before = threadCpuSeconds();
+                Idle(500);
+                std::fprintf(stderr, "idle slice %d: %.1f ms CPU\n", slice, (threadCpuSeconds() - before) * 1000.0);
+            }
+        } else {
+            Idle(idleMs);
+        }
         PrintPhase("idled");
         const double perMinute = 60000.0 / double(idleMs);
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
