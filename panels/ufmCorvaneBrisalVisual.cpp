@@ -86,6 +86,23 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     for (QPushButton* b : {ui->BGeneral, ui->BCallBook, ui->BEthernetConfig, ui->BMiscellaneous,
                            ui->BNetWorkSettings, ui->BConfig, ui->BVu})
         b->setFixedSize(b->size());
+    // So do the lines, lamps and channel buttons that the device's replies
+    // change: a new text, picture or icon of a widget that may change size asks
+    // the parent to lay out again (one posted request each, searched among all
+    // posted events), though nothing here is laid out. LName is resized by the
+    // view modes and keeps its free size.
+    for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->LStatusCH1),
+                       static_cast<QWidget*>(ui->LStatusCH1Plus), static_cast<QWidget*>(ui->LStatusCH2),
+                       static_cast<QWidget*>(ui->LStatusCH2Plus), static_cast<QWidget*>(ui->LCaptionCH1),
+                       static_cast<QWidget*>(ui->LCaptionCH2), static_cast<QWidget*>(ui->LURI1),
+                       static_cast<QWidget*>(ui->LURI2), static_cast<QWidget*>(ui->LIP),
+                       static_cast<QWidget*>(ui->LIsRemote), static_cast<QWidget*>(ui->ImgSyncrCh1),
+                       static_cast<QWidget*>(ui->ImgSyncrCh2), static_cast<QWidget*>(ui->ImgAudioCH1_RX),
+                       static_cast<QWidget*>(ui->ImgAudioCH1_TX), static_cast<QWidget*>(ui->ImgAudioCH2_RX),
+                       static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->BCall1),
+                       static_cast<QWidget*>(ui->BCall2), static_cast<QWidget*>(ui->BOnAirCh1),
+                       static_cast<QWidget*>(ui->BOnAirCh2)})
+        w->setFixedSize(w->size());
     ui->shp3->lower();
     ui->shp4->lower();
 

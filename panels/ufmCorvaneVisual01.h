@@ -229,6 +229,9 @@ QColor ColorFromInt(int Value);
 void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet);
 // The widget's text colour, in every state; nothing when it has that colour already.
 void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour);
+// The widget's background and text colours, in every state; nothing when it
+// has both already (a palette set again is spread to every child).
+void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const QColor& Text);
 
 // The front-panel picture file of a description inside ImgFolder; empty when
 // the description leaves no usable name.
