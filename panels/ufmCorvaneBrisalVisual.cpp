@@ -22,6 +22,7 @@
 
 using namespace corvane;
 using corvane::panels::ColorFromInt;
+using corvane::panels::SetPixmapIfChanged;
 
 namespace {
 constexpr int kGreen = 32768;        // RGB 0, 128, 0
@@ -475,8 +476,8 @@ void TfmCorvaneBrisalVisual::ShowAudioPresence(int Channel)
     const TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
     QLabel* tx = Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX;
     QLabel* rx = Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX;
-    tx->setPixmap(Picture(AudioLampPicture(channel.Info.TxAudio)));
-    rx->setPixmap(Picture(AudioLampPicture(channel.Info.RxAudio)));
+    SetPixmapIfChanged(tx, Picture(AudioLampPicture(channel.Info.TxAudio)));
+    SetPixmapIfChanged(rx, Picture(AudioLampPicture(channel.Info.RxAudio)));
 }
 
 void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
@@ -484,6 +485,11 @@ void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
     if (!Device)
         return;
     const bool on = Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    // Every reply reports the flag; the icon changes only with it.
+    signed char& shown = FOnAirShown[Channel == 1 ? 1 : 0];
+    if (shown == static_cast<signed char>(on))
+        return;
+    shown = static_cast<signed char>(on);
     (Channel == 1 ? ui->BOnAirCh2 : ui->BOnAirCh1)->setIcon(Picture(OnAirPicture(on)));
 }
 
@@ -500,7 +506,7 @@ void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
 {
     (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(CallGlyphPicture(Glyph)));
     if (SyncToo)
-        (Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1)->setPixmap(Picture(SyncLampPicture(Glyph)));
+        SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(SyncLampPicture(Glyph)));
 }
 
 void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)

@@ -123,6 +123,12 @@ void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour)
     Widget->setPalette(palette);
 }
 
+void SetPixmapIfChanged(QLabel* Label, const QPixmap& Pixmap)
+{
+    if (Label && (Label->pixmap().cacheKey() != Pixmap.cacheKey() || Pixmap.isNull()))
+        Label->setPixmap(Pixmap);
+}
+
 void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const QColor& Text)
 {
     if (!Widget)
