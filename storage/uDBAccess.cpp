@@ -473,7 +473,8 @@ qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     return id;
 }
 
-void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values)
+QList<qint64> SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns,
+                            const QVariantList& values)
 {
     // A statement per row costs the engine as much again as the row itself;
     // 50 rows keep every statement well inside the engine's limit of values.
@@ -481,6 +482,8 @@ void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int column
     if (columns <= 0 || values.size() % columns != 0)
         throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
     const int rows = int(values.size() / columns);
+    QList<qint64> keys;
+    keys.reserve(rows);
     QString row = QStringLiteral("(?");
     for (int c = 1; c < columns; ++c)
         row += QStringLiteral(", ?");
@@ -490,8 +493,13 @@ void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int column
         QString sql = insertHead + QStringLiteral(" VALUES ") + row;
         for (int r = 1; r < count; ++r)
             sql += QStringLiteral(", ") + row;
-        SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+        // The engine numbers the rows of one statement one after another.
+        const qint64 last =
+            SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+        for (int r = count - 1; r >= 0; --r)
+            keys.append(last - r);
     }
+    return keys;
 }
 
 DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)

@@ -55,8 +55,10 @@ qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 // Inserts rows of `columns` values each (the values row after row) as SqlWrite
 // does, several rows to a statement: `insertHead` is the statement up to its
-// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order.
-void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values);
+// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order;
+// answers those keys (tables keyed by the engine, never given a key here).
+QList<qint64> SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns,
+                            const QVariantList& values);
 
 // The rows of a SELECT, read on the database engine directly. Its statement is
 // kept prepared per connection and lent to this reader alone until it is

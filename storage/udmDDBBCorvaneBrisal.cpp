@@ -519,10 +519,14 @@ void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirs
     } else if (list.Count() == 0) {
         return;
     }
-    // One commit for every profile and its formats: all of it is stored, or none.
+    // One commit for every profile and its formats: all of it is stored, or none
+    // (the insert is one unit of its own).
+    if (!stored) {
+        Profiles->InsertProfiles(IdCorvaneDDBB, list);
+        return;
+    }
     DbTransaction unit(db());
-    if (stored)
-        ClearProfiles();
+    ClearProfiles();
     Profiles->InsertProfiles(IdCorvaneDDBB, list);
     unit.Commit();
 }
