@@ -48,14 +48,27 @@ TdmDDBBCorvaneBrisal::TdmDDBBCorvaneBrisal(int Port, const QString& IP, qint32 I
     : IdCorvaneDDBB(IdCorvaneDDBB)
     , m_connectionName(Connection.connectionName())
 {
-    SetConnected(false);
+    // The row's flag, device id and description in one read (a fleet makes a
+    // thousand of these): the same values as asking for each in turn.
+    bool exists = false;
+    bool connected = false;
+    {
+        DbRows q = ReadRows(db(),
+                            QStringLiteral("SELECT IdCorvaneDevice, Description, Connected IS NOT 0 FROM CORVANELIST "
+                                           "WHERE IdCorvaneDDBB = ?"),
+                            {IdCorvaneDDBB});
+        if (q.next()) {
+            exists = true;
+            IdCorvaneDevice = DbText(q.value(0));
+            DeviceDescription = DbText(q.value(1));
+            connected = DbBool(q.value(2));
+        }
+    }
+    if (connected)
+        SetConnected(false);
     Books = std::make_unique<TdmBooks>(Connection);
     Profiles = std::make_unique<TdmProfiles>(Connection);
-    IdCorvaneDevice = GetDeviceId();
-    if (EquipmentExists()) {
-        IdCorvaneDevice = GetDeviceId();
-        DeviceDescription = GetDeviceDescription();
-    } else if (IdCorvaneDDBB == -1) {
+    if (!exists && IdCorvaneDDBB == -1) {
         InsertEquipment();
         this->IdCorvaneDDBB = GetHighestId();
         SetAddress(IP, Port);
@@ -262,14 +275,18 @@ void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
 
 void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
 {
-    DbTransaction unit(db());
-    SqlWrite(db(),
-             QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ? "
-                            "AND IdEquipmentType IS NOT ?"),
-             {ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)});
-    if (Model == 8)
-        SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
-               {IdCorvaneDDBB, DefaultColor});
+    const QSqlDatabase connection = db();
+    const QString typeUpdate = QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? "
+                                              "WHERE IdCorvaneDDBB = ? AND IdEquipmentType IS NOT ?");
+    const QVariantList typeValues{ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)};
+    if (Model != 8) {
+        SqlWrite(connection, typeUpdate, typeValues); // one statement: all or nothing by itself
+        return;
+    }
+    DbTransaction unit(connection);
+    SqlWrite(connection, typeUpdate, typeValues);
+    SqlWrite(connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
+             {IdCorvaneDDBB, DefaultColor});
     unit.Commit();
 }
 
@@ -470,7 +487,12 @@ void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirs
     } else if (list.Count() == 0) {
         return;
     }
-    // One commit for the whole book: all of it is stored, or none.
+    // One commit for the whole book: all of it is stored, or none (a book that
+    // fits one statement needs no unit around it).
+    if (!stored && list.Count() <= kRowsPerInsert) {
+        Books->AddContacts(IdCorvaneDDBB, list);
+        return;
+    }
     DbTransaction unit(db());
     if (stored)
         ClearContacts();
