@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,7 +35,8 @@ QByteArray Fixture(const char* family)
 }
 
 // What the device object does with a "system" reply, without the database.
-void ReadSystem(const QByteArray& body, TCorvaneInformation& info)
+// Kept out of line, so that a profiler or instruction counter can tell it apart.
+[[gnu::noinline]] void ReadSystem(const QByteArray& body, TCorvaneInformation& info)
 {
     TdmXMLCorvaneBrisal reader;
     int id = -1;
@@ -63,12 +65,16 @@ void BM_SystemReply(benchmark::State& state)
 }
 BENCHMARK(BM_SystemReply)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
-void BareParse(const QByteArray& body)
+// The XML library's own parse of the same bytes with the options the reader
+// loads with: a document made for it, the bytes copied in, nothing else. The
+// reader's own checks on load (UTF-8, NUL, prefixes) count on the reading side.
+[[gnu::noinline]] void BareParse(const QByteArray& body)
 {
-    corvane::XmlDocument doc;
-    if (!doc.loadWire(body))
+    pugi::xml_document doc;
+    if (!doc.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default | pugi::parse_fragment,
+                         pugi::encoding_utf8))
         std::abort();
-    benchmark::DoNotOptimize(doc.documentElement());
+    benchmark::DoNotOptimize(doc.first_child().internal_object());
 }
 
 // CPU time of this thread: less disturbed than wall time by the other work of a shared machine.
@@ -173,6 +179,34 @@ int main(int argc, char** argv)
     // Freed documents stay in the heap: no loop pays for faulting fresh pages in.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // --profile=<family>: only read that family's reply into a held model for
+    // a few seconds of CPU, or --runs=N times (for a profiler or an instruction
+    // count: valgrind --tool=callgrind --toggle-collect='*ReadSystem*');
+    // --profile=parse:<family> the bare parse (toggle '*BareParse*').
+    int runs = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--runs="))
+            runs = QByteArray(argv[i]).mid(7).toInt();
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (!arg.startsWith("--profile="))
+            continue;
+        QByteArray family = arg.mid(10);
+        const bool parseOnly = family.startsWith("parse:");
+        if (parseOnly)
+            family = family.mid(6);
+        const QByteArray body = Fixture(family.constData());
+        TCorvaneInformation held;
+        const qint64 start = ThreadCpuNs();
+        for (int n = 0; runs < 0 ? ThreadCpuNs() - start < 5'000'000'000LL : n < runs; ++n) {
+            if (parseOnly)
+                BareParse(body);
+            else
+                ReadSystem(body, held);
+        }
+        return 0;
+    }
     PrintRatios();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
