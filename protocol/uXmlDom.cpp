@@ -300,46 +300,136 @@ void FindXmlElements(XmlNode start, const char* element, const char* attr, std::
 
 namespace {
 
-class IndexWalker final : public pugi::xml_tree_walker {
+class NameIndexWalker final : public pugi::xml_tree_walker {
 public:
-    IndexWalker(const char* element, const char* attr, QHash<QByteArray, XmlNode>& index)
-        : m_element(element), m_attr(attr), m_index(index)
+    NameIndexWalker(const char* const* elements, int count, const char* attr, std::vector<XmlNameIndexEntry>& entries)
+        : m_elements(elements), m_count(count), m_attr(attr), m_entries(entries)
     {
+        for (int k = 0; k < count; ++k)
+            m_first[static_cast<unsigned char>(elements[k][0])] = true;
     }
 
     bool for_each(pugi::xml_node& n) override
     {
-        if (!isNamed(n, m_element))
+        // Most nodes end at the first byte of their name ("" for text).
+        const char* name = n.name();
+        if (!m_first[static_cast<unsigned char>(name[0])])
             return true;
-        const pugi::xml_attribute a = n.attribute(m_attr);
-        if (!a)
-            return true;
-        // The text lives as long as the document; the index is dropped with it.
-        const char* v = a.value();
-        const QByteArray value = QByteArray::fromRawData(v, qsizetype(std::strlen(v)));
-        if (!m_index.contains(value))
-            m_index.insert(value, XmlNode(n.internal_object()));
+        for (int k = 0; k < m_count; ++k) {
+            const char* e = m_elements[k];
+            if (name[0] != e[0] || name[1] != e[1] || std::strcmp(name, e) != 0)
+                continue;
+            if (n.type() == pugi::node_element) {
+                if (const pugi::xml_attribute a = n.attribute(m_attr)) {
+                    const char* v = a.value();
+                    m_entries.push_back(XmlNameIndexEntry{XmlNode(n.internal_object()), v, std::strlen(v), k, -1});
+                }
+            }
+            break;
+        }
         return true;
     }
 
 private:
-    const char* m_element;
+    const char* const* m_elements;
+    int m_count;
     const char* m_attr;
-    QHash<QByteArray, XmlNode>& m_index;
+    std::vector<XmlNameIndexEntry>& m_entries;
+    bool m_first[256] = {};
 };
+
+inline size_t hashOf(int kind, const char* value, size_t length)
+{
+    size_t h = 1469598103934665603ULL ^ size_t(kind);
+    for (size_t i = 0; i < length; ++i)
+        h = (h ^ static_cast<unsigned char>(value[i])) * 1099511628211ULL;
+    return h ^ (h >> 29);
+}
 
 } // namespace
 
-QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr)
+void XmlNameIndex::clear()
 {
-    QHash<QByteArray, XmlNode> index;
-    if (start.isNull())
-        return index;
-    IndexWalker walker(element, attr, index);
-    pugi::xml_node root = wrap(start.internal());
-    walker.for_each(root);
-    root.traverse(walker);
-    return index;
+    m_root = XmlNode();
+    m_attr = nullptr;
+    m_elements.clear();
+    m_entries.clear();
+    m_slots.clear();
+}
+
+int XmlNameIndex::kindOf(const char* element) const
+{
+    for (int k = 0; k < m_elements.size(); ++k) {
+        if (std::strcmp(m_elements[k], element) == 0)
+            return k;
+    }
+    return -1;
+}
+
+int XmlNameIndex::slotOf(int kind, const char* value, size_t length) const
+{
+    // The slots are never full (twice the entries), so the probe ends.
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = hashOf(kind, value, length) & mask;; s = (s + 1) & mask) {
+        const int e = m_slots[s];
+        if (e < 0)
+            return int(s);
+        const XmlNameIndexEntry& entry = m_entries[size_t(e)];
+        if (entry.kind == kind && entry.length == length && std::memcmp(entry.value, value, length) == 0)
+            return int(s);
+    }
+}
+
+void XmlNameIndex::build(XmlNode root, std::initializer_list<const char*> elements, const char* attr)
+{
+    clear();
+    if (elements.size() > 8)
+        throw std::length_error("XmlNameIndex: too many element names");
+    m_root = root;
+    m_attr = attr;
+    for (const char* e : elements)
+        m_elements.append(e);
+    if (root.isNull())
+        return;
+    NameIndexWalker walker(m_elements.constData(), int(m_elements.size()), attr, m_entries);
+    pugi::xml_node top = wrap(root.internal());
+    walker.for_each(top);
+    top.traverse(walker);
+
+    size_t size = 16;
+    while (size < m_entries.size() * 2)
+        size *= 2;
+    m_slots.assign(size, -1);
+    std::vector<int> last(m_entries.size(), -1);  // per first entry: the last of its chain
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const XmlNameIndexEntry& entry = m_entries[size_t(i)];
+        const int s = slotOf(entry.kind, entry.value, entry.length);
+        const int head = m_slots[size_t(s)];
+        if (head < 0) {
+            m_slots[size_t(s)] = i;
+            last[size_t(i)] = i;
+        } else {
+            m_entries[size_t(last[size_t(head)])].next = i;
+            last[size_t(head)] = i;
+        }
+    }
+}
+
+XmlNode XmlNameIndex::find(XmlNode start, int kind, const char* value, size_t length) const
+{
+    if (m_slots.empty() || kind < 0)
+        return XmlNode();
+    for (int e = m_slots[size_t(slotOf(kind, value, length))]; e >= 0; e = m_entries[size_t(e)].next) {
+        const XmlNode node = m_entries[size_t(e)].node;
+        if (start == m_root)
+            return node;
+        // The first in document order that is the start node or lies below it.
+        for (XmlNode n = node; !n.isNull(); n = n.parent()) {
+            if (n == start)
+                return node;
+        }
+    }
+    return XmlNode();
 }
 
 XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) {}

@@ -32,7 +32,7 @@ void TdmXMLCorvaneBrisal::ReadListCall(TCallList* Calls)
         if (items.isNull())
             return;
         XmlNode subLists[2];  // both found in one walk
-        FindXmlElements(items, "list", "name", {"list_incoming_call", "list_outgoing_call"}, subLists);
+        FindElements("list", "name", {"list_incoming_call", "list_outgoing_call"}, subLists, items);
         if (!subLists[0].isNull())
             ReadCallSubList(subLists[0], &Calls->Incoming);
         if (!subLists[1].isNull())

@@ -29,10 +29,11 @@ quint8 busOf(const QString& text)
 // Each device name of the list in order; the item reader runs for every one the `items` block holds.
 // All of them are looked up in one walk of the block (the same elements as one search each).
 template <typename Read>
-static void readDevices(const TdmXMLCorvaneBrisal&, XmlNode items, std::initializer_list<const char*> names, Read read)
+static void readDevices(const TdmXMLCorvaneBrisal& reader, XmlNode items, std::initializer_list<const char*> names,
+                        Read read)
 {
     XmlNode found[16];
-    corvane::FindXmlElements(items, "device", "name", names, found);
+    reader.FindElements("device", "name", names, found, items);
     int i = 0;
     for (const char* name : names) {
         const XmlNode device = found[i++];

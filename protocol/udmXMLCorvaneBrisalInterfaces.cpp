@@ -49,7 +49,7 @@ void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode L
             values[i] = names[i].constData();
             lengths[i] = static_cast<size_t>(names[i].size());
         }
-        corvane::FindXmlElements(items, "device", "name", values, lengths, 4, found);
+        FindElements("device", "name", values, lengths, 4, found, items);
     }
     Interfaces->V35.Reset();
     if (!empty)
@@ -66,7 +66,8 @@ void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode L
 }
 
 // The lines block of an interface and, in one walk of it, the lines of those names.
-static void findLines(XmlNode device, std::initializer_list<const QString*> lineNames, XmlNode* found)
+static void findLines(const TdmXMLCorvaneBrisal& reader, XmlNode device, std::initializer_list<const QString*> lineNames,
+                      XmlNode* found)
 {
     const XmlNode lines = device.firstChildElement("lines");
     QByteArray names[2];
@@ -79,7 +80,12 @@ static void findLines(XmlNode device, std::initializer_list<const QString*> line
         lengths[count] = static_cast<size_t>(names[count].size());
         ++count;
     }
-    corvane::FindXmlElements(lines, "line", "name", values, lengths, count, found);
+    if (lines.isNull()) {
+        for (int i = 0; i < count; ++i)
+            found[i] = XmlNode();
+        return;
+    }
+    reader.FindElements("line", "name", values, lengths, count, found, lines);
 }
 
 // The interface element of a list: the element of the interface's own name in `items`.
@@ -108,7 +114,7 @@ void TdmXMLCorvaneBrisal::readV35Device(TDeviceV35* V35, XmlNode device)
     if (!config.isNull())
         WithValue(config, "mode", [&](const QString& v) { V35->Config.SetMode(TextToV35Mode(v)); });
     XmlNode line;
-    findLines(device, {&V35->Line.Name}, &line);
+    findLines(*this, device, {&V35->Line.Name}, &line);
     if (!line.isNull())
         ReadV35Line(line, &V35->Line);
     const XmlNode formats = device.firstChildElement("audio_formats");
@@ -133,7 +139,7 @@ void TdmXMLCorvaneBrisal::readAoipDevice(TDeviceAOIP* Aoip, XmlNode device)
         WithNumber(config, "stun_port", [&](int v) { Aoip->Config.SetStunPort(v); });
     }
     XmlNode lines[2];
-    findLines(device, {&Aoip->Line1.Name, &Aoip->Line2.Name}, lines);
+    findLines(*this, device, {&Aoip->Line1.Name, &Aoip->Line2.Name}, lines);
     if (!lines[0].isNull())
         ReadAoipLine(lines[0], &Aoip->Line1);
     if (!lines[1].isNull())
@@ -157,7 +163,7 @@ void TdmXMLCorvaneBrisal::readIsdnDevice(TDeviceISDN* Isdn, XmlNode device)
     readInterfaceInfo(device, Isdn->Info);
     ReadIsdnConfig(device, &Isdn->Config);
     XmlNode lines[2];
-    findLines(device, {&Isdn->Line1.Name, &Isdn->Line2.Name}, lines);
+    findLines(*this, device, {&Isdn->Line1.Name, &Isdn->Line2.Name}, lines);
     if (!lines[0].isNull())
         ReadIsdnLine(lines[0], &Isdn->Line1);
     if (!lines[1].isNull())

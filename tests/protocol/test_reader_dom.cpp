@@ -1,10 +1,13 @@
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uXmlDom.h"
 #include "protocol/uXmlMask.h"
+#include "protocol/udmXMLCorvaneBrisal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace corvane;
 
@@ -212,6 +215,59 @@ TEST(XmlDom, SearchesForSeveralValuesAtOnceFindWhatEachSearchFinds)
     XmlNode none[2];
     FindXmlElements(XmlNode(), "device", "name", {"a", "b"}, none);
     EXPECT_TRUE(none[0].isNull() && none[1].isNull());
+
+    // The index of the whole tree answers as the search does from every node of it.
+    XmlNameIndex index;
+    index.build(root, {"device", "line"}, "name");
+    EXPECT_EQ(index.kindOf("items"), -1);
+    std::vector<XmlNode> starts;
+    for (XmlNode n = root; !n.isNull();) {
+        starts.push_back(n);
+        if (!n.firstChild().isNull()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull())
+            n = n.parent();
+        if (!n.isNull())
+            n = n.nextSibling();
+    }
+    EXPECT_GT(starts.size(), 15u);
+    for (const XmlNode start : starts) {
+        for (const char* element : {"device", "line"}) {
+            for (const char* value : values) {
+                EXPECT_EQ(index.find(start, index.kindOf(element), value, std::strlen(value)),
+                          ReferenceFind(start, element, "name", value))
+                    << element << " " << value;
+            }
+        }
+    }
+}
+
+TEST(XmlDom, ReaderSearchesOfItsOwnAndOfOtherDocumentsAnswerAsTheSearch)
+{
+    const QString xml = QStringLiteral(
+        "<message><list name=\"l\"><items><device name=\"x\"/><list name=\"l\"><items><device name=\"y\"/>"
+        "<device name=\"x\"/></items></list></items></list><info name=\"i\"/></message>");
+    TdmXMLCorvaneBrisal reader;
+    ASSERT_TRUE(reader.LoadNotification(xml));
+    XmlDocument other;
+    ASSERT_TRUE(other.load(xml));
+    for (const XmlDocument* doc : {&reader.XMLDocument, &other}) {
+        const XmlNode root = doc->documentElement();
+        const XmlNode outerItems = root.firstChild().firstChild();
+        const XmlNode innerList = outerItems.firstChild().nextSibling();
+        for (const XmlNode start : {XmlNode(), root, outerItems, innerList, innerList.firstChild()}) {
+            // No start node: the reader's own document.
+            const XmlNode from = start.isNull() ? reader.XMLDocument.documentElement() : start;
+            for (const char* element : {"device", "list", "info", "items"}) {
+                for (const char* value : {"x", "y", "l", "i", "z"}) {
+                    EXPECT_EQ(reader.FindElement(element, "name", value, start), ReferenceFind(from, element, "name", value))
+                        << element << " " << value;
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlDom, FirstChildElementSkipsTextAndDeeperElements)
