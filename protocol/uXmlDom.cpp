@@ -86,7 +86,11 @@ QString XmlNode::localName() const
 
 bool XmlNode::hasLocalName(const char* name) const
 {
-    return isElement() && std::strcmp(localPart(wrap(m_node).name()), name) == 0;
+    // Text has no name, and the parser keeps elements and text only.
+    if (name[0] == '\0')
+        return false;
+    const char* own = localPart(wrap(m_node).name());
+    return own[0] == name[0] && std::strcmp(own, name) == 0 && isElement();
 }
 
 XmlNode XmlNode::firstChild() const { return XmlNode(wrap(m_node).first_child().internal_object()); }
@@ -338,12 +342,15 @@ private:
     bool m_first[256] = {};
 };
 
+// The values told apart are names that mostly differ in their length or last
+// bytes ("dev_ana_aud_input_1", "..._2"): those and the kind make the hash.
 inline size_t hashOf(int kind, const char* value, size_t length)
 {
-    size_t h = 1469598103934665603ULL ^ size_t(kind);
-    for (size_t i = 0; i < length; ++i)
-        h = (h ^ static_cast<unsigned char>(value[i])) * 1099511628211ULL;
-    return h ^ (h >> 29);
+    quint64 tail = 0;
+    const size_t n = length < 8 ? length : 8;
+    std::memcpy(&tail, value + length - n, n);
+    quint64 h = (tail ^ (quint64(length) << 56) ^ quint64(kind)) * 0x9E3779B97F4A7C15ULL;
+    return size_t(h ^ (h >> 32));
 }
 
 } // namespace

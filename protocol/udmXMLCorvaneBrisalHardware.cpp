@@ -243,7 +243,7 @@ void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* I
     TAnaAudInConfig& cfg = Item->Config;
     ReadNumber(c, "gain", cfg.Gain);
     ReadNumber(c, "reference_gain", cfg.ReferenceGain);
-    WithValue(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
+    WithToken(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
     ReadExactYes(c, "enabled", cfg.Enabled);
     ReadExactYes(c, "phantom", cfg.Phantom);
     ReadExactYes(c, "on_air", cfg.OnAir);
@@ -266,7 +266,7 @@ void TdmXMLCorvaneBrisal::ReadAnaAudOutputItem(XmlNode ItemNode, TAnaAudOutItem*
     ReadExactYes(c, "prog", cfg.Prog);
     ReadExactYes(c, "mic", cfg.Mic);
     ReadExactYes(c, "line_bt", cfg.LineBt);
-    WithValue(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
+    WithToken(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
     fire(OnAnaAudOutputRead);
 }
 
@@ -275,7 +275,7 @@ void TdmXMLCorvaneBrisal::ReadAudioRoutingItem(XmlNode ItemNode, TDevAnaAudRouti
     const XmlNode c = ItemNode.firstChildElement("configuration");
     if (c.isNull())
         return;
-    WithValue(c, "mode", [&](const QString& v) { Item->Config.SetMode(TextToAudioRouting(v)); });
+    WithToken(c, "mode", [&](const QString& v) { Item->Config.SetMode(TextToAudioRouting(v)); });
     fire(OnAudioRoutingRead);
 }
 
@@ -352,7 +352,7 @@ void TdmXMLCorvaneBrisal::ReadVirtBinItem(XmlNode ItemNode, TDigVirtualtem* Item
         return;
     TDigVirtualItemConfig& cfg = Item->Config;
     ReadNumber(c, "virt_id", cfg.VirtId);
-    WithValue(c, "function", [&](const QString& v) {
+    WithToken(c, "function", [&](const QString& v) {
         if (Item->IsInput)
             cfg.InputFunction = TextToGpiFunction(v);
         else

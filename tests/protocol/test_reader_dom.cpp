@@ -2,6 +2,7 @@
 #include "protocol/uXmlDom.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,46 @@ TEST(XmlDom, PrefixesGoWhereverTheyStandAndColonsElsewhereStay)
     ASSERT_TRUE(doc.load(QStringLiteral("<a:m><b.c-d_e:v>1</b.c-d_e:v></a:m>")));
     EXPECT_TRUE(doc.documentElement().hasLocalName("m"));
     EXPECT_EQ(doc.documentElement().firstChildElement("v").singleText(), QStringLiteral("1"));
+}
+
+TEST(XmlValues, TextsKeptOrShownInPlaceEqualTheConvertedText)
+{
+    // Value elements of every kind of text: plain ASCII (short, 64 and 65 bytes
+    // long), empty CDATA, escapes, Latin-1 and wider characters.
+    const QByteArray long64(64, 'x');
+    const QByteArray long65(65, 'y');
+    const QByteArray texts[] = {"PRG", "P", "PRG2", "PR", "", long64, long65, "R&amp;D", "Vall\xc3\xa8s", "\xe6\x97\xa5", " 5 "};
+    QByteArray xml = "<b>";
+    for (const QByteArray& t : texts)
+        xml += t.isEmpty() ? QByteArray("<v><![CDATA[]]></v>") : "<v>" + t + "</v>";
+    xml += "</b>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadUtf8(xml));
+    const QString held[] = {QString(), QStringLiteral(""), QStringLiteral("PRG"), QStringLiteral("PR"),
+                            QStringLiteral("PRG2"), QString::fromLatin1(long64), QStringLiteral("Vall\u00e8s")};
+    for (XmlNode v = doc.documentElement().firstChild(); !v.isNull(); v = v.nextSibling()) {
+        const char* utf8 = v.singleTextUtf8();
+        ASSERT_NE(utf8, nullptr);
+        const QString want = QString::fromUtf8(utf8);
+        // The element itself stands for its block's value element.
+        struct Single {
+            XmlNode e;
+            XmlNode firstChildElement(const char*) const { return e; }
+        } single{v};
+        // A field holding anything before gets exactly the text, null or not.
+        for (const QString& before : held) {
+            QString field = before;
+            EXPECT_TRUE(xmlread::ReadText(single, "v", field));
+            EXPECT_EQ(field, want) << utf8;
+            EXPECT_EQ(field.isNull(), want.isNull()) << utf8;
+        }
+        QString shown;
+        bool wasNull = true;
+        EXPECT_TRUE(xmlread::WithToken(single, "v", [&](const QString& t) {
+            shown = QString(t.constData(), t.size());  // a copy of its own
+            wasNull = t.isNull();
+        }));
+        EXPECT_EQ(shown, want) << utf8;
+        EXPECT_FALSE(wasNull) << utf8;
+    }
 }
