@@ -308,6 +308,7 @@ private:
     // Dates in local time, the zone checked at the first date of the body.
     QDateTime readDateTime(const QString& Text);
     bool m_zoneChecked = false;
+
     mutable corvane::XmlNameIndex m_names;
 };
 

@@ -133,3 +133,73 @@ TEST(ReaderAudioFormats, FormatBlockChangesOnlyWhatItHolds)
     EXPECT_THROW(reader.ReadAudioFormat(root.firstChildElement("bad"), &coding), EConvertError);
     EXPECT_EQ(coding.samplerate, 8000);
 }
+
+namespace {
+// Every field of every coding, null texts told apart from empty ones.
+QStringList exactEntries(const TAudioFormatsList& list)
+{
+    auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + s + QLatin1Char('"'); };
+    QStringList out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TAudioFormats* f = list.GetItem(i);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                   .arg(text(f->format), text(f->display_name), text(f->mode))
+                   .arg(f->samplerate)
+                   .arg(f->bitrate)
+                   .arg(f->samplebits)
+                   .arg(text(f->law), text(f->AutoSync))
+                   .arg(f->Backup);
+    }
+    return out;
+}
+} // namespace
+
+TEST(ReaderAudioFormats, AListReadAgainHoldsWhatAFreshListReads)
+{
+    // Codings used again after a clear must hold what new ones would, whatever
+    // they held before: other trees, an empty display name, codings edited by hand.
+    const char* trees[] = {
+        "<audio_formats><coding_format name=\"format_g711\"><information><display_name>G711</display_name>"
+        "<mode value=\"MONO\"><samplerate value=\"8000\"><bitrate value=\"64000\"><law value=\"A_LAW\"/>"
+        "<law value=\"U_LAW\"/></bitrate><bitrate value=\"56000\"/></samplerate></mode></information></coding_format>"
+        "<coding_format name=\"format_pcm\"><information><display_name>PCM</display_name><mode value=\"STEREO\">"
+        "<samplerate value=\"48000\"><samplebits value=\"16\"/><samplebits value=\"24\"/></samplerate></mode>"
+        "</information></coding_format></audio_formats>",
+        "<audio_formats><coding_format name=\"format_aac_lc\"><information><display_name/>"
+        "<mode value=\"\"><samplerate value=\"32000\"><bitrate value=\"96000\"/></samplerate></mode></information>"
+        "</coding_format></audio_formats>",
+        "<audio_formats/>",
+        "<audio_formats><coding_format name=\"format_g722\"><information><display_name>G\xc3\xa9</display_name>"
+        "<mode value=\"MONO\"><samplerate value=\"16000\"><bitrate value=\"64000\"/></samplerate></mode>"
+        "</information></coding_format></audio_formats>",
+    };
+    for (bool autosync : {false, true}) {
+        TAudioFormatsList held;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* tree : trees) {
+                TAudioFormatsList fresh;
+                readTree(fresh, tree, autosync);
+                // As an interface reset leaves it, and a hand edit of a held coding.
+                held.Clear();
+                if (autosync)
+                    held.AddAutosync();
+                if (held.Count() > 0) {
+                    held.GetItem(0)->AutoSync = QStringLiteral("x");
+                    held.GetItem(0)->Backup = true;
+                }
+                readTree(held, tree, autosync);
+                EXPECT_EQ(exactEntries(held), exactEntries(fresh)) << tree;
+            }
+        }
+    }
+    TAudioFormatsList fresh;
+    fresh.AddAutosync();
+    TAudioFormats made;
+    made.format = QStringLiteral("format_autosync");
+    made.display_name = QStringLiteral("AUTOSYNC");
+    made.samplerate = 0;
+    made.samplebits = 0;
+    TAudioFormatsList expected;
+    expected.Add(std::make_unique<TAudioFormats>(made));
+    EXPECT_EQ(exactEntries(fresh), exactEntries(expected));
+}
