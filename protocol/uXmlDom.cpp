@@ -5,6 +5,9 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +69,61 @@ bool mayHavePrefixedName(const QByteArray& utf8)
             return true;
     }
     return false;
+}
+
+// One pass over a body: whether it holds a NUL byte, and whether it is valid
+// UTF-8. Bytes of 0x80 and more stand in runs between ASCII bytes, and no
+// UTF-8 sequence holds an ASCII byte, so the body is valid UTF-8 when each
+// such run is: only those runs go to the full check.
+void checkBody(const QByteArray& body, bool& validUtf8, bool& nul)
+{
+    validUtf8 = true;
+    nul = false;
+    const char* const begin = body.constData();
+    const char* const end = begin + body.size();
+    const char* p = begin;
+    auto run = [&](const char* at) {
+        // `at` holds a byte of 0x80 or more: check its run, go on after it.
+        const char* q = at;
+        while (q < end && static_cast<unsigned char>(*q) >= 0x80)
+            ++q;
+        if (validUtf8 && !QByteArrayView(at, q - at).isValidUtf8())
+            validUtf8 = false;
+        return q;
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        // Sixty-four plain bytes (no NUL, none of 0x80 or more) at a time, the usual case.
+        while (end - p >= 64) {
+            const auto* w = reinterpret_cast<const __m128i*>(p);
+            const __m128i a = _mm_loadu_si128(w), b = _mm_loadu_si128(w + 1), c = _mm_loadu_si128(w + 2),
+                          d = _mm_loadu_si128(w + 3);
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+            if (_mm_movemask_epi8(_mm_or_si128(any, _mm_cmpeq_epi8(least, zero))) != 0)
+                break;
+            p += 64;
+        }
+        if (end - p < 16)
+            break;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0)
+            nul = true;
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        // Go on right after a run (the next block may look at some bytes again).
+        p = high == 0 ? p + 16 : run(p + __builtin_ctz(high));
+    }
+#endif
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == 0)
+            nul = true;
+        if (c >= 0x80)
+            p = run(p);
+        else
+            ++p;
+    }
 }
 
 bool isText(const pugi::xml_node& n)
@@ -456,6 +514,11 @@ bool XmlDocument::load(const QString& text, QString* error)
 
 bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
 {
+    return loadChecked(utf8, utf8.contains('\0'), error);
+}
+
+bool XmlDocument::loadChecked(const QByteArray& utf8, bool nul, QString* error)
+{
     m_doc->reset();
     if (utf8.isEmpty())
         return true;
@@ -465,7 +528,7 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
             *error = why;
         return false;
     };
-    if (utf8.contains('\0'))
+    if (nul)
         return fail(QStringLiteral("NUL character in document"));
     const pugi::xml_parse_result r =
         m_doc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
@@ -490,8 +553,11 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
 bool XmlDocument::loadWire(const QByteArray& body, QString* error)
 {
     // Valid UTF-8 goes to the parser as it is, without a round trip through QString.
-    if (body.isValidUtf8())
-        return loadUtf8(body, error);
+    bool valid = false;
+    bool nul = false;
+    checkBody(body, valid, nul);
+    if (valid)
+        return loadChecked(body, nul, error);
     return load(QString::fromLatin1(body), error);
 }
 

@@ -152,6 +152,7 @@ public:
     XmlNode documentElement() const;
 
 private:
+    bool loadChecked(const QByteArray& utf8, bool nul, QString* error);
     std::unique_ptr<pugi::xml_document> m_doc;
 };
 

@@ -360,3 +360,31 @@ TEST(XmlValues, TextsKeptOrShownInPlaceEqualTheConvertedText)
         EXPECT_FALSE(wasNull) << utf8;
     }
 }
+
+TEST(XmlDom, WireBodiesReadAsUtf8WhenValidElseAsLatin1WhereverTheBytesStand)
+{
+    // Sequences valid and not, put at every offset around the blocks the
+    // loading looks at together, and at the end of the text.
+    const QByteArray pieces[] = {
+        "\xc3\xa9",         "\xe6\x97\xa5",     "\xf0\x9f\x8e\xb5", "\xc3",         "\xa9",     "\xe6\x97",
+        "\xc0\xaf",         "\xed\xa0\x80",     "\xf4\x90\x80\x80", "\xc3\xa9\xc3", "\xff",     "\xc3\xa9" "a" "\xa9",
+        "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", QByteArray("a\0b", 3),
+    };
+    for (const QByteArray& piece : pieces) {
+        for (int offset : {0, 1, 10, 15, 16, 17, 47, 63, 64, 65, 100, 127, 128}) {
+            for (int tail : {0, 1, 20, 70}) {
+                const QByteArray text = QByteArray(offset, 'x') + piece + QByteArray(tail, 'y');
+                const QByteArray body = "<v>" + text + "</v>";
+                XmlDocument doc;
+                const bool loaded = doc.loadWire(body);
+                if (text.contains('\0')) {
+                    EXPECT_FALSE(loaded) << offset << " " << tail << " " << piece.toHex().constData();
+                    continue;
+                }
+                ASSERT_TRUE(loaded) << offset << " " << tail << " " << piece.toHex().constData();
+                const QString want = text.isValidUtf8() ? QString::fromUtf8(text) : QString::fromLatin1(text);
+                EXPECT_EQ(doc.documentElement().singleText(), want) << offset << " " << tail << " " << piece.toHex().constData();
+            }
+        }
+    }
+}
