@@ -405,8 +405,11 @@ private:
 inline size_t hashOf(int kind, const char* value, size_t length)
 {
     quint64 tail = 0;
-    const size_t n = length < 8 ? length : 8;
-    std::memcpy(&tail, value + length - n, n);
+    if (length >= 8)
+        std::memcpy(&tail, value + length - 8, 8);
+    else
+        for (size_t i = 0; i < length; ++i)
+            tail = (tail << 8) | static_cast<unsigned char>(value[i]);
     quint64 h = (tail ^ (quint64(length) << 56) ^ quint64(kind)) * 0x9E3779B97F4A7C15ULL;
     return size_t(h ^ (h >> 32));
 }
