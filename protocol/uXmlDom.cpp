@@ -410,8 +410,11 @@ inline size_t hashOf(int kind, const char* value, size_t length)
     else
         for (size_t i = 0; i < length; ++i)
             tail = (tail << 8) | static_cast<unsigned char>(value[i]);
-    quint64 h = (tail ^ (quint64(length) << 56) ^ quint64(kind)) * 0x9E3779B97F4A7C15ULL;
-    return size_t(h ^ (h >> 32));
+    // Every byte reaches the low bits the table uses.
+    quint64 h = tail ^ (quint64(length) << 48) ^ quint64(kind);
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDULL;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    return size_t(h ^ (h >> 33));
 }
 
 } // namespace
