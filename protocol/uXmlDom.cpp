@@ -373,10 +373,16 @@ public:
 
     bool for_each(pugi::xml_node& n) override
     {
-        // Most nodes end at the first byte of their name ("" for text).
+        // Most nodes end at the first byte of their name ("" for text), so that
+        // test alone stays here.
         const char* name = n.name();
-        if (!m_first[static_cast<unsigned char>(name[0])])
-            return true;
+        if (m_first[static_cast<unsigned char>(name[0])])
+            offer(n, name);
+        return true;
+    }
+
+    [[gnu::noinline]] void offer(pugi::xml_node& n, const char* name)
+    {
         for (int k = 0; k < m_count; ++k) {
             const char* e = m_elements[k];
             if (name[0] != e[0] || name[1] != e[1] || std::strcmp(name, e) != 0)
@@ -389,7 +395,6 @@ public:
             }
             break;
         }
-        return true;
     }
 
 private:
