@@ -467,6 +467,7 @@ void XmlNameIndex::build(XmlNode root, std::initializer_list<const char*> elemen
         m_elements.append(e);
     if (root.isNull())
         return;
+    m_entries.reserve(128);
     NameIndexWalker walker(m_elements.constData(), int(m_elements.size()), attr, m_entries);
     pugi::xml_node top = wrap(root.internal());
     walker.for_each(top);

@@ -27,6 +27,7 @@ quint8 busOf(const QString& text)
 } // namespace
 
 // Each device name of the list in order; the item reader runs for every one the `items` block holds.
+// The name handed to it lives for the call only.
 // All of them are looked up in one walk of the block (the same elements as one search each).
 template <typename Read>
 static void readDevices(const TdmXMLCorvaneBrisal& reader, XmlNode items, std::initializer_list<const char*> names,
@@ -37,8 +38,14 @@ static void readDevices(const TdmXMLCorvaneBrisal& reader, XmlNode items, std::i
     int i = 0;
     for (const char* name : names) {
         const XmlNode device = found[i++];
-        if (!device.isNull())
-            read(device, QString::fromLatin1(name));
+        if (device.isNull())
+            continue;
+        // The model item is looked up by the name: shown in place, not copied.
+        QChar text[32];
+        qsizetype n = 0;
+        for (; n < 32 && name[n] != '\0'; ++n)
+            text[n] = QLatin1Char(name[n]);
+        read(device, name[n] == '\0' ? QString::fromRawData(text, n) : QString::fromLatin1(name));
     }
 }
 
