@@ -142,13 +142,21 @@ QString XmlNode::localName() const
     return QString::fromUtf8(localPart(wrap(m_node).name()));
 }
 
+// Names are short: compared in place rather than by a library call.
+static inline bool sameName(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b) {
+        if (*a == '\0')
+            return true;
+    }
+    return false;
+}
+
 bool XmlNode::hasLocalName(const char* name) const
 {
-    // Text has no name, and the parser keeps elements and text only.
-    if (name[0] == '\0')
-        return false;
-    const char* own = localPart(wrap(m_node).name());
-    return own[0] == name[0] && std::strcmp(own, name) == 0 && isElement();
+    // Text has no name, and the parser keeps elements and text only (no
+    // comments, declarations or processing instructions): a name is an element's.
+    return name[0] != '\0' && sameName(localPart(wrap(m_node).name()), name);
 }
 
 XmlNode XmlNode::firstChild() const { return XmlNode(wrap(m_node).first_child().internal_object()); }
@@ -163,7 +171,7 @@ XmlNode XmlNode::firstChildElement(const char* name) const
     if (!c || c.type() == pugi::node_element)
         return XmlNode(c.internal_object());
     for (pugi::xml_node n = c.next_sibling(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element && std::strcmp(localPart(n.name()), name) == 0)
+        if (n.type() == pugi::node_element && sameName(localPart(n.name()), name))
             return XmlNode(n.internal_object());
     }
     return XmlNode();
@@ -225,10 +233,12 @@ const char* XmlNode::singleTextUtf8() const
 
 const char* XmlNode::attributeUtf8(const char* name) const
 {
-    if (!isElement())
-        return nullptr;
-    const pugi::xml_attribute a = wrap(m_node).attribute(name);
-    return a ? a.value() : nullptr;
+    // Only elements carry attributes (text has none to find).
+    for (pugi::xml_attribute a = wrap(m_node).first_attribute(); a; a = a.next_attribute()) {
+        if (sameName(a.name(), name))
+            return a.value();
+    }
+    return nullptr;
 }
 
 namespace {
@@ -263,7 +273,7 @@ XmlNode XmlBlock::firstChildElement(const char* name) const
     size_t length = 0;
     const quint64 head = nameHead(name, length);
     for (const Child& c : m_children) {
-        if (c.head == head && (length < 8 || std::strcmp(c.name + 8, name + 8) == 0))
+        if (c.head == head && (length < 8 || sameName(c.name + 8, name + 8)))
             return c.node;
     }
     return XmlNode();
@@ -274,7 +284,7 @@ namespace {
 bool isNamed(const pugi::xml_node& n, const char* element)
 {
     const char* name = n.name();  // "" for text
-    return name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element;
+    return name[0] == element[0] && sameName(name, element) && n.type() == pugi::node_element;
 }
 
 // The library's own walk of a subtree (the start node not included): one call
@@ -385,7 +395,7 @@ public:
     {
         for (int k = 0; k < m_count; ++k) {
             const char* e = m_elements[k];
-            if (name[0] != e[0] || name[1] != e[1] || std::strcmp(name, e) != 0)
+            if (name[0] != e[0] || name[1] != e[1] || !sameName(name, e))
                 continue;
             if (n.type() == pugi::node_element) {
                 if (const pugi::xml_attribute a = n.attribute(m_attr)) {
