@@ -130,11 +130,18 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
 void TdmXMLCorvaneBrisal::ReadAudioFormat(XmlNode FormatNode, TAudioFormats* Format)
 {
     const corvane::XmlBlock block(FormatNode);
-    ReadText(block, "format", Format->format);
-    ReadText(block, "display_name", Format->display_name);
-    ReadText(block, "mode", Format->mode);
+    // The same few texts as in the capability trees: shared with them.
+    auto readShared = [&](const char* name, int kind, QString& field) {
+        if (const char* text = ValueUtf8(block, name)) {
+            if (!HoldsAsciiText(field, text))
+                field = codingTexts().text(kind, text);
+        }
+    };
+    readShared("format", 0, Format->format);
+    readShared("display_name", 1, Format->display_name);
+    readShared("mode", 2, Format->mode);
     ReadNumber(block, "samplerate", Format->samplerate);
     ReadNumber(block, "bitrate", Format->bitrate);
-    ReadText(block, "law", Format->law);
+    readShared("law", 3, Format->law);
     ReadNumber(block, "samplebits", Format->samplebits);
 }

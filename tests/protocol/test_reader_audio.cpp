@@ -203,3 +203,30 @@ TEST(ReaderAudioFormats, AListReadAgainHoldsWhatAFreshListReads)
     expected.Add(std::make_unique<TAudioFormats>(made));
     EXPECT_EQ(exactEntries(fresh), exactEntries(expected));
 }
+
+TEST(ReaderAudioFormats, FormatBlockTextsEqualTheirTextWhateverTheCodingHeld)
+{
+    // Texts shared with other codings, or kept when the coding holds them already,
+    // are exactly the block's texts: same, other, longer, empty and null before.
+    TdmXMLCorvaneBrisal reader;
+    ASSERT_TRUE(reader.LoadNotification(QStringLiteral(
+        "<x><a><format>format_g711</format><display_name>G.711</display_name><mode>MONO</mode><law>U_LAW</law></a>"
+        "<a><format>format_g7</format><display_name><![CDATA[]]></display_name><mode>MONO2</mode><law>\u00c5_LAW</law></a>"
+        "</x>")));
+    const QString before[] = {QString(), QStringLiteral(""), QStringLiteral("format_g711"), QStringLiteral("MONO"),
+                              QStringLiteral("U_LAW"), QStringLiteral("G.711x")};
+    for (XmlNode block = reader.XMLDocument.documentElement().firstChild(); !block.isNull(); block = block.nextSibling()) {
+        for (const QString& held : before) {
+            TAudioFormats coding;
+            coding.format = coding.display_name = coding.mode = coding.law = held;
+            reader.ReadAudioFormat(block, &coding);
+            const std::pair<const char*, const QString*> fields[] = {
+                {"format", &coding.format}, {"display_name", &coding.display_name}, {"mode", &coding.mode}, {"law", &coding.law}};
+            for (const auto& [name, value] : fields) {
+                const QString want = block.firstChildElement(name).singleText();
+                EXPECT_EQ(*value, want) << name;
+                EXPECT_FALSE(value->isNull()) << name;
+            }
+        }
+    }
+}
