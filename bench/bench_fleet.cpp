@@ -87,6 +87,18 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// With CORVANE_BENCH_PHASES set, the phases' monotonic times go to stderr, so a
+// profile taken with the same clock (perf record -k CLOCK_MONOTONIC) can be cut by phase.
+void PrintPhase(const char* name)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("CORVANE_BENCH_PHASES");
+    if (!wanted)
+        return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::fprintf(stderr, "phase %s %ld.%09ld\n", name, long(ts.tv_sec), long(ts.tv_nsec));
+}
+
 double processCpuSeconds()
 {
     timespec ts{};
@@ -380,6 +392,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         }
         figures.createMs = double(clock.nsecsElapsed()) / 1e6;
         clock.restart();
+        PrintPhase("describe");
         const double startCpu = threadCpuSeconds();
         for (TCorvane* device : objects)
             device->Link->Connect();
@@ -387,6 +400,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.describedMs = all ? double(clock.nsecsElapsed()) / 1e6 : -1;
         figures.describedCpuMs = (threadCpuSeconds() - startCpu) * 1000.0;
         figures.described = described;
+        PrintPhase("described");
         // Let the last replies settle before the memory is read.
         Idle(500);
         figures.residentKiBPerDevice = double(residentBytes() - rss0) / 1024.0 / double(objects.size());
@@ -395,7 +409,18 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const quint64 wakeUps0 = corvane::FleetTickerWakeUps();
         const double thread0 = threadCpuSeconds();
         const double process0 = processCpuSeconds();
-        Idle(idleMs);
+        PrintPhase("idle");
+        if (qEnvironmentVariableIsSet("CORVANE_BENCH_PHASES")) {
+            // Where in the window the CPU goes: keep-alive rounds come as bursts.
+            for (int slice = 0; slice < idleMs / 500; ++slice) {
+                const double before = threadCpuSeconds();
+                Idle(500);
+                std::fprintf(stderr, "idle slice %d: %.1f ms CPU\n", slice, (threadCpuSeconds() - before) * 1000.0);
+            }
+        } else {
+            Idle(idleMs);
+        }
+        PrintPhase("idled");
         const double perMinute = 60000.0 / double(idleMs);
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
         figures.idleCpuProcessMsPerMinute = (processCpuSeconds() - process0) * 1000.0 * perMinute;

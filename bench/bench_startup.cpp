@@ -19,11 +19,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +131,30 @@ int connectedCount(TfmMain& main)
     return n;
 }
 
+// Runs the event loop until Done holds, looking every 2 ms: unlike a wait
+// that sleeps between its looks, the program's own work never waits on it.
+template <typename Pred>
+bool runUntil(Pred Done, int TimeoutMs)
+{
+    if (Done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(2);
+    QElapsedTimer waited;
+    waited.start();
+    bool done = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        done = Done();
+        if (done || waited.elapsed() > TimeoutMs)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+    return done;
+}
+
 void BM_StartInstallation(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -159,7 +185,9 @@ void BM_StartInstallation(benchmark::State& state)
                 == QLatin1String("Configuration Received"))
                 ++described;
         });
-        const bool all = QTest::qWaitFor([&] { return connectedCount(*main) == count; }, 120000);
+        const bool all = runUntil([&] { return connectedCount(*main) == count; }, 120000);
+        // What the last turns posted (layouts, paints) is part of showing the panels.
+        QCoreApplication::sendPostedEvents();
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         const double cpu = threadCpuMs() - cpu0;
 
@@ -169,7 +197,7 @@ void BM_StartInstallation(benchmark::State& state)
             state.SkipWithError("not every device connected");
             return;
         }
-        const bool allDescribed = QTest::qWaitFor([&] { return described >= count; }, 120000);
+        const bool allDescribed = runUntil([&] { return described >= count; }, 120000);
         const double describedMs = double(clock.nsecsElapsed()) / 1e6;
         const double describedCpu = threadCpuMs() - cpu0;
         // CORVANE_START_GRAB=/tmp/x_ saves the first panels and the window, to compare looks between builds.

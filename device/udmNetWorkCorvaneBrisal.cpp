@@ -8,11 +8,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTcpSocket>
 
-#include <sys/socket.h>
 
-#include <cerrno>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -77,33 +74,6 @@ constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
 
 } // namespace
-
-// A buffered socket arms its write notifier at every write and disarms it once
-// flushed; the event loop keeps its notifiers in lists, so with a fleet of
-// sockets each write would cost in proportion to the fleet. The frame goes to
-// the kernel at once while nothing of an earlier frame waits in the socket's
-// buffer; only what the kernel does not take (a full send buffer) or a failing
-// write goes through the socket's own buffer, which reports the error as usual.
-// The peer gets the same bytes in the same order either way.
-void WriteToSocket(QTcpSocket& socket, const QByteArray& frame)
-{
-    qsizetype written = 0;
-    const qintptr fd = socket.socketDescriptor();
-    if (fd >= 0 && socket.bytesToWrite() == 0) {
-        while (written < frame.size()) {
-            const ssize_t n = ::send(int(fd), frame.constData() + written, size_t(frame.size() - written),
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n > 0)
-                written += n;
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
-    }
-    if (written < frame.size())
-        socket.write(frame.constData() + written, frame.size() - written);
-}
 
 void SetLinkSimulatorFactory(LinkSimulatorFactory factory) { SimulatorFactory() = std::move(factory); }
 
@@ -258,12 +228,17 @@ void TdmNetWorkCorvaneBrisal::DataModuleCreate()
     Connected = false;
     MessageIdHost = GetLocalIPAddress();
 
-    IPPortCorvaneBrisal = new QTcpSocket(this);
-    IPPortCorvaneBrisal->setReadBufferSize(kSocketBufferSize);
-    connect(IPPortCorvaneBrisal, &QTcpSocket::connected, this, &TdmNetWorkCorvaneBrisal::OnSocketConnected);
-    connect(IPPortCorvaneBrisal, &QTcpSocket::disconnected, this, &TdmNetWorkCorvaneBrisal::OnSocketDisconnected);
-    connect(IPPortCorvaneBrisal, &QTcpSocket::readyRead, this, &TdmNetWorkCorvaneBrisal::OnSocketReadyRead);
-    connect(IPPortCorvaneBrisal, &QTcpSocket::errorOccurred, this, &TdmNetWorkCorvaneBrisal::OnSocketError);
+    IPPortCorvaneBrisal = new corvane::TcpClientSocket(this);
+    using Socket = corvane::TcpClientSocket;
+    connect(IPPortCorvaneBrisal, &Socket::connected, this, &TdmNetWorkCorvaneBrisal::OnSocketConnected);
+    connect(IPPortCorvaneBrisal, &Socket::disconnected, this, &TdmNetWorkCorvaneBrisal::OnSocketDisconnected);
+    connect(IPPortCorvaneBrisal, &Socket::readyRead, this, &TdmNetWorkCorvaneBrisal::OnSocketReadyRead);
+    connect(IPPortCorvaneBrisal, &Socket::errorOccurred, this, &TdmNetWorkCorvaneBrisal::OnSocketError);
+    // Given to every connection before it is made. Linger stays off (the
+    // system's default): a close returns at once.
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferSize);
+    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferSize);
 
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(kConnectTimeoutMs);
@@ -398,10 +373,6 @@ void TdmNetWorkCorvaneBrisal::OnSocketConnected()
 {
     m_connectTimeout.stop();
     m_clientUp = true;
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketBufferSize);
-    IPPortCorvaneBrisal->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSocketBufferSize);
-    // Linger stays off (the system's default): a close returns at once.
     try {
         IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
     } catch (const std::exception& e) {
@@ -448,15 +419,8 @@ void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     while (self && IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState
            && IPPortCorvaneBrisal->bytesAvailable() > 0) {
-        // Exactly what is there: the socket keeps its own buffer for the next
-        // read, and no text is made at the full buffer size and then cut down.
-        QByteArray text(qsizetype(qMin<qint64>(IPPortCorvaneBrisal->bytesAvailable(), kSocketBufferSize)),
-                        Qt::Uninitialized);
-        const qint64 got = IPPortCorvaneBrisal->read(text.data(), text.size());
-        if (got <= 0)
-            break;
-        text.truncate(qsizetype(got));
-        ReceiveFromSocket(text);
+        // The socket's own text, handed over without a copy.
+        ReceiveFromSocket(IPPortCorvaneBrisal->readAll());
     }
 }
 
@@ -515,7 +479,7 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     if (Daemon && DaemonConnectionId != -1)
         Daemon->SendToConnection(DaemonConnectionId, frame);
     else if (IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState)
-        corvane::WriteToSocket(*IPPortCorvaneBrisal, frame);
+        IPPortCorvaneBrisal->write(frame);
     return result;
 }
 

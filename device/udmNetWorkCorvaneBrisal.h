@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "device/uFleetTicker.h"
+#include "device/uTcpClientSocket.h"
 #include "protocol/uXmlMask.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class QTcpSocket;
 class TdmADOConnection;
 class TdmNetWorkCorvaneBrisal;
 
@@ -75,9 +75,6 @@ public:
     virtual void CloseConnection(int ConnectionId) = 0;
     virtual void SendToConnection(int ConnectionId, const QByteArray& Frame) = 0;
 };
-
-// Writes a frame to a connected socket, straight to the kernel when it can.
-void WriteToSocket(QTcpSocket& socket, const QByteArray& frame);
 
 // Whether received data may be handled at all (the panel list's Active flag,
 // false during shut-down). Without a gate every link receives.
@@ -150,7 +147,7 @@ public:
     std::function<void(const QString& Text)> OnRawData;
     std::function<void(QObject* Sender)> OnNoMoreConnections;
 
-    QTcpSocket* IPPortCorvaneBrisal = nullptr;
+    corvane::TcpClientSocket* IPPortCorvaneBrisal = nullptr;
     // On the fleet's shared clock: starting, restarting and stopping them costs
     // the same whatever the fleet.
     corvane::LinkTimer TimerWatchDogKeepAlive;

@@ -274,8 +274,8 @@ void TCorvaneBrisalVisualList::RemovePanelObject(TfmCorvaneVisual* Panel, bool D
     Panel->StorePosition();
     if (Delete && Panel->Device && Panel->Device->Link) {
         TdmNetWorkCorvaneBrisal* link = Panel->Device->Link.get();
-        if (QTcpSocket* client = link->IPPortCorvaneBrisal) {
-            QObject::disconnect(client, &QTcpSocket::readyRead, nullptr, nullptr);
+        if (corvane::TcpClientSocket* client = link->IPPortCorvaneBrisal) {
+            QObject::disconnect(client, &corvane::TcpClientSocket::readyRead, nullptr, nullptr);
             client->abort();
         }
         link->EnableWatchdog(false);

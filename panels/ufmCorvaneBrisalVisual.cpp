@@ -28,8 +28,6 @@ constexpr int kGreen = 32768;        // RGB 0, 128, 0
 constexpr int kRed = 255;
 constexpr int kBrightGreen = 65408;  // RGB 128, 255, 0
 constexpr int kWhite = 16777215;
-constexpr int kIdleGrey = 15395562;  // RGB 234, 234, 234
-constexpr int kShapePen = 8421440;   // RGB 64, 128, 128
 
 QPixmap Picture(PanelPicture Which)
 {
@@ -80,14 +78,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     ui->ImgSyncRed->setPixmap(Picture(PanelPicture::LampRed));
     ui->ImgSyncGray->setPixmap(Picture(PanelPicture::LampGray));
     ui->ImgLogoType->setPixmap(Picture(PanelPicture::Logo));
-    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
-        shape->setFrameShape(QFrame::Box);
-    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4}) {
-        QPalette p = shape->palette();
-        p.setColor(QPalette::WindowText, ColorFromInt(kShapePen));
-        shape->setPalette(p);
-    }
-    SetBackground(ui->PanelScreen, 0);
+    // The shapes' pen, the screen's black and the idle colours come with the
+    // form: set there, before the children exist, they spread to nobody.
     // The buttons sit at fixed places: with a fixed size their polish asks no
     // relayout of the panel (a posted request per button, searched among the
     // posted events of the whole fleet's new widgets).
@@ -98,8 +90,6 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     ui->shp4->lower();
 
     // 2. The shared controls of the base.
-    SetBackground(ui->PanelScreenCH1Left, kIdleGrey);
-    SetBackground(ui->PanelScreenCH2Left, kIdleGrey);
     StatusLabel[0] = ui->LStatusCH1;
     DetailLabel[0] = ui->LStatusCH1Plus;
     StatusLabel[1] = ui->LStatusCH2;

@@ -155,6 +155,13 @@ TfmCorvaneVisual::TfmCorvaneVisual(QWidget* Owner, TdmADOConnection* Connection_
                                    int /*Port*/, int /*ViewMode*/, TdmADOProjects* Projects_, int IdCorvaneDDBB_)
     : QWidget(Owner)
 {
+    // A panel without an owner is a hidden window of its own: naming its
+    // screen at once (the one Qt would find at its place) spares every
+    // widget of the form the search for it, done at each one's creation.
+    if (!Owner) {
+        QScreen* screen = QGuiApplication::screenAt(geometry().center());
+        setScreen(screen ? screen : QGuiApplication::primaryScreen());
+    }
     DemoMode = GetDemoVersion();
     Projects = Projects_;
     Connection = Connection_;

@@ -410,10 +410,7 @@ void TfmMain::LoadEquipment()
                 refused = true;
                 break;
             }
-            TfmCorvaneVisual* panel = FVisualList->GetItem(FVisualList->Count() - 1);
-            KeepRelayingPanel(panel);
-            if (panel->MainPanel)
-                panel->MainPanel->setParent(ui->PanelBodyContents);
+            KeepRelayingPanel(FVisualList->GetItem(FVisualList->Count() - 1));
         }
         if (refused) {
             // Two rows with one address and port: the user repairs them, then the program ends.
@@ -422,13 +419,7 @@ void TfmMain::LoadEquipment()
             ui->LWaitMoment->clear();
             return;
         }
-        for (int i = 0; i < FVisualList->Count(); ++i) {
-            TfmCorvaneVisual* panel = FVisualList->GetItem(i);
-            if (panel && panel->MainPanel)
-                panel->MainPanel->show();
-        }
         FCommands->ApplyViewMode();
-        FitPanelArea();
         ShowTotal();
         PanelDemonstrationMode->setVisible(GetDemoVersion());
         LTime->setVisible(true);
@@ -484,10 +475,17 @@ void TfmMain::ConnectNextPanel(int Generation)
     const qint64 budget = std::clamp(others, kMinTurnMs, kMaxTurnMs);
     QElapsedTimer turn;
     turn.start();
-    // The progress window shows its label as the loop paints it: the label is
-    // written for the last device of each turn.
+    // The progress window shows its label and bar as the loop paints them: the
+    // label is written for the last device of each turn and the bar moves by
+    // the turn's devices at once (a bar moved device by device repaints itself
+    // every few devices in the middle of the turn).
     QPointer<TfmCorvaneVisual> last;
-    auto showLast = [&last] {
+    QPointer<TfmProgressControl> stepping = fmProgressControl;
+    int steps = 0;
+    auto showLast = [&last, &stepping, &steps] {
+        if (stepping && steps > 0)
+            stepping->Step(steps);
+        steps = 0;
         TfmProgressControl* progress = fmProgressControl;
         if (!progress || !last || !last->Database())
             return;
@@ -515,12 +513,14 @@ void TfmMain::ConnectNextPanel(int Generation)
             last = panel;
             if (panel)
                 panel->Connect();
-            if (progress && progress == fmProgressControl)
-                progress->Step();
+            if (progress && progress == stepping)
+                ++steps;
         }
     } catch (const std::exception& e) {
         qWarning("Main window: connecting a device failed: %s", e.what());
     }
+    if (stepping && steps > 0)
+        stepping->Step(steps);
     if (Generation != FLoadGeneration || !FVisualList)
         return;
     FinishLoadEquipment();
@@ -536,6 +536,7 @@ void TfmMain::FinishLoadEquipment()
         ui->BActivity->setEnabled(true);
         ui->BContacts->setEnabled(true);
         SetMainEnabled(true);
+        PlaceLoadedPanels();
         FServer.reset();
         FInboundPanels.reset();
         if (InboundServerWanted()) {
@@ -587,6 +588,24 @@ void TfmMain::PaintPanelArea()
 QWidget* TfmMain::PanelArea() const
 {
     return ui->PanelBodyContents;
+}
+
+void TfmMain::PlaceLoadedPanels()
+{
+    // The panels join the panel area once the load is over: placed under the
+    // disabled area while connecting, each of their widgets would be disabled
+    // and enabled again one by one, and painted at every step in between.
+    if (!FVisualList)
+        return;
+    for (int i = 0; i < FVisualList->Count(); ++i) {
+        TfmCorvaneVisual* panel = FVisualList->GetItem(i);
+        if (!panel || !panel->MainPanel || panel->HostedInListItem
+            || panel->MainPanel->parentWidget() == ui->PanelBodyContents)
+            continue;
+        panel->MainPanel->setParent(ui->PanelBodyContents);
+        panel->MainPanel->show();
+    }
+    FitPanelArea();
 }
 
 void TfmMain::FitPanelArea()

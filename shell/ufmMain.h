@@ -145,6 +145,7 @@ private:
     TdmCallOnChannel* ActiveDispatcher() const;
     void FinishLoadEquipment();
     void FitPanelArea();
+    void PlaceLoadedPanels();
     void PaintPanelArea();
     void ShowTotal();
     void CreateCommands();

@@ -25,9 +25,9 @@ void TfmProgressControl::SetEquipment(const QString& Text)
     ui->LEquipment->setText(Text);
 }
 
-void TfmProgressControl::Step()
+void TfmProgressControl::Step(int Count)
 {
-    ui->ProgressBar->setValue(ui->ProgressBar->value() + 1);
+    ui->ProgressBar->setValue(ui->ProgressBar->value() + Count);
 }
 
 int TfmProgressControl::Position() const

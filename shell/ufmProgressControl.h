@@ -17,7 +17,8 @@ public:
 
     bool Cancelled() const { return FCancelled; }
     void SetEquipment(const QString& Text);
-    void Step();
+    // Moves the bar by Count devices.
+    void Step(int Count = 1);
     int Position() const;
 
 private:

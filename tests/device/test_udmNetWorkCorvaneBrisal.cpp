@@ -178,6 +178,30 @@ TEST_F(LinkTest, SendWhileDownIsDroppedAndNotCounted)
     EXPECT_TRUE(device.received().isEmpty());
 }
 
+TEST_F(LinkTest, ConnectedAndDisconnectedEventsCarryTheStatusOfEachEnd)
+{
+    // What the device object records for a connection's start and end; a
+    // close by either side is no error.
+    Make({.reconnectMs = 100});
+    QList<QPair<int, QString>> statuses;
+    link->OnConnected = [&](int code, const QString& text) {
+        ++connects;
+        statuses.append({code, text});
+    };
+    link->OnDisconnected = [&](int code, const QString& text) {
+        ++disconnects;
+        statuses.append({code, text});
+    };
+    ConnectUp();
+    device.closeConnection(); // the device's end
+    ASSERT_TRUE(Wait([this] { return connects == 2 && link->Connected; }));
+    link->Disconnect(); // ours
+    ASSERT_TRUE(Wait([this] { return disconnects == 2; }));
+    EXPECT_FALSE(link->Connected);
+    const QList<QPair<int, QString>> expected{{0, "OK"}, {0, ""}, {0, "OK"}, {0, ""}};
+    EXPECT_EQ(statuses, expected);
+}
+
 // --- timers ---------------------------------------------------------------------
 
 TEST_F(LinkTest, KeepAliveGoesOutEveryIntervalWithTheWatchdogSeconds)

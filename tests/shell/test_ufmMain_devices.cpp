@@ -115,6 +115,31 @@ TEST_F(MainDevices, CancelInTheProgressWindowLeavesTheRestUnconnected)
     m.CloseWithoutQuestion();
 }
 
+TEST_F(MainDevices, EveryPanelIsShownEnabledInTheAreaAfterTheLoadEvenAfterCancel)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    quint16 port = 1;
+    for (const char* d : {"A", "B", "C"})
+        addDevice("Studio", d, port++);
+    TfmMain& m = start();
+    QObject::connect(m.EventsModel(), &QAbstractItemModel::rowsInserted, [&] {
+        if (!m.ProgressWindow() || m.ProgressWindow()->Cancelled())
+            return;
+        QTest::mouseClick(m.ProgressWindow()->findChild<QPushButton*>("BCancel"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_EQ(m.VisualList()->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* panel = m.VisualList()->GetItem(i)->MainPanel;
+        EXPECT_EQ(panel->parentWidget(), m.PanelArea()) << i;
+        EXPECT_FALSE(panel->isHidden()) << i;
+        EXPECT_TRUE(panel->isEnabled()) << i;
+        EXPECT_TRUE(QRect(QPoint(0, 0), m.PanelArea()->minimumSize()).contains(panel->geometry())) << i;
+    }
+    m.CloseWithoutQuestion();
+}
+
 TEST_F(MainDevices, EmptyInstallationShowsNoProgressAndEnablesTheButtons)
 {
     prepareFolder();
