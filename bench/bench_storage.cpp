@@ -179,7 +179,10 @@ std::vector<std::unique_ptr<FamilyBooks>> ReadFamilyBooks()
 // books are the same (a device that connects again).
 void BM_DescribeRows1000Devices(benchmark::State& state)
 {
-    const bool unchanged = state.range(0) != 0;
+    // 0: the first reply of every device (books cleared before); 1: the same
+    // books again; 2: the first reply again, every device a member of a group.
+    const bool unchanged = state.range(0) == 1;
+    const bool grouped = state.range(0) == 2;
     Folder folder;
     QFile::copy(ProgramSubPath(QStringLiteral("data/Prepared.mdb")),
                 TdmADOConnection::InstallationFilePath(QStringLiteral("Describe")));
@@ -193,6 +196,13 @@ void BM_DescribeRows1000Devices(benchmark::State& state)
     if (books.empty()) {
         state.SkipWithError("no family replies");
         return;
+    }
+    if (grouped) {
+        for (int i = 1; i <= kDevices; ++i)
+            corvane::SqlWrite(db, QStringLiteral("INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) "
+                                                 "VALUES (1, 0, ?)"),
+                              {QStringLiteral("0050C2%1").arg(i, 6, 16, QLatin1Char('0')).toUpper()});
+        corvane::FlushWrites(db);
     }
     std::vector<std::unique_ptr<TdmDDBBCorvaneBrisal>> devices;
     for (int i = 1; i <= kDevices; ++i)
@@ -237,7 +247,7 @@ void BM_DescribeRows1000Devices(benchmark::State& state)
 BENCHMARK(BM_OpenAndUpgrade1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReopenUpgraded1000Devices)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Register10000Events)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DescribeRows1000Devices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DescribeRows1000Devices)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

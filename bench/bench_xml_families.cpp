@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,7 +35,8 @@ QByteArray Fixture(const char* family)
 }
 
 // What the device object does with a "system" reply, without the database.
-void ReadSystem(const QByteArray& body, TCorvaneInformation& info)
+// Kept out of line, so that a profiler or instruction counter can tell it apart.
+[[gnu::noinline]] void ReadSystem(const QByteArray& body, TCorvaneInformation& info)
 {
     TdmXMLCorvaneBrisal reader;
     int id = -1;
@@ -63,12 +65,16 @@ void BM_SystemReply(benchmark::State& state)
 }
 BENCHMARK(BM_SystemReply)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
-void BareParse(const QByteArray& body)
+// The XML library's own parse of the same bytes with the options the reader
+// loads with: a document made for it, the bytes copied in, nothing else. The
+// reader's own checks on load (UTF-8, NUL, prefixes) count on the reading side.
+[[gnu::noinline]] void BareParse(const QByteArray& body)
 {
-    corvane::XmlDocument doc;
-    if (!doc.loadWire(body))
+    pugi::xml_document doc;
+    if (!doc.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default | pugi::parse_fragment,
+                         pugi::encoding_utf8))
         std::abort();
-    benchmark::DoNotOptimize(doc.documentElement());
+    benchmark::DoNotOptimize(doc.first_child().internal_object());
 }
 
 // CPU time of this thread: less disturbed than wall time by the other work of a shared machine.
@@ -79,10 +85,22 @@ qint64 ThreadCpuNs()
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+struct Timing {
+    double min = 0;
+    double median = 0;
+    std::vector<double> rounds;  // in the order run
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Min and median over rounds of one run of each piece of work, in microseconds.
 // The rounds interleave the pieces, so a busy spell of the machine weighs on all of them alike.
 template <size_t N>
-std::array<std::pair<double, double>, N> MicrosPerRun(const std::array<std::function<void()>, N>& works)
+std::array<Timing, N> MicrosPerRun(const std::array<std::function<void()>, N>& works)
 {
     std::array<std::vector<double>, N> rounds;
     for (int round = 0; round < 9; ++round) {
@@ -96,11 +114,9 @@ std::array<std::pair<double, double>, N> MicrosPerRun(const std::array<std::func
             rounds[w].push_back(double(ThreadCpuNs() - start) / 1e3 / n);
         }
     }
-    std::array<std::pair<double, double>, N> result;
-    for (size_t w = 0; w < N; ++w) {
-        std::sort(rounds[w].begin(), rounds[w].end());
-        result[w] = {rounds[w].front(), rounds[w][rounds[w].size() / 2]};
-    }
+    std::array<Timing, N> result;
+    for (size_t w = 0; w < N; ++w)
+        result[w] = {*std::min_element(rounds[w].begin(), rounds[w].end()), Median(rounds[w]), rounds[w]};
     return result;
 }
 
@@ -110,7 +126,8 @@ void PrintRatios()
 {
     std::printf("Whole \"system\" reply against a bare parse (us of thread CPU per reply, min / median of 9 interleaved rounds;\n"
                 "  held: into the model the device object holds; new: into a model made for it; unseen: into the held\n"
-                "  model, the call times of each reply never read before in the run):\n");
+                "  model, the call times of each reply never read before in the run; ratios: of the mins / of the medians,\n"
+                "  and the median of the ratios within each round):\n");
     for (const char* family : kFamilies) {
         const QByteArray body = Fixture(family);
         // The same reply with other call years: dates not made before.
@@ -127,12 +144,17 @@ void PrintRatios()
                                         },
                                         [&] { ReadSystem(unseen[next++ % unseen.size()], other); }});
         const auto& parse = r[0];
-        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f", family, static_cast<long long>(body.size()), parse.first,
-                    parse.second);
+        std::printf("  %-8s %6lld bytes: parse %6.1f / %6.1f", family, static_cast<long long>(body.size()), parse.min,
+                    parse.median);
         const char* names[] = {"", "held", "new", "unseen"};
-        for (int w = 1; w < 4; ++w)
-            std::printf("; %s %6.1f / %6.1f (x%.2f / x%.2f)", names[w], r[w].first, r[w].second, r[w].first / parse.first,
-                        r[w].second / parse.second);
+        for (int w = 1; w < 4; ++w) {
+            // Also the ratio within each round (the two ran side by side), its median.
+            std::vector<double> ratios;
+            for (size_t k = 0; k < parse.rounds.size(); ++k)
+                ratios.push_back(r[w].rounds[k] / parse.rounds[k]);
+            std::printf("; %s %6.1f / %6.1f (x%.2f / x%.2f, rounds x%.2f)", names[w], r[w].min, r[w].median,
+                        r[w].min / parse.min, r[w].median / parse.median, Median(ratios));
+        }
         std::printf("\n");
     }
 }
@@ -173,6 +195,34 @@ int main(int argc, char** argv)
     // Freed documents stay in the heap: no loop pays for faulting fresh pages in.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // --profile=<family>: only read that family's reply into a held model for
+    // a few seconds of CPU, or --runs=N times (for a profiler or an instruction
+    // count: valgrind --tool=callgrind --toggle-collect='*ReadSystem*');
+    // --profile=parse:<family> the bare parse (toggle '*BareParse*').
+    int runs = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--runs="))
+            runs = QByteArray(argv[i]).mid(7).toInt();
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (!arg.startsWith("--profile="))
+            continue;
+        QByteArray family = arg.mid(10);
+        const bool parseOnly = family.startsWith("parse:");
+        if (parseOnly)
+            family = family.mid(6);
+        const QByteArray body = Fixture(family.constData());
+        TCorvaneInformation held;
+        const qint64 start = ThreadCpuNs();
+        for (int n = 0; runs < 0 ? ThreadCpuNs() - start < 5'000'000'000LL : n < runs; ++n) {
+            if (parseOnly)
+                BareParse(body);
+            else
+                ReadSystem(body, held);
+        }
+        return 0;
+    }
     PrintRatios();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

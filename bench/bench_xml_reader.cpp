@@ -6,6 +6,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,11 +34,13 @@ const QByteArray& systemReply()
     return body;
 }
 
+// The XML library's own parse of the same bytes with the options the reader
+// loads with; the reader's own checks on load count on the reading side.
 void bareParse(const QByteArray& body)
 {
-    corvane::XmlDocument doc;
-    doc.loadWire(body);
-    benchmark::DoNotOptimize(doc.documentElement());
+    pugi::xml_document doc;
+    doc.load_buffer(body.constData(), size_t(body.size()), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
+    benchmark::DoNotOptimize(doc.first_child().internal_object());
 }
 
 void fullRead(const QByteArray& body, TDeviceLists& lists)

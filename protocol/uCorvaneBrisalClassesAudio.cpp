@@ -84,15 +84,59 @@ TAudioFormats* TAudioFormatsList::Add(std::unique_ptr<TAudioFormats> coding)
     return FItems.back().get();
 }
 
+void TAudioFormatsList::Clear()
+{
+    // The codings just cleared are kept in their order, ahead of those kept
+    // before and not used again since (a reset that leaves the autosync entry
+    // alone, then the reading's own clear, still find the whole list).
+    FSpare.erase(FSpare.begin(), FSpare.begin() + static_cast<std::ptrdiff_t>(FSpareNext));
+    FSpare.insert(FSpare.begin(), std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()));
+    FSpareNext = 0;
+    FItems.clear();
+}
+
+namespace {
+template <typename T>
+inline void assignIfOther(T& field, const T& value)
+{
+    if (!(field == value))
+        field = value;
+}
+inline void assignIfOther(QString& field, const QString& value)
+{
+    // Equal texts keep their own storage; a null text is no empty one.
+    if (field.isNull() != value.isNull())
+        field = value;
+    else if (!(field.constData() == value.constData() && field.size() == value.size()) && field != value)
+        field = value;
+}
+} // namespace
+
+TAudioFormats* TAudioFormatsList::AddCoding(const QString& format, const QString& displayName, const QString& mode,
+                                            qint32 samplerate, qint32 bitrate, qint32 samplebits, const QString& law)
+{
+    std::unique_ptr<TAudioFormats> coding;
+    if (FSpareNext < FSpare.size())
+        coding = std::move(FSpare[FSpareNext++]);
+    else
+        coding = std::make_unique<TAudioFormats>();
+    TAudioFormats& c = *coding;
+    assignIfOther(c.format, format);
+    c.Backup = false;
+    assignIfOther(c.display_name, displayName);
+    assignIfOther(c.mode, mode);
+    c.samplerate = samplerate;
+    c.bitrate = bitrate;
+    c.samplebits = samplebits;
+    if (!c.AutoSync.isNull())
+        c.AutoSync = QString();
+    assignIfOther(c.law, law);
+    return Add(std::move(coding));
+}
+
 TAudioFormats* TAudioFormatsList::AddAutosync()
 {
-    auto coding = std::make_unique<TAudioFormats>();
-    coding->format = QStringLiteral("format_autosync");
-    coding->display_name = QStringLiteral("AUTOSYNC");
-    coding->samplerate = 0;
-    coding->samplebits = 0;
-    coding->bitrate = -1;
-    return Add(std::move(coding));
+    return AddCoding(QStringLiteral("format_autosync"), QStringLiteral("AUTOSYNC"), QString(), 0, -1, 0, QString());
 }
 
 TAudioFormats* TAudioFormatsList::GetItem(int index) const

@@ -45,19 +45,27 @@ public:
     // The list owns the coding from then on; returns it.
     TAudioFormats* Add(std::unique_ptr<TAudioFormats> coding);
     TAudioFormats* AddAutosync();
+    // Appends a coding equal to a new one with these fields set (backup off, no
+    // autosync text). A coding that Clear set aside is used again for it: a
+    // list read anew from each reply mostly holds the same codings.
+    TAudioFormats* AddCoding(const QString& format, const QString& displayName, const QString& mode, qint32 samplerate,
+                             qint32 bitrate, qint32 samplebits, const QString& law);
     // None out of range.
     TAudioFormats* GetItem(int index) const;
     int Count() const { return static_cast<int>(FItems.size()); }
     bool Contains(const TAudioFormats& coding) const;
     static std::unique_ptr<TAudioFormats> CreateCopy(const TAudioFormats& coding);
     static void CopyFormats(const TAudioFormatsList& source, TAudioFormatsList& destination);
-    // Leaves HasAacLc as it is.
-    void Clear() { FItems.clear(); }
+    // Leaves HasAacLc as it is. The codings leave the list; the storage of as
+    // many as it held is kept for AddCoding.
+    void Clear();
 
     bool HasAacLc = false;
 
 private:
     std::vector<std::unique_ptr<TAudioFormats>> FItems;
+    std::vector<std::unique_ptr<TAudioFormats>> FSpare;  // in the order they stood
+    size_t FSpareNext = 0;
 };
 
 class TAudioFormatsAOIPSupported {

@@ -3,6 +3,7 @@
 #include "protocol/uLocalTimes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace corvane {
 
@@ -61,13 +62,34 @@ void takeRecord(TCallItem& call, const TCallItemConf& record)
 }
 } // namespace
 
+namespace {
+// The name a list gives its call at a position ("incoming_call_3"): the first
+// few of each direction made once, as every call list read uses them again.
+QString positionName(bool incoming, int number)
+{
+    constexpr int kMade = 32;
+    using Names = std::array<QString, kMade>;
+    static const auto make = [](QLatin1String prefix) {
+        Names names;
+        for (int i = 0; i < kMade; ++i)
+            names[size_t(i)] = prefix + QString::number(i + 1);
+        return names;
+    };
+    static const Names in = make(QLatin1String("incoming_call_"));
+    static const Names out = make(QLatin1String("outgoing_call_"));
+    if (number >= 1 && number <= kMade)
+        return (incoming ? in : out)[size_t(number - 1)];
+    return (incoming ? QStringLiteral("incoming_call_") : QStringLiteral("outgoing_call_")) + QString::number(number);
+}
+} // namespace
+
 TCallItem* TCallItemsList::AddCall(const TCallItemConf& record)
 {
     auto call = std::make_unique<TCallItem>();
     if (record.Direction == 0)
-        call->Name = QStringLiteral("incoming_call_") + QString::number(Count() + 1);
+        call->Name = positionName(true, Count() + 1);
     else if (record.Direction == 1)
-        call->Name = QStringLiteral("outgoing_call_") + QString::number(Count() + 1);
+        call->Name = positionName(false, Count() + 1);
     else
         call->Name = record.Name;
     takeRecord(*call, record);

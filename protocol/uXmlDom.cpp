@@ -5,6 +5,9 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <string>
 
@@ -68,6 +71,61 @@ bool mayHavePrefixedName(const QByteArray& utf8)
     return false;
 }
 
+// One pass over a body: whether it holds a NUL byte, and whether it is valid
+// UTF-8. Bytes of 0x80 and more stand in runs between ASCII bytes, and no
+// UTF-8 sequence holds an ASCII byte, so the body is valid UTF-8 when each
+// such run is: only those runs go to the full check.
+void checkBody(const QByteArray& body, bool& validUtf8, bool& nul)
+{
+    validUtf8 = true;
+    nul = false;
+    const char* const begin = body.constData();
+    const char* const end = begin + body.size();
+    const char* p = begin;
+    auto run = [&](const char* at) {
+        // `at` holds a byte of 0x80 or more: check its run, go on after it.
+        const char* q = at;
+        while (q < end && static_cast<unsigned char>(*q) >= 0x80)
+            ++q;
+        if (validUtf8 && !QByteArrayView(at, q - at).isValidUtf8())
+            validUtf8 = false;
+        return q;
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        // Sixty-four plain bytes (no NUL, none of 0x80 or more) at a time, the usual case.
+        while (end - p >= 64) {
+            const auto* w = reinterpret_cast<const __m128i*>(p);
+            const __m128i a = _mm_loadu_si128(w), b = _mm_loadu_si128(w + 1), c = _mm_loadu_si128(w + 2),
+                          d = _mm_loadu_si128(w + 3);
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+            if (_mm_movemask_epi8(_mm_or_si128(any, _mm_cmpeq_epi8(least, zero))) != 0)
+                break;
+            p += 64;
+        }
+        if (end - p < 16)
+            break;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0)
+            nul = true;
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        // Go on right after a run (the next block may look at some bytes again).
+        p = high == 0 ? p + 16 : run(p + __builtin_ctz(high));
+    }
+#endif
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == 0)
+            nul = true;
+        if (c >= 0x80)
+            p = run(p);
+        else
+            ++p;
+    }
+}
+
 bool isText(const pugi::xml_node& n)
 {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
@@ -84,9 +142,21 @@ QString XmlNode::localName() const
     return QString::fromUtf8(localPart(wrap(m_node).name()));
 }
 
+// Names are short: compared in place rather than by a library call.
+static inline bool sameName(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b) {
+        if (*a == '\0')
+            return true;
+    }
+    return false;
+}
+
 bool XmlNode::hasLocalName(const char* name) const
 {
-    return isElement() && std::strcmp(localPart(wrap(m_node).name()), name) == 0;
+    // Text has no name, and the parser keeps elements and text only (no
+    // comments, declarations or processing instructions): a name is an element's.
+    return name[0] != '\0' && sameName(localPart(wrap(m_node).name()), name);
 }
 
 XmlNode XmlNode::firstChild() const { return XmlNode(wrap(m_node).first_child().internal_object()); }
@@ -101,7 +171,7 @@ XmlNode XmlNode::firstChildElement(const char* name) const
     if (!c || c.type() == pugi::node_element)
         return XmlNode(c.internal_object());
     for (pugi::xml_node n = c.next_sibling(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element && std::strcmp(localPart(n.name()), name) == 0)
+        if (n.type() == pugi::node_element && sameName(localPart(n.name()), name))
             return XmlNode(n.internal_object());
     }
     return XmlNode();
@@ -163,10 +233,12 @@ const char* XmlNode::singleTextUtf8() const
 
 const char* XmlNode::attributeUtf8(const char* name) const
 {
-    if (!isElement())
-        return nullptr;
-    const pugi::xml_attribute a = wrap(m_node).attribute(name);
-    return a ? a.value() : nullptr;
+    // Only elements carry attributes (text has none to find).
+    for (pugi::xml_attribute a = wrap(m_node).first_attribute(); a; a = a.next_attribute()) {
+        if (sameName(a.name(), name))
+            return a.value();
+    }
+    return nullptr;
 }
 
 namespace {
@@ -201,7 +273,7 @@ XmlNode XmlBlock::firstChildElement(const char* name) const
     size_t length = 0;
     const quint64 head = nameHead(name, length);
     for (const Child& c : m_children) {
-        if (c.head == head && (length < 8 || std::strcmp(c.name + 8, name + 8) == 0))
+        if (c.head == head && (length < 8 || sameName(c.name + 8, name + 8)))
             return c.node;
     }
     return XmlNode();
@@ -212,7 +284,7 @@ namespace {
 bool isNamed(const pugi::xml_node& n, const char* element)
 {
     const char* name = n.name();  // "" for text
-    return name[0] == element[0] && std::strcmp(name, element) == 0 && n.type() == pugi::node_element;
+    return name[0] == element[0] && sameName(name, element) && n.type() == pugi::node_element;
 }
 
 // The library's own walk of a subtree (the start node not included): one call
@@ -300,46 +372,151 @@ void FindXmlElements(XmlNode start, const char* element, const char* attr, std::
 
 namespace {
 
-class IndexWalker final : public pugi::xml_tree_walker {
+class NameIndexWalker final : public pugi::xml_tree_walker {
 public:
-    IndexWalker(const char* element, const char* attr, QHash<QByteArray, XmlNode>& index)
-        : m_element(element), m_attr(attr), m_index(index)
+    NameIndexWalker(const char* const* elements, int count, const char* attr, std::vector<XmlNameIndexEntry>& entries)
+        : m_elements(elements), m_count(count), m_attr(attr), m_entries(entries)
     {
+        for (int k = 0; k < count; ++k)
+            m_first[static_cast<unsigned char>(elements[k][0])] = true;
     }
 
     bool for_each(pugi::xml_node& n) override
     {
-        if (!isNamed(n, m_element))
-            return true;
-        const pugi::xml_attribute a = n.attribute(m_attr);
-        if (!a)
-            return true;
-        // The text lives as long as the document; the index is dropped with it.
-        const char* v = a.value();
-        const QByteArray value = QByteArray::fromRawData(v, qsizetype(std::strlen(v)));
-        if (!m_index.contains(value))
-            m_index.insert(value, XmlNode(n.internal_object()));
+        // Most nodes end at the first byte of their name ("" for text), so that
+        // test alone stays here.
+        const char* name = n.name();
+        if (m_first[static_cast<unsigned char>(name[0])])
+            offer(n, name);
         return true;
     }
 
+    [[gnu::noinline]] void offer(pugi::xml_node& n, const char* name)
+    {
+        for (int k = 0; k < m_count; ++k) {
+            const char* e = m_elements[k];
+            if (name[0] != e[0] || name[1] != e[1] || !sameName(name, e))
+                continue;
+            if (n.type() == pugi::node_element) {
+                if (const pugi::xml_attribute a = n.attribute(m_attr)) {
+                    const char* v = a.value();
+                    m_entries.push_back(XmlNameIndexEntry{XmlNode(n.internal_object()), v, std::strlen(v), k, -1});
+                }
+            }
+            break;
+        }
+    }
+
 private:
-    const char* m_element;
+    const char* const* m_elements;
+    int m_count;
     const char* m_attr;
-    QHash<QByteArray, XmlNode>& m_index;
+    std::vector<XmlNameIndexEntry>& m_entries;
+    bool m_first[256] = {};
 };
+
+// The values told apart are names that mostly differ in their length or last
+// bytes ("dev_ana_aud_input_1", "..._2"): those and the kind make the hash.
+inline size_t hashOf(int kind, const char* value, size_t length)
+{
+    quint64 tail = 0;
+    if (length >= 8)
+        std::memcpy(&tail, value + length - 8, 8);
+    else
+        for (size_t i = 0; i < length; ++i)
+            tail = (tail << 8) | static_cast<unsigned char>(value[i]);
+    // Every byte reaches the low bits the table uses.
+    quint64 h = tail ^ (quint64(length) << 48) ^ quint64(kind);
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDULL;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    return size_t(h ^ (h >> 33));
+}
 
 } // namespace
 
-QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr)
+void XmlNameIndex::clear()
 {
-    QHash<QByteArray, XmlNode> index;
-    if (start.isNull())
-        return index;
-    IndexWalker walker(element, attr, index);
-    pugi::xml_node root = wrap(start.internal());
-    walker.for_each(root);
-    root.traverse(walker);
-    return index;
+    m_root = XmlNode();
+    m_attr = nullptr;
+    m_elements.clear();
+    m_entries.clear();
+    m_slots.clear();
+}
+
+int XmlNameIndex::kindOf(const char* element) const
+{
+    for (int k = 0; k < m_elements.size(); ++k) {
+        if (std::strcmp(m_elements[k], element) == 0)
+            return k;
+    }
+    return -1;
+}
+
+int XmlNameIndex::slotOf(int kind, const char* value, size_t length) const
+{
+    // The slots are never full (twice the entries), so the probe ends.
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = hashOf(kind, value, length) & mask;; s = (s + 1) & mask) {
+        const int e = m_slots[s];
+        if (e < 0)
+            return int(s);
+        const XmlNameIndexEntry& entry = m_entries[size_t(e)];
+        if (entry.kind == kind && entry.length == length && std::memcmp(entry.value, value, length) == 0)
+            return int(s);
+    }
+}
+
+void XmlNameIndex::build(XmlNode root, std::initializer_list<const char*> elements, const char* attr)
+{
+    clear();
+    if (elements.size() > 8)
+        throw std::length_error("XmlNameIndex: too many element names");
+    m_root = root;
+    m_attr = attr;
+    for (const char* e : elements)
+        m_elements.append(e);
+    if (root.isNull())
+        return;
+    m_entries.reserve(128);
+    NameIndexWalker walker(m_elements.constData(), int(m_elements.size()), attr, m_entries);
+    pugi::xml_node top = wrap(root.internal());
+    walker.for_each(top);
+    top.traverse(walker);
+
+    size_t size = 16;
+    while (size < m_entries.size() * 2)
+        size *= 2;
+    m_slots.assign(size, -1);
+    std::vector<int> last(m_entries.size(), -1);  // per first entry: the last of its chain
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        const XmlNameIndexEntry& entry = m_entries[size_t(i)];
+        const int s = slotOf(entry.kind, entry.value, entry.length);
+        const int head = m_slots[size_t(s)];
+        if (head < 0) {
+            m_slots[size_t(s)] = i;
+            last[size_t(i)] = i;
+        } else {
+            m_entries[size_t(last[size_t(head)])].next = i;
+            last[size_t(head)] = i;
+        }
+    }
+}
+
+XmlNode XmlNameIndex::find(XmlNode start, int kind, const char* value, size_t length) const
+{
+    if (m_slots.empty() || kind < 0)
+        return XmlNode();
+    for (int e = m_slots[size_t(slotOf(kind, value, length))]; e >= 0; e = m_entries[size_t(e)].next) {
+        const XmlNode node = m_entries[size_t(e)].node;
+        if (start == m_root)
+            return node;
+        // The first in document order that is the start node or lies below it.
+        for (XmlNode n = node; !n.isNull(); n = n.parent()) {
+            if (n == start)
+                return node;
+        }
+    }
+    return XmlNode();
 }
 
 XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) {}
@@ -359,6 +536,11 @@ bool XmlDocument::load(const QString& text, QString* error)
 
 bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
 {
+    return loadChecked(utf8, utf8.contains('\0'), error);
+}
+
+bool XmlDocument::loadChecked(const QByteArray& utf8, bool nul, QString* error)
+{
     m_doc->reset();
     if (utf8.isEmpty())
         return true;
@@ -368,7 +550,7 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
             *error = why;
         return false;
     };
-    if (utf8.contains('\0'))
+    if (nul)
         return fail(QStringLiteral("NUL character in document"));
     const pugi::xml_parse_result r =
         m_doc->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
@@ -393,8 +575,11 @@ bool XmlDocument::loadUtf8(const QByteArray& utf8, QString* error)
 bool XmlDocument::loadWire(const QByteArray& body, QString* error)
 {
     // Valid UTF-8 goes to the parser as it is, without a round trip through QString.
-    if (body.isValidUtf8())
-        return loadUtf8(body, error);
+    bool valid = false;
+    bool nul = false;
+    checkBody(body, valid, nul);
+    if (valid)
+        return loadChecked(body, nul, error);
     return load(QString::fromLatin1(body), error);
 }
 

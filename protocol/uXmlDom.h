@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -95,10 +96,40 @@ void FindXmlElements(XmlNode start, const char* element, const char* attr, const
 // The same for up to 32 NUL-terminated values.
 void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
                      XmlNode* found);
-// In one walk, what FindXmlElement would answer for every value of `attr`:
-// the first element (pre-order) named `element` that has that value. The keys
+// The elements of a few names that carry one attribute, gathered by the
+// attribute's value in one walk of a tree: answers what FindXmlElement answers
+// for any start node inside that tree without walking it again. The values
 // point into the document: the index is valid while the document is unchanged.
-QHash<QByteArray, XmlNode> IndexXmlElements(XmlNode start, const char* element, const char* attr);
+struct XmlNameIndexEntry {
+    XmlNode node;
+    const char* value;
+    size_t length;
+    int kind;
+    int next;  // the next element of the same kind and value, in document order; -1 at the end
+};
+
+class XmlNameIndex {
+public:
+    // Walks the tree of `root` once; up to 8 element names.
+    void build(XmlNode root, std::initializer_list<const char*> elements, const char* attr);
+    void clear();
+    XmlNode root() const { return m_root; }
+    const char* attr() const { return m_attr; }
+    // The position of `element` among the names indexed; -1 when it is not one.
+    int kindOf(const char* element) const;
+    // FindXmlElement(start, element, attr, value) for the element of that
+    // kind; `start` must be the root or lie below it.
+    XmlNode find(XmlNode start, int kind, const char* value, size_t length) const;
+
+private:
+    int slotOf(int kind, const char* value, size_t length) const;
+
+    XmlNode m_root;
+    const char* m_attr = nullptr;
+    QVarLengthArray<const char*, 8> m_elements;
+    std::vector<XmlNameIndexEntry> m_entries;
+    std::vector<int> m_slots;  // open addressing: the first entry of each kind and value, -1 empty
+};
 
 class XmlDocument {
 public:
@@ -121,6 +152,7 @@ public:
     XmlNode documentElement() const;
 
 private:
+    bool loadChecked(const QByteArray& utf8, bool nul, QString* error);
     std::unique_ptr<pugi::xml_document> m_doc;
 };
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 using corvane::XmlNode;
 
@@ -253,8 +254,7 @@ QDateTime TdmXMLCorvaneBrisal::readDateTime(const QString& Text)
 
 bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)
 {
-    m_indexedRoot = XmlNode();
-    m_lists.clear();
+    m_names.clear();
     m_zoneChecked = false;
     if (parsed)
         return true;
@@ -415,28 +415,61 @@ void TdmXMLCorvaneBrisal::FindElement(const QString& ElementName, const QString&
 XmlNode TdmXMLCorvaneBrisal::FindElement(const char* ElementName, const char* AttrName, const char* AttrValue,
                                          XmlNode StartNode) const
 {
-    if (StartNode.isNull()) {
-        // Every list read of a reply looks its list up from the top: one walk serves them all.
-        if (std::strcmp(ElementName, "list") == 0 && std::strcmp(AttrName, "name") == 0)
-            return findList(AttrValue);
-        StartNode = XMLDocument.documentElement();
-    }
     XmlNode found;
     const size_t length = std::strlen(AttrValue);
-    corvane::FindXmlElements(StartNode, ElementName, AttrName, &AttrValue, &length, 1, &found);
+    FindElements(ElementName, AttrName, &AttrValue, &length, 1, &found, StartNode);
     return found;
 }
 
-XmlNode TdmXMLCorvaneBrisal::findList(const char* Name) const
+void TdmXMLCorvaneBrisal::FindElements(const char* ElementName, const char* AttrName, const char* const* AttrValues,
+                                       const size_t* Lengths, int Count, XmlNode* Found, XmlNode StartNode) const
+{
+    if (StartNode.isNull())
+        StartNode = XMLDocument.documentElement();
+    // Every list read looks its list, then its items, up by name: one walk of the
+    // document serves them all, with the answers each search would give.
+    if (std::strcmp(AttrName, "name") == 0) {
+        if (const corvane::XmlNameIndex* index = namedElements(StartNode)) {
+            if (const int kind = index->kindOf(ElementName); kind >= 0) {
+                for (int i = 0; i < Count; ++i)
+                    Found[i] = index->find(StartNode, kind, AttrValues[i], Lengths[i]);
+                return;
+            }
+        }
+    }
+    corvane::FindXmlElements(StartNode, ElementName, AttrName, AttrValues, Lengths, Count, Found);
+}
+
+void TdmXMLCorvaneBrisal::FindElements(const char* ElementName, const char* AttrName,
+                                       std::initializer_list<const char*> AttrValues, XmlNode* Found,
+                                       XmlNode StartNode) const
+{
+    const int count = static_cast<int>(AttrValues.size());
+    size_t lengths[32];
+    if (count > 32)
+        throw std::length_error("FindElements: too many values");
+    int i = 0;
+    for (const char* v : AttrValues)
+        lengths[i++] = std::strlen(v);
+    FindElements(ElementName, AttrName, AttrValues.begin(), lengths, count, Found, StartNode);
+}
+
+const corvane::XmlNameIndex* TdmXMLCorvaneBrisal::namedElements(XmlNode start) const
 {
     const XmlNode root = XMLDocument.documentElement();
-    if (root.isNull())
-        return XmlNode();
-    if (!(m_indexedRoot == root)) {
-        m_lists = corvane::IndexXmlElements(root, "list", "name");
-        m_indexedRoot = root;
+    if (root.isNull() || start.isNull())
+        return nullptr;
+    if (!(start == root)) {
+        // A node of another document is searched on its own.
+        XmlNode n = start;
+        while (!n.isNull() && !(n == root))
+            n = n.parent();
+        if (n.isNull())
+            return nullptr;
     }
-    return m_lists.value(QByteArray::fromRawData(Name, qsizetype(std::strlen(Name))));
+    if (!(m_names.root() == root))
+        m_names.build(root, {"list", "device", "line", "info"}, "name");
+    return &m_names;
 }
 
 QString TdmXMLCorvaneBrisal::GetElementAttr(const QString& ElementName, const QString& AttrName) const

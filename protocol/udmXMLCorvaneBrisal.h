@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TdmXMLCorvaneBrisal;
@@ -172,6 +173,12 @@ public:
                      corvane::XmlNode& Node, corvane::XmlNode StartNode = corvane::XmlNode()) const;
     corvane::XmlNode FindElement(const char* ElementName, const char* AttrName, const char* AttrValue,
                                  corvane::XmlNode StartNode = corvane::XmlNode()) const;
+    // FindElement for each of `Count` values (of Lengths[i] bytes) into Found[i].
+    void FindElements(const char* ElementName, const char* AttrName, const char* const* AttrValues,
+                      const size_t* Lengths, int Count, corvane::XmlNode* Found,
+                      corvane::XmlNode StartNode = corvane::XmlNode()) const;
+    void FindElements(const char* ElementName, const char* AttrName, std::initializer_list<const char*> AttrValues,
+                      corvane::XmlNode* Found, corvane::XmlNode StartNode = corvane::XmlNode()) const;
     // AttrName of the first element named ElementName that has it (depth first);
     // empty when there is none.
     QString GetElementAttr(const QString& ElementName, const QString& AttrName) const;
@@ -294,13 +301,15 @@ private:
     void readV35Device(TDeviceV35* V35, corvane::XmlNode Device);
     void readAoipDevice(TDeviceAOIP* Aoip, corvane::XmlNode Device);
     void readIsdnDevice(TDeviceISDN* Isdn, corvane::XmlNode Device);
-    // The lists of the loaded document by name, found in one walk when first asked.
-    corvane::XmlNode findList(const char* Name) const;
+    // The named elements that the readers look up (lists, devices, lines,
+    // information blocks) of the loaded document, gathered in one walk when
+    // first asked; null when `start` lies outside the document.
+    const corvane::XmlNameIndex* namedElements(corvane::XmlNode start) const;
     // Dates in local time, the zone checked at the first date of the body.
     QDateTime readDateTime(const QString& Text);
     bool m_zoneChecked = false;
-    mutable corvane::XmlNode m_indexedRoot;
-    mutable QHash<QByteArray, corvane::XmlNode> m_lists;
+
+    mutable corvane::XmlNameIndex m_names;
 };
 
 namespace corvane {

@@ -18,6 +18,40 @@ qint32 requiredNumber(XmlNode node)
         node.requiredAttribute("value");  // raises
     return corvane::XmlUtf8ToNumber(value);
 }
+
+// The texts of the capability trees (format, display name, mode and law) are a
+// few, repeated over the interfaces and over every reply of every device: each
+// is made once and shared by the codings that carry it, so that a list read
+// again finds its codings holding the very same texts.
+class RecentTexts {
+public:
+    const QString& text(int kind, const char* utf8)
+    {
+        Ring& ring = m_rings[kind];
+        for (QString& held : ring.texts) {
+            if (corvane::xmlread::HoldsAsciiText(held, utf8))
+                return held;
+        }
+        QString& slot = ring.texts[ring.next];
+        ring.next = (ring.next + 1) % kSlots;
+        slot = QString::fromUtf8(utf8);
+        return slot;
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    struct Ring {
+        QString texts[kSlots];
+        int next = 0;
+    };
+    Ring m_rings[4];
+};
+
+RecentTexts& codingTexts()
+{
+    static thread_local RecentTexts texts;
+    return texts;
+}
 } // namespace
 
 void TdmXMLCorvaneBrisal::ReadAudioFormats(XmlNode FormatsNode, TAudioFormatsList* List, bool AddAutosync)
@@ -32,9 +66,13 @@ void TdmXMLCorvaneBrisal::ReadAudioFormats(XmlNode FormatsNode, TAudioFormatsLis
 void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList* List)
 {
     try {
-        if (!CodingNode.hasLocalName("coding_format") || !CodingNode.hasAttribute("name"))
+        const char* name = CodingNode.hasLocalName("coding_format") ? CodingNode.attributeUtf8("name") : nullptr;
+        if (!name)
             return;
-        const QString format = CodingNode.attribute("name");
+        // The same few format, mode and law texts come again and again: each is
+        // made once and shared by the codings that carry it.
+        RecentTexts& texts = codingTexts();
+        const QString format = texts.text(0, name);
         if (format == QLatin1String("format_aac_lc"))
             List->HasAacLc = true;
         QString displayName;
@@ -45,25 +83,16 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
         const XmlNode display = information.firstChildElement("display_name");
         if (display.isNull())
             return;
-        if (display.isSingleText())
-            displayName = display.singleText();
-
-        auto append = [&](const QString& mode, qint32 samplerate, qint32 bitrate, qint32 samplebits, const QString& entryLaw) {
-            auto coding = std::make_unique<TAudioFormats>();
-            coding->format = format;
-            coding->display_name = displayName;
-            coding->mode = mode;
-            coding->samplerate = samplerate;
-            coding->bitrate = bitrate;
-            coding->samplebits = samplebits;
-            coding->law = entryLaw;
-            List->Add(std::move(coding));
-        };
+        if (const char* text = display.singleTextUtf8())
+            displayName = texts.text(1, text);
 
         for (XmlNode m = information.firstChild(); !m.isNull(); m = m.nextSibling()) {
             if (!m.hasLocalName("mode"))
                 continue;
-            const QString mode = m.requiredAttribute("value");
+            const char* modeText = m.attributeUtf8("value");
+            if (!modeText)
+                m.requiredAttribute("value");  // raises
+            const QString mode = texts.text(2, modeText);
             for (XmlNode s = m.firstChild(); !s.isNull(); s = s.nextSibling()) {
                 if (!s.hasLocalName("samplerate"))
                     continue;
@@ -73,19 +102,22 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
                         const qint32 bitrate = requiredNumber(b);
                         if (!b.hasChildNodes()) {
                             // Carries the last law read in this coding format.
-                            append(mode, samplerate, bitrate, -1, law);
+                            List->AddCoding(format, displayName, mode, samplerate, bitrate, -1, law);
                             continue;
                         }
                         for (XmlNode l = b.firstChild(); !l.isNull(); l = l.nextSibling()) {
                             if (!l.hasLocalName("law"))
                                 continue;
-                            law = l.requiredAttribute("value");
-                            append(mode, samplerate, bitrate, -1, law);
+                            const char* lawText = l.attributeUtf8("value");
+                            if (!lawText)
+                                l.requiredAttribute("value");  // raises
+                            law = texts.text(3, lawText);
+                            List->AddCoding(format, displayName, mode, samplerate, bitrate, -1, law);
                         }
                     } else if (b.hasLocalName("samplebits")) {
                         const qint32 samplebits = requiredNumber(b);
                         if (!b.hasChildNodes())
-                            append(mode, samplerate, -1, samplebits, QString());
+                            List->AddCoding(format, displayName, mode, samplerate, -1, samplebits, QString());
                     }
                 }
             }
@@ -98,11 +130,18 @@ void TdmXMLCorvaneBrisal::ReadCodingFormat(XmlNode CodingNode, TAudioFormatsList
 void TdmXMLCorvaneBrisal::ReadAudioFormat(XmlNode FormatNode, TAudioFormats* Format)
 {
     const corvane::XmlBlock block(FormatNode);
-    ReadText(block, "format", Format->format);
-    ReadText(block, "display_name", Format->display_name);
-    ReadText(block, "mode", Format->mode);
+    // The same few texts as in the capability trees: shared with them.
+    auto readShared = [&](const char* name, int kind, QString& field) {
+        if (const char* text = ValueUtf8(block, name)) {
+            if (!HoldsAsciiText(field, text))
+                field = codingTexts().text(kind, text);
+        }
+    };
+    readShared("format", 0, Format->format);
+    readShared("display_name", 1, Format->display_name);
+    readShared("mode", 2, Format->mode);
     ReadNumber(block, "samplerate", Format->samplerate);
     ReadNumber(block, "bitrate", Format->bitrate);
-    ReadText(block, "law", Format->law);
+    readShared("law", 3, Format->law);
     ReadNumber(block, "samplebits", Format->samplebits);
 }

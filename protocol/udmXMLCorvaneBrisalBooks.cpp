@@ -72,7 +72,7 @@ std::unique_ptr<TProvider> TdmXMLCorvaneBrisal::ReadProvider(XmlNode ObjectNode)
     WithNumber(c, "port", [&](int t) { conf.SetPort(t); });
     WithValue(c, "domain", [&](const QString& t) { conf.SetDomain(t); });
     WithYesNo(c, "register", [&](bool t) { conf.SetRegister(t); });
-    WithValue(c, "expires", [&](const QString& t) {
+    WithToken(c, "expires", [&](const QString& t) {
         // Not a number: the usual registration time, not an error.
         try {
             conf.SetExpires(XmlTextToNumber(t));
@@ -80,7 +80,7 @@ std::unique_ptr<TProvider> TdmXMLCorvaneBrisal::ReadProvider(XmlNode ObjectNode)
             conf.SetExpires(60);
         }
     });
-    WithValue(c, "sip_interface", [&](const QString& t) { conf.SetSipInterface(TextToEthernet(t)); });
+    WithToken(c, "sip_interface", [&](const QString& t) { conf.SetSipInterface(TextToEthernet(t)); });
     return provider;
 }
 

@@ -32,7 +32,7 @@ void TdmXMLCorvaneBrisal::ReadListCall(TCallList* Calls)
         if (items.isNull())
             return;
         XmlNode subLists[2];  // both found in one walk
-        FindXmlElements(items, "list", "name", {"list_incoming_call", "list_outgoing_call"}, subLists);
+        FindElements("list", "name", {"list_incoming_call", "list_outgoing_call"}, subLists, items);
         if (!subLists[0].isNull())
             ReadCallSubList(subLists[0], &Calls->Incoming);
         if (!subLists[1].isNull())
@@ -69,8 +69,8 @@ bool TdmXMLCorvaneBrisal::ReadCallItem(XmlNode CallNode, TCallItemConf& Record)
         ReadToken(info, "channel", Record.Channel, [](const QString& t) { return quint8(TextToChannelIndex(t)); });
         ReadToken(info, "interface_type", Record.InterfaceKind, TextToInterfaceKind);
         ReadText(info, "remote_party", Record.RemoteParty);
-        WithValue(info, "start_time", [&](const QString& t) { Record.StartTime = readDateTime(t); });
-        WithValue(info, "end_time", [&](const QString& t) { Record.EndTime = readDateTime(t); });
+        WithToken(info, "start_time", [&](const QString& t) { Record.StartTime = readDateTime(t); });
+        WithToken(info, "end_time", [&](const QString& t) { Record.EndTime = readDateTime(t); });
         // The name decides the direction, not the sub-list that holds the call.
         Record.Direction = Record.Name.contains(QLatin1String("outgoing")) ? 1 : 0;
         return true;

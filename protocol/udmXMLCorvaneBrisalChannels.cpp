@@ -44,12 +44,12 @@ void TdmXMLCorvaneBrisal::ReadChannelConfig(XmlNode ItemNode, TChannelConfig* Co
             OnChannelOnAirRead(Item);
     }
     WithValue(c, "interface", [&](const QString& v) { Config->SetInterface(v); });
-    WithValue(c, "auto_recall_mode", [&](const QString& v) { Config->SetAutoRecallMode(TextToRecallMode(v)); });
+    WithToken(c, "auto_recall_mode", [&](const QString& v) { Config->SetAutoRecallMode(TextToRecallMode(v)); });
     WithYesNo(c, "auto_answer", [&](bool v) { Config->SetAutoAnswer(v); });
     WithValue(c, "auto_answer_caller", [&](const QString& v) { Config->SetAutoAnswerCaller(v); });
-    WithValue(c, "input_source", [&](const QString& v) { Config->SetInputSource(TextToInputSource(v)); });
-    WithValue(c, "output_dest", [&](const QString& v) { Config->SetOutputDest(TextToOutputDest(v)); });
-    WithValue(c, "codec_mode", [&](const QString& v) { Config->SetCodecMode(TextToCodecMode(v)); });
+    WithToken(c, "input_source", [&](const QString& v) { Config->SetInputSource(TextToInputSource(v)); });
+    WithToken(c, "output_dest", [&](const QString& v) { Config->SetOutputDest(TextToOutputDest(v)); });
+    WithToken(c, "codec_mode", [&](const QString& v) { Config->SetCodecMode(TextToCodecMode(v)); });
     WithNumber(c, "codec_input_gain_l", [&](int v) { Config->SetCodecInputGainL(v); });
     WithNumber(c, "codec_input_gain_r", [&](int v) { Config->SetCodecInputGainR(v); });
     WithNumber(c, "codec_output_gain_l", [&](int v) { Config->SetCodecOutputGainL(v); });

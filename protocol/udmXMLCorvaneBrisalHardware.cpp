@@ -27,17 +27,25 @@ quint8 busOf(const QString& text)
 } // namespace
 
 // Each device name of the list in order; the item reader runs for every one the `items` block holds.
+// The name handed to it lives for the call only.
 // All of them are looked up in one walk of the block (the same elements as one search each).
 template <typename Read>
-static void readDevices(const TdmXMLCorvaneBrisal&, XmlNode items, std::initializer_list<const char*> names, Read read)
+static void readDevices(const TdmXMLCorvaneBrisal& reader, XmlNode items, std::initializer_list<const char*> names,
+                        Read read)
 {
     XmlNode found[16];
-    corvane::FindXmlElements(items, "device", "name", names, found);
+    reader.FindElements("device", "name", names, found, items);
     int i = 0;
     for (const char* name : names) {
         const XmlNode device = found[i++];
-        if (!device.isNull())
-            read(device, QString::fromLatin1(name));
+        if (device.isNull())
+            continue;
+        // The model item is looked up by the name: shown in place, not copied.
+        QChar text[32];
+        qsizetype n = 0;
+        for (; n < 32 && name[n] != '\0'; ++n)
+            text[n] = QLatin1Char(name[n]);
+        read(device, name[n] == '\0' ? QString::fromRawData(text, n) : QString::fromLatin1(name));
     }
 }
 
@@ -242,7 +250,7 @@ void TdmXMLCorvaneBrisal::ReadAnaAudInputItem(XmlNode ItemNode, TAnaAudInItem* I
     TAnaAudInConfig& cfg = Item->Config;
     ReadNumber(c, "gain", cfg.Gain);
     ReadNumber(c, "reference_gain", cfg.ReferenceGain);
-    WithValue(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
+    WithToken(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
     ReadExactYes(c, "enabled", cfg.Enabled);
     ReadExactYes(c, "phantom", cfg.Phantom);
     ReadExactYes(c, "on_air", cfg.OnAir);
@@ -265,7 +273,7 @@ void TdmXMLCorvaneBrisal::ReadAnaAudOutputItem(XmlNode ItemNode, TAnaAudOutItem*
     ReadExactYes(c, "prog", cfg.Prog);
     ReadExactYes(c, "mic", cfg.Mic);
     ReadExactYes(c, "line_bt", cfg.LineBt);
-    WithValue(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
+    WithToken(c, "bus", [&](const QString& v) { cfg.Bus = busOf(v); });
     fire(OnAnaAudOutputRead);
 }
 
@@ -274,7 +282,7 @@ void TdmXMLCorvaneBrisal::ReadAudioRoutingItem(XmlNode ItemNode, TDevAnaAudRouti
     const XmlNode c = ItemNode.firstChildElement("configuration");
     if (c.isNull())
         return;
-    WithValue(c, "mode", [&](const QString& v) { Item->Config.SetMode(TextToAudioRouting(v)); });
+    WithToken(c, "mode", [&](const QString& v) { Item->Config.SetMode(TextToAudioRouting(v)); });
     fire(OnAudioRoutingRead);
 }
 
@@ -351,7 +359,7 @@ void TdmXMLCorvaneBrisal::ReadVirtBinItem(XmlNode ItemNode, TDigVirtualtem* Item
         return;
     TDigVirtualItemConfig& cfg = Item->Config;
     ReadNumber(c, "virt_id", cfg.VirtId);
-    WithValue(c, "function", [&](const QString& v) {
+    WithToken(c, "function", [&](const QString& v) {
         if (Item->IsInput)
             cfg.InputFunction = TextToGpiFunction(v);
         else

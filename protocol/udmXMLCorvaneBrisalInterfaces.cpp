@@ -49,7 +49,7 @@ void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode L
             values[i] = names[i].constData();
             lengths[i] = static_cast<size_t>(names[i].size());
         }
-        corvane::FindXmlElements(items, "device", "name", values, lengths, 4, found);
+        FindElements("device", "name", values, lengths, 4, found, items);
     }
     Interfaces->V35.Reset();
     if (!empty)
@@ -66,7 +66,8 @@ void TdmXMLCorvaneBrisal::ReadInterfaces(TInterfacesItems* Interfaces, XmlNode L
 }
 
 // The lines block of an interface and, in one walk of it, the lines of those names.
-static void findLines(XmlNode device, std::initializer_list<const QString*> lineNames, XmlNode* found)
+static void findLines(const TdmXMLCorvaneBrisal& reader, XmlNode device, std::initializer_list<const QString*> lineNames,
+                      XmlNode* found)
 {
     const XmlNode lines = device.firstChildElement("lines");
     QByteArray names[2];
@@ -79,7 +80,12 @@ static void findLines(XmlNode device, std::initializer_list<const QString*> line
         lengths[count] = static_cast<size_t>(names[count].size());
         ++count;
     }
-    corvane::FindXmlElements(lines, "line", "name", values, lengths, count, found);
+    if (lines.isNull()) {
+        for (int i = 0; i < count; ++i)
+            found[i] = XmlNode();
+        return;
+    }
+    reader.FindElements("line", "name", values, lengths, count, found, lines);
 }
 
 // The interface element of a list: the element of the interface's own name in `items`.
@@ -106,9 +112,9 @@ void TdmXMLCorvaneBrisal::readV35Device(TDeviceV35* V35, XmlNode device)
     readInterfaceInfo(device, V35->Info);
     const XmlNode config = device.firstChildElement("configuration");
     if (!config.isNull())
-        WithValue(config, "mode", [&](const QString& v) { V35->Config.SetMode(TextToV35Mode(v)); });
+        WithToken(config, "mode", [&](const QString& v) { V35->Config.SetMode(TextToV35Mode(v)); });
     XmlNode line;
-    findLines(device, {&V35->Line.Name}, &line);
+    findLines(*this, device, {&V35->Line.Name}, &line);
     if (!line.isNull())
         ReadV35Line(line, &V35->Line);
     const XmlNode formats = device.firstChildElement("audio_formats");
@@ -133,7 +139,7 @@ void TdmXMLCorvaneBrisal::readAoipDevice(TDeviceAOIP* Aoip, XmlNode device)
         WithNumber(config, "stun_port", [&](int v) { Aoip->Config.SetStunPort(v); });
     }
     XmlNode lines[2];
-    findLines(device, {&Aoip->Line1.Name, &Aoip->Line2.Name}, lines);
+    findLines(*this, device, {&Aoip->Line1.Name, &Aoip->Line2.Name}, lines);
     if (!lines[0].isNull())
         ReadAoipLine(lines[0], &Aoip->Line1);
     if (!lines[1].isNull())
@@ -157,7 +163,7 @@ void TdmXMLCorvaneBrisal::readIsdnDevice(TDeviceISDN* Isdn, XmlNode device)
     readInterfaceInfo(device, Isdn->Info);
     ReadIsdnConfig(device, &Isdn->Config);
     XmlNode lines[2];
-    findLines(device, {&Isdn->Line1.Name, &Isdn->Line2.Name}, lines);
+    findLines(*this, device, {&Isdn->Line1.Name, &Isdn->Line2.Name}, lines);
     if (!lines[0].isNull())
         ReadIsdnLine(lines[0], &Isdn->Line1);
     if (!lines[1].isNull())
@@ -172,10 +178,10 @@ void TdmXMLCorvaneBrisal::ReadIsdnConfig(XmlNode ItemNode, TDeviceISDNconfig* Co
     const XmlNode config = ItemNode.firstChildElement("configuration");
     if (config.isNull())
         return;
-    WithValue(config, "mode", [&](const QString& v) { Config->SetMode(TextToIsdnMode(v)); });
-    WithValue(config, "interface", [&](const QString& v) { Config->SetInterface(TextToIsdnInterface(v)); });
-    WithValue(config, "protocol", [&](const QString& v) { Config->SetProtocol(TextToIsdnProtocol(v)); });
-    WithValue(config, "tei_mode", [&](const QString& v) { Config->SetTeiMode(TextToTeiMode(v)); });
+    WithToken(config, "mode", [&](const QString& v) { Config->SetMode(TextToIsdnMode(v)); });
+    WithToken(config, "interface", [&](const QString& v) { Config->SetInterface(TextToIsdnInterface(v)); });
+    WithToken(config, "protocol", [&](const QString& v) { Config->SetProtocol(TextToIsdnProtocol(v)); });
+    WithToken(config, "tei_mode", [&](const QString& v) { Config->SetTeiMode(TextToTeiMode(v)); });
 }
 
 void TdmXMLCorvaneBrisal::ReadV35Line(XmlNode LineNode, TDeviceV35Lines* Lines)
@@ -198,8 +204,8 @@ void TdmXMLCorvaneBrisal::ReadAoipLine(XmlNode LineNode, TDeviceAOIPLine* Line)
         TDeviceAOIPLineInfo& i = Line->Info;
         WithValue(info, "display_name", [&](const QString& v) { i.SetDisplayName(v); });
         WithNumber(info, "sip_local_port", [&](int v) { i.SetSipLocalPort(v); });
-        WithValue(info, "internet_acccess_sip", [&](const QString& v) { i.SetInternetAccessSip(TextToStunState(v)); });
-        WithValue(info, "internet_acccess_rtp", [&](const QString& v) { i.SetInternetAccessRtp(TextToStunState(v)); });
+        WithToken(info, "internet_acccess_sip", [&](const QString& v) { i.SetInternetAccessSip(TextToStunState(v)); });
+        WithToken(info, "internet_acccess_rtp", [&](const QString& v) { i.SetInternetAccessRtp(TextToStunState(v)); });
         const XmlNode format = info.firstChildElement("connection_audio_format");
         if (!format.isNull())
             ReadAudioFormat(format, &i.Format);
@@ -207,28 +213,28 @@ void TdmXMLCorvaneBrisal::ReadAoipLine(XmlNode LineNode, TDeviceAOIPLine* Line)
     const corvane::XmlBlock config(LineNode.firstChildElement("configuration"));
     if (!config.isNull()) {
         TDeviceAOIPLineConfig& c = Line->Config;
-        WithValue(config, "mode", [&](const QString& v) { c.SetMode(TextToAoipMode(v)); });
+        WithToken(config, "mode", [&](const QString& v) { c.SetMode(TextToAoipMode(v)); });
         WithNumber(config, "audio_port", [&](int v) { c.SetAudioPort(v); });
-        WithValue(config, "audio_interface", [&](const QString& v) { c.SetAudioInterface(TextToEthernet(v)); });
-        WithValue(config, "fec_mode", [&](const QString& v) { c.SetFecMode(TextToFecMode(v)); });
+        WithToken(config, "audio_interface", [&](const QString& v) { c.SetAudioInterface(TextToEthernet(v)); });
+        WithToken(config, "fec_mode", [&](const QString& v) { c.SetFecMode(TextToFecMode(v)); });
         WithYesNo(config, "symmetric_rtp", [&](bool v) { c.SetSymmetricRtp(v); });
         WithYesNo(config, "auto_rtp_connect", [&](bool v) { c.SetAutoRtpConnect(v); });
-        WithValue(config, "rx_buffer_mode", [&](const QString& v) { c.SetRxBufferMode(TextToRxBufferMode(v)); });
+        WithToken(config, "rx_buffer_mode", [&](const QString& v) { c.SetRxBufferMode(TextToRxBufferMode(v)); });
         WithNumber(config, "fixed_buffer_length", [&](int v) { c.SetFixedBufferLength(v); });
         WithNumber(config, "adaptive_buffer_max_length", [&](int v) { c.SetAdaptiveBufferMaxLength(v); });
         WithValue(config, "username", [&](const QString& v) { c.SetUsername(v); });
         WithValue(config, "display_name", [&](const QString& v) { c.SetDisplayName(v); });
-        WithValue(config, "nat_mode", [&](const QString& v) { c.SetNatMode(TextToNatMode(v)); });
+        WithToken(config, "nat_mode", [&](const QString& v) { c.SetNatMode(TextToNatMode(v)); });
         WithValue(config, "sip_public_ip", [&](const QString& v) { c.SetSipPublicIp(v); });
         WithNumber(config, "sip_public_port", [&](int v) { c.SetSipPublicPort(v); });
         WithValue(config, "rtp_public_ip", [&](const QString& v) { c.SetRtpPublicIp(v); });
         WithNumber(config, "rtp_public_port", [&](int v) { c.SetRtpPublicPort(v); });
-        WithValue(config, "sip_interface", [&](const QString& v) { c.SetSipInterface(TextToEthernet(v)); });
+        WithToken(config, "sip_interface", [&](const QString& v) { c.SetSipInterface(TextToEthernet(v)); });
         WithValue(config, "provider", [&](const QString& v) { c.SetProvider(v); });
         WithValue(config, "auth_user", [&](const QString& v) { c.SetAuthUser(v); });
         WithValue(config, "auth_password", [&](const QString& v) { c.SetAuthPassword(v); });
         WithValue(config, "auth_realm", [&](const QString& v) { c.SetAuthRealm(v); });
-        WithValue(config, "audio_direction", [&](const QString& v) { c.SetAudioDirection(TextToAudioDirection(v)); });
+        WithToken(config, "audio_direction", [&](const QString& v) { c.SetAudioDirection(TextToAudioDirection(v)); });
         const XmlNode replicas = config.firstChildElement("replicas");
         if (!replicas.isNull())
             ReadReplicas(replicas, &c.Replicas);

@@ -27,15 +27,32 @@ inline std::optional<QString> Value(const Block& block, const char* name)
     return QString::fromUtf8(text);
 }
 
+// True when `field` already holds the UTF-8 text: a plain ASCII text compared
+// in place (a later reply mostly repeats what the model holds); false for any
+// other text, which is then converted as usual.
+inline bool HoldsAsciiText(const QString& field, const char* text)
+{
+    const qsizetype size = field.size();
+    const QChar* chars = field.constData();
+    qsizetype i = 0;
+    for (; text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || i >= size || chars[i].unicode() != c)
+            return false;
+    }
+    return i == size && i > 0;
+}
+
 // Each Read* stores into the field when the value element counts and tells whether it did.
 template <typename Block>
 inline bool ReadText(const Block& block, const char* name, QString& field)
 {
-    if (auto v = Value(block, name)) {
-        field = *v;
-        return true;
-    }
-    return false;
+    const char* text = ValueUtf8(block, name);
+    if (!text)
+        return false;
+    if (!HoldsAsciiText(field, text))
+        field = QString::fromUtf8(text);
+    return true;
 }
 
 template <typename Block>
@@ -104,14 +121,35 @@ inline bool ReadExactYes(const Block& block, const char* name, bool& field)
     return false;
 }
 
+// Runs `use` with the value element's text as a QString that lives only for
+// the call: a plain ASCII text of up to 64 bytes is shown in place, without
+// an allocation. Only for conversions that read the text (tokens, numbers,
+// dates), never for a text that is kept.
+template <typename Block, typename Use>
+inline bool WithToken(const Block& block, const char* name, Use use)
+{
+    const char* text = ValueUtf8(block, name);
+    if (!text)
+        return false;
+    QChar buffer[64];
+    qsizetype n = 0;
+    for (; n < 64 && text[n] != '\0'; ++n) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        if (c >= 0x80)
+            break;
+        buffer[n] = QChar(c);
+    }
+    if (n > 0 && text[n] == '\0')
+        use(QString::fromRawData(buffer, n));
+    else
+        use(QString::fromUtf8(text));
+    return true;
+}
+
 template <typename Block, typename T, typename Convert>
 inline bool ReadToken(const Block& block, const char* name, T& field, Convert convert)
 {
-    if (auto v = Value(block, name)) {
-        field = convert(*v);
-        return true;
-    }
-    return false;
+    return WithToken(block, name, [&](const QString& v) { field = convert(v); });
 }
 
 // Runs `store` with the text when the value element counts.

@@ -4,6 +4,7 @@
 #include "storage/uIniFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -57,6 +58,22 @@ public:
 private:
     TdsIni& m_ini;
 };
+
+// The answer of a read with the stamps of both files it came from. A read has
+// effects on the files only when they lack what it reads (the default written
+// back, the mirror filled); once they hold it, the same read of the same files
+// gives the same answer and changes nothing, so it needs no opening.
+struct RememberedRead {
+    corvane::IniFileStamp file;
+    corvane::IniFileStamp registry;
+    QString value;
+};
+
+QHash<QString, RememberedRead>& rememberedReads()
+{
+    static QHash<QString, RememberedRead> reads;
+    return reads;
+}
 
 } // namespace
 
@@ -136,15 +153,57 @@ QString TdsIni::readValue(const QString& section, const QString& key, const QStr
     return *found ? v : defaultText;
 }
 
+template <typename Read>
+QString TdsIni::rememberedRead(char kind, const QString& section, const QString& key, const QString& defaultText,
+                               Read read)
+{
+    const QString file = GetFileName();
+    const QString registry = SaveInRegistry ? GetRegistryFileName() : QString();
+    corvane::IniFileStamp fileBefore, registryBefore;
+    const bool settled = corvane::IniFile::SettledStamp(file, &fileBefore)
+                         && (!SaveInRegistry || corvane::IniFile::SettledStamp(registry, &registryBefore));
+    QString id = file;
+    id += QChar(u'\n');
+    id += registry;
+    id += QChar(u'\n');
+    id += QLatin1Char(kind);
+    id += section;
+    id += QChar(u'\n');
+    id += key;
+    id += QChar(u'\n');
+    id += defaultText;
+    auto& reads = rememberedReads();
+    if (settled) {
+        const auto it = reads.constFind(id);
+        if (it != reads.constEnd() && it->file == fileBefore && it->registry == registryBefore)
+            return it->value;
+    }
+    const QString value = read();
+    // Kept only when nothing changed either file meanwhile: not this read's
+    // write-back, not another program.
+    corvane::IniFileStamp fileAfter, registryAfter;
+    if (settled && corvane::IniFile::SettledStamp(file, &fileAfter) && fileAfter == fileBefore
+        && (!SaveInRegistry
+            || (corvane::IniFile::SettledStamp(registry, &registryAfter) && registryAfter == registryBefore)))
+        reads.insert(id, {fileBefore, registryBefore, value});
+    else
+        reads.remove(id);
+    return value;
+}
+
 void TdsIni::writeValue(const QString& section, const QString& key, const QString& text,
                         bool toFile, bool toRegistry)
 {
     if (toFile) {
         m_ini->SetValue(section, key, text);
+        if (m_ini->Modified())
+            rememberedReads().clear();
         m_ini->Save();
     }
     if (toRegistry && m_registry) {
         m_registry->SetValue(section, key, text);
+        if (m_registry->Modified())
+            rememberedReads().clear();
         m_registry->Save();
     }
 }
@@ -162,33 +221,41 @@ QString TdsIni::ReadString(const QString& section, const QString& key, const QSt
 {
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
-    OpenGuard guard(*this);
-    bool found = false;
-    const QString value = readValue(section, key, defaultValue, &found);
-    keepRead(section, key, value == defaultValue, defaultValue, value);
-    return value;
+    return rememberedRead('s', section, key, defaultValue, [&] {
+        OpenGuard guard(*this);
+        bool found = false;
+        const QString value = readValue(section, key, defaultValue, &found);
+        keepRead(section, key, value == defaultValue, defaultValue, value);
+        return value;
+    });
 }
 
 int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultValue)
 {
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
-    OpenGuard guard(*this);
-    bool found = false;
-    int value = defaultValue;
-    const QString text = readValue(section, key, QString(), &found);
-    if (!found || !parseInt(text, &value))
-        value = defaultValue;
-    keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
-    return value;
+    const QString value = rememberedRead('i', section, key, QString::number(defaultValue), [&] {
+        OpenGuard guard(*this);
+        bool found = false;
+        int value = defaultValue;
+        const QString text = readValue(section, key, QString(), &found);
+        if (!found || !parseInt(text, &value))
+            value = defaultValue;
+        keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
+        return QString::number(value);
+    });
+    return value.toInt();
 }
 
 bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultValue)
 {
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
-    OpenGuard guard(*this);
-    return readBoolOpen(section, key, defaultValue);
+    return rememberedRead('b', section, key, boolText(defaultValue), [&] {
+               OpenGuard guard(*this);
+               return boolText(readBoolOpen(section, key, defaultValue));
+           })
+        == boolText(true);
 }
 
 QList<bool> TdsIni::ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults)

@@ -54,6 +54,11 @@ private:
                   const QString& valueText);
     void synchronise();
     bool readBoolOpen(const QString& section, const QString& key, bool defaultValue);
+    // A read answered from the last identical read while neither file changed
+    // since; otherwise `read` runs (opening the files) and its answer is kept.
+    template <typename Read>
+    QString rememberedRead(char kind, const QString& section, const QString& key, const QString& defaultText,
+                           Read read);
 
     std::unique_ptr<corvane::IniFile> m_ini;
     std::unique_ptr<corvane::IniFile> m_registry;

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -194,14 +195,31 @@ void returnStatement(StatementPtr statement)
     state->idle[statement->sql].push_back(std::move(statement));
 }
 
-// Binds the values by position as the Qt driver would. Texts, numbers and
-// byte arrays are bound without a copy: the caller keeps the values alive
-// while the statement runs.
-void bindEngine(sqlite3_stmt* handle, const QVariantList& values)
+bool hasSurrogate(const QString& text)
 {
-    static const char16_t kEmpty[] = u"";
+    for (const QChar c : text)
+        if (c.isSurrogate())
+            return true;
+    return false;
+}
+
+// Binds the values by position as the Qt driver would. Numbers and byte
+// arrays are bound without a copy: the caller keeps the values alive while the
+// statement runs. Texts go in as UTF-8, the file's own encoding, written into
+// `texts` (one buffer for all of them, kept as long as the values): the engine
+// then neither converts nor allocates per text.
+void bindEngine(sqlite3_stmt* handle, const QVariantList& values, QByteArray& texts)
+{
+    static const char kEmpty[] = "";
     if (values.size() != sqlite3_bind_parameter_count(handle))
         throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
+    qsizetype room = 0;
+    for (const QVariant& v : values)
+        if (v.metaType().id() == QMetaType::QString)
+            room += static_cast<const QString*>(v.constData())->size() * 3;
+    texts.clear();
+    texts.resize(room); // never grows below: the bound texts stay where they are
+    char* out = texts.data();
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         const int at = i + 1;
@@ -210,8 +228,17 @@ void bindEngine(sqlite3_stmt* handle, const QVariantList& values)
         if (type == QMetaType::QString) {
             // A text is stored as a text, also when empty; only an invalid value is NULL.
             const QString& text = *static_cast<const QString*>(v.constData());
-            rc = sqlite3_bind_text16(handle, at, text.isNull() ? static_cast<const void*>(kEmpty) : text.utf16(),
-                                     int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+            if (text.isEmpty()) {
+                rc = sqlite3_bind_text(handle, at, kEmpty, 0, SQLITE_STATIC);
+            } else if (hasSurrogate(text)) {
+                // Left to the engine's own conversion, as the driver does it.
+                rc = sqlite3_bind_text16(handle, at, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+            } else {
+                QStringEncoder utf8(QStringEncoder::Utf8);
+                char* end = utf8.appendToBuffer(out, text);
+                rc = sqlite3_bind_text(handle, at, out, int(end - out), SQLITE_STATIC);
+                out = end;
+            }
         } else if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(handle, at);
         } else {
@@ -267,8 +294,9 @@ qint64 runEngine(const QSqlDatabase& db, const QString& sql, const QVariantList&
     StatementPtr statement = lendStatement(db, sql);
     sqlite3_stmt* handle = statement->handle;
     sqlite3* engine = sqlite3_db_handle(handle);
+    QByteArray texts;
     try {
-        bindEngine(handle, values);
+        bindEngine(handle, values, texts);
     } catch (...) {
         returnStatement(std::move(statement));
         throw;
@@ -473,25 +501,41 @@ qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     return id;
 }
 
-void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values)
+QList<qint64> SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns,
+                            const QVariantList& values)
 {
     // A statement per row costs the engine as much again as the row itself;
     // 50 rows keep every statement well inside the engine's limit of values.
-    constexpr int kRowsPerStatement = 50;
+    constexpr int kRowsPerStatement = kRowsPerInsert;
     if (columns <= 0 || values.size() % columns != 0)
         throw EDatabaseError(QStringLiteral("Parameter count mismatch"));
     const int rows = int(values.size() / columns);
+    QList<qint64> keys;
+    keys.reserve(rows);
     QString row = QStringLiteral("(?");
     for (int c = 1; c < columns; ++c)
         row += QStringLiteral(", ?");
     row += QLatin1Char(')');
+    const QLatin1StringView valuesWord(" VALUES ");
+    const QLatin1StringView comma(", ");
     for (int first = 0; first < rows; first += kRowsPerStatement) {
         const int count = std::min(kRowsPerStatement, rows - first);
-        QString sql = insertHead + QStringLiteral(" VALUES ") + row;
-        for (int r = 1; r < count; ++r)
-            sql += QStringLiteral(", ") + row;
-        SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+        QString sql;
+        sql.reserve(insertHead.size() + valuesWord.size() + count * (row.size() + comma.size()));
+        sql += insertHead;
+        sql += valuesWord;
+        sql += row;
+        for (int r = 1; r < count; ++r) {
+            sql += comma;
+            sql += row;
+        }
+        // The engine numbers the rows of one statement one after another.
+        const qint64 last =
+            SqlWrite(db, sql, count == rows ? values : values.mid(qsizetype(first) * columns, qsizetype(count) * columns));
+        for (int r = count - 1; r >= 0; --r)
+            keys.append(last - r);
     }
+    return keys;
 }
 
 DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
@@ -500,7 +544,7 @@ DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 {
     sqlite3_stmt* handle = m_statement->handle;
     try {
-        bindEngine(handle, m_values);
+        bindEngine(handle, m_values, m_texts);
     } catch (...) {
         returnStatement(std::move(m_statement));
         throw;
@@ -519,6 +563,7 @@ DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 DbRows::DbRows(DbRows&& other) noexcept
     : m_statement(std::move(other.m_statement))
     , m_values(std::move(other.m_values))
+    , m_texts(std::move(other.m_texts))
     , m_onRow(std::exchange(other.m_onRow, false))
     , m_pending(std::exchange(other.m_pending, false))
 {

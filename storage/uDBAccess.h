@@ -55,8 +55,13 @@ qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 // Inserts rows of `columns` values each (the values row after row) as SqlWrite
 // does, several rows to a statement: `insertHead` is the statement up to its
-// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order.
-void SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns, const QVariantList& values);
+// VALUES ("INSERT INTO T (A, B)"). The rows get their keys in their order;
+// answers those keys (tables keyed by the engine, never given a key here).
+// At most kRowsPerInsert rows go in one statement (so up to that many rows are
+// written all or none by the statement alone).
+constexpr int kRowsPerInsert = 50;
+QList<qint64> SqlInsertRows(const QSqlDatabase& db, const QString& insertHead, int columns,
+                            const QVariantList& values);
 
 // The rows of a SELECT, read on the database engine directly. Its statement is
 // kept prepared per connection and lent to this reader alone until it is
@@ -82,6 +87,7 @@ public:
 private:
     std::shared_ptr<Statement> m_statement;
     QVariantList m_values; // bound without copying: kept while the statement runs
+    QByteArray m_texts;    // the values' texts as bound
     bool m_onRow = false;
     bool m_pending = false; // the first row, stepped at the start, not yet taken
 };

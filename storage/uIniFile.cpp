@@ -64,13 +64,7 @@ bool parseKey(QStringView line, QStringView* key, QStringView* value)
 // The last text read or written of each file, with the file's identity at
 // that time. A file that did not change since is not read and split again:
 // every device object and every window reads its settings on its own.
-struct FileStamp {
-    qint64 size = -1;
-    qint64 inode = 0;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
+using FileStamp = IniFileStamp;
 
 struct KnownText {
     FileStamp stamp;
@@ -123,6 +117,11 @@ void remember(const QString& path, const FileStamp& stamp, const QStringList& li
 }
 
 } // namespace
+
+bool IniFile::SettledStamp(const QString& path, IniFileStamp* stamp)
+{
+    return stampOf(path, stamp) && settled(*stamp);
+}
 
 IniFile::IniFile(const QString& path)
     : m_path(path)

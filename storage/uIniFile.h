@@ -9,6 +9,16 @@
 
 namespace corvane {
 
+// What identifies a file's contents without reading them: size, inode and
+// change times (ns). Equal stamps of a settled file mean equal contents.
+struct IniFileStamp {
+    qint64 size = -1;
+    qint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const IniFileStamp&) const = default;
+};
+
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -16,6 +26,11 @@ public:
     // Reads the file; a missing file is an empty one. Raises ECorvaneError when
     // the file exists but cannot be read (so a later save cannot wipe it).
     void Load();
+    // The stamp of an existing file whose last change lies far enough back
+    // (file times move in clock ticks) that any later change shows in the
+    // stamp; false for a missing file or one changed a moment ago.
+    static bool SettledStamp(const QString& path, IniFileStamp* stamp);
+
     // Writes the file when anything changed since Load; creates its folder.
     // Raises ECorvaneError when the file cannot be written.
     void Save();

@@ -278,7 +278,9 @@ void TdmADOConnection::UpgradeSchema()
                                 "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_URI_SET ON CONTACTBOOK (URI) WHERE URI <> ''",
                                 "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE1_SET ON CONTACTBOOK (Phone1) WHERE Phone1 <> ''",
                                 "CREATE INDEX IF NOT EXISTS IX_CONTACTBOOK_PHONE2_SET ON CONTACTBOOK (Phone2) WHERE Phone2 <> ''",
-                                "CREATE INDEX IF NOT EXISTS IX_CORVANELIST_ADDRESS ON CORVANELIST (IP, Port)"})
+                                "CREATE INDEX IF NOT EXISTS IX_CORVANELIST_ADDRESS ON CORVANELIST (IP, Port)",
+                                // A device's group memberships follow its device id at every connect.
+                                "CREATE INDEX IF NOT EXISTS IX_CORVANEGROUP_DEVICE ON CORVANEGROUP (IdCorvaneDevice)"})
             TrySql(d, QString::fromLatin1(sql));
         DeleteIncomingEquipment();
         WidenContactUri();

@@ -48,14 +48,27 @@ TdmDDBBCorvaneBrisal::TdmDDBBCorvaneBrisal(int Port, const QString& IP, qint32 I
     : IdCorvaneDDBB(IdCorvaneDDBB)
     , m_connectionName(Connection.connectionName())
 {
-    SetConnected(false);
+    // The row's flag, device id and description in one read (a fleet makes a
+    // thousand of these): the same values as asking for each in turn.
+    bool exists = false;
+    bool connected = false;
+    {
+        DbRows q = ReadRows(db(),
+                            QStringLiteral("SELECT IdCorvaneDevice, Description, Connected IS NOT 0 FROM CORVANELIST "
+                                           "WHERE IdCorvaneDDBB = ?"),
+                            {IdCorvaneDDBB});
+        if (q.next()) {
+            exists = true;
+            IdCorvaneDevice = DbText(q.value(0));
+            DeviceDescription = DbText(q.value(1));
+            connected = DbBool(q.value(2));
+        }
+    }
+    if (connected)
+        SetConnected(false);
     Books = std::make_unique<TdmBooks>(Connection);
     Profiles = std::make_unique<TdmProfiles>(Connection);
-    IdCorvaneDevice = GetDeviceId();
-    if (EquipmentExists()) {
-        IdCorvaneDevice = GetDeviceId();
-        DeviceDescription = GetDeviceDescription();
-    } else if (IdCorvaneDDBB == -1) {
+    if (!exists && IdCorvaneDDBB == -1) {
         InsertEquipment();
         this->IdCorvaneDDBB = GetHighestId();
         SetAddress(IP, Port);
@@ -262,14 +275,18 @@ void TdmDDBBCorvaneBrisal::SetDeviceId(const QString& IdCorvaneDevice)
 
 void TdmDDBBCorvaneBrisal::SetEquipmentType(TCorvaneModel Model)
 {
-    DbTransaction unit(db());
-    SqlWrite(db(),
-             QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? WHERE IdCorvaneDDBB = ? "
-                            "AND IdEquipmentType IS NOT ?"),
-             {ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)});
-    if (Model == 8)
-        SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
-               {IdCorvaneDDBB, DefaultColor});
+    const QSqlDatabase connection = db();
+    const QString typeUpdate = QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = ? "
+                                              "WHERE IdCorvaneDDBB = ? AND IdEquipmentType IS NOT ?");
+    const QVariantList typeValues{ModelToIndex(Model), IdCorvaneDDBB, ModelToIndex(Model)};
+    if (Model != 8) {
+        SqlWrite(connection, typeUpdate, typeValues); // one statement: all or nothing by itself
+        return;
+    }
+    DbTransaction unit(connection);
+    SqlWrite(connection, typeUpdate, typeValues);
+    SqlWrite(connection, QStringLiteral("UPDATE CORVANELIST SET ColorInt = 0 WHERE IdCorvaneDDBB = ? AND ColorInt = ?"),
+             {IdCorvaneDDBB, DefaultColor});
     unit.Commit();
 }
 
@@ -410,46 +427,66 @@ void TdmDDBBCorvaneBrisal::DeleteContacts(const TContactList& list)
 
 namespace {
 
-bool sameContacts(const TContactList& stored, const TContactList& list)
+// How the stored book compares with a received one, read in one statement and
+// compared row by row as the rows come (the same fields and the same value
+// conversions as reading the book back into a list and comparing the lists).
+enum class StoredBook { None, Same, Different };
+
+StoredBook compareContacts(const QSqlDatabase& connection, qint32 IdCorvaneDDBB, const TContactList& list)
 {
-    if (stored.Count() != list.Count())
-        return false;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TContact* a = stored.At(i);
+    DbRows q = ReadRows(connection,
+                        QStringLiteral("SELECT IdObject, Description, idInterface, Phone1, Phone2, URI FROM CONTACTBOOK "
+                                       "WHERE IdCorvaneDDBB = ? ORDER BY IdContact"),
+                        {IdCorvaneDDBB});
+    int i = 0;
+    for (; q.next(); ++i) {
         const TContact* b = list.At(i);
-        if (a->ObjectName != b->ObjectName || a->Name != b->Name || a->InterfaceId != b->InterfaceId
-            || a->Phone1 != b->Phone1 || a->Phone2 != b->Phone2 || a->Uri != b->Uri)
-            return false;
+        if (!b || DbText(q.value(0)) != b->ObjectName || DbText(q.value(1)) != b->Name
+            || DbInt(q.value(2)) != b->InterfaceId || DbText(q.value(3)) != b->Phone1
+            || DbText(q.value(4)) != b->Phone2 || DbText(q.value(5)) != b->Uri)
+            return StoredBook::Different;
     }
-    return true;
+    if (i == 0)
+        return StoredBook::None;
+    return i == list.Count() ? StoredBook::Same : StoredBook::Different;
 }
 
-bool sameFormats(const TAudioFormatsList& stored, const TAudioFormatsList& list)
+StoredBook compareProfiles(const QSqlDatabase& connection, qint32 IdCorvaneDDBB, const TProfileList& list)
 {
-    if (stored.Count() != list.Count())
-        return false;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TAudioFormats* a = stored.GetItem(i);
-        const TAudioFormats* b = list.GetItem(i);
-        if (a->format != b->format || a->display_name != b->display_name || a->mode != b->mode
-            || a->samplerate != b->samplerate || a->bitrate != b->bitrate || a->samplebits != b->samplebits
-            || a->AutoSync != b->AutoSync || a->law != b->law)
-            return false;
+    DbRows q = ReadRows(connection,
+                        QStringLiteral("SELECT P.IdProfile, P.IdObj, P.Description, F.IdProfileItem, F.Format, "
+                                       "F.DisplayName, F.Mode, F.SampleRate, F.BitRate, F.SampleBits, F.AutoSync, F.Law "
+                                       "FROM PROFILES P LEFT JOIN PROFILEAUDIOFORMATS F ON F.IdProfile = P.IdProfile "
+                                       "WHERE P.IdCorvaneDDBB = ? ORDER BY P.IdProfile, F.IdProfileItem"),
+                        {IdCorvaneDDBB});
+    int profile = -1;     // index in the list of the profile being compared
+    qint64 profileId = 0; // its stored key
+    int format = 0;       // formats of it compared so far
+    const TProfile* b = nullptr;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (profile < 0 || id != profileId) {
+            if (b && format != b->Conf.Formats.Count())
+                return StoredBook::Different;
+            b = list.GetItem(++profile);
+            profileId = id;
+            format = 0;
+            if (!b || DbText(q.value(1)) != b->Name || DbText(q.value(2)) != b->Conf.Name)
+                return StoredBook::Different;
+        }
+        if (q.value(3).isNull())
+            continue; // a profile without formats
+        const TAudioFormats* f = b->Conf.Formats.GetItem(format++);
+        if (!f || DbText(q.value(4)) != f->format || DbText(q.value(5)) != f->display_name
+            || DbText(q.value(6)) != f->mode || DbInt(q.value(7)) != f->samplerate || DbInt(q.value(8)) != f->bitrate
+            || DbInt(q.value(9)) != f->samplebits || DbText(q.value(10)) != f->AutoSync || DbText(q.value(11)) != f->law)
+            return StoredBook::Different;
     }
-    return true;
-}
-
-bool sameProfiles(const TProfileList& stored, const TProfileList& list)
-{
-    if (stored.Count() != list.Count())
-        return false;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TProfile* a = stored.GetItem(i);
-        const TProfile* b = list.GetItem(i);
-        if (a->Name != b->Name || a->Conf.Name != b->Conf.Name || !sameFormats(a->Conf.Formats, b->Conf.Formats))
-            return false;
-    }
-    return true;
+    if (profile < 0)
+        return StoredBook::None;
+    if (format != b->Conf.Formats.Count())
+        return StoredBook::Different;
+    return profile + 1 == list.Count() ? StoredBook::Same : StoredBook::Different;
 }
 
 } // namespace
@@ -457,20 +494,20 @@ bool sameProfiles(const TProfileList& stored, const TProfileList& list)
 void TdmDDBBCorvaneBrisal::SaveContacts(const TContactList& list, bool ClearFirst)
 {
     // A device's book is stored only while it is connected: at its first reply
-    // there is nothing to compare or to delete.
-    const bool stored =
-        ClearFirst && SqlHasRow(db(), QStringLiteral("SELECT 1 FROM CONTACTBOOK WHERE IdCorvaneDDBB = ? LIMIT 1"),
-                                {IdCorvaneDDBB});
-    if (stored) {
-        // A book that did not change is not written again.
-        TContactList rows;
-        Books->GetContacts(IdCorvaneDDBB, rows);
-        if (sameContacts(rows, list))
-            return;
-    } else if (list.Count() == 0) {
+    // there is nothing to compare or to delete. A book that did not change is
+    // not written again.
+    const StoredBook book = ClearFirst ? compareContacts(db(), IdCorvaneDDBB, list) : StoredBook::None;
+    if (book == StoredBook::Same)
+        return;
+    const bool stored = book == StoredBook::Different;
+    if (!stored && list.Count() == 0)
+        return;
+    // One commit for the whole book: all of it is stored, or none (a book that
+    // fits one statement needs no unit around it).
+    if (!stored && list.Count() <= kRowsPerInsert) {
+        Books->AddContacts(IdCorvaneDDBB, list);
         return;
     }
-    // One commit for the whole book: all of it is stored, or none.
     DbTransaction unit(db());
     if (stored)
         ClearContacts();
@@ -508,21 +545,20 @@ void TdmDDBBCorvaneBrisal::DeleteProfiles(const TProfileList& list)
 
 void TdmDDBBCorvaneBrisal::SaveProfiles(const TProfileList& list, bool ClearFirst)
 {
-    const bool stored =
-        ClearFirst && SqlHasRow(db(), QStringLiteral("SELECT 1 FROM PROFILES WHERE IdCorvaneDDBB = ? LIMIT 1"),
-                                {IdCorvaneDDBB});
-    if (stored) {
-        TProfileList rows;
-        Profiles->GetProfileList(rows, IdCorvaneDDBB);
-        if (sameProfiles(rows, list))
-            return;
-    } else if (list.Count() == 0) {
+    const StoredBook book = ClearFirst ? compareProfiles(db(), IdCorvaneDDBB, list) : StoredBook::None;
+    if (book == StoredBook::Same)
+        return;
+    const bool stored = book == StoredBook::Different;
+    if (!stored && list.Count() == 0)
+        return;
+    // One commit for every profile and its formats: all of it is stored, or none
+    // (the insert is one unit of its own).
+    if (!stored) {
+        Profiles->InsertProfiles(IdCorvaneDDBB, list);
         return;
     }
-    // One commit for every profile and its formats: all of it is stored, or none.
     DbTransaction unit(db());
-    if (stored)
-        ClearProfiles();
+    ClearProfiles();
     Profiles->InsertProfiles(IdCorvaneDDBB, list);
     unit.Commit();
 }

@@ -12,6 +12,9 @@ using namespace corvane;
 
 namespace {
 
+const QString kFormatsInsert = QStringLiteral(
+    "INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, SampleRate, BitRate, SampleBits, AutoSync, Law)");
+
 bool nameInBook(const QSqlDatabase& connection, int IdCorvaneDDBB, int leaveOut, const QString& UpperName)
 {
     // Compared here, not in SQL: SQLite upper-cases ASCII letters only.
@@ -166,10 +169,8 @@ void TdmProfiles::insertProfile(int IdCorvaneDDBB, const TProfile& profile)
         values << id << f->format << f->display_name << f->mode << f->samplerate << f->bitrate << f->samplebits
                << f->AutoSync << f->law;
     }
-    SqlInsertRows(db(),
-                  QStringLiteral("INSERT INTO PROFILEAUDIOFORMATS (IdProfile, Format, DisplayName, Mode, SampleRate, "
-                                 "BitRate, SampleBits, AutoSync, Law)"),
-                  9, values);
+    if (!values.isEmpty())
+        SqlInsertRows(db(), kFormatsInsert, 9, values);
 }
 
 void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
@@ -181,9 +182,31 @@ void TdmProfiles::InsertProfile(int IdCorvaneDDBB, const TProfile& profile)
 
 void TdmProfiles::InsertProfiles(int IdCorvaneDDBB, const TProfileList& profiles)
 {
-    DbTransaction unit(db());
-    for (int i = 0; i < profiles.Count(); ++i)
-        insertProfile(IdCorvaneDDBB, *profiles.GetItem(i));
+    if (profiles.Count() == 0)
+        return;
+    // The same rows and keys as one profile after the other, in two statements:
+    // the profiles, then every profile's formats in profile order.
+    const QSqlDatabase connection = db();
+    DbTransaction unit(connection);
+    QVariantList rows;
+    rows.reserve(qsizetype(profiles.Count()) * 3);
+    for (int i = 0; i < profiles.Count(); ++i) {
+        const TProfile* p = profiles.GetItem(i);
+        rows << IdCorvaneDDBB << p->Name << p->Conf.Name;
+    }
+    const QList<qint64> keys = SqlInsertRows(
+        connection, QStringLiteral("INSERT INTO PROFILES (IdCorvaneDDBB, IdObj, Description)"), 3, rows);
+    QVariantList formats;
+    for (int i = 0; i < profiles.Count(); ++i) {
+        const TAudioFormatsList& list = profiles.GetItem(i)->Conf.Formats;
+        for (int k = 0; k < list.Count(); ++k) {
+            const TAudioFormats* f = list.GetItem(k);
+            formats << keys.at(i) << f->format << f->display_name << f->mode << f->samplerate << f->bitrate
+                    << f->samplebits << f->AutoSync << f->law;
+        }
+    }
+    if (!formats.isEmpty())
+        SqlInsertRows(connection, kFormatsInsert, 9, formats);
     unit.Commit();
 }
 

@@ -80,6 +80,17 @@ TEST(ModelCalls, AddCallNamesByDirectionAndCountWithoutLimit)
     EXPECT_EQ(list.GetItem(13), nullptr);
 }
 
+TEST(ModelCalls, PositionNamesHoldForLongListsToo)
+{
+    // Past the names made ahead, and both directions at every position.
+    TCallItemsList list("list_incoming_call");
+    for (int i = 1; i <= 40; ++i) {
+        const quint8 direction = i % 3 == 0 ? 1 : 0;
+        const QString want = QLatin1String(direction ? "outgoing_call_" : "incoming_call_") + QString::number(i);
+        EXPECT_EQ(list.AddCall(record(direction, "p", i))->Name, want);
+    }
+}
+
 TEST(ModelCalls, AddRecentCallKeepsTenNewestFirstOverwritingOldest)
 {
     TCallItemsList list("list_incoming_call");

@@ -1,10 +1,14 @@
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uXmlDom.h"
 #include "protocol/uXmlMask.h"
+#include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace corvane;
 
@@ -212,6 +216,59 @@ TEST(XmlDom, SearchesForSeveralValuesAtOnceFindWhatEachSearchFinds)
     XmlNode none[2];
     FindXmlElements(XmlNode(), "device", "name", {"a", "b"}, none);
     EXPECT_TRUE(none[0].isNull() && none[1].isNull());
+
+    // The index of the whole tree answers as the search does from every node of it.
+    XmlNameIndex index;
+    index.build(root, {"device", "line"}, "name");
+    EXPECT_EQ(index.kindOf("items"), -1);
+    std::vector<XmlNode> starts;
+    for (XmlNode n = root; !n.isNull();) {
+        starts.push_back(n);
+        if (!n.firstChild().isNull()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull())
+            n = n.parent();
+        if (!n.isNull())
+            n = n.nextSibling();
+    }
+    EXPECT_GT(starts.size(), 15u);
+    for (const XmlNode start : starts) {
+        for (const char* element : {"device", "line"}) {
+            for (const char* value : values) {
+                EXPECT_EQ(index.find(start, index.kindOf(element), value, std::strlen(value)),
+                          ReferenceFind(start, element, "name", value))
+                    << element << " " << value;
+            }
+        }
+    }
+}
+
+TEST(XmlDom, ReaderSearchesOfItsOwnAndOfOtherDocumentsAnswerAsTheSearch)
+{
+    const QString xml = QStringLiteral(
+        "<message><list name=\"l\"><items><device name=\"x\"/><list name=\"l\"><items><device name=\"y\"/>"
+        "<device name=\"x\"/></items></list></items></list><info name=\"i\"/></message>");
+    TdmXMLCorvaneBrisal reader;
+    ASSERT_TRUE(reader.LoadNotification(xml));
+    XmlDocument other;
+    ASSERT_TRUE(other.load(xml));
+    for (const XmlDocument* doc : {&reader.XMLDocument, &other}) {
+        const XmlNode root = doc->documentElement();
+        const XmlNode outerItems = root.firstChild().firstChild();
+        const XmlNode innerList = outerItems.firstChild().nextSibling();
+        for (const XmlNode start : {XmlNode(), root, outerItems, innerList, innerList.firstChild()}) {
+            // No start node: the reader's own document.
+            const XmlNode from = start.isNull() ? reader.XMLDocument.documentElement() : start;
+            for (const char* element : {"device", "list", "info", "items"}) {
+                for (const char* value : {"x", "y", "l", "i", "z"}) {
+                    EXPECT_EQ(reader.FindElement(element, "name", value, start), ReferenceFind(from, element, "name", value))
+                        << element << " " << value;
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlDom, FirstChildElementSkipsTextAndDeeperElements)
@@ -260,4 +317,74 @@ TEST(XmlDom, PrefixesGoWhereverTheyStandAndColonsElsewhereStay)
     ASSERT_TRUE(doc.load(QStringLiteral("<a:m><b.c-d_e:v>1</b.c-d_e:v></a:m>")));
     EXPECT_TRUE(doc.documentElement().hasLocalName("m"));
     EXPECT_EQ(doc.documentElement().firstChildElement("v").singleText(), QStringLiteral("1"));
+}
+
+TEST(XmlValues, TextsKeptOrShownInPlaceEqualTheConvertedText)
+{
+    // Value elements of every kind of text: plain ASCII (short, 64 and 65 bytes
+    // long), empty CDATA, escapes, Latin-1 and wider characters.
+    const QByteArray long64(64, 'x');
+    const QByteArray long65(65, 'y');
+    const QByteArray texts[] = {"PRG", "P", "PRG2", "PR", "", long64, long65, "R&amp;D", "Vall\xc3\xa8s", "\xe6\x97\xa5", " 5 "};
+    QByteArray xml = "<b>";
+    for (const QByteArray& t : texts)
+        xml += t.isEmpty() ? QByteArray("<v><![CDATA[]]></v>") : "<v>" + t + "</v>";
+    xml += "</b>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadUtf8(xml));
+    const QString held[] = {QString(), QStringLiteral(""), QStringLiteral("PRG"), QStringLiteral("PR"),
+                            QStringLiteral("PRG2"), QString::fromLatin1(long64), QStringLiteral("Vall\u00e8s")};
+    for (XmlNode v = doc.documentElement().firstChild(); !v.isNull(); v = v.nextSibling()) {
+        const char* utf8 = v.singleTextUtf8();
+        ASSERT_NE(utf8, nullptr);
+        const QString want = QString::fromUtf8(utf8);
+        // The element itself stands for its block's value element.
+        struct Single {
+            XmlNode e;
+            XmlNode firstChildElement(const char*) const { return e; }
+        } single{v};
+        // A field holding anything before gets exactly the text, null or not.
+        for (const QString& before : held) {
+            QString field = before;
+            EXPECT_TRUE(xmlread::ReadText(single, "v", field));
+            EXPECT_EQ(field, want) << utf8;
+            EXPECT_EQ(field.isNull(), want.isNull()) << utf8;
+        }
+        QString shown;
+        bool wasNull = true;
+        EXPECT_TRUE(xmlread::WithToken(single, "v", [&](const QString& t) {
+            shown = QString(t.constData(), t.size());  // a copy of its own
+            wasNull = t.isNull();
+        }));
+        EXPECT_EQ(shown, want) << utf8;
+        EXPECT_FALSE(wasNull) << utf8;
+    }
+}
+
+TEST(XmlDom, WireBodiesReadAsUtf8WhenValidElseAsLatin1WhereverTheBytesStand)
+{
+    // Sequences valid and not, put at every offset around the blocks the
+    // loading looks at together, and at the end of the text.
+    const QByteArray pieces[] = {
+        "\xc3\xa9",         "\xe6\x97\xa5",     "\xf0\x9f\x8e\xb5", "\xc3",         "\xa9",     "\xe6\x97",
+        "\xc0\xaf",         "\xed\xa0\x80",     "\xf4\x90\x80\x80", "\xc3\xa9\xc3", "\xff",     "\xc3\xa9" "a" "\xa9",
+        "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", QByteArray("a\0b", 3),
+    };
+    for (const QByteArray& piece : pieces) {
+        for (int offset : {0, 1, 10, 15, 16, 17, 47, 63, 64, 65, 100, 127, 128}) {
+            for (int tail : {0, 1, 20, 70}) {
+                const QByteArray text = QByteArray(offset, 'x') + piece + QByteArray(tail, 'y');
+                const QByteArray body = "<v>" + text + "</v>";
+                XmlDocument doc;
+                const bool loaded = doc.loadWire(body);
+                if (text.contains('\0')) {
+                    EXPECT_FALSE(loaded) << offset << " " << tail << " " << piece.toHex().constData();
+                    continue;
+                }
+                ASSERT_TRUE(loaded) << offset << " " << tail << " " << piece.toHex().constData();
+                const QString want = text.isValidUtf8() ? QString::fromUtf8(text) : QString::fromLatin1(text);
+                EXPECT_EQ(doc.documentElement().singleText(), want) << offset << " " << tail << " " << piece.toHex().constData();
+            }
+        }
+    }
 }

@@ -127,6 +127,48 @@ TEST_F(EngineStatements, ManyRowsKeepTheirOrderAcrossStatements)
     }
 }
 
+// Profiles go in together and their formats after them: each format must end
+// up under its own profile, also when the profiles fill several statements and
+// other books' rows (and gaps left by deleted rows) lie before them.
+TEST_F(EngineStatements, ManyProfilesKeepTheirOwnFormats)
+{
+    TdmDDBBCorvaneBrisal other(4422, QStringLiteral("10.0.0.9"), -1, db());
+    for (int count : {1, 7, 50, 51, 120}) {
+        TProfileList book;
+        for (int i = 0; i < count; ++i) {
+            auto p = std::make_unique<TProfile>();
+            p->Name = QStringLiteral("obj_profile_%1").arg(i);
+            p->Conf.Name = QStringLiteral("Profile %1").arg(i);
+            for (int k = 0; k < i % 4; ++k) { // 0 to 3 formats
+                auto f = std::make_unique<TAudioFormats>();
+                f->format = QStringLiteral("format_%1_%2").arg(i).arg(k);
+                f->bitrate = 1000 * i + k;
+                p->Conf.Formats.Add(std::move(f));
+            }
+            book.Add(std::move(p));
+        }
+        other.SaveProfiles(book, true); // rows of another book first, then a gap
+        other.ClearProfiles();
+        other.SaveProfiles(book, false);
+        TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.1"), -1, db());
+        device.SaveProfiles(book, true);
+        TProfileList back;
+        device.GetProfiles(back);
+        ASSERT_EQ(back.Count(), count);
+        for (int i = 0; i < count; ++i) {
+            const TProfile* a = back.GetItem(i);
+            const TProfile* b = book.GetItem(i);
+            EXPECT_EQ(a->Name, b->Name);
+            EXPECT_EQ(a->Conf.Name, b->Conf.Name);
+            ASSERT_EQ(a->Conf.Formats.Count(), b->Conf.Formats.Count()) << "profile " << i << " of " << count;
+            for (int k = 0; k < b->Conf.Formats.Count(); ++k) {
+                EXPECT_EQ(a->Conf.Formats.GetItem(k)->format, b->Conf.Formats.GetItem(k)->format);
+                EXPECT_EQ(a->Conf.Formats.GetItem(k)->bitrate, b->Conf.Formats.GetItem(k)->bitrate);
+            }
+        }
+    }
+}
+
 TEST_F(EngineStatements, ConnectionClosesWithAReaderStillOpen)
 {
     SqlWrite(db(), QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (1, 'a'), (1, 'b')"));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -388,4 +389,39 @@ TEST_F(Settings, OneShotRoutinesUseTheFile)
     SetIncidencesListHeight(0);
     EXPECT_EQ(GetIncidencesListHeight(), 0);
     EXPECT_TRUE(mirrorUntouched());
+}
+
+// A read repeated while the files stay as they were is answered without
+// opening them; whoever changes a file afterwards (another program, with the
+// same size and within the same second) is seen by the next read.
+TEST_F(Settings, AChangedFileIsReadAgainAfterRepeatedReads)
+{
+    const auto settle = [] { QThread::msleep(80); }; // file times move in clock ticks
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "file only");
+        writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nLogMode=1\n");
+        settle();
+        TdsIni i;
+        i.SaveInRegistry = mirrored;
+        for (int n = 0; n < 3; ++n) // the first read fills the mirror: then nothing changes
+            EXPECT_TRUE(i.ReadBool("LOG", "LogMode", false));
+        settle();
+        EXPECT_TRUE(i.ReadBool("LOG", "LogMode", false));
+        EXPECT_TRUE(i.ReadBool("LOG", "LogMode", false));
+
+        writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nLogMode=0\n"); // same size
+        EXPECT_FALSE(i.ReadBool("LOG", "LogMode", false));
+        settle();
+        EXPECT_FALSE(i.ReadBool("LOG", "LogMode", false));
+        EXPECT_FALSE(i.ReadBool("LOG", "LogMode", false));
+        writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nLogMode=2\n");
+        EXPECT_TRUE(i.ReadBool("LOG", "LogMode", false));
+        EXPECT_EQ(i.ReadInteger("LOG", "LogMode", 0), 2);
+        settle();
+        EXPECT_EQ(i.ReadInteger("LOG", "LogMode", 0), 2);
+        EXPECT_EQ(i.ReadString("LOG", "LogMode", QString()), QStringLiteral("2"));
+        // This program's own write is seen at once.
+        i.WriteInteger("LOG", "LogMode", 3);
+        EXPECT_EQ(i.ReadInteger("LOG", "LogMode", 0), 3);
+    }
 }

@@ -336,6 +336,24 @@ TEST_F(DeviceModule, FailedBookSaveLeavesTheStoredBookUntouched)
     EXPECT_FALSE(db().rollback()) << "no transaction may stay open after a save";
 }
 
+// The first book of a device (nothing stored yet) refused at its last row:
+// none of it stays, whether it fits one statement or needs several.
+TEST_F(DeviceModule, FirstBookRefusedHalfWayStoresNothing)
+{
+    RunSql(db(), "CREATE TRIGGER refuse_contact BEFORE INSERT ON CONTACTBOOK WHEN NEW.Description = 'Bad' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    for (int count : {2, kRowsPerInsert + 1}) {
+        auto d = device(-1);
+        TContactList received;
+        for (int i = 1; i < count; ++i)
+            received.AddContact(QStringLiteral("obj_%1").arg(i), QStringLiteral("Good %1").arg(i), 0, "", "", "", -1);
+        received.AddContact("obj_bad", "Bad", 0, "", "", "", -1);
+        EXPECT_THROW(d->SaveContacts(received, true), EDatabaseError);
+        EXPECT_EQ(scalarInt("SELECT count(*) FROM CONTACTBOOK"), 0) << count << " contacts";
+        EXPECT_FALSE(db().rollback()) << "no transaction may stay open after a save";
+    }
+}
+
 TEST_F(DeviceModule, ClearBooksDeletesBothBooksOfTheDeviceOnly)
 {
     auto d = device(-1);

@@ -196,3 +196,113 @@ TEST_F(WriteBatch, ABookThatDidNotChangeIsNotWrittenAgain)
                      {device.IdCorvaneDDBB}),
               QStringList({"", "4"}));
 }
+
+namespace {
+
+std::unique_ptr<TProfileList> sampleProfiles(int count = 3)
+{
+    auto list = std::make_unique<TProfileList>();
+    for (int i = 1; i <= count; ++i) {
+        auto p = std::make_unique<TProfile>();
+        p->Name = QStringLiteral("obj_profile_%1").arg(i);
+        p->Conf.Name = QStringLiteral("Profile %1").arg(i);
+        for (int k = 0; k < i - 1; ++k) { // 0, 1 and 2 formats
+            auto f = std::make_unique<TAudioFormats>();
+            f->format = QStringLiteral("format_%1").arg(k);
+            f->display_name = QStringLiteral("F%1").arg(k);
+            f->mode = QStringLiteral("STEREO");
+            f->samplerate = 48000;
+            f->bitrate = 64000 * (k + 1);
+            f->law = k ? QStringLiteral("A_LAW") : QString();
+            p->Conf.Formats.Add(std::move(f));
+        }
+        list->Add(std::move(p));
+    }
+    return list;
+}
+
+} // namespace
+
+// Whatever differs in a received book (a field of any row, a row more or
+// less, the order) rewrites it, and then reads back as received; an equal book
+// keeps its rows.
+TEST_F(WriteBatch, EveryChangeOfABookIsWrittenAndAnEqualOneKept)
+{
+    const std::vector<std::pair<const char*, std::function<void(TProfileList&)>>> profileChanges = {
+        {"nothing", [](TProfileList&) {}},
+        {"a profile's name", [](TProfileList& l) { l.GetItem(0)->Conf.Name = QStringLiteral("Other"); }},
+        {"a profile's object name", [](TProfileList& l) { l.GetItem(2)->Name = QStringLiteral("obj_x"); }},
+        {"a format's rate", [](TProfileList& l) { l.GetItem(2)->Conf.Formats.GetItem(1)->bitrate = 1; }},
+        {"a format's law", [](TProfileList& l) { l.GetItem(2)->Conf.Formats.GetItem(0)->law = QStringLiteral("U_LAW"); }},
+        {"a profile less", [](TProfileList&) {}},
+        {"a format more", [](TProfileList& l) {
+             auto f = std::make_unique<TAudioFormats>();
+             f->format = QStringLiteral("format_new");
+             l.GetItem(0)->Conf.Formats.Add(std::move(f));
+         }},
+        {"a format less", [](TProfileList& l) { l.GetItem(1)->Conf.Formats.Clear(); }},
+        {"a profile more", [](TProfileList& l) {
+             auto p = std::make_unique<TProfile>();
+             p->Name = QStringLiteral("obj_profile_9");
+             l.Add(std::move(p));
+         }},
+    };
+    const QString ids = QStringLiteral("SELECT IdProfile FROM PROFILES WHERE IdCorvaneDDBB = ? ORDER BY IdProfile");
+    for (const auto& [what, change] : profileChanges) {
+        TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.9"), -1, db());
+        device.SaveProfiles(*sampleProfiles(), true);
+        const QStringList before = column(ids, {device.IdCorvaneDDBB});
+        const bool fewer = std::string_view(what) == "a profile less";
+        auto received = sampleProfiles(fewer ? 2 : 3);
+        change(*received);
+        device.SaveProfiles(*received, true);
+        if (std::string_view(what) == "nothing")
+            EXPECT_EQ(column(ids, {device.IdCorvaneDDBB}), before);
+        else
+            EXPECT_NE(column(ids, {device.IdCorvaneDDBB}), before) << what;
+        TProfileList back;
+        device.GetProfiles(back);
+        ASSERT_EQ(back.Count(), received->Count()) << what;
+        for (int i = 0; i < back.Count(); ++i) {
+            const TProfile* a = back.GetItem(i);
+            const TProfile* b = received->GetItem(i);
+            EXPECT_EQ(a->Name, b->Name) << what;
+            EXPECT_EQ(a->Conf.Name, b->Conf.Name) << what;
+            ASSERT_EQ(a->Conf.Formats.Count(), b->Conf.Formats.Count()) << what;
+            for (int k = 0; k < b->Conf.Formats.Count(); ++k) {
+                EXPECT_EQ(a->Conf.Formats.GetItem(k)->bitrate, b->Conf.Formats.GetItem(k)->bitrate) << what;
+                EXPECT_EQ(a->Conf.Formats.GetItem(k)->law, b->Conf.Formats.GetItem(k)->law) << what;
+            }
+        }
+    }
+
+    const std::vector<std::pair<const char*, std::function<void(TContactList&)>>> contactChanges = {
+        {"a contact's interface", [](TContactList& l) { l.At(0)->InterfaceId = 4; }},
+        {"a contact's address", [](TContactList& l) { l.At(1)->Uri = QStringLiteral("sip:c@d"); }},
+        {"two object names swapped", [](TContactList& l) { std::swap(l.At(0)->ObjectName, l.At(1)->ObjectName); }},
+        {"a contact less", [](TContactList& l) {
+             const QString name = l.At(0)->ObjectName;
+             l.Clear();
+             l.AddContact(name, QStringLiteral("Studio"), 3, QStringLiteral("1"), QString(), QStringLiteral("sip:a@b"), -1);
+         }},
+        {"all contacts gone", [](TContactList& l) { l.Clear(); }},
+    };
+    for (const auto& [what, change] : contactChanges) {
+        TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.8"), -1, db());
+        TContactList book;
+        book.AddContact(QStringLiteral("c1"), QStringLiteral("Studio"), 3, QStringLiteral("1"), QString(),
+                        QStringLiteral("sip:a@b"), -1);
+        book.AddContact(QStringLiteral("c2"), QStringLiteral("Remote"), 1, QString(), QStringLiteral("3"), QString(), -1);
+        device.SaveContacts(book, true);
+        change(book);
+        device.SaveContacts(book, true);
+        TContactList back;
+        device.GetContacts(back);
+        ASSERT_EQ(back.Count(), book.Count()) << what;
+        for (int i = 0; i < book.Count(); ++i) {
+            EXPECT_EQ(back.At(i)->ObjectName, book.At(i)->ObjectName) << what;
+            EXPECT_EQ(back.At(i)->InterfaceId, book.At(i)->InterfaceId) << what;
+            EXPECT_EQ(back.At(i)->Uri, book.At(i)->Uri) << what;
+        }
+    }
+}
