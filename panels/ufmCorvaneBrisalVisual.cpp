@@ -22,6 +22,7 @@
 
 using namespace corvane;
 using corvane::panels::ColorFromInt;
+using corvane::panels::SetPixmapIfChanged;
 
 namespace {
 constexpr int kGreen = 32768;        // RGB 0, 128, 0
@@ -86,6 +87,23 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     for (QPushButton* b : {ui->BGeneral, ui->BCallBook, ui->BEthernetConfig, ui->BMiscellaneous,
                            ui->BNetWorkSettings, ui->BConfig, ui->BVu})
         b->setFixedSize(b->size());
+    // So do the lines, lamps and channel buttons that the device's replies
+    // change: a new text, picture or icon of a widget that may change size asks
+    // the parent to lay out again (one posted request each, searched among all
+    // posted events), though nothing here is laid out. LName is resized by the
+    // view modes and keeps its free size.
+    for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->LStatusCH1),
+                       static_cast<QWidget*>(ui->LStatusCH1Plus), static_cast<QWidget*>(ui->LStatusCH2),
+                       static_cast<QWidget*>(ui->LStatusCH2Plus), static_cast<QWidget*>(ui->LCaptionCH1),
+                       static_cast<QWidget*>(ui->LCaptionCH2), static_cast<QWidget*>(ui->LURI1),
+                       static_cast<QWidget*>(ui->LURI2), static_cast<QWidget*>(ui->LIP),
+                       static_cast<QWidget*>(ui->LIsRemote), static_cast<QWidget*>(ui->ImgSyncrCh1),
+                       static_cast<QWidget*>(ui->ImgSyncrCh2), static_cast<QWidget*>(ui->ImgAudioCH1_RX),
+                       static_cast<QWidget*>(ui->ImgAudioCH1_TX), static_cast<QWidget*>(ui->ImgAudioCH2_RX),
+                       static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->BCall1),
+                       static_cast<QWidget*>(ui->BCall2), static_cast<QWidget*>(ui->BOnAirCh1),
+                       static_cast<QWidget*>(ui->BOnAirCh2)})
+        w->setFixedSize(w->size());
     ui->shp3->lower();
     ui->shp4->lower();
 
@@ -458,8 +476,8 @@ void TfmCorvaneBrisalVisual::ShowAudioPresence(int Channel)
     const TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
     QLabel* tx = Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX;
     QLabel* rx = Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX;
-    tx->setPixmap(Picture(AudioLampPicture(channel.Info.TxAudio)));
-    rx->setPixmap(Picture(AudioLampPicture(channel.Info.RxAudio)));
+    SetPixmapIfChanged(tx, Picture(AudioLampPicture(channel.Info.TxAudio)));
+    SetPixmapIfChanged(rx, Picture(AudioLampPicture(channel.Info.RxAudio)));
 }
 
 void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
@@ -467,6 +485,11 @@ void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
     if (!Device)
         return;
     const bool on = Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    // Every reply reports the flag; the icon changes only with it.
+    signed char& shown = FOnAirShown[Channel == 1 ? 1 : 0];
+    if (shown == static_cast<signed char>(on))
+        return;
+    shown = static_cast<signed char>(on);
     (Channel == 1 ? ui->BOnAirCh2 : ui->BOnAirCh1)->setIcon(Picture(OnAirPicture(on)));
 }
 
@@ -483,7 +506,7 @@ void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
 {
     (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(CallGlyphPicture(Glyph)));
     if (SyncToo)
-        (Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1)->setPixmap(Picture(SyncLampPicture(Glyph)));
+        SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(SyncLampPicture(Glyph)));
 }
 
 void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)

@@ -110,4 +110,5 @@ private:
 
     corvane::TIncomingCallBlink FBlink;
     bool FRecreateAfterLogon = false;
+    signed char FOnAirShown[2] = {-1, -1}; // the flag each on-air icon shows, -1 none yet
 };

@@ -101,15 +101,43 @@ void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet)
         Widget->setStyleSheet(Sheet);
 }
 
+namespace {
+
+// The role is the widget's own (not inherited) and has the colour in every group.
+bool HasOwnColour(const QPalette& Palette, QPalette::ColorRole Role, const QColor& Colour)
+{
+    return Palette.isBrushSet(QPalette::Active, Role) && Palette.color(QPalette::Active, Role) == Colour
+           && Palette.color(QPalette::Inactive, Role) == Colour && Palette.color(QPalette::Disabled, Role) == Colour;
+}
+
+} // namespace
+
 void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour)
 {
     if (!Widget)
         return;
     QPalette palette = Widget->palette();
-    if (palette.isBrushSet(QPalette::Active, QPalette::WindowText) && palette.color(QPalette::WindowText) == Colour
-        && palette.color(QPalette::Disabled, QPalette::WindowText) == Colour)
+    if (HasOwnColour(palette, QPalette::WindowText, Colour))
         return;
     palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(palette);
+}
+
+void SetPixmapIfChanged(QLabel* Label, const QPixmap& Pixmap)
+{
+    if (Label && (Label->pixmap().cacheKey() != Pixmap.cacheKey() || Pixmap.isNull()))
+        Label->setPixmap(Pixmap);
+}
+
+void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const QColor& Text)
+{
+    if (!Widget)
+        return;
+    QPalette palette = Widget->palette();
+    if (HasOwnColour(palette, QPalette::Window, Background) && HasOwnColour(palette, QPalette::WindowText, Text))
+        return;
+    palette.setColor(QPalette::Window, Background);
+    palette.setColor(QPalette::WindowText, Text);
     Widget->setPalette(palette);
 }
 
@@ -521,10 +549,7 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
         SetTextColourIfChanged(DetailLabel[index], text);
     if (LeftPanel[index]) {
         // The font colour reaches the caption label inside the left panel too.
-        QPalette palette = LeftPanel[index]->palette();
-        palette.setColor(QPalette::Window, ColorFromInt(colours.LeftPanel));
-        palette.setColor(QPalette::WindowText, ColorFromInt(colours.LeftFont));
-        LeftPanel[index]->setPalette(palette);
+        SetPanelColoursIfChanged(LeftPanel[index], ColorFromInt(colours.LeftPanel), ColorFromInt(colours.LeftFont));
         LeftPanel[index]->setAutoFillBackground(true);
         LeftPanel[index]->show();
     }

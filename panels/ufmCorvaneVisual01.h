@@ -18,6 +18,7 @@
 
 class QFrame;
 class QLabel;
+class QPixmap;
 class TCorvane;
 class TContactList;
 class TProfileList;
@@ -229,6 +230,12 @@ QColor ColorFromInt(int Value);
 void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet);
 // The widget's text colour, in every state; nothing when it has that colour already.
 void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour);
+// The widget's background and text colours, in every state; nothing when it
+// has both already (a palette set again is spread to every child).
+void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const QColor& Text);
+// The label's picture; nothing when it shows that picture (the same shared
+// pixmap) already: setting it again updates the label and asks for a relayout.
+void SetPixmapIfChanged(QLabel* Label, const QPixmap& Pixmap);
 
 // The front-panel picture file of a description inside ImgFolder; empty when
 // the description leaves no usable name.

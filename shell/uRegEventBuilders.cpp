@@ -28,6 +28,44 @@ void fillDevice(TRegEvent& e, TdmDDBBCorvaneBrisal& Database)
     if (!row.TCPIPClient)
         e.EquipmentType += QStringLiteral(" by remote connection");
 }
+
+// A format without milliseconds gives one text per second: events come in
+// bursts, so the text of the last second is kept per format (two formats a row).
+class SecondTexts {
+public:
+    QString Format(const QString& Pattern, const QDateTime& Value)
+    {
+        if (Pattern.contains(u'z', Qt::CaseInsensitive))
+            return FormatDateTimeText(Pattern, Value);
+        const QDate date = Value.date();
+        const QTime time = Value.time();
+        const int second = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
+        for (Slot& slot : FSlots) {
+            if (slot.Pattern == Pattern && slot.Date == date && slot.Second == second)
+                return slot.Text;
+        }
+        Slot& slot = FSlots[FNext];
+        FNext = (FNext + 1) % 2;
+        slot = {Pattern, date, second, FormatDateTimeText(Pattern, Value)};
+        return slot.Text;
+    }
+
+private:
+    struct Slot {
+        QString Pattern;
+        QDate Date;
+        int Second = -2;
+        QString Text;
+    };
+    Slot FSlots[2];
+    int FNext = 0;
+};
+
+SecondTexts& RowTimeTexts()
+{
+    static SecondTexts texts;
+    return texts;
+}
 } // namespace
 
 TRegEvent BuildDeviceEntry(TdmDDBBCorvaneBrisal& Database, int EventId, const QDateTime& Now)
@@ -69,7 +107,8 @@ QString ReplacedEquipmentText(const QString& NewDescription, const QString& OldD
 
 QStringList EventRowTexts(const TRegEvent& Entry, const QString& DateFormat, const QDateTime& Now)
 {
-    return {FormatDateTimeText(DateFormat, Now), FormatDateTimeText(QStringLiteral("hh:nn:ss"), Now),
+    SecondTexts& texts = RowTimeTexts();
+    return {texts.Format(DateFormat, Now), texts.Format(QStringLiteral("hh:nn:ss"), Now),
             Entry.Equipment, Entry.EquipmentType, Entry.EventText};
 }
 

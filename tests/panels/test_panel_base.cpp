@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -274,6 +275,51 @@ TEST_F(PanelBaseTest, ChildWindowsCloseWithTheirPanel)
     list->DeleteDevice(panel->IdCorvaneDDBB);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(list->Count(), 0);
+}
+
+// The "only on change" helpers must still make a colour or picture the
+// widget's own when it merely looked the same (inherited, or not there yet):
+// a later change of the parent's colours must not reach it.
+TEST(PanelHelpers, ColoursAndPicturesAreTakenEvenWhenTheyAlreadyLookTheSame)
+{
+    using namespace corvane::panels;
+    const QColor grey(0x80, 0x80, 0x80), white(Qt::white), red(Qt::red);
+    QWidget parent;
+    QPalette inherited = parent.palette();
+    inherited.setColor(QPalette::Window, grey);
+    inherited.setColor(QPalette::WindowText, white);
+    parent.setPalette(inherited);
+    auto* box = new QFrame(&parent);
+    auto* label = new QLabel(&parent);
+    ASSERT_EQ(box->palette().color(QPalette::Window), grey);
+
+    SetPanelColoursIfChanged(box, grey, white);
+    SetTextColourIfChanged(label, white);
+    QPalette changed = parent.palette();
+    changed.setColor(QPalette::Window, red);
+    changed.setColor(QPalette::WindowText, red);
+    parent.setPalette(changed);
+    EXPECT_EQ(box->palette().color(QPalette::Window), grey);
+    EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::WindowText), white);
+    EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), white);
+
+    // Set again with one colour changed: both stay in every state.
+    SetPanelColoursIfChanged(box, grey, red);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(box->palette().color(group, QPalette::Window), grey);
+        EXPECT_EQ(box->palette().color(group, QPalette::WindowText), red);
+    }
+
+    QPixmap one(4, 4), two(4, 4);
+    one.fill(Qt::green);
+    two.fill(Qt::green);
+    SetPixmapIfChanged(label, one);
+    EXPECT_EQ(label->pixmap().cacheKey(), one.cacheKey());
+    SetPixmapIfChanged(label, two); // same look, another picture: shown
+    EXPECT_EQ(label->pixmap().cacheKey(), two.cacheKey());
+    label->setText(QStringLiteral("text"));
+    SetPixmapIfChanged(label, two); // the text replaced it: shown again
+    EXPECT_EQ(label->pixmap().cacheKey(), two.cacheKey());
 }
 
 } // namespace

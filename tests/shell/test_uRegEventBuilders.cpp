@@ -5,6 +5,8 @@
 #include "shell/uRegEventBuilders.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <vector>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -86,6 +88,35 @@ TEST_F(EventBuilders, TextLineAndDailyFileName)
     EXPECT_EQ(EventsTextLine(texts), QStringLiteral("15/12/2026;23:59:58;a;b;Computer;App started"));
     EXPECT_EQ(EventsTextFileBase(QDate(2026, 12, 15)), folder.path("log/events15_12_26"));
     EXPECT_EQ(EventsTextFileBase(QDate(2027, 1, 5)), folder.path("log/events05_01_27"));
+}
+
+// Row texts in sequence, as a burst of events gives them: each must show its
+// own moment and format, whatever the rows before it showed.
+TEST_F(EventBuilders, RowDateAndTimeFollowEachMomentAndFormat)
+{
+    const TRegEvent e = BuildTextEntry(QStringLiteral("x"), 2, when);
+    const QDate day(2026, 12, 15);
+    struct Case {
+        QString Format;
+        QDateTime At;
+        QString Date;
+        QString Time;
+    };
+    const std::vector<Case> cases = {
+        {"dd/mm/yyyy", QDateTime(day, QTime(23, 59, 58, 100)), "15/12/2026", "23:59:58"},
+        {"dd/mm/yyyy", QDateTime(day, QTime(23, 59, 58, 900)), "15/12/2026", "23:59:58"},
+        {"yyyy-mm-dd", QDateTime(day, QTime(23, 59, 58, 950)), "2026-12-15", "23:59:58"},
+        {"dd/mm/yyyy", QDateTime(day, QTime(23, 59, 59, 0)), "15/12/2026", "23:59:59"},
+        {"dd/mm/yyyy", QDateTime(day.addDays(1), QTime(0, 0, 0, 5)), "16/12/2026", "00:00:00"},
+        {"dd/mm/yyyy", QDateTime(day.addYears(1).addDays(1), QTime(0, 0, 0, 5)), "16/12/2027", "00:00:00"},
+        {"ss.zzz", QDateTime(day, QTime(10, 0, 1, 1)), "01.001", "10:00:01"},
+        {"ss.zzz", QDateTime(day, QTime(10, 0, 1, 2)), "01.002", "10:00:01"},
+    };
+    for (const Case& c : cases) {
+        const QStringList texts = EventRowTexts(e, c.Format, c.At);
+        EXPECT_EQ(texts.value(0), c.Date) << c.At.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(texts.value(1), c.Time) << c.At.toString(Qt::ISODateWithMs).toStdString();
+    }
 }
 
 TEST(EventsListModel, NewestRowOnTopWithItsPicture)
