@@ -362,15 +362,8 @@ bool TcpClientSocket::ReadSome()
             break;
         // The end of the stream or a failure: what came before it is read first.
         const int err = n == 0 ? 0 : errno;
-        if (got && !m_emittingReadyRead) {
-            m_emittingReadyRead = true;
-            emit readyRead();
-            if (!self)
-                return false;
-            m_emittingReadyRead = false;
-            if (m_state != QAbstractSocket::ConnectedState)
-                return false;
-        }
+        if (got && !m_emittingReadyRead && (!TellReadyRead() || m_state != QAbstractSocket::ConnectedState))
+            return false;
         if (err == 0)
             Fail(QAbstractSocket::RemoteHostClosedError, RemoteClosedText());
         else {
@@ -381,14 +374,21 @@ bool TcpClientSocket::ReadSome()
     }
     // A handler that lets the loop run is not told again from inside; what
     // comes meanwhile waits in the buffer for its own reading loop.
-    if (got && !m_emittingReadyRead) {
-        m_emittingReadyRead = true;
-        emit readyRead();
-        if (!self)
-            return false;
-        m_emittingReadyRead = false;
-    }
+    if (got && !m_emittingReadyRead && !TellReadyRead())
+        return false;
     return self && m_state == QAbstractSocket::ConnectedState;
+}
+
+// False when a handler freed the socket.
+bool TcpClientSocket::TellReadyRead()
+{
+    QPointer<TcpClientSocket> self(this);
+    m_emittingReadyRead = true;
+    emit readyRead();
+    if (!self)
+        return false;
+    m_emittingReadyRead = false;
+    return true;
 }
 
 bool TcpClientSocket::Flush()

@@ -73,6 +73,7 @@ private:
     void ConnectNextAddress();
     void ConnectFailed(int err);
     void FinishConnect();
+    bool TellReadyRead();
     bool ReadSome();
     bool Flush(); // false: the connection failed (reported)
     void Fail(QAbstractSocket::SocketError error, const QString& text);

@@ -63,8 +63,9 @@ protected:
     // An installation file from the template, listed and (optionally) marked as opened last.
     void makeInstallation(const QString& name, bool lastOpen = true, bool withFile = true)
     {
-        if (withFile)
+        if (withFile) {
             ASSERT_TRUE(QFile::copy(folder.path("data/CorvaneBrisal.mdb"), TdmADOConnection::InstallationFilePath(name)));
+        }
         TdmADOProjects projects;
         ASSERT_TRUE(projects.OpenProjectsDatabase());
         projects.AddProject(name);

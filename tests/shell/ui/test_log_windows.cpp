@@ -160,8 +160,9 @@ TEST_F(LogWindowsTest, StressItemCallsAndHangsUpOnlyWhileConnected)
         ASSERT_TRUE(waitFor([&] { return bodiesAfter(before).size() == 1; }));
         const QString call = bodiesAfter(before).at(0);
         EXPECT_TRUE(call.contains(QLatin1String("call"))) << call.toStdString();
-        if (action == 1)
+        if (action == 1) {
             EXPECT_TRUE(call.contains(QLatin1String("sip:far@192.0.2.1"))) << call.toStdString();
+        }
     }
     // The idle device only counts.
     before = ReceivedBodies(fake).size();
