@@ -267,9 +267,24 @@ QList<bool> TdsIni::ReadBools(const QString& section, const QList<std::pair<QStr
             values.append(defaultValue);
         return values;
     }
-    OpenGuard guard(*this);
-    for (const auto& [key, defaultValue] : keysAndDefaults)
-        values.append(key.isEmpty() ? defaultValue : readBoolOpen(section, key, defaultValue));
+    // Remembered as one read: the keys and their defaults name it, the answer
+    // is a '0'/'1' per key.
+    QString keys;
+    QString defaults;
+    for (const auto& [key, defaultValue] : keysAndDefaults) {
+        keys += key;
+        keys += QChar(u'\t');
+        defaults += QLatin1Char(defaultValue ? '1' : '0');
+    }
+    const QString answer = rememberedRead('B', section, keys, defaults, [&] {
+        OpenGuard guard(*this);
+        QString read;
+        for (const auto& [key, defaultValue] : keysAndDefaults)
+            read += QLatin1Char((key.isEmpty() ? defaultValue : readBoolOpen(section, key, defaultValue)) ? '1' : '0');
+        return read;
+    });
+    for (const QChar c : answer)
+        values.append(c == u'1');
     return values;
 }
 

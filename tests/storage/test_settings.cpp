@@ -423,5 +423,19 @@ TEST_F(Settings, AChangedFileIsReadAgainAfterRepeatedReads)
         // This program's own write is seen at once.
         i.WriteInteger("LOG", "LogMode", 3);
         EXPECT_EQ(i.ReadInteger("LOG", "LogMode", 0), 3);
+
+        // Several booleans read together follow the same rule.
+        const QList<std::pair<QString, bool>> flags{{"DBEVENTS", false}, {"TEXTEVENTS", true}};
+        writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nDBEVENTS=1\nTEXTEVENTS=0\n");
+        settle();
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({true, false}));
+        settle();
+        EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({true, false}));
+        writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[LOG]\nDBEVENTS=0\nTEXTEVENTS=1\n"); // same size
+        EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
+        settle();
+        EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
+        EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
     }
 }
