@@ -131,6 +131,12 @@ private:
     std::vector<int> m_slots;  // open addressing: the first entry of each kind and value, -1 empty
 };
 
+// Whether the nodes are read in place (the parser's node records have the
+// layout checked on first use) rather than through the parser's calls. Both
+// give the same answers; tests turn the in-place reading off to run the calls.
+bool XmlDirectNodeAccess();
+void SetXmlDirectNodeAccess(bool allowed);
+
 class XmlDocument {
 public:
     XmlDocument();
