@@ -191,6 +191,15 @@ QDateTime XmlTextToLocalDateTime(const QString& text)
     return LocalDateTime(date, time);
 }
 
+QDateTime XmlTextToLocalClockDateTime(const QString& text)
+{
+    QDate date;
+    QTime time;
+    if (!parseDateTimeText(text, date, time))
+        failDateTime(text);
+    return LocalClockDateTime(date, time);
+}
+
 namespace {
 
 // Removes the oldest parse-error files until `room` more bytes and one more file fit the bound.
@@ -250,6 +259,15 @@ QDateTime TdmXMLCorvaneBrisal::readDateTime(const QString& Text)
         m_zoneChecked = true;
     }
     return corvane::XmlTextToLocalDateTime(Text);
+}
+
+QDateTime TdmXMLCorvaneBrisal::readClockDateTime(const QString& Text)
+{
+    if (!m_zoneChecked) {
+        corvane::CheckLocalTimeZone();
+        m_zoneChecked = true;
+    }
+    return corvane::XmlTextToLocalClockDateTime(Text);
 }
 
 bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)
