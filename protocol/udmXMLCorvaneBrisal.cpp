@@ -1,4 +1,5 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uCorvaneErrors.h"
@@ -35,6 +36,32 @@ QString ParseErrorFileName(const QDateTime& when)
                               .arg(t.second())
                               .arg(t.msec()));
 }
+
+namespace xmlread {
+
+QString SharedText(const char* utf8)
+{
+    struct Table {
+        QString texts[512];
+    };
+    thread_local Table table;
+    quint64 h = 1469598103934665603ULL;
+    size_t n = 0;
+    for (; utf8[n] != '\0'; ++n) {
+        const auto c = static_cast<unsigned char>(utf8[n]);
+        if (c >= 0x80 || n >= 64)
+            return QString::fromUtf8(utf8);
+        h = (h ^ c) * 1099511628211ULL;
+    }
+    if (n == 0)
+        return QString::fromUtf8(utf8);
+    QString& slot = table.texts[(h ^ (h >> 32)) & 511];
+    if (!HoldsAsciiText(slot, utf8))
+        slot = QString::fromUtf8(utf8, qsizetype(n));
+    return slot;
+}
+
+} // namespace xmlread
 
 int XmlTextToNumber(const QString& text)
 {
