@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -162,10 +163,10 @@ struct RawNode {
 
 constexpr uintptr_t kRawTypeMask = 15;
 
-bool g_layoutChecked = false;
-bool g_layoutMatches = false;
-bool g_directAllowed = true;
-bool g_direct = false;  // g_layoutMatches && g_directAllowed
+// Set once the layout was checked (any thread may load the first document).
+std::atomic<bool> g_directAllowed{true};
+std::atomic<bool> g_directFlag{false};  // layout matches && allowed
+inline bool direct() { return g_directFlag.load(std::memory_order_relaxed); }
 
 inline const RawNode* rawOf(const NodeRec* n) { return reinterpret_cast<const RawNode*>(n); }
 inline const RawAttr* rawOf(const AttrRec* a) { return reinterpret_cast<const RawAttr*>(a); }
@@ -175,53 +176,53 @@ inline AttrRec* recOf(const RawAttr* a) { return reinterpret_cast<AttrRec*>(cons
 // Each takes a node or attribute that is not null.
 inline NodeRec* childOf(NodeRec* n)
 {
-    return g_direct ? recOf(rawOf(n)->firstChild) : pugi::xml_node(n).first_child().internal_object();
+    return direct() ? recOf(rawOf(n)->firstChild) : pugi::xml_node(n).first_child().internal_object();
 }
 inline NodeRec* nextOf(NodeRec* n)
 {
-    return g_direct ? recOf(rawOf(n)->nextSibling) : pugi::xml_node(n).next_sibling().internal_object();
+    return direct() ? recOf(rawOf(n)->nextSibling) : pugi::xml_node(n).next_sibling().internal_object();
 }
 inline NodeRec* parentOf(NodeRec* n)
 {
-    return g_direct ? recOf(rawOf(n)->parent) : pugi::xml_node(n).parent().internal_object();
+    return direct() ? recOf(rawOf(n)->parent) : pugi::xml_node(n).parent().internal_object();
 }
 inline int typeOf(NodeRec* n)
 {
-    return g_direct ? int(rawOf(n)->header & kRawTypeMask) : int(pugi::xml_node(n).type());
+    return direct() ? int(rawOf(n)->header & kRawTypeMask) : int(pugi::xml_node(n).type());
 }
 // "" for a node without a name (text).
 inline const char* nameOf(NodeRec* n)
 {
-    if (!g_direct)
+    if (!direct())
         return pugi::xml_node(n).name();
     const char* name = rawOf(n)->name;
     return name ? name : "";
 }
 inline const char* valueOf(NodeRec* n)
 {
-    if (!g_direct)
+    if (!direct())
         return pugi::xml_node(n).value();
     const char* value = rawOf(n)->value;
     return value ? value : "";
 }
 inline AttrRec* firstAttrOf(NodeRec* n)
 {
-    return g_direct ? recOf(rawOf(n)->firstAttribute) : pugi::xml_node(n).first_attribute().internal_object();
+    return direct() ? recOf(rawOf(n)->firstAttribute) : pugi::xml_node(n).first_attribute().internal_object();
 }
 inline AttrRec* nextAttrOf(AttrRec* a)
 {
-    return g_direct ? recOf(rawOf(a)->nextAttribute) : pugi::xml_attribute(a).next_attribute().internal_object();
+    return direct() ? recOf(rawOf(a)->nextAttribute) : pugi::xml_attribute(a).next_attribute().internal_object();
 }
 inline const char* attrNameOf(AttrRec* a)
 {
-    if (!g_direct)
+    if (!direct())
         return pugi::xml_attribute(a).name();
     const char* name = rawOf(a)->name;
     return name ? name : "";
 }
 inline const char* attrValueOf(AttrRec* a)
 {
-    if (!g_direct)
+    if (!direct())
         return pugi::xml_attribute(a).value();
     const char* value = rawOf(a)->value;
     return value ? value : "";
@@ -276,28 +277,26 @@ bool checkNodeLayout()
     return same && nodes == 10 && elements == 6 && texts == 3 && attributes == 4;
 }
 
-void ensureLayoutChecked()
+bool layoutMatches()
 {
-    if (g_layoutChecked)
-        return;
-    g_layoutMatches = checkNodeLayout();
-    g_layoutChecked = true;
-    g_direct = g_layoutMatches && g_directAllowed;
+    static const bool matches = checkNodeLayout();
+    return matches;
 }
+
+void ensureLayoutChecked() { g_directFlag.store(layoutMatches() && g_directAllowed.load(), std::memory_order_relaxed); }
 
 } // namespace
 
 bool XmlDirectNodeAccess()
 {
     ensureLayoutChecked();
-    return g_direct;
+    return direct();
 }
 
 void SetXmlDirectNodeAccess(bool allowed)
 {
+    g_directAllowed.store(allowed);
     ensureLayoutChecked();
-    g_directAllowed = allowed;
-    g_direct = g_layoutMatches && g_directAllowed;
 }
 
 bool XmlNode::isElement() const { return m_node && typeOf(m_node) == pugi::node_element; }
