@@ -4,7 +4,6 @@
 
 #include <pugixml.hpp>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -163,10 +162,13 @@ struct RawNode {
 
 constexpr uintptr_t kRawTypeMask = 15;
 
-// Set once the layout was checked (any thread may load the first document).
-std::atomic<bool> g_directAllowed{true};
-std::atomic<bool> g_directFlag{false};  // layout matches && allowed
-inline bool direct() { return g_directFlag.load(std::memory_order_relaxed); }
+bool checkNodeLayout();
+
+// Decided while the program starts, before any thread; changed afterwards by
+// tests only. A plain flag: the node steps of a walk keep it in a register.
+const bool g_layoutMatches = checkNodeLayout();
+bool g_direct = g_layoutMatches;
+inline bool direct() { return g_direct; }
 
 inline const RawNode* rawOf(const NodeRec* n) { return reinterpret_cast<const RawNode*>(n); }
 inline const RawAttr* rawOf(const AttrRec* a) { return reinterpret_cast<const RawAttr*>(a); }
@@ -277,27 +279,11 @@ bool checkNodeLayout()
     return same && nodes == 10 && elements == 6 && texts == 3 && attributes == 4;
 }
 
-bool layoutMatches()
-{
-    static const bool matches = checkNodeLayout();
-    return matches;
-}
-
-void ensureLayoutChecked() { g_directFlag.store(layoutMatches() && g_directAllowed.load(), std::memory_order_relaxed); }
-
 } // namespace
 
-bool XmlDirectNodeAccess()
-{
-    ensureLayoutChecked();
-    return direct();
-}
+bool XmlDirectNodeAccess() { return g_direct; }
 
-void SetXmlDirectNodeAccess(bool allowed)
-{
-    g_directAllowed.store(allowed);
-    ensureLayoutChecked();
-}
+void SetXmlDirectNodeAccess(bool allowed) { g_direct = g_layoutMatches && allowed; }
 
 bool XmlNode::isElement() const { return m_node && typeOf(m_node) == pugi::node_element; }
 
@@ -710,7 +696,7 @@ XmlNode XmlNameIndex::find(XmlNode start, int kind, const char* value, size_t le
     return XmlNode();
 }
 
-XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) { ensureLayoutChecked(); }
+XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::load(const QString& text, QString* error)

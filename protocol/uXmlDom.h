@@ -132,8 +132,9 @@ private:
 };
 
 // Whether the nodes are read in place (the parser's node records have the
-// layout checked on first use) rather than through the parser's calls. Both
-// give the same answers; tests turn the in-place reading off to run the calls.
+// layout checked when the program starts) rather than through the parser's
+// calls. Both give the same answers; tests turn the in-place reading off to
+// run the calls (not while other threads read documents).
 bool XmlDirectNodeAccess();
 void SetXmlDirectNodeAccess(bool allowed);
 
