@@ -45,17 +45,23 @@ QString SharedText(const char* utf8)
         QString texts[512];
     };
     thread_local Table table;
-    quint64 h = 1469598103934665603ULL;
-    size_t n = 0;
-    for (; utf8[n] != '\0'; ++n) {
-        const auto c = static_cast<unsigned char>(utf8[n]);
-        if (c >= 0x80 || n >= 64)
-            return QString::fromUtf8(utf8);
-        h = (h ^ c) * 1099511628211ULL;
+    const size_t n = std::strlen(utf8);
+    if (n == 0 || n > 64)
+        return QString::fromUtf8(utf8, qsizetype(n));
+    // Texts told apart by their length and their first and last bytes; the
+    // slot's text is compared whole (and as ASCII) before it is handed out.
+    quint64 head = 0;
+    quint64 tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, utf8, 8);
+        std::memcpy(&tail, utf8 + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            head = (head << 8) | static_cast<unsigned char>(utf8[i]);
     }
-    if (n == 0)
-        return QString::fromUtf8(utf8);
-    QString& slot = table.texts[(h ^ (h >> 32)) & 511];
+    quint64 h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
+    h ^= h >> 29;
+    QString& slot = table.texts[(h * 0xBF58476D1CE4E5B9ULL) >> 55];
     if (!HoldsAsciiText(slot, utf8))
         slot = QString::fromUtf8(utf8, qsizetype(n));
     return slot;
