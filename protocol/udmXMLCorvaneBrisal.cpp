@@ -39,10 +39,29 @@ QString ParseErrorFileName(const QDateTime& when)
 
 namespace xmlread {
 
+namespace {
+
+// The slot holds exactly these n ASCII bytes.
+inline bool holdsAscii(const QString& slot, const char* utf8, size_t n)
+{
+    if (size_t(slot.size()) != n)
+        return false;
+    const QChar* chars = slot.constData();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80 || chars[i].unicode() != c)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString SharedText(const char* utf8)
 {
+    // Pairs of slots: two texts placed alike both stay.
     struct Table {
-        QString texts[512];
+        QString texts[1024];
     };
     thread_local Table table;
     const size_t n = std::strlen(utf8);
@@ -61,10 +80,17 @@ QString SharedText(const char* utf8)
     }
     quint64 h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
     h ^= h >> 29;
-    QString& slot = table.texts[(h * 0xBF58476D1CE4E5B9ULL) >> 55];
-    if (!HoldsAsciiText(slot, utf8))
-        slot = QString::fromUtf8(utf8, qsizetype(n));
-    return slot;
+    const size_t pair = size_t((h * 0xBF58476D1CE4E5B9ULL) >> 55) * 2;
+    QString* first = &table.texts[pair];
+    QString* second = first + 1;
+    if (holdsAscii(*first, utf8, n))
+        return *first;
+    if (holdsAscii(*second, utf8, n))
+        return *second;
+    // The newest text takes the first slot, the one it held moves to the second.
+    *second = std::move(*first);
+    *first = QString::fromUtf8(utf8, qsizetype(n));
+    return *first;
 }
 
 } // namespace xmlread
