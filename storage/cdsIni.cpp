@@ -248,15 +248,54 @@ int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultV
         return defaultValue;
     const QString value = rememberedRead('i', section, key, QString::number(defaultValue), [&] {
         OpenGuard guard(*this);
-        bool found = false;
-        int value = defaultValue;
-        const QString text = readValue(section, key, QString(), &found);
-        if (!found || !parseInt(text, &value))
-            value = defaultValue;
-        keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
-        return QString::number(value);
+        return QString::number(readIntegerOpen(section, key, defaultValue));
     });
     return value.toInt();
+}
+
+int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defaultValue)
+{
+    bool found = false;
+    int value = defaultValue;
+    const QString text = readValue(section, key, QString(), &found);
+    if (!found || !parseInt(text, &value))
+        value = defaultValue;
+    keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
+    return value;
+}
+
+QList<int> TdsIni::ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults)
+{
+    QList<int> values;
+    values.reserve(keysAndDefaults.size());
+    if (section.isEmpty()) {
+        for (const auto& [key, defaultValue] : keysAndDefaults)
+            values.append(defaultValue);
+        return values;
+    }
+    // Remembered as one read: the keys and their defaults name it, the answer
+    // is the numbers, one per line.
+    QString keys;
+    QString defaults;
+    for (const auto& [key, defaultValue] : keysAndDefaults) {
+        keys += key;
+        keys += QChar(u'\t');
+        defaults += QString::number(defaultValue);
+        defaults += QChar(u'\t');
+    }
+    const QString answer = rememberedRead('I', section, keys, defaults, [&] {
+        OpenGuard guard(*this);
+        QString read;
+        for (const auto& [key, defaultValue] : keysAndDefaults) {
+            read += QString::number(key.isEmpty() ? defaultValue : readIntegerOpen(section, key, defaultValue));
+            read += QChar(u'\n');
+        }
+        return read;
+    });
+    const QList<QStringView> numbers = QStringView(answer).split(u'\n', Qt::SkipEmptyParts);
+    for (const QStringView number : numbers)
+        values.append(number.toInt());
+    return values;
 }
 
 bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultValue)
