@@ -188,7 +188,8 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
                 [this](TCorvaneMessage& m) { DispatchReply(m); }, Host, IdCorvaneDDBB, Connection);
         }
     }
-    ReceiveMode = GetDataIPMethod();
+    const TdmDataSettings::TLinkSettings settings = GetLinkSettings();
+    ReceiveMode = settings.DataIPMethod;
     Activity = true;
     Banned = false;
     Sending = false;
@@ -200,10 +201,10 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     DaemonConnectionId = -1;
     DataModuleCreate();
 
-    TimerWatchDogKeepAlive.setInterval(GetWatchdogKeepAlive() * 1000);
-    TimerKeepAlive.setInterval(GetKeepAliveTimeToSend());
-    TimerReconect.setInterval(GetReconnectTime());
-    TimerProcessMessageList.setInterval(GetTimePerformDataIn());
+    TimerWatchDogKeepAlive.setInterval(settings.WatchdogKeepAlive * 1000);
+    TimerKeepAlive.setInterval(settings.KeepAliveTimeToSend);
+    TimerReconect.setInterval(settings.ReconnectTime);
+    TimerProcessMessageList.setInterval(settings.TimePerformDataIn);
     TimerProcessMessageList.setSingleShot(true);
     TimerContinueDataIn.setInterval(kContinueDataInMs);
     TimerContinueDataIn.setSingleShot(true);

@@ -69,9 +69,26 @@ struct RememberedRead {
     QString value;
 };
 
-QHash<QString, RememberedRead>& rememberedReads()
+// What names a read: both files, its kind, section, key and default. The
+// parts are kept apart (shared, not copied into one text) for a cheap lookup.
+struct ReadId {
+    QString file;
+    QString registry;
+    char kind = 0;
+    QString section;
+    QString key;
+    QString defaultText;
+    bool operator==(const ReadId&) const = default;
+};
+
+size_t qHash(const ReadId& id, size_t seed = 0)
 {
-    static QHash<QString, RememberedRead> reads;
+    return qHashMulti(seed, id.file, id.registry, id.kind, id.section, id.key, id.defaultText);
+}
+
+QHash<ReadId, RememberedRead>& rememberedReads()
+{
+    static QHash<ReadId, RememberedRead> reads;
     return reads;
 }
 
@@ -99,7 +116,11 @@ QString TdsIni::GetCommonAppDataDir()
 
 QString TdsIni::GetRegistryFileName() const
 {
-    return corvane::RegistryMirrorDir() + QLatin1Char('/') + QFileInfo(GetFileName()).fileName();
+    const QString file = GetFileName();
+    QString path = corvane::RegistryMirrorDir();
+    path += QLatin1Char('/');
+    path += QStringView(file).mid(file.lastIndexOf(u'/') + 1);
+    return path;
 }
 
 void TdsIni::OpenFiles()
@@ -162,16 +183,7 @@ QString TdsIni::rememberedRead(char kind, const QString& section, const QString&
     corvane::IniFileStamp fileBefore, registryBefore;
     const bool settled = corvane::IniFile::SettledStamp(file, &fileBefore)
                          && (!SaveInRegistry || corvane::IniFile::SettledStamp(registry, &registryBefore));
-    QString id = file;
-    id += QChar(u'\n');
-    id += registry;
-    id += QChar(u'\n');
-    id += QLatin1Char(kind);
-    id += section;
-    id += QChar(u'\n');
-    id += key;
-    id += QChar(u'\n');
-    id += defaultText;
+    const ReadId id{file, registry, kind, section, key, defaultText};
     auto& reads = rememberedReads();
     if (settled) {
         const auto it = reads.constFind(id);
@@ -236,15 +248,54 @@ int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultV
         return defaultValue;
     const QString value = rememberedRead('i', section, key, QString::number(defaultValue), [&] {
         OpenGuard guard(*this);
-        bool found = false;
-        int value = defaultValue;
-        const QString text = readValue(section, key, QString(), &found);
-        if (!found || !parseInt(text, &value))
-            value = defaultValue;
-        keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
-        return QString::number(value);
+        return QString::number(readIntegerOpen(section, key, defaultValue));
     });
     return value.toInt();
+}
+
+int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defaultValue)
+{
+    bool found = false;
+    int value = defaultValue;
+    const QString text = readValue(section, key, QString(), &found);
+    if (!found || !parseInt(text, &value))
+        value = defaultValue;
+    keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
+    return value;
+}
+
+QList<int> TdsIni::ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults)
+{
+    QList<int> values;
+    values.reserve(keysAndDefaults.size());
+    if (section.isEmpty()) {
+        for (const auto& [key, defaultValue] : keysAndDefaults)
+            values.append(defaultValue);
+        return values;
+    }
+    // Remembered as one read: the keys and their defaults name it, the answer
+    // is the numbers, one per line.
+    QString keys;
+    QString defaults;
+    for (const auto& [key, defaultValue] : keysAndDefaults) {
+        keys += key;
+        keys += QChar(u'\t');
+        defaults += QString::number(defaultValue);
+        defaults += QChar(u'\t');
+    }
+    const QString answer = rememberedRead('I', section, keys, defaults, [&] {
+        OpenGuard guard(*this);
+        QString read;
+        for (const auto& [key, defaultValue] : keysAndDefaults) {
+            read += QString::number(key.isEmpty() ? defaultValue : readIntegerOpen(section, key, defaultValue));
+            read += QChar(u'\n');
+        }
+        return read;
+    });
+    const QList<QStringView> numbers = QStringView(answer).split(u'\n', Qt::SkipEmptyParts);
+    for (const QStringView number : numbers)
+        values.append(number.toInt());
+    return values;
 }
 
 bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultValue)

@@ -39,6 +39,8 @@ public:
     // Several booleans of one section in one opening of the files: each is read,
     // written back and mirrored as ReadBool does it, in the order given.
     QList<bool> ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults);
+    // The same for integers, each as ReadInteger does it.
+    QList<int> ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults);
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -54,6 +56,7 @@ private:
                   const QString& valueText);
     void synchronise();
     bool readBoolOpen(const QString& section, const QString& key, bool defaultValue);
+    int readIntegerOpen(const QString& section, const QString& key, int defaultValue);
     // A read answered from the last identical read while neither file changed
     // since; otherwise `read` runs (opening the files) and its answer is kept.
     template <typename Read>

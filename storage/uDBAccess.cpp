@@ -635,7 +635,20 @@ DbRows ReadRows(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 QString DbDateTimeText(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Events come in bursts within one second: its text is made once.
+    thread_local QDate lastDate;
+    thread_local int lastSecond = -1;
+    thread_local QString lastText;
+    if (!value.isValid())
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = value.date();
+    const int second = value.time().msecsSinceStartOfDay() / 1000;
+    if (second != lastSecond || date != lastDate) {
+        lastText = value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        lastDate = date;
+        lastSecond = second;
+    }
+    return lastText;
 }
 
 QDateTime DbDateTimeValue(const QVariant& stored)
@@ -773,6 +786,14 @@ QSqlDatabase BatchedWrite::OpenBatch(QSqlDatabase db)
 BatchedWrite::BatchedWrite(QSqlDatabase db)
     : m_unit(OpenBatch(std::move(db)), true)
 {
+}
+
+qint64 BatchedWrite::Write(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: The database is not connected"));
+    // Never a reason to commit the batch, unlike SqlWrite.
+    return runEngine(OpenBatch(std::move(db)), sql, values);
 }
 
 void FlushWrites(const QSqlDatabase& db)

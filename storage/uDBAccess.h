@@ -156,6 +156,12 @@ public:
     BatchedWrite& operator=(const BatchedWrite&) = delete;
     void Commit() { m_unit.Commit(); }
 
+    // One INSERT, UPDATE or DELETE that may wait, run as SqlWrite runs it,
+    // inside the batch but without a unit of its own: a single statement is
+    // all or nothing by itself, so a failing one undoes only itself. Answers
+    // the key of the last row inserted.
+    static qint64 Write(QSqlDatabase db, const QString& sql, const QVariantList& values);
+
 private:
     static QSqlDatabase OpenBatch(QSqlDatabase db);
     DbTransaction m_unit;

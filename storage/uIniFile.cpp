@@ -98,8 +98,29 @@ QHash<QString, KnownText>& knownTexts()
 
 bool stampOf(const QString& path, FileStamp* stamp)
 {
+    // The same few files (the settings file and its mirror) are stamped at
+    // every settings read: their names' bytes are kept.
+    struct Name {
+        QString path;
+        QByteArray bytes;
+    };
+    thread_local Name names[4];
+    thread_local int next = 0;
+    const QByteArray* bytes = nullptr;
+    for (const Name& name : names) {
+        if (!name.bytes.isEmpty() && name.path == path) {
+            bytes = &name.bytes;
+            break;
+        }
+    }
+    if (!bytes) {
+        Name& name = names[next];
+        next = (next + 1) % 4;
+        name = {path, QFile::encodeName(path)};
+        bytes = &name.bytes;
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(bytes->constData(), &st) != 0)
         return false;
     stamp->size = qint64(st.st_size);
     stamp->inode = qint64(st.st_ino);

@@ -17,8 +17,9 @@ const char* const kTypeJoin = "FROM CORVANELIST L JOIN RELATIONEQUIPMENTTYPE R O
 
 TCorvaneModel typeOf(const QSqlDatabase& connection, qint32 id)
 {
-    const QVariant v =
-        SqlScalar(connection, QStringLiteral("SELECT R.IdEquipmentType ") + QLatin1String(kTypeJoin), {id});
+    // Read three times per device at a start: the statement's text is made once.
+    static const QString sql = QStringLiteral("SELECT R.IdEquipmentType ") + QLatin1String(kTypeJoin);
+    const QVariant v = SqlScalar(connection, sql, {id});
     const int index = DbInt(v, -1);
     return (index >= 0 && index <= 7) ? static_cast<TCorvaneModel>(index + 1) : 0;
 }

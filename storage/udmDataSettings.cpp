@@ -184,6 +184,25 @@ int TdmDataSettings::GetDataIPMethod()
     return dsIni1.ReadInteger(kConnection, QStringLiteral("DataIPMethod"), 1);
 }
 
+TdmDataSettings::TLinkSettings TdmDataSettings::GetLinkSettings()
+{
+    const TLinkSettings defaults;
+    const QList<int> v = dsIni1.ReadIntegers(kConnection, {{QStringLiteral("DataIPMethod"), defaults.DataIPMethod},
+                                                           {QStringLiteral("WatchdogKeepAlive"), defaults.WatchdogKeepAlive},
+                                                           {QStringLiteral("KeepAliveTimeToSend"), defaults.KeepAliveTimeToSend},
+                                                           {QStringLiteral("ReconnectTime"), defaults.ReconnectTime},
+                                                           {QStringLiteral("TimePerformDataIn"), defaults.TimePerformDataIn}});
+    TLinkSettings s;
+    if (v.size() == 5) {
+        s.DataIPMethod = v.at(0);
+        s.WatchdogKeepAlive = v.at(1);
+        s.KeepAliveTimeToSend = v.at(2);
+        s.ReconnectTime = v.at(3);
+        s.TimePerformDataIn = v.at(4);
+    }
+    return s;
+}
+
 bool TdmDataSettings::GetGetScreenTriggeredDelayed()
 {
     return dsIni1.ReadBool(kConnection, QStringLiteral("GetScreenTriggeredDelayed"), true);
@@ -244,6 +263,7 @@ int GetReconnectTime() { return TdmDataSettings().GetReconnectTime(); }
 int GetWatchdogKeepAlive() { return TdmDataSettings().GetWatchdogKeepAlive(); }
 int GetTimePerformDataIn() { return TdmDataSettings().GetTimePerformDataIn(); }
 int GetDataIPMethod() { return TdmDataSettings().GetDataIPMethod(); }
+TdmDataSettings::TLinkSettings GetLinkSettings() { return TdmDataSettings().GetLinkSettings(); }
 bool GetGetScreenTriggeredDelayed() { return TdmDataSettings().GetGetScreenTriggeredDelayed(); }
 int GetColorType(TCorvaneModel model) { return TdmDataSettings().GetColorType(model); }
 void SetColorType(TCorvaneModel model, int color) { TdmDataSettings().SetColorType(model, color); }

@@ -44,6 +44,16 @@ public:
     void SetTimePerformDataIn(int value);
     int GetDataIPMethod();
     bool GetGetScreenTriggeredDelayed();
+    // What a device link reads at its creation, in one opening of the file
+    // (each value read and its default stored as by its own getter).
+    struct TLinkSettings {
+        int DataIPMethod = 1;
+        int WatchdogKeepAlive = 12;
+        int KeepAliveTimeToSend = 6000;
+        int ReconnectTime = 10000;
+        int TimePerformDataIn = 200;
+    };
+    TLinkSettings GetLinkSettings();
 
     // Colour (0x00BBGGRR) of a model's panels.
     int GetColorType(TCorvaneModel model);
@@ -74,6 +84,7 @@ int GetReconnectTime();
 int GetWatchdogKeepAlive();
 int GetTimePerformDataIn();
 int GetDataIPMethod();
+TdmDataSettings::TLinkSettings GetLinkSettings();
 bool GetGetScreenTriggeredDelayed();
 int GetColorType(TCorvaneModel model);
 void SetColorType(TCorvaneModel model, int color);

@@ -76,24 +76,20 @@ void TdmRegEvents::AddEvent(int kind, const QSqlDatabase& connection, const TReg
 // the register commits them first.
 void TdmRegEvents::AddEventWithDevice(const QSqlDatabase& connection, const TRegEvent& event)
 {
-    BatchedWrite unit(connection);
-    RunSql(connection,
-           QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, IdCorvaneDevice, Equipment, EventId, "
-                          "EventText, EquipmentType) values (?, ?, ?, ?, ?, ?)"),
-           {DbDateTimeText(event.DateTimeEvent), event.IdCorvaneDevice, event.Equipment, event.EventId,
-            event.EventText, event.EquipmentType});
-    unit.Commit();
+    BatchedWrite::Write(connection,
+                        QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, IdCorvaneDevice, Equipment, "
+                                       "EventId, EventText, EquipmentType) values (?, ?, ?, ?, ?, ?)"),
+                        {DbDateTimeText(event.DateTimeEvent), event.IdCorvaneDevice, event.Equipment, event.EventId,
+                         event.EventText, event.EquipmentType});
 }
 
 void TdmRegEvents::AddEventWithoutDevice(const QSqlDatabase& connection, const TRegEvent& event)
 {
-    BatchedWrite unit(connection);
-    RunSql(connection,
-           QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, EventText, "
-                          "EquipmentType) values (?, ?, ?, ?, ?)"),
-           {DbDateTimeText(event.DateTimeEvent), event.Equipment, event.EventId, event.EventText,
-            event.EquipmentType});
-    unit.Commit();
+    BatchedWrite::Write(connection,
+                        QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, "
+                                       "EventText, EquipmentType) values (?, ?, ?, ?, ?)"),
+                        {DbDateTimeText(event.DateTimeEvent), event.Equipment, event.EventId, event.EventText,
+                         event.EquipmentType});
 }
 
 bool TdmRegEvents::IsRegisterFull(const QSqlDatabase& connection)

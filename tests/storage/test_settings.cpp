@@ -439,3 +439,47 @@ TEST_F(Settings, AChangedFileIsReadAgainAfterRepeatedReads)
         EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
     }
 }
+
+TEST_F(Settings, SeveralIntegersReadAsSingleReads)
+{
+    writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[CONNECTION_CONTROL]\nReconnectTime=500\nWatchdogKeepAlive=x\n");
+    TdsIni i;
+    EXPECT_EQ(i.ReadIntegers("CONNECTION_CONTROL", {{"ReconnectTime", 10000}, {"WatchdogKeepAlive", 12},
+                                                    {"DataIPMethod", -1}, {"", 7}}),
+              QList<int>({500, 12, -1, 7}));
+    EXPECT_EQ(fileValue("CONNECTION_CONTROL", "ReconnectTime"), "500");  // not the default: kept
+    EXPECT_EQ(fileValue("CONNECTION_CONTROL", "WatchdogKeepAlive"), "12"); // unreadable: the default written back
+    EXPECT_EQ(fileValue("CONNECTION_CONTROL", "DataIPMethod"), "-1");     // missing: created with its default
+    EXPECT_EQ(mirrorValue("CONNECTION_CONTROL", "ReconnectTime"), "500");
+    EXPECT_EQ(mirrorValue("CONNECTION_CONTROL", "DataIPMethod"), "-1");
+    // A value edited in the file is seen by the next read.
+    writeAll(ini(), "[REGISTRY]\nUPDATED=1\n[CONNECTION_CONTROL]\nReconnectTime=9\nWatchdogKeepAlive=3\n");
+    EXPECT_EQ(i.ReadIntegers("CONNECTION_CONTROL", {{"ReconnectTime", 10000}, {"WatchdogKeepAlive", 12}}),
+              QList<int>({9, 3}));
+    EXPECT_EQ(i.ReadIntegers("", {{"ReconnectTime", 10000}}), QList<int>({10000}));
+}
+
+TEST_F(Settings, LinkSettingsAreTheSingleGettersInOneRead)
+{
+    // Same values and the same file as the getters one after the other, from
+    // a file without them and from one holding other values.
+    for (const char* start : {"", "[CONNECTION_CONTROL]\nTimePerformDataIn=50\nDataIPMethod=0\nKeepAliveTimeToSend=7\n"}) {
+        writeAll(ini(), start);
+        TdmDataSettings single;
+        const int method = single.GetDataIPMethod();
+        const int watchdog = single.GetWatchdogKeepAlive();
+        const int keepAlive = single.GetKeepAliveTimeToSend();
+        const int reconnect = single.GetReconnectTime();
+        const int perform = single.GetTimePerformDataIn();
+        const QByteArray bySingles = readAll(ini());
+
+        writeAll(ini(), start);
+        const TdmDataSettings::TLinkSettings s = TdmDataSettings().GetLinkSettings();
+        EXPECT_EQ(s.DataIPMethod, method) << start;
+        EXPECT_EQ(s.WatchdogKeepAlive, watchdog) << start;
+        EXPECT_EQ(s.KeepAliveTimeToSend, keepAlive) << start;
+        EXPECT_EQ(s.ReconnectTime, reconnect) << start;
+        EXPECT_EQ(s.TimePerformDataIn, perform) << start;
+        EXPECT_EQ(readAll(ini()), bySingles) << start;
+    }
+}

@@ -143,3 +143,25 @@ TEST_F(EventsRegister, InsertsRaiseWhileRangeOperationsSwallowErrors)
     EXPECT_NO_THROW(events.DeleteEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
     EXPECT_NO_THROW(events.SelectEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
 }
+
+TEST(StoredDateTimes, EachMomentGetsItsOwnSecondsText)
+{
+    // In order: a text made for one moment must never be answered for another.
+    const struct {
+        QDateTime when;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 100)), "2024-03-05 10:00:00"},
+        {QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 900)), "2024-03-05 10:00:00"},
+        {QDateTime(QDate(2024, 3, 5), QTime(10, 0, 1)), "2024-03-05 10:00:01"},
+        {QDateTime(QDate(2024, 3, 6), QTime(10, 0, 1)), "2024-03-06 10:00:01"},
+        {QDateTime(QDate(2024, 3, 6), QTime(23, 59, 59, 999)), "2024-03-06 23:59:59"},
+        {QDateTime(QDate(2024, 3, 7), QTime(0, 0, 0)), "2024-03-07 00:00:00"},
+        {QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0)), "2025-03-07 00:00:00"},
+        {QDateTime(), ""},
+        {QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0), Qt::UTC), "2025-03-07 00:00:00"},
+        {QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0)), "2025-03-07 00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DbDateTimeText(c.when), QString::fromLatin1(c.text)) << c.text;
+}
