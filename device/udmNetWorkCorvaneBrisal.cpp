@@ -136,10 +136,18 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     message.ContentKind = GetQwpContentKind(header);
     message.MessageId = GetQwpMessageId(header);
     message.BodyBytes = buffer.mid(headerEnd + 4, message.ContentLength);
-    message.Body = FromWire(message.BodyBytes);
+    if (m_decodeBodies)
+        message.Body = FromWire(message.BodyBytes);
     buffer.remove(0, m_need);
     Reset();
     return Result::Complete;
+}
+
+const QString& BodyText(TCorvaneMessage& message)
+{
+    if (message.Body.isEmpty() && !message.BodyBytes.isEmpty())
+        message.Body = FromWire(message.BodyBytes);
+    return message.Body;
 }
 
 } // namespace corvane
@@ -180,6 +188,8 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
                                                  int Port, const QString& Host)
     : QObject(Owner)
 {
+    // Bodies are decoded where a handler asks for their text (most are not).
+    m_cutter.SetDecodeBodies(false);
     DemoMode = GetDemoVersion();
     if (DemoMode) {
         if (const auto& factory = corvane::SimulatorFactory()) {
@@ -757,18 +767,20 @@ void TdmNetWorkCorvaneBrisal::DispatchCommand(TCorvaneMessage& Message)
 void TdmNetWorkCorvaneBrisal::DispatchReply(TCorvaneMessage& Message)
 {
     if (Message.ContentKind == qckTextXml) {
-        if (OnReply)
-            OnReply(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+        if (OnReplyMessage)
+            OnReplyMessage(Message);
+        else if (OnReply)
+            OnReply(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
     } else if (Message.ContentKind == qckImageBmp) {
         if (OnScreen)
-            OnScreen(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+            OnScreen(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
     }
 }
 
 void TdmNetWorkCorvaneBrisal::DispatchNotification(TCorvaneMessage& Message)
 {
     if (Message.ContentKind == qckTextXml && OnNotification)
-        OnNotification(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+        OnNotification(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
 }
 
 // --- timers ---------------------------------------------------------------------
