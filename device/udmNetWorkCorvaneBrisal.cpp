@@ -179,6 +179,31 @@ struct LinkReceiveTurn {
     }
 };
 
+namespace {
+
+// Every link of a fleet sends the same keep-alive frame every few seconds (one
+// host, one watchdog time, one protocol version): made once and shared, made
+// again only when what it is made of changed.
+QByteArray KeepAliveFrame(const QString& host, int seconds)
+{
+    struct Made {
+        QString host;
+        int seconds = -1;
+        QString version;
+        QByteArray frame;
+    };
+    static Made made;
+    if (made.frame.isEmpty() || made.seconds != seconds || made.host != host || made.version != QwpVersion) {
+        made.frame = BuildKeepAliveCommand(host, seconds);
+        made.host = host;
+        made.seconds = seconds;
+        made.version = QwpVersion;
+    }
+    return made.frame;
+}
+
+} // namespace
+
 using corvane::QwpMessageCutter;
 using corvane::kConnectTimeoutMs;
 using corvane::kContinueDataInMs;
@@ -464,20 +489,7 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     case qskConfigReset: frame = BuildConfigResetCommand(MessageIdHost); break;
     case qskConfigSave: frame = BuildConfigSaveCommand(MessageIdHost); break;
     case qskConfigRestore: frame = BuildConfigRestoreCommand(MessageIdHost); break;
-    case qskKeepAlive: {
-        // The same frame every few seconds for the link's life: made again only
-        // when what it is made of changed.
-        const int seconds = TimerWatchDogKeepAlive.interval() / 1000;
-        if (m_keepAliveFrame.isEmpty() || m_keepAliveHost != MessageIdHost || m_keepAliveSeconds != seconds
-            || m_keepAliveVersion != QwpVersion) {
-            m_keepAliveFrame = BuildKeepAliveCommand(MessageIdHost, seconds);
-            m_keepAliveHost = MessageIdHost;
-            m_keepAliveSeconds = seconds;
-            m_keepAliveVersion = QwpVersion;
-        }
-        frame = m_keepAliveFrame;
-        break;
-    }
+    case qskKeepAlive: frame = KeepAliveFrame(MessageIdHost, TimerWatchDogKeepAlive.interval() / 1000); break;
     default: return result; // no such kind: nothing to frame
     }
 

@@ -203,8 +203,4 @@ private:
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;
     QString m_lastError;
-    QByteArray m_keepAliveFrame; // and what it was made of
-    QString m_keepAliveHost;
-    QString m_keepAliveVersion;
-    int m_keepAliveSeconds = -1;
 };
