@@ -262,6 +262,25 @@ TEST_F(LinkTest, KeepAliveGoesOutEveryIntervalWithTheWatchdogSeconds)
     EXPECT_TRUE(link->Buffer.isEmpty());
 }
 
+// Links made one after another with another watchdog time send their own.
+TEST_F(LinkTest, EachLinkSendsTheKeepAliveOfItsOwnWatchdogTime)
+{
+    for (const int seconds : {9, 4, 9}) {
+        SCOPED_TRACE(seconds);
+        Make({.keepAliveMs = 100, .watchdogSeconds = seconds});
+        ConnectUp();
+        device.clearReceived();
+        ASSERT_TRUE(Wait([this] { return device.keepAliveCount() >= 2; }));
+        const QByteArray expected = "COMMAND keep-alive " + QByteArray::number(seconds)
+            + " QWP/1.1\r\nMessage-ID: commandKeepAlive@" + Latin1(link->MessageIdHost)
+            + "\r\nContent-Length: 0\r\n\r\n";
+        for (const QwpFrame& f : device.frames())
+            EXPECT_EQ(f.raw, expected);
+        link.reset();
+        ASSERT_TRUE(Wait([this] { return !device.isConnected(); }));
+    }
+}
+
 TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
 {
     Make({.watchdogSeconds = 1});
