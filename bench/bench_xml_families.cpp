@@ -128,6 +128,8 @@ void PrintRatios()
                 "  held: into the model the device object holds; new: into a model made for it; unseen: into the held\n"
                 "  model, the call times of each reply never read before in the run; ratios: of the mins / of the medians,\n"
                 "  and the median of the ratios within each round):\n");
+    // The figures differ a lot when the parser's nodes cannot be read in place (another node layout).
+    std::printf("  nodes read in place: %s\n", corvane::XmlDirectNodeAccess() ? "yes" : "no, through the parser's calls");
     for (const char* family : kFamilies) {
         const QByteArray body = Fixture(family);
         // The same reply with other call years: dates not made before.

@@ -10,8 +10,12 @@
 namespace corvane {
 
 // Drops what was made before when the TZ setting or the zone file it names (the
-// system's one when unset) changed since the last check. Cheap: one file status.
+// system's one when unset) changed since the last check. The settings are
+// compared at every check, the file's status is read at most once a second
+// (a change of the system's zone file is seen within that second).
 void CheckLocalTimeZone();
+// How often the zone file's status is read again, in ms (tests set 0: every check).
+void SetLocalZoneFileCheckInterval(qint64 ms);
 // Checks the zone once; the checks asked for while it lives (one piece of work
 // on one thread, such as one list read and its sorting) are skipped.
 class LocalZoneScope {
@@ -23,6 +27,9 @@ public:
 };
 // QDateTime(date, time): the same value, made once per date and time.
 QDateTime LocalDateTime(const QDate& date, const QTime& time);
+// The same for device clocks: the last few values are kept apart from the
+// dates above, so that a clock's ever new seconds do not crowd them out.
+QDateTime LocalClockDateTime(const QDate& date, const QTime& time);
 // when.toMSecsSinceEpoch(), taken from the value made by LocalDateTime when
 // `when` equals it.
 qint64 LocalMSecsSinceEpoch(const QDateTime& when);

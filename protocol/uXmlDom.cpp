@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -131,15 +133,165 @@ bool isText(const pugi::xml_node& n)
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
 }
 
+// Node access. The library answers every step of a walk with a call of its
+// own; reading its node records in place makes a step a load. The records'
+// layout is the library's and not part of its interface, so it is checked
+// against the library's own answers once (checkNodeLayout) and the calls are
+// used when it differs.
+using NodeRec = pugi::xml_node_struct;
+using AttrRec = pugi::xml_attribute_struct;
+
+struct RawAttr {
+    uintptr_t header;
+    char* name;
+    char* value;
+    RawAttr* prevAttribute;
+    RawAttr* nextAttribute;
+};
+
+struct RawNode {
+    uintptr_t header;
+    char* name;
+    char* value;
+    RawNode* parent;
+    RawNode* firstChild;
+    RawNode* prevSibling;
+    RawNode* nextSibling;
+    RawAttr* firstAttribute;
+};
+
+constexpr uintptr_t kRawTypeMask = 15;
+
+bool checkNodeLayout();
+
+// Decided while the program starts, before any thread; changed afterwards by
+// tests only. A plain flag: the node steps of a walk keep it in a register.
+const bool g_layoutMatches = checkNodeLayout();
+bool g_direct = g_layoutMatches;
+inline bool direct() { return g_direct; }
+
+inline const RawNode* rawOf(const NodeRec* n) { return reinterpret_cast<const RawNode*>(n); }
+inline const RawAttr* rawOf(const AttrRec* a) { return reinterpret_cast<const RawAttr*>(a); }
+inline NodeRec* recOf(const RawNode* n) { return reinterpret_cast<NodeRec*>(const_cast<RawNode*>(n)); }
+inline AttrRec* recOf(const RawAttr* a) { return reinterpret_cast<AttrRec*>(const_cast<RawAttr*>(a)); }
+
+// Each takes a node or attribute that is not null.
+inline NodeRec* childOf(NodeRec* n)
+{
+    return direct() ? recOf(rawOf(n)->firstChild) : pugi::xml_node(n).first_child().internal_object();
+}
+inline NodeRec* nextOf(NodeRec* n)
+{
+    return direct() ? recOf(rawOf(n)->nextSibling) : pugi::xml_node(n).next_sibling().internal_object();
+}
+inline NodeRec* parentOf(NodeRec* n)
+{
+    return direct() ? recOf(rawOf(n)->parent) : pugi::xml_node(n).parent().internal_object();
+}
+inline int typeOf(NodeRec* n)
+{
+    return direct() ? int(rawOf(n)->header & kRawTypeMask) : int(pugi::xml_node(n).type());
+}
+// "" for a node without a name (text).
+inline const char* nameOf(NodeRec* n)
+{
+    if (!direct())
+        return pugi::xml_node(n).name();
+    const char* name = rawOf(n)->name;
+    return name ? name : "";
+}
+inline const char* valueOf(NodeRec* n)
+{
+    if (!direct())
+        return pugi::xml_node(n).value();
+    const char* value = rawOf(n)->value;
+    return value ? value : "";
+}
+inline AttrRec* firstAttrOf(NodeRec* n)
+{
+    return direct() ? recOf(rawOf(n)->firstAttribute) : pugi::xml_node(n).first_attribute().internal_object();
+}
+inline AttrRec* nextAttrOf(AttrRec* a)
+{
+    return direct() ? recOf(rawOf(a)->nextAttribute) : pugi::xml_attribute(a).next_attribute().internal_object();
+}
+inline const char* attrNameOf(AttrRec* a)
+{
+    if (!direct())
+        return pugi::xml_attribute(a).name();
+    const char* name = rawOf(a)->name;
+    return name ? name : "";
+}
+inline const char* attrValueOf(AttrRec* a)
+{
+    if (!direct())
+        return pugi::xml_attribute(a).value();
+    const char* value = rawOf(a)->value;
+    return value ? value : "";
+}
+inline bool isTextType(int type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
+
+// Every node of a small document read both ways: the same answers, or the calls are used.
+bool checkNodeLayout()
+{
+    static const char text[] = "<r a=\"1\" b=\"\"><x>t<y/></x><![CDATA[c]]><z c=\"2\" d=\"3\"/>u<w><v/></w></r>";
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text, sizeof text - 1, pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8))
+        return false;
+    int nodes = 0;
+    int elements = 0;
+    int texts = 0;
+    int attributes = 0;
+    bool same = true;
+    // A missing name or value reads as "" both ways.
+    auto field = [](const char* raw, const char* api) { return raw ? raw == api : api[0] == '\0'; };
+    auto check = [&](const pugi::xml_node& n) {
+        const RawNode* r = rawOf(n.internal_object());
+        ++nodes;
+        elements += n.type() == pugi::node_element ? 1 : 0;
+        texts += isText(n) ? 1 : 0;
+        same = same && int(r->header & kRawTypeMask) == int(n.type()) && field(r->name, n.name())
+               && field(r->value, n.value()) && recOf(r->parent) == n.parent().internal_object()
+               && recOf(r->firstChild) == n.first_child().internal_object()
+               && recOf(r->nextSibling) == n.next_sibling().internal_object();
+        const RawAttr* ra = r->firstAttribute;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            ++attributes;
+            same = same && ra == rawOf(a.internal_object()) && field(ra->name, a.name())
+                   && field(ra->value, a.value());
+            if (!same)
+                return;
+            ra = ra->nextAttribute;
+        }
+        same = same && ra == nullptr;
+    };
+    check(doc);
+    struct Walker final : pugi::xml_tree_walker {
+        std::function<void(const pugi::xml_node&)> f;
+        bool for_each(pugi::xml_node& n) override
+        {
+            f(n);
+            return true;
+        }
+    } walker;
+    walker.f = check;
+    doc.traverse(walker);
+    return same && nodes == 10 && elements == 6 && texts == 3 && attributes == 4;
+}
+
 } // namespace
 
-bool XmlNode::isElement() const { return wrap(m_node).type() == pugi::node_element; }
+bool XmlDirectNodeAccess() { return g_direct; }
+
+void SetXmlDirectNodeAccess(bool allowed) { g_direct = g_layoutMatches && allowed; }
+
+bool XmlNode::isElement() const { return m_node && typeOf(m_node) == pugi::node_element; }
 
 QString XmlNode::localName() const
 {
     if (!isElement())
         return QString();
-    return QString::fromUtf8(localPart(wrap(m_node).name()));
+    return QString::fromUtf8(localPart(nameOf(m_node)));
 }
 
 // Names are short: compared in place rather than by a library call.
@@ -156,38 +308,48 @@ bool XmlNode::hasLocalName(const char* name) const
 {
     // Text has no name, and the parser keeps elements and text only (no
     // comments, declarations or processing instructions): a name is an element's.
-    return name[0] != '\0' && sameName(localPart(wrap(m_node).name()), name);
+    return m_node && name[0] != '\0' && sameName(localPart(nameOf(m_node)), name);
 }
 
-XmlNode XmlNode::firstChild() const { return XmlNode(wrap(m_node).first_child().internal_object()); }
-XmlNode XmlNode::nextSibling() const { return XmlNode(wrap(m_node).next_sibling().internal_object()); }
-XmlNode XmlNode::parent() const { return XmlNode(wrap(m_node).parent().internal_object()); }
+XmlNode XmlNode::firstChild() const { return XmlNode(m_node ? childOf(m_node) : nullptr); }
+XmlNode XmlNode::nextSibling() const { return XmlNode(m_node ? nextOf(m_node) : nullptr); }
+XmlNode XmlNode::parent() const { return XmlNode(m_node ? parentOf(m_node) : nullptr); }
 
 XmlNode XmlNode::firstChildElement(const char* name) const
 {
-    // The parser keeps elements and text only, and text has no name: the
-    // library's own child loop gives the first element of that name.
-    const pugi::xml_node c = wrap(m_node).child(name);
-    if (!c || c.type() == pugi::node_element)
-        return XmlNode(c.internal_object());
-    for (pugi::xml_node n = c.next_sibling(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element && sameName(localPart(n.name()), name))
-            return XmlNode(n.internal_object());
+    if (!m_node)
+        return XmlNode();
+    // Text has no name ("" never equals a name asked for).
+    const char first = name[0];
+    for (NodeRec* c = childOf(m_node); c; c = nextOf(c)) {
+        const char* n = nameOf(c);
+        if (n[0] == first && sameName(localPart(n), name) && typeOf(c) == pugi::node_element)
+            return XmlNode(c);
     }
     return XmlNode();
 }
 
-bool XmlNode::hasAttribute(const char* name) const
+namespace {
+
+AttrRec* findAttribute(NodeRec* n, const char* name)
 {
-    return isElement() && static_cast<bool>(wrap(m_node).attribute(name));
+    for (AttrRec* a = firstAttrOf(n); a; a = nextAttrOf(a)) {
+        if (sameName(attrNameOf(a), name))
+            return a;
+    }
+    return nullptr;
 }
+
+} // namespace
+
+bool XmlNode::hasAttribute(const char* name) const { return isElement() && findAttribute(m_node, name) != nullptr; }
 
 QString XmlNode::attribute(const char* name) const
 {
     if (!isElement())
         return QString();
-    const pugi::xml_attribute a = wrap(m_node).attribute(name);
-    return a ? QString::fromUtf8(a.value()) : QString();
+    const AttrRec* a = findAttribute(m_node, name);
+    return a ? QString::fromUtf8(attrValueOf(const_cast<AttrRec*>(a))) : QString();
 }
 
 QString XmlNode::requiredAttribute(const char* name) const
@@ -202,20 +364,15 @@ bool XmlNode::attributeEquals(const char* name, const QByteArray& utf8Value) con
 {
     if (!isElement())
         return false;
-    const pugi::xml_attribute a = wrap(m_node).attribute(name);
+    AttrRec* a = findAttribute(m_node, name);
     if (!a)
         return false;
-    const char* v = a.value();
+    const char* v = attrValueOf(a);
     const size_t len = std::strlen(v);
     return len == static_cast<size_t>(utf8Value.size()) && std::memcmp(v, utf8Value.constData(), len) == 0;
 }
 
-bool XmlNode::isSingleText() const
-{
-    const pugi::xml_node n = wrap(m_node);
-    const pugi::xml_node c = n.first_child();
-    return c && !c.next_sibling() && isText(c);
-}
+bool XmlNode::isSingleText() const { return singleTextUtf8() != nullptr; }
 
 QString XmlNode::singleText() const
 {
@@ -225,20 +382,21 @@ QString XmlNode::singleText() const
 
 const char* XmlNode::singleTextUtf8() const
 {
-    const pugi::xml_node c = wrap(m_node).first_child();
-    if (!c || c.next_sibling() || !isText(c))
+    if (!m_node)
         return nullptr;
-    return c.value();
+    NodeRec* c = childOf(m_node);
+    if (!c || nextOf(c) || !isTextType(typeOf(c)))
+        return nullptr;
+    return valueOf(c);
 }
 
 const char* XmlNode::attributeUtf8(const char* name) const
 {
     // Only elements carry attributes (text has none to find).
-    for (pugi::xml_attribute a = wrap(m_node).first_attribute(); a; a = a.next_attribute()) {
-        if (sameName(a.name(), name))
-            return a.value();
-    }
-    return nullptr;
+    if (!m_node)
+        return nullptr;
+    AttrRec* a = findAttribute(m_node, name);
+    return a ? attrValueOf(a) : nullptr;
 }
 
 namespace {
@@ -258,13 +416,13 @@ XmlBlock::XmlBlock(XmlNode block) : m_block(block)
 {
     if (block.isNull())
         return;
-    for (pugi::xml_node c = wrap(block.internal()).first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
+    for (NodeRec* c = childOf(block.internal()); c; c = nextOf(c)) {
+        if (typeOf(c) != pugi::node_element)
             continue;
-        const char* name = localPart(c.name());
+        const char* name = localPart(nameOf(c));
         size_t length = 0;
         const quint64 head = nameHead(name, length);
-        m_children.append(Child{head, name, XmlNode(c.internal_object())});
+        m_children.append(Child{head, name, XmlNode(c)});
     }
 }
 
@@ -281,46 +439,63 @@ XmlNode XmlBlock::firstChildElement(const char* name) const
 
 namespace {
 
-bool isNamed(const pugi::xml_node& n, const char* element)
+// Pre-order walk of the subtree of `root`, `root` not included, without
+// recursion: visit(node) is called for each node until it answers false.
+template <typename Visit>
+void walkBelow(NodeRec* root, Visit visit)
 {
-    const char* name = n.name();  // "" for text
-    return name[0] == element[0] && sameName(name, element) && n.type() == pugi::node_element;
+    NodeRec* n = childOf(root);
+    if (!n)
+        return;
+    for (;;) {
+        if (!visit(n))
+            return;
+        NodeRec* next = childOf(n);
+        if (!next) {
+            while (!(next = nextOf(n))) {
+                n = parentOf(n);
+                if (n == root || !n)
+                    return;
+            }
+        }
+        n = next;
+    }
 }
 
-// The library's own walk of a subtree (the start node not included): one call
-// per node instead of a handful of steps through the node handles.
-class MatchWalker final : public pugi::xml_tree_walker {
+bool isNamed(NodeRec* n, const char* element)
+{
+    const char* name = nameOf(n);  // "" for text
+    return name[0] == element[0] && sameName(name, element) && typeOf(n) == pugi::node_element;
+}
+
+class Matcher {
 public:
-    MatchWalker(const char* element, const char* attr, const char* const* values, const size_t* lengths, int count,
-                XmlNode* found)
+    Matcher(const char* element, const char* attr, const char* const* values, const size_t* lengths, int count,
+            XmlNode* found)
         : m_element(element), m_attr(attr), m_values(values), m_lengths(lengths), m_count(count), m_found(found)
     {
         for (int i = 0; i < count; ++i)
             m_missing += found[i].isNull() ? 1 : 0;
     }
 
-    bool done() const { return m_missing == 0; }
-
     // False once every value has its element.
-    bool offer(pugi::xml_node& n)
+    bool offer(NodeRec* n)
     {
         if (!isNamed(n, m_element))
             return true;
-        const pugi::xml_attribute a = n.attribute(m_attr);
+        AttrRec* a = findAttribute(n, m_attr);
         if (!a)
             return true;
-        const char* v = a.value();
+        const char* v = attrValueOf(a);
         const size_t length = std::strlen(v);
         for (int i = 0; i < m_count; ++i) {
             if (m_found[i].isNull() && m_lengths[i] == length && std::memcmp(v, m_values[i], length) == 0) {
-                m_found[i] = XmlNode(n.internal_object());
+                m_found[i] = XmlNode(n);
                 --m_missing;
             }
         }
         return m_missing > 0;
     }
-
-    bool for_each(pugi::xml_node& n) override { return offer(n); }
 
 private:
     const char* m_element;
@@ -350,11 +525,11 @@ void FindXmlElements(XmlNode start, const char* element, const char* attr, const
         found[i] = XmlNode();
     if (start.isNull() || count <= 0)
         return;
-    MatchWalker walker(element, attr, utf8Values, lengths, count, found);
-    pugi::xml_node root = wrap(start.internal());
-    if (!walker.offer(root))
+    Matcher matcher(element, attr, utf8Values, lengths, count, found);
+    NodeRec* root = start.internal();
+    if (!matcher.offer(root))
         return;
-    root.traverse(walker);
+    walkBelow(root, [&](NodeRec* n) { return matcher.offer(n); });
 }
 
 void FindXmlElements(XmlNode start, const char* element, const char* attr, std::initializer_list<const char*> utf8Values,
@@ -372,35 +547,34 @@ void FindXmlElements(XmlNode start, const char* element, const char* attr, std::
 
 namespace {
 
-class NameIndexWalker final : public pugi::xml_tree_walker {
+class NameIndexer {
 public:
-    NameIndexWalker(const char* const* elements, int count, const char* attr, std::vector<XmlNameIndexEntry>& entries)
+    NameIndexer(const char* const* elements, int count, const char* attr, std::vector<XmlNameIndexEntry>& entries)
         : m_elements(elements), m_count(count), m_attr(attr), m_entries(entries)
     {
         for (int k = 0; k < count; ++k)
             m_first[static_cast<unsigned char>(elements[k][0])] = true;
     }
 
-    bool for_each(pugi::xml_node& n) override
+    void visit(NodeRec* n)
     {
         // Most nodes end at the first byte of their name ("" for text), so that
         // test alone stays here.
-        const char* name = n.name();
+        const char* name = nameOf(n);
         if (m_first[static_cast<unsigned char>(name[0])])
             offer(n, name);
-        return true;
     }
 
-    [[gnu::noinline]] void offer(pugi::xml_node& n, const char* name)
+    [[gnu::noinline]] void offer(NodeRec* n, const char* name)
     {
         for (int k = 0; k < m_count; ++k) {
             const char* e = m_elements[k];
             if (name[0] != e[0] || name[1] != e[1] || !sameName(name, e))
                 continue;
-            if (n.type() == pugi::node_element) {
-                if (const pugi::xml_attribute a = n.attribute(m_attr)) {
-                    const char* v = a.value();
-                    m_entries.push_back(XmlNameIndexEntry{XmlNode(n.internal_object()), v, std::strlen(v), k, -1});
+            if (typeOf(n) == pugi::node_element) {
+                if (AttrRec* a = findAttribute(n, m_attr)) {
+                    const char* v = attrValueOf(a);
+                    m_entries.push_back(XmlNameIndexEntry{XmlNode(n), v, std::strlen(v), k, -1});
                 }
             }
             break;
@@ -478,10 +652,13 @@ void XmlNameIndex::build(XmlNode root, std::initializer_list<const char*> elemen
     if (root.isNull())
         return;
     m_entries.reserve(128);
-    NameIndexWalker walker(m_elements.constData(), int(m_elements.size()), attr, m_entries);
-    pugi::xml_node top = wrap(root.internal());
-    walker.for_each(top);
-    top.traverse(walker);
+    NameIndexer indexer(m_elements.constData(), int(m_elements.size()), attr, m_entries);
+    NodeRec* top = root.internal();
+    indexer.visit(top);
+    walkBelow(top, [&](NodeRec* n) {
+        indexer.visit(n);
+        return true;
+    });
 
     size_t size = 16;
     while (size < m_entries.size() * 2)

@@ -131,6 +131,13 @@ private:
     std::vector<int> m_slots;  // open addressing: the first entry of each kind and value, -1 empty
 };
 
+// Whether the nodes are read in place (the parser's node records have the
+// layout checked when the program starts) rather than through the parser's
+// calls. Both give the same answers; tests turn the in-place reading off to
+// run the calls (not while other threads read documents).
+bool XmlDirectNodeAccess();
+void SetXmlDirectNodeAccess(bool allowed);
+
 class XmlDocument {
 public:
     XmlDocument();

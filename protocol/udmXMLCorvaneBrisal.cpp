@@ -1,4 +1,5 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
+#include "protocol/udmXMLCorvaneBrisalValues.h"
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uCorvaneErrors.h"
@@ -35,6 +36,64 @@ QString ParseErrorFileName(const QDateTime& when)
                               .arg(t.second())
                               .arg(t.msec()));
 }
+
+namespace xmlread {
+
+namespace {
+
+// The slot holds exactly these n ASCII bytes.
+inline bool holdsAscii(const QString& slot, const char* utf8, size_t n)
+{
+    if (size_t(slot.size()) != n)
+        return false;
+    const QChar* chars = slot.constData();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80 || chars[i].unicode() != c)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString SharedText(const char* utf8)
+{
+    // Pairs of slots: two texts placed alike both stay.
+    struct Table {
+        QString texts[1024];
+    };
+    thread_local Table table;
+    const size_t n = std::strlen(utf8);
+    if (n == 0 || n > 64)
+        return QString::fromUtf8(utf8, qsizetype(n));
+    // Texts told apart by their length and their first and last bytes; the
+    // slot's text is compared whole (and as ASCII) before it is handed out.
+    quint64 head = 0;
+    quint64 tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, utf8, 8);
+        std::memcpy(&tail, utf8 + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            head = (head << 8) | static_cast<unsigned char>(utf8[i]);
+    }
+    quint64 h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
+    h ^= h >> 29;
+    const size_t pair = size_t((h * 0xBF58476D1CE4E5B9ULL) >> 55) * 2;
+    QString* first = &table.texts[pair];
+    QString* second = first + 1;
+    if (holdsAscii(*first, utf8, n))
+        return *first;
+    if (holdsAscii(*second, utf8, n))
+        return *second;
+    // The newest text takes the first slot, the one it held moves to the second.
+    *second = std::move(*first);
+    *first = QString::fromUtf8(utf8, qsizetype(n));
+    return *first;
+}
+
+} // namespace xmlread
 
 int XmlTextToNumber(const QString& text)
 {
@@ -191,6 +250,15 @@ QDateTime XmlTextToLocalDateTime(const QString& text)
     return LocalDateTime(date, time);
 }
 
+QDateTime XmlTextToLocalClockDateTime(const QString& text)
+{
+    QDate date;
+    QTime time;
+    if (!parseDateTimeText(text, date, time))
+        failDateTime(text);
+    return LocalClockDateTime(date, time);
+}
+
 namespace {
 
 // Removes the oldest parse-error files until `room` more bytes and one more file fit the bound.
@@ -250,6 +318,15 @@ QDateTime TdmXMLCorvaneBrisal::readDateTime(const QString& Text)
         m_zoneChecked = true;
     }
     return corvane::XmlTextToLocalDateTime(Text);
+}
+
+QDateTime TdmXMLCorvaneBrisal::readClockDateTime(const QString& Text)
+{
+    if (!m_zoneChecked) {
+        corvane::CheckLocalTimeZone();
+        m_zoneChecked = true;
+    }
+    return corvane::XmlTextToLocalClockDateTime(Text);
 }
 
 bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, const QString* text)

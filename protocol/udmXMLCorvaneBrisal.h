@@ -307,6 +307,8 @@ private:
     const corvane::XmlNameIndex* namedElements(corvane::XmlNode start) const;
     // Dates in local time, the zone checked at the first date of the body.
     QDateTime readDateTime(const QString& Text);
+    // A device clock's date and time, the same way.
+    QDateTime readClockDateTime(const QString& Text);
     bool m_zoneChecked = false;
 
     mutable corvane::XmlNameIndex m_names;
@@ -340,5 +342,7 @@ QDateTime XmlTextToDateTime(const QString& text);
 // The same value, made once per date and time while the time zone stays the
 // same (see uLocalTimes.h: the caller checks the zone first).
 QDateTime XmlTextToLocalDateTime(const QString& text);
+// The same for a device clock (see LocalClockDateTime).
+QDateTime XmlTextToLocalClockDateTime(const QString& text);
 
 } // namespace corvane

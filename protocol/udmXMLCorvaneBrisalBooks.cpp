@@ -16,10 +16,11 @@ template <typename Read, typename Append>
 void ReadObjects(XmlNode parent, Read read, Append append)
 {
     for (XmlNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.hasAttribute("name"))
+        const char* name = child.attributeUtf8("name");  // null when missing (text has none)
+        if (!name)
             continue;
         if (auto object = read(child))
-            append(std::move(object), child.attribute("name"));
+            append(std::move(object), SharedText(name));
     }
 }
 

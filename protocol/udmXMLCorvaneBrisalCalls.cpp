@@ -59,10 +59,11 @@ void TdmXMLCorvaneBrisal::ReadCallSubList(XmlNode SubListNode, TCallItemsList* L
 bool TdmXMLCorvaneBrisal::ReadCallItem(XmlNode CallNode, TCallItemConf& Record)
 {
     try {
-        if (!CallNode.hasAttribute("name"))
+        const char* name = CallNode.attributeUtf8("name");  // null when missing
+        if (!name)
             return false;
         ResetCallItemConf(Record);
-        Record.Name = CallNode.attribute("name");
+        Record.Name = SharedText(name);
         const XmlNode info = CallNode.firstChildElement("information");
         if (info.isNull())
             return false;

@@ -2,6 +2,8 @@
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/udmXMLCorvaneBrisalValues.h"
 
+#include <cstring>
+
 #include "protocol/uCorvaneBrisalClassesConfig.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
@@ -26,22 +28,26 @@ void TdmXMLCorvaneBrisal::ReadConfigItem(XmlNode ItemNode, TConfigList* ConfigLi
     try {
         if (!ItemNode.hasLocalName("config"))
             return;
-        const QString name = ItemNode.requiredAttribute("name");
-        if (name == QLatin1String("config_ancillary_data"))
+        // Raises when the name is missing; its bytes compared as the document holds them (ASCII names).
+        const char* name = ItemNode.attributeUtf8("name");
+        if (!name)
+            (void)ItemNode.requiredAttribute("name");  // raises
+        auto is = [name](const char* itemName) { return std::strcmp(name, itemName) == 0; };
+        if (is("config_ancillary_data"))
             ReadAncillaryDataItem(ItemNode, &ConfigList->AncillaryData);
-        else if (name == QLatin1String("config_web_user"))
+        else if (is("config_web_user"))
             ReadWebUserItem(ItemNode, &ConfigList->WebUser);
-        else if (name == QLatin1String("config_vumeter_sending"))
+        else if (is("config_vumeter_sending"))
             ReadVumeterSendingItem(ItemNode, &ConfigList->VumeterSending);
-        else if (name == QLatin1String("config_snmp"))
+        else if (is("config_snmp"))
             ReadSnmpItem(ItemNode, &ConfigList->Snmp);
-        else if (name == QLatin1String("config_syslog"))
+        else if (is("config_syslog"))
             ReadSyslogItem(ItemNode, &ConfigList->SysLog);
-        else if (name == QLatin1String("config_remctrl"))
+        else if (is("config_remctrl"))
             ReadRemoteControlItem(ItemNode, &ConfigList->RemoteControl);
-        else if (name == QLatin1String("config_locks"))
+        else if (is("config_locks"))
             ReadLocksItem(ItemNode, &ConfigList->Locks);
-        else if (name == QLatin1String("config_qwp"))
+        else if (is("config_qwp"))
             ReadQwpItem(ItemNode, &ConfigList->Qwp);
     } catch (...) {
         // The item keeps what was read before the error and fires nothing.

@@ -329,7 +329,7 @@ void TdmXMLCorvaneBrisal::ReadRtcItem(XmlNode ItemNode, TRtcItem* Item)
     const XmlNode c = ItemNode.firstChildElement("configuration");
     if (c.isNull())
         return;
-    ReadToken(c, "time", Item->Conf.Time, corvane::XmlTextToDateTime);  // a clock: never the same twice
+    ReadToken(c, "time", Item->Conf.Time, [this](const QString& t) { return readClockDateTime(t); });
     fire(OnRtcRead);
 }
 

@@ -3,48 +3,54 @@
 
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
+#include <cstring>
+
 using corvane::XmlNode;
 
 void TdmXMLCorvaneBrisal::ReadDeviceList(XmlNode ListNode, TDeviceLists* DeviceLists)
 {
     try {
-        if (!ListNode.hasLocalName("list") || !ListNode.hasAttribute("name"))
+        if (!ListNode.hasLocalName("list"))
             return;
-        const QString name = ListNode.attribute("name");
+        // The name's bytes as the document holds them: the names asked for are ASCII.
+        const char* name = ListNode.attributeUtf8("name");
+        if (!name)
+            return;
+        auto is = [name](const char* listName) { return std::strcmp(name, listName) == 0; };
         TDeviceLists& d = *DeviceLists;
-        if (name == QLatin1String("list_audio_routing"))
+        if (is("list_audio_routing"))
             ReadListAudioRouting(&d.AudioRouting, ListNode);
-        else if (name == QLatin1String("list_ethernet"))
+        else if (is("list_ethernet"))
             ReadListEthernet(&d.Ethernets, ListNode);
-        else if (name == QLatin1String("list_interface"))
+        else if (is("list_interface"))
             ReadInterfaces(&d.Interfaces, ListNode);
-        else if (name == QLatin1String("list_channel"))
+        else if (is("list_channel"))
             ReadChannels(&d.Channels, ListNode);
-        else if (name == QLatin1String("list_ana_aud_input"))
+        else if (is("list_ana_aud_input"))
             ReadListAnaAudInput(&d.AnaAudInputs, ListNode);
-        else if (name == QLatin1String("list_ana_aud_output"))
+        else if (is("list_ana_aud_output"))
             ReadListAnaAudOutput(&d.AnaAudOutputs, ListNode);
-        else if (name == QLatin1String("list_vumeter"))
+        else if (is("list_vumeter"))
             ReadListVumeter(&d.VUmeters, ListNode);
-        else if (name == QLatin1String("list_headph_output"))
+        else if (is("list_headph_output"))
             ReadListHeadphOutput(&d.HeadPhoneOutputs, ListNode);
-        else if (name == QLatin1String("list_buzzer"))
+        else if (is("list_buzzer"))
             ReadListBuzzer(&d.Buzzers, ListNode);
-        else if (name == QLatin1String("list_help"))
+        else if (is("list_help"))
             ReadListHelp(&d.Helps, ListNode);
-        else if (name == QLatin1String("list_rtc"))
+        else if (is("list_rtc"))
             ReadListRtc(&d.Rtc, ListNode);
-        else if (name == QLatin1String("list_dig_bin_input"))
+        else if (is("list_dig_bin_input"))
             ReadListDigBinInput(&d.DigBinInputs, ListNode);
-        else if (name == QLatin1String("list_dig_bin_output"))
+        else if (is("list_dig_bin_output"))
             ReadListDigBinOutput(&d.DigBinOutputs, ListNode);
-        else if (name == QLatin1String("list_virt_bin_input"))
+        else if (is("list_virt_bin_input"))
             ReadListVirtBinInput(&d.DigVirInputs, ListNode);
-        else if (name == QLatin1String("list_virt_bin_output"))
+        else if (is("list_virt_bin_output"))
             ReadListVirtBinOutput(&d.DigVirOutputs, ListNode);
-        else if (name == QLatin1String("list_sync_output"))
+        else if (is("list_sync_output"))
             ReadListSyncOutput(&d.SyncOutputs, ListNode);
-        else if (name == QLatin1String("list_dig_aud_output"))
+        else if (is("list_dig_aud_output"))
             ReadListDigAudOutput(&d.DigAudOutputs, ListNode);
     } catch (...) {
         // An error ends this list quietly; what was stored before it stays.

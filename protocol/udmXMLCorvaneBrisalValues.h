@@ -10,6 +10,12 @@
 
 namespace corvane::xmlread {
 
+// QString::fromUtf8(utf8), the same value. Plain ASCII texts of up to 64 bytes
+// are kept in a small table of this thread and handed out again: the replies of
+// a fleet repeat them, and a model reset before it is read again (books, calls,
+// line settings) would otherwise make each anew.
+QString SharedText(const char* utf8);
+
 // The value element's UTF-8 text as the document holds it; null when it does not count.
 template <typename Block>
 inline const char* ValueUtf8(const Block& block, const char* name)
@@ -24,7 +30,7 @@ inline std::optional<QString> Value(const Block& block, const char* name)
     const char* text = ValueUtf8(block, name);
     if (!text)
         return std::nullopt;
-    return QString::fromUtf8(text);
+    return SharedText(text);
 }
 
 // True when `field` already holds the UTF-8 text: a plain ASCII text compared
@@ -51,7 +57,7 @@ inline bool ReadText(const Block& block, const char* name, QString& field)
     if (!text)
         return false;
     if (!HoldsAsciiText(field, text))
-        field = QString::fromUtf8(text);
+        field = SharedText(text);
     return true;
 }
 

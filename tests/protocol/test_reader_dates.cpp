@@ -2,6 +2,7 @@
 // the time zone stays the same: they must be exactly the values made anew.
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesCalls.h"
+#include "protocol/uCorvaneBrisalClassesIO.h"
 #include "protocol/uCorvaneErrors.h"
 #include "protocol/uLocalTimes.h"
 #include "protocol/udmXMLCorvaneBrisalValues.h"
@@ -86,7 +87,44 @@ QDateTime ReadStart(const QString& text)
     return calls.Incoming.Count() == 1 ? calls.Incoming.GetItem(0)->Conf.StartTime : QDateTime();
 }
 
+// The device clock of a "list_rtc" reply reading `text`.
+QDateTime ReadClock(const QString& text)
+{
+    TdmXMLCorvaneBrisal reader;
+    corvane::test::Load(reader, QStringLiteral("<message type=\"query-results\"><results id=\"7\"><list name=\"list_rtc\">"
+                                               "<items><device name=\"dev_rtc_1\"><configuration><time>%1</time>"
+                                               "</configuration></device></items></list></results></message>")
+                                    .arg(text));
+    TRtcItems rtc;
+    reader.ReadListRtc(&rtc);
+    return rtc.Item.Conf.Time;
+}
+
 } // namespace
+
+TEST(ReaderDates, DeviceClocksKeptAFewAtATimeYetTheSameValuesAcrossZones)
+{
+    LocalZone zone(kSpain);
+    // More clocks than are kept, twice over, in both zones: each read is the value made anew.
+    // (The hour told twice in autumn gives what the C library's last guess gives, made anew
+    // or not: the texts come in the order of the other tests.)
+    for (const char* tz : {kSpain, kNewYork, kSpain}) {
+        LocalZone::Set(tz);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const char* t : kTexts)
+                ExpectSame(ReadClock(QString::fromLatin1(t)), Direct(QString::fromLatin1(t)), QString::fromLatin1(t));
+        }
+    }
+    // The zone file looked at on every check reads the same.
+    corvane::SetLocalZoneFileCheckInterval(0);
+    for (const char* t : {"07/01/2024 12:00:00", "07/01/2024 12:00:00", "01/15/2024 08:00:00"}) {
+        ExpectSame(ReadClock(QString::fromLatin1(t)), Direct(QString::fromLatin1(t)), QString::fromLatin1(t));
+        ExpectSame(ReadStart(QString::fromLatin1(t)), Direct(QString::fromLatin1(t)), QString::fromLatin1(t));
+    }
+    corvane::SetLocalZoneFileCheckInterval(1000);
+    // A clock that is no date raises, as the plain conversion does.
+    EXPECT_THROW(ReadClock(QStringLiteral("31/12/2024")), EConvertError);
+}
 
 TEST(ReaderDates, MadeOnceYetTheSameValuesAcrossDaylightChangesAndZones)
 {

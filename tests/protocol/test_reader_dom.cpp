@@ -388,3 +388,26 @@ TEST(XmlDom, WireBodiesReadAsUtf8WhenValidElseAsLatin1WhereverTheBytesStand)
         }
     }
 }
+
+TEST(XmlValues, SharedTextsAreTheTextsMadeAnewAndStayApartWhenChanged)
+{
+    QByteArray long64(64, 'a'), long65(65, 'b');
+    QList<QByteArray> texts = {"", "a", "sip:100@10.0.0.1", "Studio 1", "Vall\xc3\xa8s", long64, long65, "0", "yes", "a "};
+    for (int i = 0; i < 1200; ++i)  // more texts than the table holds: every slot taken over more than once
+        texts << "contact_" + QByteArray::number(i);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const QByteArray& t : texts) {
+            const QString made = QString::fromUtf8(t.constData());
+            const QString shared = xmlread::SharedText(t.constData());
+            EXPECT_EQ(shared, made) << t.constData();
+            EXPECT_EQ(shared.isNull(), made.isNull()) << t.constData();
+            EXPECT_EQ(shared.size(), made.size()) << t.constData();
+        }
+    }
+    // A text handed out and then changed leaves the next one as it was.
+    QString first = xmlread::SharedText("Studio 1");
+    first.append(QStringLiteral(" changed"));
+    first[0] = QLatin1Char('X');
+    EXPECT_EQ(xmlread::SharedText("Studio 1"), QStringLiteral("Studio 1"));
+    EXPECT_EQ(first, QStringLiteral("Xtudio 1 changed"));
+}
