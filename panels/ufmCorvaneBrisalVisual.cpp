@@ -15,6 +15,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -35,19 +36,29 @@ QPixmap Picture(PanelPicture Which)
     return DrawPanelPicture(Which);
 }
 
+// Nothing in the panel is laid out, yet Qt asks a frame to lay out again
+// for every child shown there or changing size: one posted request each,
+// which Qt compares with every event already posted by the whole fleet. A
+// layout that is switched off "acts as if it did not exist" but takes those
+// requests: it asks only while active, and it is made inactive (invalidated)
+// before it joins the frame, so it never asks. The children keep their places.
+void NeverAskForLayout(QWidget* Frame)
+{
+    auto* none = new QHBoxLayout;
+    none->setObjectName(QStringLiteral("NoLayout"));
+    none->setEnabled(false);
+    none->invalidate();
+    Frame->setLayout(none);
+}
+
 void SetBackground(QWidget* Widget, int Colour)
 {
-    QPalette p = Widget->palette();
-    p.setColor(QPalette::Window, ColorFromInt(Colour));
-    Widget->setPalette(p);
-    Widget->setAutoFillBackground(true);
+    corvane::panels::SetBackgroundIfChanged(Widget, ColorFromInt(Colour));
 }
 
 void SetTextColour(QLabel* Label, int Colour)
 {
-    QPalette p = Label->palette();
-    p.setColor(QPalette::WindowText, ColorFromInt(Colour));
-    Label->setPalette(p);
+    corvane::panels::SetTextColourIfChanged(Label, ColorFromInt(Colour));
 }
 
 } // namespace
@@ -106,6 +117,10 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         w->setFixedSize(w->size());
     ui->shp3->lower();
     ui->shp4->lower();
+    // The channel boxes are first shown when a status arrives, the vu-meter
+    // button when the device sends its levels, the remote mark with the link.
+    NeverAskForLayout(ui->PanelScreen);
+    NeverAskForLayout(ui->PanelMain);
 
     // 2. The shared controls of the base.
     StatusLabel[0] = ui->LStatusCH1;
@@ -152,16 +167,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         if (Device)
             Device->RequestScreen();
     });
-    pm1 = new QMenu(ui->PanelMain);
-    pm1->setObjectName(QStringLiteral("pm1"));
-    pm1->addAction(ui->Delete1);
-    pm1->addSeparator();
-    pm1->addAction(ui->emporalConnect1);
-    pm1->addAction(ui->emporalDisconnect1);
-    pm1->addSeparator()->setVisible(false);
-    pm1->addAction(ui->GetCurrentScree1);
     connect(ui->PanelMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pm1->popup(ui->PanelMain->mapToGlobal(at)); });
+            [this](const QPoint& at) { PopupMenu()->popup(ui->PanelMain->mapToGlobal(at)); });
     // The channel lines open the popup and highlight under the mouse.
     for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH1Left), static_cast<QWidget*>(ui->PanelScreenCH1body),
                        static_cast<QWidget*>(ui->LStatusCH1), static_cast<QWidget*>(ui->LStatusCH1Plus),
@@ -225,6 +232,22 @@ TfmCorvaneBrisalVisual::~TfmCorvaneBrisalVisual()
     TimerNotifyExample->stop();
     TimerInComingCallShakeCHx->stop();
     CloseChildForms(true);
+}
+
+QMenu* TfmCorvaneBrisalVisual::PopupMenu()
+{
+    // Made when first asked for: most panels of a fleet never open it.
+    if (!pm1) {
+        pm1 = new QMenu(ui->PanelMain);
+        pm1->setObjectName(QStringLiteral("pm1"));
+        pm1->addAction(ui->Delete1);
+        pm1->addSeparator();
+        pm1->addAction(ui->emporalConnect1);
+        pm1->addAction(ui->emporalDisconnect1);
+        pm1->addSeparator()->setVisible(false);
+        pm1->addAction(ui->GetCurrentScree1);
+    }
+    return pm1;
 }
 
 bool TfmCorvaneBrisalVisual::IsTCPIPClient()
@@ -321,8 +344,12 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
         ui->BConfig->setEnabled(false);
         ui->BVu->setEnabled(false);
     } else if (State == 0) {
-        SetFrameColour(kGreen);
-        ShowConnectionState(csDisconnected);
+        // A device the computer calls turns red again at once below: its
+        // frame goes straight there (four palettes set twice for nothing).
+        const bool client = IsTCPIPClient();
+        if (!client)
+            SetFrameColour(kGreen);
+        ShowConnectionStateOf(csDisconnected, client);
         ClearChannelLines();
         ui->BConfig->setEnabled(false);
         ui->BVu->setEnabled(false);
@@ -331,8 +358,12 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 
 void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
 {
-    const bool client = IsTCPIPClient();
-    ui->LIsRemote->setVisible(!(client || Small));
+    ShowConnectionStateOf(State, IsTCPIPClient());
+}
+
+void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
+{
+    ui->LIsRemote->setVisible(!(Client || Small));
     if (State == csConnected) {
         for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
             b->setEnabled(true);
@@ -347,7 +378,7 @@ void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
         ui->BVu->setEnabled(true);
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
-        if (!client) {
+        if (!Client) {
             // A device that calls in loses its panel with its connection.
             if (OnDelete)
                 OnDelete(IdCorvaneDDBB);

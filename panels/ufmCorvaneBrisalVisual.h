@@ -75,7 +75,9 @@ public:
     QPointer<TfmVumeterX> Vumeter;
     QPointer<QWidget> Network;
 
-    QMenu* pm1 = nullptr;                          // Delete, Temporal Connect / Disconnect
+    // Delete, Temporal Connect / Disconnect: none until first asked for.
+    QMenu* PopupMenu();
+    QMenu* pm1 = nullptr;
     QTimer* TimerNotifyExample = nullptr;          // the disconnected blink, 500 ms
     QTimer* TimerInComingCallShakeCHx = nullptr;   // the incoming-call blink, 1000 ms
 
@@ -98,6 +100,8 @@ private:
     void SmallLayout();
     void PlaceFrame();
     void SetFrameColour(int Colour);
+    // ShowConnectionState for a device known to be (or not) one the computer calls.
+    void ShowConnectionStateOf(int State, bool Client);
     void HideConfigButtons();
     void RefreshPopup(int Channel);
     void BlinkTick();

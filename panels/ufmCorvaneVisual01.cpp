@@ -141,6 +141,18 @@ void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const Q
     Widget->setPalette(palette);
 }
 
+void SetBackgroundIfChanged(QWidget* Widget, const QColor& Background)
+{
+    if (!Widget)
+        return;
+    if (!HasOwnColour(Widget->palette(), QPalette::Window, Background)) {
+        QPalette palette = Widget->palette();
+        palette.setColor(QPalette::Window, Background);
+        Widget->setPalette(palette);
+    }
+    Widget->setAutoFillBackground(true);
+}
+
 QString ScreenPicturePath(const QString& ImgFolder, const QString& Description)
 {
     const QString part = LogFileNamePart(Description);
@@ -557,7 +569,9 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
         // The caption's own sheet of the design gives way to the status colour.
         if (!LeftCaption[index]->styleSheet().isEmpty())
             LeftCaption[index]->setStyleSheet(QString());
-        SetTextColourIfChanged(LeftCaption[index], ColorFromInt(colours.LeftFont));
+        // Inside the left panel it takes the panel's font colour by inheritance.
+        if (LeftCaption[index]->parentWidget() != LeftPanel[index].data())
+            SetTextColourIfChanged(LeftCaption[index], ColorFromInt(colours.LeftFont));
     }
     if (BodyPanel[index])
         BodyPanel[index]->show();

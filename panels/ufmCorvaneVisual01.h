@@ -233,6 +233,10 @@ void SetTextColourIfChanged(QWidget* Widget, const QColor& Colour);
 // The widget's background and text colours, in every state; nothing when it
 // has both already (a palette set again is spread to every child).
 void SetPanelColoursIfChanged(QWidget* Widget, const QColor& Background, const QColor& Text);
+// The widget's background colour in every state, filled; nothing when it has
+// it already (building and resolving a palette only to find it equal costs
+// more than the look-up).
+void SetBackgroundIfChanged(QWidget* Widget, const QColor& Background);
 // The label's picture; nothing when it shows that picture (the same shared
 // pixmap) already: setting it again updates the label and asks for a relayout.
 void SetPixmapIfChanged(QLabel* Label, const QPixmap& Pixmap);

@@ -225,38 +225,32 @@ bool parseDateTimeText(const QString& text, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
-[[noreturn]] void failDateTime(const QString& text)
+// The text's date and time made into a date-time by Make; a bad text throws.
+template <typename Make>
+QDateTime textToDateTime(const QString& text, Make make)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.left(64)));
+    QDate date;
+    QTime time;
+    if (!parseDateTimeText(text, date, time))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text.left(64)));
+    return make(date, time);
 }
 
 } // namespace
 
 QDateTime XmlTextToDateTime(const QString& text)
 {
-    QDate date;
-    QTime time;
-    if (!parseDateTimeText(text, date, time))
-        failDateTime(text);
-    return QDateTime(date, time);
+    return textToDateTime(text, [](QDate d, QTime t) { return QDateTime(d, t); });
 }
 
 QDateTime XmlTextToLocalDateTime(const QString& text)
 {
-    QDate date;
-    QTime time;
-    if (!parseDateTimeText(text, date, time))
-        failDateTime(text);
-    return LocalDateTime(date, time);
+    return textToDateTime(text, [](QDate d, QTime t) { return LocalDateTime(d, t); });
 }
 
 QDateTime XmlTextToLocalClockDateTime(const QString& text)
 {
-    QDate date;
-    QTime time;
-    if (!parseDateTimeText(text, date, time))
-        failDateTime(text);
-    return LocalClockDateTime(date, time);
+    return textToDateTime(text, [](QDate d, QTime t) { return LocalClockDateTime(d, t); });
 }
 
 namespace {

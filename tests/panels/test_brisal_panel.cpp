@@ -129,6 +129,33 @@ TEST_F(BrisalPanelTest, ListsBrisalAndTheOtherKnownModelsOnThisPanel)
     EXPECT_EQ(label("LURI1")->textFormat(), Qt::PlainText);
 }
 
+// Nothing in the panel is laid out: whatever appears or changes on a reply,
+// every widget keeps the place and size the form gives it.
+TEST_F(BrisalPanelTest, WidgetsKeepTheirPlacesAsTheDeviceIsDescribed)
+{
+    ASSERT_NE(add(), nullptr);
+    area->show();
+    const auto places = [&] {
+        std::vector<std::pair<QString, QRect>> all;
+        all.push_back({panel->MainPanel->objectName(), panel->MainPanel->geometry()});
+        for (QWidget* w : panel->MainPanel->findChildren<QWidget*>())
+            all.push_back({w->objectName(), w->geometry()});
+        return all;
+    };
+    settle(50);
+    const auto before = places();
+    ASSERT_TRUE(connectAndDescribe());
+    lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED sip:bcn@corvane.example"));
+    lineStatus(QStringLiteral("dev_aoip_1_2"), QStringLiteral("CALL_ERROR 486:Busy"));
+    settle(50);
+    ASSERT_FALSE(child("PanelScreenCH2Body")->isHidden());
+    ASSERT_FALSE(child("BVu")->isHidden());
+    const auto after = places();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << before[i].first.toStdString();
+}
+
 TEST_F(BrisalPanelTest, ConnectingAndDisconnectingShowTheirLook)
 {
     ASSERT_NE(add(), nullptr);

@@ -293,8 +293,11 @@ TEST(PanelHelpers, ColoursAndPicturesAreTakenEvenWhenTheyAlreadyLookTheSame)
     auto* label = new QLabel(&parent);
     ASSERT_EQ(box->palette().color(QPalette::Window), grey);
 
+    auto* filled = new QFrame(&parent);
     SetPanelColoursIfChanged(box, grey, white);
     SetTextColourIfChanged(label, white);
+    SetBackgroundIfChanged(filled, grey);
+    EXPECT_TRUE(filled->autoFillBackground());
     QPalette changed = parent.palette();
     changed.setColor(QPalette::Window, red);
     changed.setColor(QPalette::WindowText, red);
@@ -302,6 +305,7 @@ TEST(PanelHelpers, ColoursAndPicturesAreTakenEvenWhenTheyAlreadyLookTheSame)
     EXPECT_EQ(box->palette().color(QPalette::Window), grey);
     EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::WindowText), white);
     EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), white);
+    EXPECT_EQ(filled->palette().color(QPalette::Disabled, QPalette::Window), grey);
 
     // Set again with one colour changed: both stay in every state.
     SetPanelColoursIfChanged(box, grey, red);

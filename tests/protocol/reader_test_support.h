@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the reader tests: fixture bodies, loading a reply and the wrapping of a list answer.
+#include "protocol/uXmlDom.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace corvane::test {
 
@@ -32,6 +35,24 @@ inline QString ListReply(int id, const QString& list, const QString& items)
     return QStringLiteral("<message type=\"query-results\"><results id=\"%1\"><list name=\"%2\"><items>%3</items>"
                           "</list></results></message>")
         .arg(QString::number(id), list, items);
+}
+
+// Every node under and including Root, in document order.
+inline std::vector<XmlNode> NodesInDocumentOrder(XmlNode Root)
+{
+    std::vector<XmlNode> nodes;
+    for (XmlNode n = Root; !n.isNull();) {
+        nodes.push_back(n);
+        if (!n.firstChild().isNull()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull())
+            n = n.parent();
+        if (!n.isNull())
+            n = n.nextSibling();
+    }
+    return nodes;
 }
 
 } // namespace corvane::test

@@ -3,6 +3,7 @@
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/udmXMLCorvaneBrisalValues.h"
+#include "reader_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -221,18 +222,7 @@ TEST(XmlDom, SearchesForSeveralValuesAtOnceFindWhatEachSearchFinds)
     XmlNameIndex index;
     index.build(root, {"device", "line"}, "name");
     EXPECT_EQ(index.kindOf("items"), -1);
-    std::vector<XmlNode> starts;
-    for (XmlNode n = root; !n.isNull();) {
-        starts.push_back(n);
-        if (!n.firstChild().isNull()) {
-            n = n.firstChild();
-            continue;
-        }
-        while (!n.isNull() && n.nextSibling().isNull())
-            n = n.parent();
-        if (!n.isNull())
-            n = n.nextSibling();
-    }
+    const std::vector<XmlNode> starts = corvane::test::NodesInDocumentOrder(root);
     EXPECT_GT(starts.size(), 15u);
     for (const XmlNode start : starts) {
         for (const char* element : {"device", "line"}) {

@@ -3,6 +3,7 @@
 #include "protocol/uXmlDom.h"
 
 #include "reader_family_support.h"
+#include "reader_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +29,10 @@ QString show(const char* utf8) { return utf8 ? QStringLiteral("'%1'").arg(QStrin
 QStringList describe(const XmlDocument& doc, bool searchFromEveryNode)
 {
     QStringList out;
-    std::vector<XmlNode> nodes;
+    const std::vector<XmlNode> nodes = corvane::test::NodesInDocumentOrder(doc.documentElement());
     QHash<pugi::xml_node_struct*, int> position;
-    for (XmlNode n = doc.documentElement(); !n.isNull();) {
-        position.insert(n.internal(), int(nodes.size()));
-        nodes.push_back(n);
-        if (!n.firstChild().isNull()) {
-            n = n.firstChild();
-            continue;
-        }
-        while (!n.isNull() && n.nextSibling().isNull())
-            n = n.parent();
-        if (!n.isNull())
-            n = n.nextSibling();
-    }
+    for (const XmlNode& n : nodes)
+        position.insert(n.internal(), int(position.size()));
     auto at = [&](XmlNode n) { return n.isNull() ? -1 : position.value(n.internal(), -2); };
     const char* const attrs[] = {"name", "id", "type", "status", "x", "", "nam"};
     const char* const names[] = {"items", "device", "list", "line", "info", "configuration", "name", "v", "ab", "abcdefghi",
