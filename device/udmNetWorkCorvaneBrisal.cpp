@@ -138,7 +138,12 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     message.BodyBytes = buffer.mid(headerEnd + 4, message.ContentLength);
     if (m_decodeBodies)
         message.Body = FromWire(message.BodyBytes);
-    buffer.remove(0, m_need);
+    // A buffer still shared with the text it was received as is not copied
+    // whole to drop its front: only what follows the message is kept.
+    if (buffer.isDetached())
+        buffer.remove(0, m_need);
+    else
+        buffer = buffer.mid(m_need);
     Reset();
     return Result::Complete;
 }
