@@ -41,6 +41,7 @@ TCorvane::~TCorvane()
         Link->OnConnected = nullptr;
         Link->OnDisconnected = nullptr;
         Link->OnReply = nullptr;
+        Link->OnReplyMessage = nullptr;
         Link->OnScreen = nullptr;
         Link->OnNotification = nullptr;
         Link->OnActivity = nullptr;

@@ -321,9 +321,11 @@ protected:
     void DoLinkConnected(int StatusCode, const QString& Description);
     void DoLinkDisconnected(int StatusCode, const QString& Description);
     void DoReplyReceived(const QString& Body);
+    // The reply as the link cut it: its text may still wait to be decoded.
+    void DoReplyReceived(TCorvaneMessage& Message);
     void DoNotificationReceived(const QString& Body);
 
-    void ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body);
+    void ApplySystem(TdmXMLCorvaneBrisal& Reader, TCorvaneMessage& Message);
     void ApplyListInfo(TdmXMLCorvaneBrisal& Reader);
     void ApplyListDevice(TdmXMLCorvaneBrisal& Reader);
     void ApplyListConfig(TdmXMLCorvaneBrisal& Reader);

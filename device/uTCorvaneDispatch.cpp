@@ -27,6 +27,7 @@ void TCorvane::BindLinkEvents()
         DoLinkDisconnected(StatusCode, Description);
     };
     Link->OnReply = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) { DoReplyReceived(Body); };
+    Link->OnReplyMessage = [this](TCorvaneMessage& Message) { DoReplyReceived(Message); };
     Link->OnScreen = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) {
         DispatchScope scope(*this);
         Raise(OnScreenImage, &TCorvane::screenImage, Body);
@@ -120,12 +121,26 @@ void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
 
 void TCorvane::DoReplyReceived(const QString& Body)
 {
+    TCorvaneMessage message;
+    message.Body = Body;
+    DoReplyReceived(message);
+}
+
+void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
+{
     DispatchScope scope(*this);
     if (m_freePending)
         return;
     TdmXMLCorvaneBrisal reader;
     int Id = -1;
-    if (!reader.LoadReply(Body, Id))
+    // Valid UTF-8 goes to the reader as received, never decoded to UTF-16 and
+    // back; other bytes (Latin-1) keep the text path, whose parse-error file
+    // holds the text's UTF-8.
+    const QByteArray& bytes = Message.BodyBytes;
+    const bool loaded = !bytes.isEmpty() && QByteArrayView(bytes).isValidUtf8()
+                            ? reader.LoadReply(bytes, Id)
+                            : reader.LoadReply(corvane::BodyText(Message), Id);
+    if (!loaded)
         return;
     TDeviceLists& lists = Information->DeviceLists;
     bool applied = true;
@@ -133,7 +148,7 @@ void TCorvane::DoReplyReceived(const QString& Body)
         applied = false;
         switch (Id) {
         case queryIdSystem:
-            ApplySystem(reader, Body);
+            ApplySystem(reader, Message);
             break;
         case queryIdListInfo:
             ApplyListInfo(reader);
@@ -236,7 +251,7 @@ void TCorvane::DoReplyReceived(const QString& Body)
         Guarded("query done", [&] { FireQueryDone(Id); });
 }
 
-void TCorvane::ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body)
+void TCorvane::ApplySystem(TdmXMLCorvaneBrisal& Reader, TCorvaneMessage& Message)
 {
     // The parts applied before an error stay; the error ends here. What the reply
     // stores goes to disk in one commit, not one per book.
@@ -244,7 +259,7 @@ void TCorvane::ApplySystem(TdmXMLCorvaneBrisal& Reader, const QString& Body)
         Database->InOneCommit([&] {
             Guarded("system reply", [&] {
                 if (GetLogMode())
-                    WriteSystemLog(Body);
+                    WriteSystemLog(corvane::BodyText(Message));
                 ApplyListInfo(Reader);
                 ApplyListContact(Reader);
                 ApplyListProfile(Reader);

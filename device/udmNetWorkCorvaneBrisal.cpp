@@ -136,10 +136,23 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     message.ContentKind = GetQwpContentKind(header);
     message.MessageId = GetQwpMessageId(header);
     message.BodyBytes = buffer.mid(headerEnd + 4, message.ContentLength);
-    message.Body = FromWire(message.BodyBytes);
-    buffer.remove(0, m_need);
+    if (m_decodeBodies)
+        message.Body = FromWire(message.BodyBytes);
+    // A buffer still shared with the text it was received as is not copied
+    // whole to drop its front: only what follows the message is kept.
+    if (buffer.isDetached())
+        buffer.remove(0, m_need);
+    else
+        buffer = buffer.mid(m_need);
     Reset();
     return Result::Complete;
+}
+
+const QString& BodyText(TCorvaneMessage& message)
+{
+    if (message.Body.isEmpty() && !message.BodyBytes.isEmpty())
+        message.Body = FromWire(message.BodyBytes);
+    return message.Body;
 }
 
 } // namespace corvane
@@ -171,6 +184,31 @@ struct LinkReceiveTurn {
     }
 };
 
+namespace {
+
+// Every link of a fleet sends the same keep-alive frame every few seconds (one
+// host, one watchdog time, one protocol version): made once and shared, made
+// again only when what it is made of changed.
+QByteArray KeepAliveFrame(const QString& host, int seconds)
+{
+    struct Made {
+        QString host;
+        int seconds = -1;
+        QString version;
+        QByteArray frame;
+    };
+    static Made made;
+    if (made.frame.isEmpty() || made.seconds != seconds || made.host != host || made.version != QwpVersion) {
+        made.frame = BuildKeepAliveCommand(host, seconds);
+        made.host = host;
+        made.seconds = seconds;
+        made.version = QwpVersion;
+    }
+    return made.frame;
+}
+
+} // namespace
+
 using corvane::QwpMessageCutter;
 using corvane::kConnectTimeoutMs;
 using corvane::kContinueDataInMs;
@@ -180,6 +218,8 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
                                                  int Port, const QString& Host)
     : QObject(Owner)
 {
+    // Bodies are decoded where a handler asks for their text (most are not).
+    m_cutter.SetDecodeBodies(false);
     DemoMode = GetDemoVersion();
     if (DemoMode) {
         if (const auto& factory = corvane::SimulatorFactory()) {
@@ -454,20 +494,7 @@ bool TdmNetWorkCorvaneBrisal::Send(TQwpSendKind Kind, const QString& Text)
     case qskConfigReset: frame = BuildConfigResetCommand(MessageIdHost); break;
     case qskConfigSave: frame = BuildConfigSaveCommand(MessageIdHost); break;
     case qskConfigRestore: frame = BuildConfigRestoreCommand(MessageIdHost); break;
-    case qskKeepAlive: {
-        // The same frame every few seconds for the link's life: made again only
-        // when what it is made of changed.
-        const int seconds = TimerWatchDogKeepAlive.interval() / 1000;
-        if (m_keepAliveFrame.isEmpty() || m_keepAliveHost != MessageIdHost || m_keepAliveSeconds != seconds
-            || m_keepAliveVersion != QwpVersion) {
-            m_keepAliveFrame = BuildKeepAliveCommand(MessageIdHost, seconds);
-            m_keepAliveHost = MessageIdHost;
-            m_keepAliveSeconds = seconds;
-            m_keepAliveVersion = QwpVersion;
-        }
-        frame = m_keepAliveFrame;
-        break;
-    }
+    case qskKeepAlive: frame = KeepAliveFrame(MessageIdHost, TimerWatchDogKeepAlive.interval() / 1000); break;
     default: return result; // no such kind: nothing to frame
     }
 
@@ -757,18 +784,20 @@ void TdmNetWorkCorvaneBrisal::DispatchCommand(TCorvaneMessage& Message)
 void TdmNetWorkCorvaneBrisal::DispatchReply(TCorvaneMessage& Message)
 {
     if (Message.ContentKind == qckTextXml) {
-        if (OnReply)
-            OnReply(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+        if (OnReplyMessage)
+            OnReplyMessage(Message);
+        else if (OnReply)
+            OnReply(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
     } else if (Message.ContentKind == qckImageBmp) {
         if (OnScreen)
-            OnScreen(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+            OnScreen(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
     }
 }
 
 void TdmNetWorkCorvaneBrisal::DispatchNotification(TCorvaneMessage& Message)
 {
     if (Message.ContentKind == qckTextXml && OnNotification)
-        OnNotification(Message.Kind, Message.ContentLength, Message.MessageId, Message.Body);
+        OnNotification(Message.Kind, Message.ContentLength, Message.MessageId, corvane::BodyText(Message));
 }
 
 // --- timers ---------------------------------------------------------------------

@@ -39,14 +39,22 @@ public:
     enum class Result { NoMarker, Incomplete, Complete, Broken };
     Result Cut(QByteArray& buffer, TCorvaneMessage& message);
     void Reset();
+    // Off: a cut message carries BodyBytes only; its Body is left empty until
+    // BodyText() decodes it (a reply read from its bytes is never decoded).
+    void SetDecodeBodies(bool decode) { m_decodeBodies = decode; }
 
 private:
+    bool m_decodeBodies = true;
     qsizetype m_noMarkerBefore = 0;   // no marker starts ahead of this offset
     qsizetype m_markerAt = -1;        // the marker found, while its message is unfinished
     TQwpMessageKind m_kind = qmkNone; // and its kind
     qsizetype m_noHeaderEndBefore = 0;
     qsizetype m_need = 0;             // buffer size the unfinished message needs
 };
+
+// The message's body as text (UTF-8 when valid, else Latin-1), decoded from its
+// bytes the first time it is asked for when the cutter left it undecoded.
+const QString& BodyText(TCorvaneMessage& message);
 
 // What a demonstration simulator does for a link in place of the network. It
 // raises the link's connected and disconnected events itself
@@ -140,6 +148,8 @@ public:
     TStatusEvent OnDisconnected;
     TMessageEvent OnCommand;
     TMessageEvent OnReply;
+    // An XML reply with the bytes it came in; when set, called instead of OnReply.
+    std::function<void(TCorvaneMessage& Message)> OnReplyMessage;
     TMessageEvent OnScreen;
     TMessageEvent OnNotification;
     std::function<void(int Count, int Unused, bool Incoming)> OnActivity;
@@ -193,8 +203,4 @@ private:
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;
     QString m_lastError;
-    QByteArray m_keepAliveFrame; // and what it was made of
-    QString m_keepAliveHost;
-    QString m_keepAliveVersion;
-    int m_keepAliveSeconds = -1;
 };

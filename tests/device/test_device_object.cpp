@@ -678,3 +678,32 @@ TEST_F(DeviceObjectTest, ProfileToIncomingNeedsTheFlagAndASipLine)
     }
     EXPECT_FALSE(d->CanApplyProfileToIncoming(2));
 }
+
+// A reply's text arrives as UTF-8 or, when its bytes are no valid UTF-8, as
+// Latin-1: the model and the stored book hold the same text either way.
+TEST_F(DeviceObjectTest, SystemReplyTextIsTheSameInEitherWireEncoding)
+{
+    const QString name = QStringLiteral("Estudi Bar\u00e7a \u00e0 l'\u00e9s");
+    TestCorvane* d = connected();
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
+        if (latin1)
+            d->Link->Connect();
+        ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(kSystemQuery); }));
+        const QString body =
+            FamilyFixture(QStringLiteral("system_brisal.xml")).replace(QStringLiteral("Studio Barcelona"), name);
+        bool done = false;
+        d->OnSystemReceived = [&](int) { done = true; };
+        fake.send(fake.reply(latin1 ? body.toLatin1() : body.toUtf8()));
+        ASSERT_TRUE(fake.waitFor([&] { return done; }));
+        ASSERT_GT(d->Information->Books.Contacts.Count(), 0);
+        EXPECT_EQ(d->Information->Books.Contacts.GetItem(0).Name, name);
+        TContactList stored;
+        d->Database->GetContacts(stored);
+        ASSERT_GT(stored.Count(), 0);
+        EXPECT_EQ(stored.GetItem(0).Name, name);
+        fake.closeConnection();
+        ASSERT_TRUE(fake.waitFor([&] { return d->ConnectionState == csDisconnected; }));
+        fake.clearReceived();
+    }
+}

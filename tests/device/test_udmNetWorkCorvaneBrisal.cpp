@@ -163,6 +163,44 @@ TEST_F(LinkTest, SendsEveryKindFramedExactly)
     EXPECT_FALSE(link->Sending);
 }
 
+// Bodies are decoded only where a handler takes text: UTF-8 when valid, else
+// Latin-1, for replies, screens and notifications alike; a handler of the whole
+// message gets the bytes as received.
+TEST_F(LinkTest, ReceivedBodiesReachTheirHandlersAsUtf8OrLatin1Text)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<a>x\xc3\xa9\xe2\x82\xac</a>", QStringLiteral("<a>x\u00e9\u20ac</a>")}, // UTF-8
+        {"<a>x\xe9\xff</a>", QStringLiteral("<a>x\u00e9\u00ff</a>")},             // not UTF-8: Latin-1
+    };
+    Make();
+    ConnectUp();
+    for (const Case& c : cases) {
+        got.clear();
+        device.send(device.reply(c.bytes) + device.reply(c.bytes, "commandBMP@127.0.0.1", "image/bmp")
+                    + device.notification(c.bytes));
+        ASSERT_TRUE(Wait([this] { return got.size() == 3; }));
+        EXPECT_EQ(QString(QChar::fromLatin1(got[0].via)) + QChar::fromLatin1(got[1].via) + QChar::fromLatin1(got[2].via),
+                  QStringLiteral("RSN"));
+        EXPECT_EQ(Bodies(), QStringList({c.text, c.text, c.text}));
+    }
+
+    QList<QPair<QByteArray, QString>> whole;
+    link->OnReplyMessage = [&](TCorvaneMessage& m) { whole.append({m.BodyBytes, corvane::BodyText(m)}); };
+    got.clear();
+    for (const Case& c : cases)
+        device.send(device.reply(c.bytes));
+    ASSERT_TRUE(Wait([&] { return whole.size() == 2; }));
+    EXPECT_TRUE(got.isEmpty()) << "the whole-message handler replaces the text handler";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(whole[i].first, cases[i].bytes);
+        EXPECT_EQ(whole[i].second, cases[i].text);
+    }
+}
+
 TEST_F(LinkTest, SendWhileDownIsDroppedAndNotCounted)
 {
     Make();
@@ -222,6 +260,25 @@ TEST_F(LinkTest, KeepAliveGoesOutEveryIntervalWithTheWatchdogSeconds)
     ASSERT_TRUE(Wait([this] { return link->ReceivedCount >= 3; }));
     EXPECT_TRUE(got.isEmpty());
     EXPECT_TRUE(link->Buffer.isEmpty());
+}
+
+// Links made one after another with another watchdog time send their own.
+TEST_F(LinkTest, EachLinkSendsTheKeepAliveOfItsOwnWatchdogTime)
+{
+    for (const int seconds : {9, 4, 9}) {
+        SCOPED_TRACE(seconds);
+        Make({.keepAliveMs = 100, .watchdogSeconds = seconds});
+        ConnectUp();
+        device.clearReceived();
+        ASSERT_TRUE(Wait([this] { return device.keepAliveCount() >= 2; }));
+        const QByteArray expected = "COMMAND keep-alive " + QByteArray::number(seconds)
+            + " QWP/1.1\r\nMessage-ID: commandKeepAlive@" + Latin1(link->MessageIdHost)
+            + "\r\nContent-Length: 0\r\n\r\n";
+        for (const QwpFrame& f : device.frames())
+            EXPECT_EQ(f.raw, expected);
+        link.reset();
+        ASSERT_TRUE(Wait([this] { return !device.isConnected(); }));
+    }
 }
 
 TEST_F(LinkTest, WatchdogClosesASilentDeviceAndEveryTextRestartsIt)
