@@ -264,38 +264,47 @@ int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defa
     return value;
 }
 
-QList<int> TdsIni::ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults)
+// Remembered as one read: the keys and their defaults name it, the answer is
+// the values as numbers, one per line.
+template <typename T, typename ReadOne>
+QList<T> TdsIni::readSeveral(char kind, const QString& section, const QList<std::pair<QString, T>>& keysAndDefaults,
+                             ReadOne readOne)
 {
-    QList<int> values;
+    QList<T> values;
     values.reserve(keysAndDefaults.size());
     if (section.isEmpty()) {
         for (const auto& [key, defaultValue] : keysAndDefaults)
             values.append(defaultValue);
         return values;
     }
-    // Remembered as one read: the keys and their defaults name it, the answer
-    // is the numbers, one per line.
     QString keys;
     QString defaults;
     for (const auto& [key, defaultValue] : keysAndDefaults) {
         keys += key;
         keys += QChar(u'\t');
-        defaults += QString::number(defaultValue);
+        defaults += QString::number(int(defaultValue));
         defaults += QChar(u'\t');
     }
-    const QString answer = rememberedRead('I', section, keys, defaults, [&] {
+    const QString answer = rememberedRead(kind, section, keys, defaults, [&] {
         OpenGuard guard(*this);
         QString read;
         for (const auto& [key, defaultValue] : keysAndDefaults) {
-            read += QString::number(key.isEmpty() ? defaultValue : readIntegerOpen(section, key, defaultValue));
+            read += QString::number(int(key.isEmpty() ? defaultValue : readOne(section, key, defaultValue)));
             read += QChar(u'\n');
         }
         return read;
     });
     const QList<QStringView> numbers = QStringView(answer).split(u'\n', Qt::SkipEmptyParts);
     for (const QStringView number : numbers)
-        values.append(number.toInt());
+        values.append(T(number.toInt()));
     return values;
+}
+
+QList<int> TdsIni::ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults)
+{
+    return readSeveral<int>('I', section, keysAndDefaults, [this](const QString& s, const QString& k, int d) {
+        return readIntegerOpen(s, k, d);
+    });
 }
 
 bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultValue)
@@ -311,32 +320,9 @@ bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultVa
 
 QList<bool> TdsIni::ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults)
 {
-    QList<bool> values;
-    values.reserve(keysAndDefaults.size());
-    if (section.isEmpty()) {
-        for (const auto& [key, defaultValue] : keysAndDefaults)
-            values.append(defaultValue);
-        return values;
-    }
-    // Remembered as one read: the keys and their defaults name it, the answer
-    // is a '0'/'1' per key.
-    QString keys;
-    QString defaults;
-    for (const auto& [key, defaultValue] : keysAndDefaults) {
-        keys += key;
-        keys += QChar(u'\t');
-        defaults += QLatin1Char(defaultValue ? '1' : '0');
-    }
-    const QString answer = rememberedRead('B', section, keys, defaults, [&] {
-        OpenGuard guard(*this);
-        QString read;
-        for (const auto& [key, defaultValue] : keysAndDefaults)
-            read += QLatin1Char((key.isEmpty() ? defaultValue : readBoolOpen(section, key, defaultValue)) ? '1' : '0');
-        return read;
+    return readSeveral<bool>('B', section, keysAndDefaults, [this](const QString& s, const QString& k, bool d) {
+        return readBoolOpen(s, k, d);
     });
-    for (const QChar c : answer)
-        values.append(c == u'1');
-    return values;
 }
 
 bool TdsIni::readBoolOpen(const QString& section, const QString& key, bool defaultValue)

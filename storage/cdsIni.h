@@ -62,6 +62,10 @@ private:
     template <typename Read>
     QString rememberedRead(char kind, const QString& section, const QString& key, const QString& defaultText,
                            Read read);
+    // Several keys of one section read as one remembered read; ReadOne reads a key of an open file.
+    template <typename T, typename ReadOne>
+    QList<T> readSeveral(char kind, const QString& section, const QList<std::pair<QString, T>>& keysAndDefaults,
+                         ReadOne readOne);
 
     std::unique_ptr<corvane::IniFile> m_ini;
     std::unique_ptr<corvane::IniFile> m_registry;
