@@ -40,7 +40,6 @@ TCorvane::~TCorvane()
         // object; the link stops its own timers and socket when it goes.
         Link->OnConnected = nullptr;
         Link->OnDisconnected = nullptr;
-        Link->OnReply = nullptr;
         Link->OnReplyMessage = nullptr;
         Link->OnScreen = nullptr;
         Link->OnNotification = nullptr;

@@ -320,7 +320,6 @@ protected:
     // ---- receiving
     void DoLinkConnected(int StatusCode, const QString& Description);
     void DoLinkDisconnected(int StatusCode, const QString& Description);
-    void DoReplyReceived(const QString& Body);
     // The reply as the link cut it: its text may still wait to be decoded.
     void DoReplyReceived(TCorvaneMessage& Message);
     void DoNotificationReceived(const QString& Body);

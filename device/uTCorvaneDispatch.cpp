@@ -26,7 +26,6 @@ void TCorvane::BindLinkEvents()
     Link->OnDisconnected = [this](int StatusCode, const QString& Description) {
         DoLinkDisconnected(StatusCode, Description);
     };
-    Link->OnReply = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) { DoReplyReceived(Body); };
     Link->OnReplyMessage = [this](TCorvaneMessage& Message) { DoReplyReceived(Message); };
     Link->OnScreen = [this](TQwpMessageKind, qint32&, const QString&, const QString& Body) {
         DispatchScope scope(*this);
@@ -118,13 +117,6 @@ void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
 }
 
 // ---- replies
-
-void TCorvane::DoReplyReceived(const QString& Body)
-{
-    TCorvaneMessage message;
-    message.Body = Body;
-    DoReplyReceived(message);
-}
 
 void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
 {
