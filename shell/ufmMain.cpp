@@ -402,6 +402,11 @@ void TfmMain::LoadEquipment()
         WireVisualListEvents();
         const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
         bool refused = false;
+        // The loop does not return to the event loop: the list may index the
+        // addresses it holds, and each type is read once for panel, device and
+        // demonstration device.
+        const TCorvaneBrisalVisualList::AddBatch batch(FVisualList);
+        const TdmDDBBCorvaneBrisal::TypeReadScope typeReads;
         for (int i = 0; i < rows->Count(); ++i) {
             const TBasicCorvaneNecessary* row = rows->GetItem(i);
             const TCorvaneModel model =
