@@ -73,6 +73,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     // 1. The device object and its events.
     SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
+    if (Database())
+        FRow = Database()->GetPanelFields();
 
     TimerNotifyExample = new QTimer(this);
     TimerNotifyExample->setObjectName(QStringLiteral("TimerNotifyExample"));
@@ -157,6 +159,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     SetHost(Host);
     main->setCursor(Qt::SizeAllCursor);
     ShowUris();
+    FRow.reset();
 }
 
 void TfmCorvaneBrisalVisual::EnsureForm()
@@ -344,6 +347,8 @@ QMenu* TfmCorvaneBrisalVisual::PopupMenu()
 
 bool TfmCorvaneBrisalVisual::IsTCPIPClient()
 {
+    if (FRow)
+        return FRow->TCPIPClient;
     return Database() ? Database()->IsTCPIPClient() : true;
 }
 
@@ -642,7 +647,9 @@ void TfmCorvaneBrisalVisual::CloseVumeter()
 
 void TfmCorvaneBrisalVisual::ApplyColour()
 {
-    const int colour = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
+    const int colour = FRow        ? FRow->Color
+                       : Database() ? Database()->GetColorInt()
+                                    : TdmDDBBCorvaneBrisal::DefaultColor;
     FLook.Colour = colour;
     SetBackground(MainPanel, colour);
     if (ui) {

@@ -372,9 +372,15 @@ void TfmCorvaneVisual::PlaceFromDatabase()
     ApplyColour();
     EnableDrag();
     if (MainPanel && Database()) {
-        MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
-        if (NameLabel)
-            NameLabel->setText(Database()->GetDeviceDescription());
+        if (FRow) {
+            MainPanel->move(FRow->Left, FRow->Top);
+            if (NameLabel)
+                NameLabel->setText(FRow->Description);
+        } else {
+            MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
+            if (NameLabel)
+                NameLabel->setText(Database()->GetDeviceDescription());
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // main panel is placed in the main window's panel area and is what the user
 // sees; the form owns the device object, the child windows and the controls.
 #include "protocol/uCorvaneBrisalConstTokens.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QColor>
 #include <QPoint>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -243,6 +245,9 @@ protected:
 
     // The form is yet to be built (models that build it when first needed).
     bool FFormPending = false;
+    // The row's fields, read once while a model panel is made: nothing writes
+    // the row in between, so its several reads give these.
+    std::optional<TdmDDBBCorvaneBrisal::TPanelFields> FRow;
     // What each channel's status line shows, kept for a form built later.
     struct TChannelLine {
         QString Status;
