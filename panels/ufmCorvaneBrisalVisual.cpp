@@ -171,19 +171,27 @@ void TfmCorvaneBrisalVisual::EnsureForm()
     // The form's frame hands its controls to the main panel that exists since
     // the panel's creation, in their order (which is their stacking order).
     QFrame* built = ui->PanelMain;
-    const QObjectList controls = built->children();
-    for (QObject* o : controls) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w)
-            continue;
-        const bool hidden = w->isHidden();
-        w->setParent(MainPanel);
-        // Under a main panel already shown a control comes hidden.
-        if (!hidden && w->isHidden())
-            w->show();
+    if (MainPanel) {
+        const QObjectList controls = built->children();
+        for (QObject* o : controls) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w)
+                continue;
+            const bool hidden = w->isHidden();
+            w->setParent(MainPanel);
+            // Under a main panel already shown a control comes hidden.
+            if (!hidden && w->isHidden())
+                w->show();
+        }
+        ui->PanelMain = MainPanel;
+        delete built;
+    } else {
+        // The main panel went with its area: the form keeps its own, unseen.
+        MainPanel = built;
+        if (FLook.Layout != 0)
+            built->resize(Small ? QSize(183, 58) : QSize(439, 161));
+        SetBackground(built, FLook.Colour);
     }
-    ui->PanelMain = MainPanel;
-    delete built;
     FFormPending = false;
 
     // Pictures, all drawn by the program.
@@ -572,7 +580,8 @@ void TfmCorvaneBrisalVisual::NormalLayout()
 {
     Small = false;
     FLook.Layout = 1;
-    MainPanel->resize(439, 161);
+    if (MainPanel)
+        MainPanel->resize(439, 161);
     FLook.RemoteShown = IsTCPIPClient() ? 0 : 1;
     ApplyLayout();
 }
@@ -581,7 +590,8 @@ void TfmCorvaneBrisalVisual::SmallLayout()
 {
     Small = true;
     FLook.Layout = 2;
-    MainPanel->resize(183, 58);
+    if (MainPanel)
+        MainPanel->resize(183, 58);
     FLook.RemoteShown = 0;
     ApplyLayout();
 }
