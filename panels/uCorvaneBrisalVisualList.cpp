@@ -77,7 +77,7 @@ TCorvaneBrisalVisualList::~TCorvaneBrisalVisualList()
 bool TCorvaneBrisalVisualList::AddPanel(int IdCorvaneDDBB, const QString& Host, int Port, TCorvaneModel ModelType)
 {
     const int viewMode = GetEquipmentSize();
-    if (IndexOfDeviceId(IdCorvaneDDBB) < 0 && ExistsHostPort(Host, Port))
+    if (AddressTaken(IdCorvaneDDBB, Host, Port))
         return false;
     TfmCorvaneVisual* panel = nullptr;
     try {
@@ -94,7 +94,48 @@ bool TCorvaneBrisalVisualList::AddPanel(int IdCorvaneDDBB, const QString& Host, 
     WirePanelEvents(panel);
     m_panels.push_back(panel);
     m_foundById.insert(panel->IdCorvaneDDBB, panel); // the last panel of its id
+    if (m_batch && !m_batch->Stale)
+        IndexForBatch(panel);
     return true;
+}
+
+bool TCorvaneBrisalVisualList::AddressTaken(int IdCorvaneDDBB, const QString& Host, int Port)
+{
+    if (!m_batch)
+        return IndexOfDeviceId(IdCorvaneDDBB) < 0 && ExistsHostPort(Host, Port);
+    if (m_batch->Stale) {
+        m_batch->Ids.clear();
+        m_batch->Addresses.clear();
+        for (const TfmCorvaneVisual* p : m_panels)
+            IndexForBatch(p);
+        m_batch->Stale = false;
+    }
+    return !m_batch->Ids.contains(IdCorvaneDDBB) && m_batch->Addresses.contains({Host, Port});
+}
+
+void TCorvaneBrisalVisualList::IndexForBatch(const TfmCorvaneVisual* Panel)
+{
+    // The same conditions as IndexOfDeviceId and GetByHostPort.
+    if (!Panel->Device)
+        return;
+    m_batch->Ids.insert(Panel->IdCorvaneDDBB);
+    if (const TdmNetWorkCorvaneBrisal* link = Panel->Device->Link.get())
+        m_batch->Addresses.insert({link->Host, link->Port});
+}
+
+TCorvaneBrisalVisualList::AddBatch::AddBatch(TCorvaneBrisalVisualList* List)
+    : m_list(List)
+{
+    if (m_list && !m_list->m_batch)
+        m_list->m_batch = std::make_unique<BatchIndex>();
+    else
+        m_list = nullptr; // an inner batch leaves the outer one's index
+}
+
+TCorvaneBrisalVisualList::AddBatch::~AddBatch()
+{
+    if (m_list)
+        m_list->m_batch.reset();
 }
 
 void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
@@ -236,6 +277,8 @@ void TCorvaneBrisalVisualList::UnwirePanelEvents()
 void TCorvaneBrisalVisualList::Clear()
 {
     m_foundById.clear();
+    if (m_batch)
+        m_batch->Stale = true;
     while (!m_panels.empty()) {
         TfmCorvaneVisual* p = m_panels.back();
         m_panels.pop_back();
@@ -309,6 +352,8 @@ void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool 
     const int index = IndexOfPanel(Panel);
     if (index >= 0)
         m_panels.erase(m_panels.begin() + index);
+    if (m_batch)
+        m_batch->Stale = true;
     m_foundById.removeIf([Panel](const auto& found) { return found.value() == Panel; });
     unwire(Panel);
     freePanel(Panel);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -78,6 +79,22 @@ public:
     // already has the host and port, or when the panel cannot be created. The
     // new panel is last; the caller parents, names and shows its main panel.
     bool AddPanel(int IdCorvaneDDBB, const QString& Host, int Port, TCorvaneModel ModelType);
+
+    // While one is open, AddPanel finds the ids and addresses already listed in
+    // an index instead of walking every panel (a load adds a thousand in a row).
+    // Only around a loop that adds panels without returning to the event loop:
+    // nothing else can move a link's address meanwhile. Removals rebuild the
+    // index; lookups outside AddPanel always read the links themselves.
+    class AddBatch {
+    public:
+        explicit AddBatch(TCorvaneBrisalVisualList* List);
+        ~AddBatch();
+        AddBatch(const AddBatch&) = delete;
+        AddBatch& operator=(const AddBatch&) = delete;
+
+    private:
+        QPointer<TCorvaneBrisalVisualList> m_list;
+    };
     void WirePanelEvents(TfmCorvaneVisual* Panel);
     void UnwirePanelEvents();
     // Frees every panel, last first.
@@ -122,11 +139,21 @@ private:
     void RemovePanelObject(TfmCorvaneVisual* Panel, bool Delete);
     void FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete);
     int IndexOfPanel(const TfmCorvaneVisual* Panel) const;
+    // Whether AddPanel must refuse a new panel for that id and address.
+    bool AddressTaken(int IdCorvaneDDBB, const QString& Host, int Port);
+    void IndexForBatch(const TfmCorvaneVisual* Panel);
 
     std::vector<TfmCorvaneVisual*> m_panels;
     // The panel GetByDeviceId found (or last added) for an id: every device event
     // looks its panel up. Checked before use; only panels still in the list.
     mutable QHash<int, TfmCorvaneVisual*> m_foundById;
+    // The open AddBatch's index: ids with a device, and links' addresses.
+    struct BatchIndex {
+        QSet<int> Ids;
+        QSet<std::pair<QString, int>> Addresses;
+        bool Stale = true;
+    };
+    std::unique_ptr<BatchIndex> m_batch;
 };
 
 // The list of the open installation; none while no installation is open.

@@ -402,15 +402,22 @@ void TfmMain::LoadEquipment()
         WireVisualListEvents();
         const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
         bool refused = false;
-        for (int i = 0; i < rows->Count(); ++i) {
-            const TBasicCorvaneNecessary* row = rows->GetItem(i);
-            const TCorvaneModel model =
-                TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
-            if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
-                refused = true;
-                break;
+        {
+            // The loop does not return to the event loop: the list may index the
+            // addresses it holds, and each type is read once for panel, device and
+            // demonstration device.
+            const TCorvaneBrisalVisualList::AddBatch batch(FVisualList);
+            const TdmDDBBCorvaneBrisal::TypeReadScope typeReads;
+            for (int i = 0; i < rows->Count(); ++i) {
+                const TBasicCorvaneNecessary* row = rows->GetItem(i);
+                const TCorvaneModel model =
+                    TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
+                if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
+                    refused = true;
+                    break;
+                }
+                KeepRelayingPanel(FVisualList->GetItem(FVisualList->Count() - 1));
             }
-            KeepRelayingPanel(FVisualList->GetItem(FVisualList->Count() - 1));
         }
         if (refused) {
             // Two rows with one address and port: the user repairs them, then the program ends.

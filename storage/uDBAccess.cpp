@@ -491,6 +491,13 @@ bool SqlHasRow(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     return query.next();
 }
 
+qint64 DbChangeCount(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return -1;
+    return sqlite3_total_changes64(engineOf(db, stateOf(db)));
+}
+
 qint64 SqlWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     const qint64 id = runEngine(db, sql, values);

@@ -99,6 +99,9 @@ bool TrySql(const QSqlDatabase& db, const QString& sql, const QVariantList& valu
 QVariant SqlScalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // The first row exists.
 bool SqlHasRow(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// How many rows the connection's statements have inserted, updated or deleted
+// since it opened (whoever ran them); -1 when it is not open.
+qint64 DbChangeCount(const QSqlDatabase& db);
 
 // Stored form of a date-time: "yyyy-MM-dd HH:mm:ss", whole seconds.
 QString DbDateTimeText(const QDateTime& value);

@@ -15,13 +15,40 @@ namespace {
 const char* const kTypeJoin = "FROM CORVANELIST L JOIN RELATIONEQUIPMENTTYPE R ON R.IdCorvaneDDBB = L.IdCorvaneDDBB "
                               "JOIN EQUIPMENTTYPE E ON E.Id = R.IdEquipmentType WHERE L.IdCorvaneDDBB = ?";
 
+// The last type read inside a TypeReadScope.
+struct RememberedType {
+    int Scopes = 0;
+    bool Held = false;
+    QString Connection;
+    qint32 Id = 0;
+    qint64 Changes = -1; // the connection's change count at the read
+    TCorvaneModel Model = 0;
+};
+
+RememberedType& rememberedType()
+{
+    static RememberedType remembered;
+    return remembered;
+}
+
 TCorvaneModel typeOf(const QSqlDatabase& connection, qint32 id)
 {
-    // Read three times per device at a start: the statement's text is made once.
+    RememberedType& remembered = rememberedType();
+    if (remembered.Held && remembered.Id == id && remembered.Connection == connection.connectionName()
+        && remembered.Changes == DbChangeCount(connection))
+        return remembered.Model;
     static const QString sql = QStringLiteral("SELECT R.IdEquipmentType ") + QLatin1String(kTypeJoin);
     const QVariant v = SqlScalar(connection, sql, {id});
     const int index = DbInt(v, -1);
-    return (index >= 0 && index <= 7) ? static_cast<TCorvaneModel>(index + 1) : 0;
+    const TCorvaneModel model = (index >= 0 && index <= 7) ? static_cast<TCorvaneModel>(index + 1) : 0;
+    if (remembered.Scopes > 0) {
+        remembered.Held = true;
+        remembered.Connection = connection.connectionName();
+        remembered.Id = id;
+        remembered.Changes = DbChangeCount(connection);
+        remembered.Model = model;
+    }
+    return model;
 }
 
 bool isAddressChar(QChar c)
@@ -613,6 +640,20 @@ bool TdmDDBBCorvaneBrisal::IsConnected(const QSqlDatabase& Connection, qint32 Id
 TCorvaneModel TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB)
 {
     return typeOf(Connection, IdCorvaneDDBB);
+}
+
+TdmDDBBCorvaneBrisal::TypeReadScope::TypeReadScope()
+{
+    ++rememberedType().Scopes;
+}
+
+TdmDDBBCorvaneBrisal::TypeReadScope::~TypeReadScope()
+{
+    RememberedType& remembered = rememberedType();
+    if (--remembered.Scopes == 0) {
+        remembered.Held = false;
+        remembered.Connection.clear();
+    }
 }
 
 void TdmDDBBCorvaneBrisal::SetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB, qint32 Color)

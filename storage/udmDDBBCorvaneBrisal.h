@@ -103,6 +103,18 @@ public:
     static qint32 GetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB);
     static bool IsConnected(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB);
     static TCorvaneModel GetEquipmentTypeOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB);
+    // While one is open, a device's model type read again right after its last
+    // read (same connection and id, no row of that connection changed since) is
+    // answered without a new query: a load reads it for the panel, the device
+    // object and the demonstration device in turn. Only around work that does
+    // not return to the event loop (other connections do not write meanwhile).
+    class TypeReadScope {
+    public:
+        TypeReadScope();
+        ~TypeReadScope();
+        TypeReadScope(const TypeReadScope&) = delete;
+        TypeReadScope& operator=(const TypeReadScope&) = delete;
+    };
     static void SetColorIntOf(const QSqlDatabase& Connection, qint32 IdCorvaneDDBB, qint32 Color);
     static void SetColorIntForAll(const QSqlDatabase& Connection, qint32 Color);
     static void SetColorIntForType(const QSqlDatabase& Connection, TCorvaneModel Model, qint32 Color);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 namespace corvane::test {
@@ -33,6 +34,37 @@ TEST_F(PanelListTest, AddPanelCreatesOnePanelPerRowAndRefusesASecondHostAndPort)
     EXPECT_EQ(list->Count(), 1);
     EXPECT_TRUE(list->AddPanel(a, QStringLiteral("127.0.0.1"), 4001, 1)) << "a row already listed by id is not refused";
     EXPECT_EQ(list->Count(), 2);
+}
+
+TEST_F(PanelListTest, AnAddBatchRefusesAndAcceptsAsTheLinksStandNow)
+{
+    const int a = addRow(QStringLiteral("Studio A"), 4001);
+    const int b = addRowBeside(QStringLiteral("Studio B"), 4001);
+    const int c = addRow(QStringLiteral("Studio C"), 4002);
+    const QString host = QStringLiteral("127.0.0.1");
+    {
+        const TCorvaneBrisalVisualList::AddBatch batch(list.get());
+        ASSERT_TRUE(list->AddPanel(a, host, 4001, 0));
+        EXPECT_FALSE(list->AddPanel(b, host, 4001, 0)) << "a second row with a listed address";
+        EXPECT_TRUE(list->AddPanel(a, host, 4001, 0)) << "a row already listed by id";
+        ASSERT_TRUE(list->AddPanel(c, host, 4002, 0));
+        list->DeleteDevice(c);
+        EXPECT_TRUE(list->AddPanel(b, host, 4002, 0)) << "the removed panel's address is free again";
+        EXPECT_FALSE(list->AddPanel(c, host, 4002, 0));
+    }
+    EXPECT_EQ(list->Count(), 3);
+    // The inbound server moves a device to the address it called in from.
+    TdmNetWorkCorvaneBrisal* link = list->GetItem(0)->Device->Link.get();
+    link->Host = QStringLiteral("10.1.1.1");
+    link->Port = 5000;
+    for (const bool inBatch : {false, true}) {
+        std::optional<TCorvaneBrisalVisualList::AddBatch> batch;
+        if (inBatch)
+            batch.emplace(list.get());
+        EXPECT_TRUE(list->ExistsHostPort(QStringLiteral("10.1.1.1"), 5000));
+        EXPECT_FALSE(list->AddPanel(c, QStringLiteral("10.1.1.1"), 5000, 0)) << inBatch;
+        EXPECT_EQ(list->Count(), 3) << inBatch;
+    }
 }
 
 TEST_F(PanelListTest, AddPanelForANewDeviceMakesItsRow)

@@ -125,6 +125,36 @@ TEST_F(DeviceModule, EquipmentTypeAndColour)
     EXPECT_EQ(TdmDDBBCorvaneBrisal::GetColorIntOf(db(), 999), 9803157);
 }
 
+TEST_F(DeviceModule, TypeReadsInAScopeAnswerAsTheQueryWouldAfterEveryChange)
+{
+    auto a = device(-1);
+    auto b = device(-1, "10.0.0.2");
+    a->SetEquipmentType(2);
+    b->SetEquipmentType(4);
+    // A second relation row for a: the per-row query's choice among them holds.
+    RunSql(db(), "INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, 5)", {a->IdCorvaneDDBB});
+    const TCorvaneModel first = TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db(), a->IdCorvaneDDBB);
+    ASSERT_EQ(first, 2);
+    {
+        const TdmDDBBCorvaneBrisal::TypeReadScope scope;
+        EXPECT_EQ(TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db(), a->IdCorvaneDDBB), first);
+        EXPECT_EQ(a->GetEquipmentType(), first);
+        EXPECT_EQ(b->GetEquipmentType(), 4);
+        EXPECT_EQ(a->GetEquipmentType(), first);
+        // Written by any path on the connection, also by a statement of its own.
+        RunSql(db(), "DELETE FROM RELATIONEQUIPMENTTYPE WHERE IdCorvaneDDBB = ? AND IdEquipmentType = 1",
+               {a->IdCorvaneDDBB});
+        EXPECT_EQ(a->GetEquipmentType(), 6);
+        a->SetEquipmentType(3);
+        EXPECT_EQ(TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db(), a->IdCorvaneDDBB), 3);
+        a->DeleteEquipment();
+        EXPECT_EQ(a->GetEquipmentType(), 0);
+        EXPECT_EQ(TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db(), 999), 0);
+    }
+    RunSql(db(), "UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = 6 WHERE IdCorvaneDDBB = ?", {b->IdCorvaneDDBB});
+    EXPECT_EQ(b->GetEquipmentType(), 7);
+}
+
 TEST_F(DeviceModule, DescriptionAndDeviceIdFollowTheirNamesAndGroups)
 {
     auto d = device(-1);
