@@ -22,6 +22,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +200,10 @@ void BM_StartInstallation(benchmark::State& state)
             return;
         }
         const bool allDescribed = runUntil([&] { return described >= count; }, 120000);
+        // Panels build their controls when first seen: count how many were.
+        int formsBuilt = 0;
+        for (int i = 0; i < main->VisualList()->Count(); ++i)
+            formsBuilt += main->VisualList()->GetItem(i)->FormBuilt() ? 1 : 0;
         const double describedMs = double(clock.nsecsElapsed()) / 1e6;
         const double describedCpu = threadCpuMs() - cpu0;
         // CORVANE_START_GRAB=/tmp/x_ saves the first panels and the window, to compare looks between builds.
@@ -206,11 +212,31 @@ void BM_StartInstallation(benchmark::State& state)
             for (int i = 0; i < 6 && i < main->VisualList()->Count(); ++i)
                 main->VisualList()->GetItem(i)->MainPanel->grab().save(grab + QString::number(i) + QStringLiteral(".png"));
             main->grab().save(grab + QStringLiteral("main.png"));
+            // The panels side by side, then scrolled: each one seen gets its form.
+            const auto built = [&] {
+                int n = 0;
+                for (int i = 0; i < main->VisualList()->Count(); ++i)
+                    n += main->VisualList()->GetItem(i)->FormBuilt() ? 1 : 0;
+                return n;
+            };
+            main->VisualList()->Organize();
+            if (auto* area = main->findChild<QScrollArea*>(QStringLiteral("PanelBody")); area && area->widget()) {
+                const QRect used = area->widget()->childrenRect();
+                area->widget()->setMinimumSize(used.right() + 20, used.bottom() + 20);
+                QTest::qWait(100);
+                main->grab().save(grab + QStringLiteral("organized.png"));
+                std::printf("  organized: %d panel forms built\n", built());
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() / 3);
+                QTest::qWait(100);
+                main->grab().save(grab + QStringLiteral("scrolled.png"));
+                std::printf("  scrolled: %d panel forms built\n", built());
+            }
         }
         std::printf("  run: connected in %.0f ms (main thread CPU %.0f ms); %s in %.0f ms (CPU %.0f ms); %d events "
-                    "listed\n",
+                    "listed; %d panel forms built\n",
                     elapsed, cpu, allDescribed ? "all described" : "NOT all described", describedMs, describedCpu,
-                    main->EventsModel()->rowCount());
+                    main->EventsModel()->rowCount(), formsBuilt);
         std::fflush(stdout);
         ms.push_back(elapsed);
         cpuMs.push_back(cpu);

@@ -15,6 +15,8 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFrame>
+#include <QPalette>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -67,13 +69,13 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
                                                int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_,
                                                TCorvaneModel DeviceModel)
     : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_)
-    , ui(std::make_unique<Ui::TfmCorvaneBrisalVisual>())
 {
     // 1. The device object and its events.
     SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
+    if (Database())
+        FRow = Database()->GetPanelFields();
 
-    ui->setupUi(this);
     TimerNotifyExample = new QTimer(this);
     TimerNotifyExample->setObjectName(QStringLiteral("TimerNotifyExample"));
     TimerNotifyExample->setInterval(500);
@@ -82,6 +84,115 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     TimerInComingCallShakeCHx->setObjectName(QStringLiteral("TimerInComingCallShakeCHx"));
     TimerInComingCallShakeCHx->setInterval(1000);
     connect(TimerInComingCallShakeCHx, &QTimer::timeout, this, &TfmCorvaneBrisalVisual::IncomingTick);
+
+    // 2. The main panel as the form has it; its controls come with the form
+    // (EnsureForm): a fleet shows few of its panels, and each control costs
+    // its creation, its show and its updates.
+    FFormPending = true;
+    setObjectName(QStringLiteral("TfmCorvaneBrisalVisual"));
+    resize(550, 241);
+    auto* main = new QFrame(this);
+    main->setObjectName(QStringLiteral("PanelMain"));
+    QPalette palette;
+    palette.setBrush(QPalette::Active, QPalette::Window, QColor(149, 149, 149));
+    palette.setBrush(QPalette::Inactive, QPalette::Window, QColor(149, 149, 149));
+    palette.setBrush(QPalette::Disabled, QPalette::Window, QColor(149, 149, 149));
+    main->setPalette(palette);
+    main->setGeometry(QRect(0, 0, 439, 161));
+    main->setVisible(false);
+    main->setAutoFillBackground(true);
+    main->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The vu-meter button, the remote mark and the name are shown there later.
+    NeverAskForLayout(main);
+    MainPanel = main;
+    const auto need = [this] { EnsureForm(); };
+    NameLabel.Expect(need);
+    ScreenImage.Expect(need);
+
+    // 3. Status font, cleared lines, colour, main panel, dragging.
+    PlaceFromDatabase();
+
+    connect(main, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        EnsureForm();
+        PopupMenu()->popup(MainPanel->mapToGlobal(at));
+    });
+    ConfirmDelete = [](QWidget* Parent, std::function<void()> Ok) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ControlCorvane"),
+                                    QStringLiteral("Are you sure?"), QMessageBox::Ok | QMessageBox::Cancel, Parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, box, [Ok](int result) {
+            if (result == QMessageBox::Ok && Ok)
+                Ok();
+        });
+        box->open();
+    };
+    WebPageOpener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
+
+    Logon.DeviceName = [this] { return NameLabel->text(); };
+    Logon.OnGiveUp = [this] {
+        FRecreateAfterLogon = false;
+        if (OnDelete)
+            OnDelete(IdCorvaneDDBB);
+    };
+    Logon.OnFinished = [this] {
+        if (!FRecreateAfterLogon)
+            return;
+        FRecreateAfterLogon = false;
+        RequestRecreateDevice();
+    };
+
+    // 4. Lamps and glyphs of both channels.
+    for (int c = 0; c < 2; ++c) {
+        ShowAudioPresence(c);
+        ShowOnAir(c);
+        SetCallGlyphs(c, 0, true);
+    }
+
+    // 5. Layout by view mode; the list view lays nothing out.
+    if (ViewMode == 1)
+        SmallLayout();
+    else if (ViewMode != 3)
+        NormalLayout();
+
+    // 6. Idle look, captions, place.
+    ShowInitialState(1);
+    SetHost(Host);
+    main->setCursor(Qt::SizeAllCursor);
+    ShowUris();
+    FRow.reset();
+}
+
+void TfmCorvaneBrisalVisual::EnsureForm()
+{
+    if (ui)
+        return;
+    ui = std::make_unique<Ui::TfmCorvaneBrisalVisual>();
+    ui->setupUi(this);
+    // The form's frame hands its controls to the main panel that exists since
+    // the panel's creation, in their order (which is their stacking order).
+    QFrame* built = ui->PanelMain;
+    if (MainPanel) {
+        const QObjectList controls = built->children();
+        for (QObject* o : controls) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w)
+                continue;
+            const bool hidden = w->isHidden();
+            w->setParent(MainPanel);
+            // Under a main panel already shown a control comes hidden.
+            if (!hidden && w->isHidden())
+                w->show();
+        }
+        ui->PanelMain = MainPanel;
+        delete built;
+    } else {
+        // The main panel went with its area: the form keeps its own, unseen.
+        MainPanel = built;
+        if (FLook.Layout != 0)
+            built->resize(Small ? QSize(183, 58) : QSize(439, 161));
+        SetBackground(built, FLook.Colour);
+    }
+    FFormPending = false;
 
     // Pictures, all drawn by the program.
     ui->ImOnAIRON->setPixmap(Picture(PanelPicture::OnAirOn));
@@ -117,12 +228,10 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         w->setFixedSize(w->size());
     ui->shp3->lower();
     ui->shp4->lower();
-    // The channel boxes are first shown when a status arrives, the vu-meter
-    // button when the device sends its levels, the remote mark with the link.
+    // The channel boxes are first shown when a status arrives.
     NeverAskForLayout(ui->PanelScreen);
-    NeverAskForLayout(ui->PanelMain);
 
-    // 2. The shared controls of the base.
+    // The shared controls of the base.
     StatusLabel[0] = ui->LStatusCH1;
     DetailLabel[0] = ui->LStatusCH1Plus;
     StatusLabel[1] = ui->LStatusCH2;
@@ -138,12 +247,9 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         f.setPointSize(7);
         l->setFont(f);
     }
-
-    // 3. Status font, cleared lines, colour, main panel, dragging.
     ScreenImage = ui->ImageScreen;
-    MainPanel = ui->PanelMain;
     NameLabel = ui->LName;
-    PlaceFromDatabase();
+    PrepareLabels();
 
     // User actions.
     connect(ui->BCall1, &QToolButton::clicked, this, [this] { BCallClick(0); });
@@ -167,8 +273,6 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         if (Device)
             Device->RequestScreen();
     });
-    connect(ui->PanelMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu()->popup(ui->PanelMain->mapToGlobal(at)); });
     // The channel lines open the popup and highlight under the mouse.
     for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH1Left), static_cast<QWidget*>(ui->PanelScreenCH1body),
                        static_cast<QWidget*>(ui->LStatusCH1), static_cast<QWidget*>(ui->LStatusCH1Plus),
@@ -178,52 +282,50 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
                        static_cast<QWidget*>(ui->LIP)})
         w->installEventFilter(this);
 
-    ConfirmDelete = [](QWidget* Parent, std::function<void()> Ok) {
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ControlCorvane"),
-                                    QStringLiteral("Are you sure?"), QMessageBox::Ok | QMessageBox::Cancel, Parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(box, &QMessageBox::finished, box, [Ok](int result) {
-            if (result == QMessageBox::Ok && Ok)
-                Ok();
-        });
-        box->open();
-    };
-    WebPageOpener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
-
-    Logon.DeviceName = [this] { return ui->LName->text(); };
-    Logon.OnGiveUp = [this] {
-        FRecreateAfterLogon = false;
-        if (OnDelete)
-            OnDelete(IdCorvaneDDBB);
-    };
-    Logon.OnFinished = [this] {
-        if (!FRecreateAfterLogon)
-            return;
-        FRecreateAfterLogon = false;
-        RequestRecreateDevice();
-    };
-
-    // 4. Lamps and glyphs of both channels.
-    for (int c = 0; c < 2; ++c) {
-        ShowAudioPresence(c);
-        ShowOnAir(c);
-        SetCallGlyphs(c, 0, true);
-    }
-
-    // 5. Layout by view mode; the list view lays nothing out.
-    if (ViewMode == 1)
-        SmallLayout();
-    else if (ViewMode != 3)
-        NormalLayout();
-
-    // 6. Idle look, captions, place.
-    ShowInitialState(1);
-    ui->LIP->setText(Host);
-    ui->PanelMain->setCursor(Qt::SizeAllCursor);
+    ShowLook();
     ui->PanelCHs->lower();
     ui->shp3->lower();
     ui->shp4->lower();
-    ShowUris();
+}
+
+void TfmCorvaneBrisalVisual::ShowLook()
+{
+    // In the order the handlers would have shown it had the form been there.
+    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
+        SetBackground(shape, FLook.Colour);
+    for (int c = 0; c < 2; ++c) {
+        ApplyChannelLine(c, true);
+        ApplyAudio(c);
+        ApplyOnAir(c);
+        ApplyCallGlyph(c);
+    }
+    ApplyLayout();
+    if (FLook.Frame >= 0)
+        SetFrameColour(FLook.Frame);
+    ui->LStatusScreen->setText(FLook.Screen);
+    if (FLook.RemoteShown >= 0)
+        ui->LIsRemote->setVisible(FLook.RemoteShown != 0);
+    if (FLook.RemoteColour >= 0)
+        SetTextColour(ui->LIsRemote, FLook.RemoteColour);
+    if (FLook.CallButtonsOn) {
+        for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
+            b->setEnabled(true);
+    }
+    if (FLook.ChannelsOn >= 0)
+        ui->PanelCHs->setEnabled(FLook.ChannelsOn != 0);
+    if (FLook.CategoriesOn >= 0)
+        ui->PCategoryButtons1->setEnabled(FLook.CategoriesOn != 0);
+    if (FLook.ConfigOn >= 0)
+        ui->BConfig->setEnabled(FLook.ConfigOn != 0);
+    if (FLook.VuOn >= 0)
+        ui->BVu->setEnabled(FLook.VuOn != 0);
+    if (FLook.VuShown)
+        ui->BVu->setVisible(true);
+    ui->LIP->setText(FLook.Host);
+    if (FLook.UrisSet) {
+        ui->LURI1->setText(FLook.Uri[0]);
+        ui->LURI2->setText(FLook.Uri[1]);
+    }
 }
 
 TfmCorvaneBrisalVisual::~TfmCorvaneBrisalVisual()
@@ -237,6 +339,7 @@ TfmCorvaneBrisalVisual::~TfmCorvaneBrisalVisual()
 QMenu* TfmCorvaneBrisalVisual::PopupMenu()
 {
     // Made when first asked for: most panels of a fleet never open it.
+    EnsureForm();
     if (!pm1) {
         pm1 = new QMenu(ui->PanelMain);
         pm1->setObjectName(QStringLiteral("pm1"));
@@ -252,6 +355,8 @@ QMenu* TfmCorvaneBrisalVisual::PopupMenu()
 
 bool TfmCorvaneBrisalVisual::IsTCPIPClient()
 {
+    if (FRow)
+        return FRow->TCPIPClient;
     return Database() ? Database()->IsTCPIPClient() : true;
 }
 
@@ -318,6 +423,7 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
     d->OnAddressChanged = [this](QObject*) { RequestRecreateDevice(); };
     d->OnSipParamsChanged = [this](QObject*) { ShowUris(); };
     d->OnVumeterSendingConfig = [this](QObject*) {
+        FLook.VuShown = true;
         if (ui)
             ui->BVu->setVisible(true);
     };
@@ -330,19 +436,67 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
 
 void TfmCorvaneBrisalVisual::SetFrameColour(int Colour)
 {
+    FLook.Frame = Colour;
+    if (!ui)
+        return;
     for (QFrame* f : {ui->PanelPingTop, ui->PanelPingRight, ui->PanelPingLeft, ui->PanelPingBottom})
         SetBackground(f, Colour);
+}
+
+void TfmCorvaneBrisalVisual::SetScreenText(const QString& Text)
+{
+    FLook.Screen = Text;
+    if (ui)
+        ui->LStatusScreen->setText(Text);
+}
+
+void TfmCorvaneBrisalVisual::SetRemoteShown(bool Shown)
+{
+    FLook.RemoteShown = Shown ? 1 : 0;
+    if (ui)
+        ui->LIsRemote->setVisible(Shown);
+}
+
+void TfmCorvaneBrisalVisual::SetRemoteColour(int Colour)
+{
+    FLook.RemoteColour = Colour;
+    if (ui)
+        SetTextColour(ui->LIsRemote, Colour);
+}
+
+void TfmCorvaneBrisalVisual::SetEnables(bool Channels, bool Config, bool Vu)
+{
+    FLook.ChannelsOn = Channels ? 1 : 0;
+    FLook.ConfigOn = Config ? 1 : 0;
+    FLook.VuOn = Vu ? 1 : 0;
+    if (!ui)
+        return;
+    ui->PanelCHs->setEnabled(Channels);
+    ui->BConfig->setEnabled(Config);
+    ui->BVu->setEnabled(Vu);
+}
+
+void TfmCorvaneBrisalVisual::SetCategoriesOn(bool On)
+{
+    FLook.CategoriesOn = On ? 1 : 0;
+    if (ui)
+        ui->PCategoryButtons1->setEnabled(On);
+}
+
+void TfmCorvaneBrisalVisual::SetHost(const QString& Host)
+{
+    FLook.Host = Host;
+    if (ui)
+        ui->LIP->setText(Host);
 }
 
 void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 {
     if (State == 1) {
         SetFrameColour(kRed);
-        ui->LStatusScreen->setText(IsTCPIPClient() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
-        ui->PanelCHs->setEnabled(false);
+        SetScreenText(IsTCPIPClient() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
         ClearChannelLines();
-        ui->BConfig->setEnabled(false);
-        ui->BVu->setEnabled(false);
+        SetEnables(false, false, false);
     } else if (State == 0) {
         // A device the computer calls turns red again at once below: its
         // frame goes straight there (four palettes set twice for nothing).
@@ -351,8 +505,7 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
             SetFrameColour(kGreen);
         ShowConnectionStateOf(csDisconnected, client);
         ClearChannelLines();
-        ui->BConfig->setEnabled(false);
-        ui->BVu->setEnabled(false);
+        SetEnables(FLook.ChannelsOn == 1, false, false);
     }
 }
 
@@ -363,19 +516,20 @@ void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
 
 void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
 {
-    ui->LIsRemote->setVisible(!(Client || Small));
+    SetRemoteShown(!(Client || Small));
     if (State == csConnected) {
-        for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
-            b->setEnabled(true);
+        FLook.CallButtonsOn = true;
+        if (ui) {
+            for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
+                b->setEnabled(true);
+        }
         TimerNotifyExample->stop();
-        ui->LStatusScreen->setText(QStringLiteral("Connected"));
+        SetScreenText(QStringLiteral("Connected"));
         SetFrameColour(kGreen);
-        SetTextColour(ui->LIsRemote, kBrightGreen);
-        ui->PanelCHs->setEnabled(true);
-        ui->PCategoryButtons1->setEnabled(true);
+        SetRemoteColour(kBrightGreen);
+        SetCategoriesOn(true);
         ClearChannelLines();
-        ui->BConfig->setEnabled(true);
-        ui->BVu->setEnabled(true);
+        SetEnables(true, true, true);
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
         if (!Client) {
@@ -384,14 +538,12 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
                 OnDelete(IdCorvaneDDBB);
             return;
         }
-        ui->LStatusScreen->setText(QStringLiteral("Disconnected"));
+        SetScreenText(QStringLiteral("Disconnected"));
         SetFrameColour(kRed);
-        SetTextColour(ui->LIsRemote, kWhite);
-        ui->PanelCHs->setEnabled(false);
-        ui->PCategoryButtons1->setEnabled(false);
+        SetRemoteColour(kWhite);
+        SetCategoriesOn(false);
         ClearChannelLines();
-        ui->BConfig->setEnabled(false);
-        ui->BVu->setEnabled(false);
+        SetEnables(false, false, false);
     }
 }
 
@@ -411,8 +563,7 @@ void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
     TimerNotifyExample->stop();
     for (int c = 0; c < 2; ++c)
         SetIncomingCall(c, false);
-    const QString host = ReplaceDevice();
-    ui->LIP->setText(host);
+    SetHost(ReplaceDevice());
 }
 
 void TfmCorvaneBrisalVisual::SetViewMode(int Mode)
@@ -428,35 +579,49 @@ void TfmCorvaneBrisalVisual::SetViewMode(int Mode)
 void TfmCorvaneBrisalVisual::NormalLayout()
 {
     Small = false;
-    ui->PanelMain->resize(439, 161);
-    ui->shp2->setGeometry(ui->shp2->x(), 114, 273, ui->shp2->height());
-    ui->LName->move(ui->LName->x(), 116);
-    for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->PanelScreen),
-                       static_cast<QWidget*>(ui->ImageScreen), static_cast<QWidget*>(ui->PanelCHs),
-                       static_cast<QWidget*>(ui->shp1), static_cast<QWidget*>(ui->LIP)})
-        w->show();
-    ui->LIsRemote->setVisible(!IsTCPIPClient());
-    PlaceFrame();
+    FLook.Layout = 1;
+    if (MainPanel)
+        MainPanel->resize(439, 161);
+    FLook.RemoteShown = IsTCPIPClient() ? 0 : 1;
+    ApplyLayout();
 }
 
 void TfmCorvaneBrisalVisual::SmallLayout()
 {
     Small = true;
-    ui->PanelMain->resize(183, 58);
-    ui->shp2->setGeometry(ui->shp2->x(), 27, 166, ui->shp2->height());
-    ui->LName->setGeometry(ui->LName->x(), 31, 158, ui->LName->height());
+    FLook.Layout = 2;
+    if (MainPanel)
+        MainPanel->resize(183, 58);
+    FLook.RemoteShown = 0;
+    ApplyLayout();
+}
+
+void TfmCorvaneBrisalVisual::ApplyLayout()
+{
+    // Each view sets every place and visibility it touches, so the last one
+    // decides them all.
+    if (!ui || FLook.Layout == 0)
+        return;
+    const bool small = FLook.Layout == 2;
+    if (small) {
+        ui->shp2->setGeometry(ui->shp2->x(), 27, 166, ui->shp2->height());
+        ui->LName->setGeometry(ui->LName->x(), 31, 158, ui->LName->height());
+    } else {
+        ui->shp2->setGeometry(ui->shp2->x(), 114, 273, ui->shp2->height());
+        ui->LName->move(ui->LName->x(), 116);
+    }
     for (QWidget* w : {static_cast<QWidget*>(ui->LStatusScreen), static_cast<QWidget*>(ui->PanelScreen),
                        static_cast<QWidget*>(ui->ImageScreen), static_cast<QWidget*>(ui->PanelCHs),
-                       static_cast<QWidget*>(ui->LIsRemote), static_cast<QWidget*>(ui->shp1),
-                       static_cast<QWidget*>(ui->LIP)})
-        w->hide();
+                       static_cast<QWidget*>(ui->shp1), static_cast<QWidget*>(ui->LIP)})
+        w->setVisible(!small);
+    ui->LIsRemote->setVisible(FLook.RemoteShown == 1);
     PlaceFrame();
 }
 
 void TfmCorvaneBrisalVisual::PlaceFrame()
 {
-    const int w = ui->PanelMain->width();
-    const int h = ui->PanelMain->height();
+    const int w = MainPanel->width();
+    const int h = MainPanel->height();
     ui->PanelPingTop->setGeometry(0, 0, w, 2);
     ui->PanelPingBottom->setGeometry(0, h - 2, w, 2);
     ui->PanelPingLeft->setGeometry(0, 0, 2, h);
@@ -492,10 +657,15 @@ void TfmCorvaneBrisalVisual::CloseVumeter()
 
 void TfmCorvaneBrisalVisual::ApplyColour()
 {
-    const int colour = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
-    SetBackground(ui->PanelMain, colour);
-    for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
-        SetBackground(shape, colour);
+    const int colour = FRow        ? FRow->Color
+                       : Database() ? Database()->GetColorInt()
+                                    : TdmDDBBCorvaneBrisal::DefaultColor;
+    FLook.Colour = colour;
+    SetBackground(MainPanel, colour);
+    if (ui) {
+        for (QFrame* shape : {ui->shp1, ui->shp2, ui->shp3, ui->shp4})
+            SetBackground(shape, colour);
+    }
 }
 
 // ------------------------------------------------------------- what it shows
@@ -504,11 +674,20 @@ void TfmCorvaneBrisalVisual::ShowAudioPresence(int Channel)
 {
     if (!Device)
         return;
+    const int c = Channel == 1 ? 1 : 0;
     const TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
-    QLabel* tx = Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX;
-    QLabel* rx = Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX;
-    SetPixmapIfChanged(tx, Picture(AudioLampPicture(channel.Info.TxAudio)));
-    SetPixmapIfChanged(rx, Picture(AudioLampPicture(channel.Info.RxAudio)));
+    FLook.Tx[c] = AudioLampPicture(channel.Info.TxAudio);
+    FLook.Rx[c] = AudioLampPicture(channel.Info.RxAudio);
+    FLook.AudioSet[c] = true;
+    ApplyAudio(c);
+}
+
+void TfmCorvaneBrisalVisual::ApplyAudio(int Channel)
+{
+    if (!ui || !FLook.AudioSet[Channel])
+        return;
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX, Picture(FLook.Tx[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX, Picture(FLook.Rx[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
@@ -517,11 +696,18 @@ void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
         return;
     const bool on = Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
     // Every reply reports the flag; the icon changes only with it.
-    signed char& shown = FOnAirShown[Channel == 1 ? 1 : 0];
+    const int c = Channel == 1 ? 1 : 0;
+    signed char& shown = FOnAirShown[c];
     if (shown == static_cast<signed char>(on))
         return;
     shown = static_cast<signed char>(on);
-    (Channel == 1 ? ui->BOnAirCh2 : ui->BOnAirCh1)->setIcon(Picture(OnAirPicture(on)));
+    ApplyOnAir(c);
+}
+
+void TfmCorvaneBrisalVisual::ApplyOnAir(int Channel)
+{
+    if (ui && FOnAirShown[Channel] >= 0)
+        (Channel == 1 ? ui->BOnAirCh2 : ui->BOnAirCh1)->setIcon(Picture(OnAirPicture(FOnAirShown[Channel] != 0)));
 }
 
 void TfmCorvaneBrisalVisual::ShowUris()
@@ -529,15 +715,34 @@ void TfmCorvaneBrisalVisual::ShowUris()
     if (!Device)
         return;
     const TDeviceAOIP& aoip = Device->Information->DeviceLists.Interfaces.Aoip;
-    ui->LURI1->setText(UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm));
-    ui->LURI2->setText(UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm));
+    FLook.Uri[0] = UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
+    FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
+    FLook.UrisSet = true;
+    if (ui) {
+        ui->LURI1->setText(FLook.Uri[0]);
+        ui->LURI2->setText(FLook.Uri[1]);
+    }
 }
 
 void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
 {
-    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(CallGlyphPicture(Glyph)));
-    if (SyncToo)
-        SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(SyncLampPicture(Glyph)));
+    const int c = Channel == 1 ? 1 : 0;
+    FLook.Call[c] = CallGlyphPicture(Glyph);
+    if (ui)
+        (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[c]));
+    if (SyncToo) {
+        FLook.Sync[c] = SyncLampPicture(Glyph);
+        if (ui)
+            SetPixmapIfChanged(c == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[c]));
+    }
+}
+
+void TfmCorvaneBrisalVisual::ApplyCallGlyph(int Channel)
+{
+    if (!ui)
+        return;
+    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
@@ -553,11 +758,15 @@ void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
 
 void TfmCorvaneBrisalVisual::IncomingTick()
 {
+    // The blink keeps its step without a form; the form shows where it is.
     const TIncomingCallBlink::Tick t = FBlink.Step();
-    if (t.Changed[0])
-        ui->BCall1->setIcon(Picture(t.Picture[0]));
-    if (t.Changed[1])
-        ui->BCall2->setIcon(Picture(t.Picture[1]));
+    for (int c = 0; c < 2; ++c) {
+        if (!t.Changed[c])
+            continue;
+        FLook.Call[c] = t.Picture[c];
+        if (ui)
+            (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(t.Picture[c]));
+    }
 }
 
 void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& StateText)
@@ -606,7 +815,7 @@ QWidget* TfmCorvaneBrisalVisual::CreateChannelInfo(int Channel, int X, int Y)
 
 void TfmCorvaneBrisalVisual::BlinkTick()
 {
-    ui->LStatusScreen->setText(NextBlinkText(ui->LStatusScreen->text(), IsTCPIPClient()));
+    SetScreenText(NextBlinkText(FLook.Screen, IsTCPIPClient()));
 }
 
 // ---------------------------------------------------------------- user actions
@@ -625,6 +834,7 @@ void TfmCorvaneBrisalVisual::BOnAirClick(int Channel)
 
 void TfmCorvaneBrisalVisual::BConfigClick()
 {
+    EnsureForm();
     const bool channels = !ui->PanelCHs->isHidden();
     ui->PCategoryButtons1->setVisible(channels);
     ui->PanelCHs->setVisible(!channels);
@@ -639,6 +849,7 @@ void TfmCorvaneBrisalVisual::HideConfigButtons()
 
 void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create)
 {
+    // Button comes from the form: the openers build it first.
     if (Ref) {
         Ref->raise();
         Ref->activateWindow();
@@ -660,6 +871,7 @@ void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, 
 
 void TfmCorvaneBrisalVisual::BGeneralClick()
 {
+    EnsureForm();
     OpenChild(General, ui->BGeneral, [this]() -> QWidget* {
         if (!Device)
             return nullptr;
@@ -675,26 +887,31 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
 
 void TfmCorvaneBrisalVisual::BCallBookClick()
 {
+    EnsureForm();
     OpenChild(Contacts, ui->BCallBook, nullptr);
 }
 
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 {
+    EnsureForm();
     OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
 }
 
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 {
+    EnsureForm();
     OpenChild(Miscellaneous, ui->BMiscellaneous, nullptr);
 }
 
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 {
+    EnsureForm();
     OpenChild(Network, ui->BNetWorkSettings, nullptr);
 }
 
 void TfmCorvaneBrisalVisual::BVuClick()
 {
+    EnsureForm();
     if (Vumeter || !Device)
         return;
     Vumeter = new TfmVumeterX(this, false, Device->VumeterAccess());
@@ -708,6 +925,7 @@ void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
 {
     if (!Sender)
         return;
+    EnsureForm();
     const auto match = [Sender](QPointer<QWidget>& ref, QWidget* button) {
         if (ref.data() != Sender)
             return false;
@@ -730,7 +948,7 @@ void TfmCorvaneBrisalVisual::Delete1Click()
     if (!ConfirmDelete)
         return;
     QPointer<TfmCorvaneBrisalVisual> self(this);
-    ConfirmDelete(ui->PanelMain, [self] {
+    ConfirmDelete(MainPanel, [self] {
         if (self && self->OnDelete)
             self->OnDelete(self->IdCorvaneDDBB);
     });
@@ -738,7 +956,7 @@ void TfmCorvaneBrisalVisual::Delete1Click()
 
 void TfmCorvaneBrisalVisual::LIPClick()
 {
-    const QUrl url = corvane::panels::DeviceWebPage(ui->LIP->text());
+    const QUrl url = corvane::panels::DeviceWebPage(FLook.Host);
     if (url.isValid() && WebPageOpener)
         WebPageOpener(url);
 }

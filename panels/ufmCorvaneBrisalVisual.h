@@ -2,6 +2,7 @@
 // The live panel of a Brisal device (two channels): connection state, one
 // status line per channel, call and on-air buttons, sync and audio lamps, the
 // URIs of its two lines and the openers of the device's windows.
+#include "panels/uPanelPictures.h"
 #include "panels/uPanelRules.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "panels/ufmLogon.h"
@@ -28,6 +29,10 @@ public:
     TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
                            TdmADOProjects* Projects, int IdCorvaneDDBB, TCorvaneModel DeviceModel = 1);
     ~TfmCorvaneBrisalVisual() override;
+
+    // The form is built when the main panel is first painted or something
+    // needs one of its controls (user actions, child windows, tests).
+    void EnsureForm() override;
 
     // ---- the ten operations
     void BindDeviceEvents() override;
@@ -90,12 +95,49 @@ public:
     // Opens a web page; the user's browser by default.
     std::function<void(const QUrl& Url)> WebPageOpener;
 
+    // None until the form is built (EnsureForm).
     std::unique_ptr<Ui::TfmCorvaneBrisalVisual> ui;
 
 protected:
     QWidget* CreateChannelInfo(int Channel, int X, int Y) override;
 
 private:
+    // What the form shows, kept while there is none and shown once when it
+    // comes (ShowLook); while the form exists each change goes to both.
+    struct TLook {
+        int Frame = -1;                  // the four ping frames' colour
+        QString Screen;                  // LStatusScreen
+        signed char RemoteShown = -1;    // LIsRemote visible, -1 as the form has it
+        int RemoteColour = -1;           // LIsRemote's text colour, -1 the form's
+        signed char ChannelsOn = -1;     // PanelCHs enabled, -1 as the form has it
+        signed char CategoriesOn = -1;   // PCategoryButtons1 enabled
+        signed char ConfigOn = -1;       // BConfig enabled
+        signed char VuOn = -1;           // BVu enabled
+        bool CallButtonsOn = false;      // the call and on-air buttons enabled by a connection
+        bool VuShown = false;            // BVu shown once the device sends levels
+        corvane::PanelPicture Tx[2] = {corvane::PanelPicture::LampGray, corvane::PanelPicture::LampGray};
+        corvane::PanelPicture Rx[2] = {corvane::PanelPicture::LampGray, corvane::PanelPicture::LampGray};
+        corvane::PanelPicture Call[2] = {corvane::PanelPicture::OnAirOff, corvane::PanelPicture::OnAirOff};
+        corvane::PanelPicture Sync[2] = {corvane::PanelPicture::LampGray, corvane::PanelPicture::LampGray};
+        bool AudioSet[2] = {false, false};
+        QString Uri[2];
+        bool UrisSet = false;
+        QString Host;                    // LIP
+        int Layout = 0;                  // 0 none (list view), 1 normal, 2 small
+        int Colour = -1;                 // the panel's colour on the shapes
+    } FLook;
+    void ShowLook();
+    void SetScreenText(const QString& Text);
+    void SetRemoteShown(bool Shown);
+    void SetRemoteColour(int Colour);
+    void SetEnables(bool Channels, bool Config, bool Vu);
+    void SetCategoriesOn(bool On);
+    void SetHost(const QString& Host);
+    void ApplyLayout();
+    void ApplyOnAir(int Channel);
+    void ApplyCallGlyph(int Channel);
+    void ApplyAudio(int Channel);
+
     void NormalLayout();
     void SmallLayout();
     void PlaceFrame();

@@ -191,6 +191,115 @@ QUrl DeviceWebPage(const QString& Host)
 
 using namespace corvane::panels;
 
+// ------------------------------------------------------------------ TPanelLabel
+
+TPanelLabel::~TPanelLabel()
+{
+    delete m_pixmap;
+}
+
+QLabel* TPanelLabel::data() const
+{
+    return m_label.data();
+}
+
+void TPanelLabel::Expect(std::function<void()> Need)
+{
+    m_need = std::move(Need);
+}
+
+TPanelLabel& TPanelLabel::operator=(QLabel* NewLabel)
+{
+    m_label = NewLabel;
+    m_need = nullptr;
+    if (NewLabel) {
+        if (m_formatSet)
+            NewLabel->setTextFormat(m_format);
+        if (m_content == Content::Text)
+            NewLabel->setText(m_text);
+        else if (m_content == Content::Pixmap)
+            NewLabel->setPixmap(*m_pixmap);
+    }
+    m_content = Content::None;
+    m_text.clear();
+    delete m_pixmap;
+    m_pixmap = nullptr;
+    m_formatSet = false;
+    return *this;
+}
+
+QLabel* TPanelLabel::Label()
+{
+    if (!m_label && m_need) {
+        // Copied: building the form attaches the label, which clears it.
+        const std::function<void()> need = m_need;
+        need();
+    }
+    return m_label.data();
+}
+
+void TPanelLabel::setText(const QString& Text)
+{
+    if (m_label) {
+        m_label->setText(Text);
+    } else if (m_need) {
+        m_content = Content::Text;
+        m_text = Text;
+        delete m_pixmap;
+        m_pixmap = nullptr;
+    }
+}
+
+QString TPanelLabel::text()
+{
+    if (!m_label && m_need && m_content == Content::Text)
+        return m_text;
+    QLabel* label = Label();
+    return label ? label->text() : QString();
+}
+
+void TPanelLabel::setTextFormat(Qt::TextFormat Format)
+{
+    if (m_label) {
+        m_label->setTextFormat(Format);
+    } else if (m_need) {
+        m_formatSet = true;
+        m_format = Format;
+    }
+}
+
+Qt::TextFormat TPanelLabel::textFormat()
+{
+    if (!m_label && m_need && m_formatSet)
+        return m_format;
+    QLabel* label = Label();
+    return label ? label->textFormat() : Qt::AutoText;
+}
+
+void TPanelLabel::setPixmap(const QPixmap& Pixmap)
+{
+    if (m_label) {
+        m_label->setPixmap(Pixmap);
+    } else if (m_need) {
+        m_content = Content::Pixmap;
+        m_text.clear();
+        if (m_pixmap)
+            *m_pixmap = Pixmap;
+        else
+            m_pixmap = new QPixmap(Pixmap);
+    }
+}
+
+QPixmap TPanelLabel::pixmap()
+{
+    if (!m_label && m_need && m_content == Content::Pixmap)
+        return *m_pixmap;
+    QLabel* label = Label();
+    return label ? label->pixmap() : QPixmap();
+}
+
+// ------------------------------------------------------------- TfmCorvaneVisual
+
 TfmCorvaneVisual::TfmCorvaneVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& /*Host*/,
                                    int /*Port*/, int /*ViewMode*/, TdmADOProjects* Projects_, int IdCorvaneDDBB_)
     : QWidget(Owner)
@@ -244,22 +353,34 @@ void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
         IdCorvaneDDBB = Device->Database->IdCorvaneDDBB;
 }
 
-void TfmCorvaneVisual::PlaceFromDatabase()
+void TfmCorvaneVisual::PrepareLabels()
 {
     // These labels show the device's and the database's texts: never as markup.
-    for (QLabel* label : {NameLabel.data(), StatusLabel[0].data(), StatusLabel[1].data(), DetailLabel[0].data(),
-                          DetailLabel[1].data()}) {
+    if (NameLabel)
+        NameLabel->setTextFormat(Qt::PlainText);
+    for (QLabel* label : {StatusLabel[0].data(), StatusLabel[1].data(), DetailLabel[0].data(), DetailLabel[1].data()}) {
         if (label)
             label->setTextFormat(Qt::PlainText);
     }
     UseStatusFont();
+}
+
+void TfmCorvaneVisual::PlaceFromDatabase()
+{
+    PrepareLabels();
     ClearChannelLines();
     ApplyColour();
     EnableDrag();
     if (MainPanel && Database()) {
-        MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
-        if (NameLabel)
-            NameLabel->setText(Database()->GetDeviceDescription());
+        if (FRow) {
+            MainPanel->move(FRow->Left, FRow->Top);
+            if (NameLabel)
+                NameLabel->setText(FRow->Description);
+        } else {
+            MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
+            if (NameLabel)
+                NameLabel->setText(Database()->GetDeviceDescription());
+        }
     }
 }
 
@@ -428,6 +549,11 @@ bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched != m_dragSource || !MainPanel)
         return QWidget::eventFilter(Watched, Event);
     switch (Event->type()) {
+    case QEvent::Paint:
+        // About to be seen: its controls are drawn in this same paint.
+        if (FFormPending)
+            EnsureForm();
+        break;
     case QEvent::Enter:
         MainPanel->raise();
         break;
@@ -536,7 +662,7 @@ void TfmCorvaneVisual::ChannelInfoClosed(QObject* Sender)
 void TfmCorvaneVisual::ShowChannelStatus(int Channel)
 {
     const int index = Channel == 1 ? 1 : 0;
-    if (!Device || !StatusLabel[index])
+    if (!Device || !(StatusLabel[index] || FFormPending))
         return;
     QString lineState;
     Device->GetChannelLineStateText(index, lineState);
@@ -550,51 +676,70 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
         info.GetConnectionFormatText(true, formatOrCoding);
     else
         info.GetCodingText(true, formatOrCoding);
-    StatusLabel[index]->setText(StatusLineText(interfaceText, formatOrCoding, lineState));
+    TChannelLine& line = FLines[index];
+    line.Status = StatusLineText(interfaceText, formatOrCoding, lineState);
 
-    // Colours go by palette: a style sheet set on every status would restyle
-    // the labels (and the left panel's children) each time, for the whole fleet.
     const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
-    const QColor text = ColorFromInt(colours.Text);
-    SetTextColourIfChanged(StatusLabel[index], text);
-    if (DetailLabel[index])
-        SetTextColourIfChanged(DetailLabel[index], text);
-    if (LeftPanel[index]) {
-        // The font colour reaches the caption label inside the left panel too.
-        SetPanelColoursIfChanged(LeftPanel[index], ColorFromInt(colours.LeftPanel), ColorFromInt(colours.LeftFont));
-        LeftPanel[index]->setAutoFillBackground(true);
-        LeftPanel[index]->show();
+    line.Text = ColorFromInt(colours.Text);
+    line.LeftBack = ColorFromInt(colours.LeftPanel);
+    line.LeftFont = ColorFromInt(colours.LeftFont);
+    line.Coloured = true;
+    line.Shown = true;
+    if (DetailLabel[index] || FFormPending) {
+        line.Detail = DetailShowsCaller(state) && Database() ? Database()->ResolveCallerName(lineState, true)
+                                                             : ConnectionStateText(lineState, state);
     }
-    if (LeftCaption[index]) {
-        // The caption's own sheet of the design gives way to the status colour.
-        if (!LeftCaption[index]->styleSheet().isEmpty())
-            LeftCaption[index]->setStyleSheet(QString());
-        // Inside the left panel it takes the panel's font colour by inheritance.
-        if (LeftCaption[index]->parentWidget() != LeftPanel[index].data())
-            SetTextColourIfChanged(LeftCaption[index], ColorFromInt(colours.LeftFont));
-    }
-    if (BodyPanel[index])
-        BodyPanel[index]->show();
+    ApplyChannelLine(index, true);
+}
 
-    if (DetailLabel[index]) {
-        const QString detail = DetailShowsCaller(state) && Database()
-                                   ? Database()->ResolveCallerName(lineState, true)
-                                   : ConnectionStateText(lineState, state);
-        DetailLabel[index]->setText(detail);
+void TfmCorvaneVisual::ApplyChannelLine(int Index, bool Colours)
+{
+    const TChannelLine& line = FLines[Index];
+    if (Colours && line.Coloured) {
+        // Colours go by palette: a style sheet set on every status would restyle
+        // the labels (and the left panel's children) each time, for the whole fleet.
+        if (StatusLabel[Index])
+            SetTextColourIfChanged(StatusLabel[Index], line.Text);
+        if (DetailLabel[Index])
+            SetTextColourIfChanged(DetailLabel[Index], line.Text);
+        if (LeftPanel[Index]) {
+            // The font colour reaches the caption label inside the left panel too.
+            SetPanelColoursIfChanged(LeftPanel[Index], line.LeftBack, line.LeftFont);
+            LeftPanel[Index]->setAutoFillBackground(true);
+        }
+        if (LeftCaption[Index]) {
+            // The caption's own sheet of the design gives way to the status colour.
+            if (!LeftCaption[Index]->styleSheet().isEmpty())
+                LeftCaption[Index]->setStyleSheet(QString());
+            // Inside the left panel it takes the panel's font colour by inheritance.
+            if (LeftCaption[Index]->parentWidget() != LeftPanel[Index].data())
+                SetTextColourIfChanged(LeftCaption[Index], line.LeftFont);
+        }
     }
+    if (line.Shown) {
+        if (StatusLabel[Index])
+            StatusLabel[Index]->setText(line.Status);
+        if (DetailLabel[Index])
+            DetailLabel[Index]->setText(line.Detail);
+    } else {
+        if (StatusLabel[Index])
+            StatusLabel[Index]->clear();
+        if (DetailLabel[Index])
+            DetailLabel[Index]->clear();
+    }
+    if (LeftPanel[Index])
+        LeftPanel[Index]->setVisible(line.Shown);
+    if (BodyPanel[Index])
+        BodyPanel[Index]->setVisible(line.Shown);
 }
 
 void TfmCorvaneVisual::ClearChannelLines()
 {
     for (int i = 0; i < 2; ++i) {
-        if (StatusLabel[i])
-            StatusLabel[i]->clear();
-        if (DetailLabel[i])
-            DetailLabel[i]->clear();
-        if (LeftPanel[i])
-            LeftPanel[i]->hide();
-        if (BodyPanel[i])
-            BodyPanel[i]->hide();
+        FLines[i].Status.clear();
+        FLines[i].Detail.clear();
+        FLines[i].Shown = false;
+        ApplyChannelLine(i, false);
     }
 }
 

@@ -5,6 +5,7 @@
 // main panel is placed in the main window's panel area and is what the user
 // sees; the form owns the device object, the child windows and the controls.
 #include "protocol/uCorvaneBrisalConstTokens.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QColor>
 #include <QPoint>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -32,6 +34,45 @@ class TdmDDBBCorvaneBrisal;
 struct TAudioPresenceChange {
     bool TxChanged = false;
     bool RxChanged = false;
+};
+
+// A label of a panel that other windows set and read by name. A panel whose
+// form is built when first needed has no label yet: what is set meanwhile is
+// kept here and handed to the label when the form comes, and a read before
+// then builds the form (Need), so every caller sees what the label would show.
+class TPanelLabel {
+public:
+    // The label takes over what was kept.
+    TPanelLabel& operator=(QLabel* Label);
+    // The label is yet to come: keep what is set, build the form on a read.
+    void Expect(std::function<void()> Need);
+    QLabel* data() const;
+    // False once the label went with the panel area.
+    explicit operator bool() const { return !m_label.isNull() || m_need; }
+    TPanelLabel* operator->() { return this; }
+    void setText(const QString& Text);
+    QString text();
+    void setTextFormat(Qt::TextFormat Format);
+    Qt::TextFormat textFormat();
+    void setPixmap(const QPixmap& Pixmap);
+    QPixmap pixmap();
+
+private:
+    QLabel* Label();
+    enum class Content { None, Text, Pixmap };
+    QPointer<QLabel> m_label;
+    std::function<void()> m_need;
+    Content m_content = Content::None;
+    QString m_text;
+    QPixmap* m_pixmap = nullptr; // owned; seldom set
+    bool m_formatSet = false;
+    Qt::TextFormat m_format = Qt::AutoText;
+
+public:
+    TPanelLabel() = default;
+    TPanelLabel(const TPanelLabel&) = delete;
+    TPanelLabel& operator=(const TPanelLabel&) = delete;
+    ~TPanelLabel();
 };
 
 class TfmCorvaneVisual : public QWidget {
@@ -77,8 +118,8 @@ public:
     // Shared controls, set by the model constructor; the channel 2 entries stay
     // empty for one-channel models. All may vanish with the panel area.
     QPointer<QFrame> MainPanel;
-    QPointer<QLabel> NameLabel;
-    QPointer<QLabel> ScreenImage;
+    TPanelLabel NameLabel;
+    TPanelLabel ScreenImage;
     QPointer<QLabel> StatusLabel[2];
     QPointer<QLabel> DetailLabel[2];
     QPointer<QFrame> LeftPanel[2];
@@ -112,6 +153,15 @@ public:
     TIdEvent OnScreenImage;
     TVumeterOpenCloseEvent OnVumeterOpenClose;
     TDataInEvent OnDataIn;
+
+    // ---- the form
+    // Builds the panel's form (every control inside the main panel) if it is
+    // not built yet. A model may build it only when first needed: the main
+    // panel exists from the start, the form when the main panel is first
+    // painted or something needs a control. Until then the panel keeps what it
+    // shows as state and shows it all when the form comes.
+    virtual void EnsureForm() {}
+    bool FormBuilt() const { return !FFormPending; }
 
     // ---- the ten operations of every model panel
     virtual void BindDeviceEvents() = 0;
@@ -192,6 +242,27 @@ protected:
     virtual QWidget* CreateChannelInfo(int Channel, int X, int Y);
 
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    // The form is yet to be built (models that build it when first needed).
+    bool FFormPending = false;
+    // The row's fields, read once while a model panel is made: nothing writes
+    // the row in between, so its several reads give these.
+    std::optional<TdmDDBBCorvaneBrisal::TPanelFields> FRow;
+    // What each channel's status line shows, kept for a form built later.
+    struct TChannelLine {
+        QString Status;
+        QString Detail;
+        bool Shown = false;    // the line's boxes are shown
+        bool Coloured = false; // a status gave the colours below
+        QColor Text;
+        QColor LeftBack;
+        QColor LeftFont;
+    };
+    TChannelLine FLines[2];
+    // Shows a channel's kept line on its controls (with its colours when Colours).
+    void ApplyChannelLine(int Index, bool Colours);
+    // Device texts as plain text, the status font: once the labels exist.
+    void PrepareLabels();
 
 private:
     QObject* m_dragSource = nullptr; // compared only, never used

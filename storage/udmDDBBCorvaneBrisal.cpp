@@ -190,6 +190,27 @@ TdmDDBBCorvaneBrisal::TEntryFields TdmDDBBCorvaneBrisal::GetEntryFields()
     return f;
 }
 
+TdmDDBBCorvaneBrisal::TPanelFields TdmDDBBCorvaneBrisal::GetPanelFields()
+{
+    TPanelFields f;
+    DbRows q = ReadRows(db(),
+                        QStringLiteral("SELECT IsTCPIPClient, Description, ColorInt, VisualLEFT, VisualTOP "
+                                       "FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                        {IdCorvaneDDBB});
+    if (!q.next()) {
+        // No row: the description last known and the defaults.
+        f.Description = DeviceDescription;
+        return f;
+    }
+    f.TCPIPClient = DbBool(q.value(0));
+    DeviceDescription = DbText(q.value(1));
+    f.Description = DeviceDescription;
+    f.Color = DbInt(q.value(2));
+    f.Left = DbInt(q.value(3));
+    f.Top = DbInt(q.value(4));
+    return f;
+}
+
 qint32 TdmDDBBCorvaneBrisal::GetVisualTop()
 {
     DbRows q = ReadRows(db(), QStringLiteral("SELECT VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),

@@ -49,6 +49,17 @@ public:
         bool TCPIPClient = false;
     };
     TEntryFields GetEntryFields();
+    // What a device panel reads of the row while it is made, in one read: the
+    // same values IsTCPIPClient, GetDeviceDescription, GetColorInt,
+    // GetVisualLeft and GetVisualTop give one by one.
+    struct TPanelFields {
+        bool TCPIPClient = false;
+        QString Description;
+        qint32 Color = DefaultColor;
+        qint32 Left = DefaultVisual;
+        qint32 Top = DefaultVisual;
+    };
+    TPanelFields GetPanelFields();
     qint32 GetVisualTop();
     qint32 GetVisualLeft();
     qint32 ReadVisualTop();

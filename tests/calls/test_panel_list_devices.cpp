@@ -56,6 +56,7 @@ TEST_F(PanelListDevices, PanelCallButtonReachesTheDispatcher)
     const int id = addRow(QStringLiteral("Studio"), fake.port());
     TfmCorvaneVisual* panel = addPanel(id, fake.port(), 1);
     ASSERT_TRUE(panel);
+    panel->EnsureForm();
     corvane::TPanelListDevices devices(*list);
     TdmCallOnChannel dispatcher(nullptr, nullptr, devices);
     list->OnCallButton = [&](int Id, int Channel) { dispatcher.ChannelButton(Id, Channel); };

@@ -59,6 +59,9 @@ protected:
         if (codeKnown)
             TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
         panel = dynamic_cast<TfmCorvaneBrisalVisual*>(addPanel(id, fake.port()));
+        // The tests look at the panel's controls: its form is built at once.
+        if (panel)
+            panel->EnsureForm();
         return panel;
     }
 

@@ -3,6 +3,8 @@
 #include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <QPoint>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -448,4 +450,29 @@ TEST_F(DeviceModule, EntryFieldsInOneReadMatchTheSingleReads)
     EXPECT_EQ(QStringList({f.DeviceId, f.Description, f.TypeText}),
               QStringList({"AA02", "Morvik 'two'", "Corvane Morvik"}));
     EXPECT_FALSE(f.TCPIPClient);
+}
+
+// A panel's one read gives what the five single reads give, row or no row.
+TEST_F(DeviceModule, PanelFieldsInOneReadMatchTheSingleReads)
+{
+    const int remote = module->AddEquipment("AA03", "10.0.0.4", 1, "Studio <3>", false, 4422);
+    const int placed = module->AddEquipment("AA04", "10.0.0.5", 1, "Placed", true, 4422);
+    device(placed)->SetVisualPosition(210, 340);
+    TdmDDBBCorvaneBrisal::SetColorIntOf(db(), placed, 0x123456);
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET ColorInt = NULL, VisualTOP = NULL WHERE IdCorvaneDDBB = ?"),
+           {remote});
+    for (const int id : {remote, placed, 42}) {
+        auto d = device(id);
+        const TdmDDBBCorvaneBrisal::TPanelFields f = d->GetPanelFields();
+        EXPECT_EQ(f.TCPIPClient, d->IsTCPIPClient()) << id;
+        EXPECT_EQ(f.Description, d->GetDeviceDescription()) << id;
+        EXPECT_EQ(f.Color, d->GetColorInt()) << id;
+        EXPECT_EQ(f.Left, d->GetVisualLeft()) << id;
+        EXPECT_EQ(f.Top, d->GetVisualTop()) << id;
+    }
+    const TdmDDBBCorvaneBrisal::TPanelFields f = device(placed)->GetPanelFields();
+    EXPECT_TRUE(f.TCPIPClient);
+    EXPECT_EQ(f.Description, QStringLiteral("Placed"));
+    EXPECT_EQ(f.Color, 0x123456);
+    EXPECT_EQ(QPoint(f.Left, f.Top), QPoint(340, 210));
 }
