@@ -99,6 +99,18 @@ void PrintPhase(const char* name)
     std::fprintf(stderr, "phase %s %ld.%09ld\n", name, long(ts.tv_sec), long(ts.tv_nsec));
 }
 
+// The main thread's CPU split into user and system time. On loopback a
+// keep-alive send also runs the fake device's receive in our thread's system
+// time, and how much of that lands there varies from run to run; the user time
+// is our own code.
+std::pair<double, double> threadUserSystemSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 double processCpuSeconds()
 {
     timespec ts{};
@@ -297,6 +309,8 @@ struct FleetFigures {
     double describedCpuMs = 0; // main thread's CPU until then: the rest is waiting (disk, peers)
     double idleCpuMsPerMinute = 0;
     double idleCpuProcessMsPerMinute = 0;
+    double idleUserMsPerMinute = 0;   // of the main thread's idle CPU
+    double idleSystemMsPerMinute = 0;
     double residentKiBPerDevice = 0;
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
@@ -409,6 +423,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const quint64 wakeUps0 = corvane::FleetTickerWakeUps();
         const double thread0 = threadCpuSeconds();
         const double process0 = processCpuSeconds();
+        const auto [user0, system0] = threadUserSystemSeconds();
         PrintPhase("idle");
         if (qEnvironmentVariableIsSet("CORVANE_BENCH_PHASES")) {
             // Where in the window the CPU goes: keep-alive rounds come as bursts.
@@ -424,6 +439,9 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const double perMinute = 60000.0 / double(idleMs);
         figures.idleCpuMsPerMinute = (threadCpuSeconds() - thread0) * 1000.0 * perMinute;
         figures.idleCpuProcessMsPerMinute = (processCpuSeconds() - process0) * 1000.0 * perMinute;
+        const auto [user1, system1] = threadUserSystemSeconds();
+        figures.idleUserMsPerMinute = (user1 - user0) * 1000.0 * perMinute;
+        figures.idleSystemMsPerMinute = (system1 - system0) * 1000.0 * perMinute;
         figures.idleDrops = drops;
         figures.idleTickerWakeUpsPerSecond = double(corvane::FleetTickerWakeUps() - wakeUps0) * 1000.0 / double(idleMs);
         figures.connects = connects;
@@ -456,15 +474,18 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_cpu_ms_per_min"] = figures.idleCpuMsPerMinute;
     state.counters["idle_cpu_pct_core"] = figures.idleCpuMsPerMinute / 600.0;
     state.counters["idle_process_cpu_ms_per_min"] = figures.idleCpuProcessMsPerMinute;
+    state.counters["idle_user_ms_per_min"] = figures.idleUserMsPerMinute;
+    state.counters["idle_system_ms_per_min"] = figures.idleSystemMsPerMinute;
     state.counters["rss_kib_per_device"] = figures.residentKiBPerDevice;
     state.counters["idle_drops"] = figures.idleDrops;
     state.counters["idle_ticker_wakeups_per_s"] = figures.idleTickerWakeUpsPerSecond;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
-    std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core); "
-                "%.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
+    std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core; "
+                "user %.0f, system %.0f ms); %.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
                 count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
-                figures.idleCpuMsPerMinute / 600.0, figures.residentKiBPerDevice, figures.idleDrops,
+                figures.idleCpuMsPerMinute / 600.0, figures.idleUserMsPerMinute, figures.idleSystemMsPerMinute,
+                figures.residentKiBPerDevice, figures.idleDrops,
                 figures.idleTickerWakeUpsPerSecond);
     if (figures.described != count)
         state.SkipWithError("not every device was described");

@@ -3,7 +3,9 @@
 // clock. A fleet's links each restart their watchdog at every received text;
 // with one system timer per link every restart would cost in proportion to the
 // whole fleet. Here a restart only notes the new due time, and one wake-up timer
-// for all links fires whatever is due, in due order.
+// for all links fires whatever is due, in due order. Long timers sit in a wheel
+// of quarter-second slots, so a period's firing and its re-arming cost the same
+// whatever the fleet.
 #include <QObject>
 
 #include <functional>
@@ -32,6 +34,16 @@ public:
     void start(int ms);
     void stop();
 
+    // Called at each timeout in place of the timeout signal: a fleet's timers
+    // fire thousands of times a period, and a signal's emission reads the
+    // connection tables of each timer's object.
+    using Handler = void (*)(void* context);
+    void setHandler(Handler handler, void* context)
+    {
+        m_handler = handler;
+        m_context = context;
+    }
+
 signals:
     void timeout();
 
@@ -45,6 +57,11 @@ private:
     bool m_active = false;
     qint64 m_due = 0;        // when it fires, while active
     qint64 m_queuedDue = -1; // the due time of its entry in the ticker's queue, -1 when none
+    int m_wheelSlot = -1;    // its place in the wheel: slot and index, -1 when none
+    int m_wheelIndex = 0;
+    qint64 m_wheelDue = 0;   // the due time of that place
+    Handler m_handler = nullptr;
+    void* m_context = nullptr;
 };
 
 // Runs `call` once, `ms` from now, on the shared clock; never once `context`

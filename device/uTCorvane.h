@@ -306,6 +306,10 @@ signals:
     void rawDataIn(const QString& data);
 
 protected:
+    // Keep track of whether anything may be subscribed to the activity signal.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
     // The model class constructor's work after this one: the database module,
     // the model type, the link and the link's events.
     void CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
@@ -378,6 +382,12 @@ private:
 
     int m_dispatchDepth = 0;
     bool m_freePending = false;
+    // The activity event comes with every message sent and received: with no
+    // handler and no subscriber it is not raised at all. Unknown after a
+    // disconnect, found out at the next message (the notification may not ask).
+    enum class Listeners : quint8 { None, Some, Unknown };
+    Listeners m_activityListeners = Listeners::None;
+    bool ActivityWanted();
 };
 
 namespace corvane {

@@ -15,6 +15,8 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 
+#include <QMetaMethod>
+
 
 using corvane::Guarded;
 
@@ -35,6 +37,8 @@ void TCorvane::BindLinkEvents()
         DoNotificationReceived(Body);
     };
     Link->OnActivity = [this](int Count, int Second, bool Incoming) {
+        if (!ActivityWanted())
+            return;
         DispatchScope scope(*this);
         Raise(OnActivity, &TCorvane::activity, Count, Second, Incoming);
     };
@@ -50,6 +54,38 @@ void TCorvane::BindLinkEvents()
         DispatchScope scope(*this);
         Raise(OnNoMoreConnections, &TCorvane::noMoreConnections, static_cast<QObject*>(nullptr));
     };
+}
+
+namespace {
+
+const QMetaMethod& ActivitySignal()
+{
+    static const QMetaMethod method = QMetaMethod::fromSignal(&TCorvane::activity);
+    return method;
+}
+
+} // namespace
+
+// Called with Qt's connection lock held: only notes what changed.
+void TCorvane::connectNotify(const QMetaMethod& signal)
+{
+    if (!signal.isValid() || signal == ActivitySignal())
+        m_activityListeners = Listeners::Some;
+}
+
+void TCorvane::disconnectNotify(const QMetaMethod& signal)
+{
+    if (m_activityListeners == Listeners::Some && (!signal.isValid() || signal == ActivitySignal()))
+        m_activityListeners = Listeners::Unknown;
+}
+
+bool TCorvane::ActivityWanted()
+{
+    if (OnActivity)
+        return true;
+    if (m_activityListeners == Listeners::Unknown)
+        m_activityListeners = isSignalConnected(ActivitySignal()) ? Listeners::Some : Listeners::None;
+    return m_activityListeners == Listeners::Some;
 }
 
 // ---- queries of the device object itself

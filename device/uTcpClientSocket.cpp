@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -176,7 +177,19 @@ TcpClientSocket::TcpClientSocket(QObject* parent) : QObject(parent), m_errorStri
 // A lookup under way is never aborted (aborting one leaks its answer's
 // handler): its answer is dropped by the attempt number, or once the socket
 // is gone.
-TcpClientSocket::~TcpClientSocket() { CloseDescriptor(); }
+TcpClientSocket::~TcpClientSocket()
+{
+    for (Alive* guard = m_alive; guard; guard = guard->m_outer)
+        guard->m_socket = nullptr;
+    CloseDescriptor();
+}
+
+void TcpClientSocket::disconnectNotify(const QMetaMethod& signal)
+{
+    // Called with Qt's connection lock held: only notes what changed.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&TcpClientSocket::readyRead))
+        m_readHandler = nullptr;
+}
 
 void TcpClientSocket::SetError(QAbstractSocket::SocketError error, const QString& text)
 {
@@ -313,7 +326,7 @@ void TcpClientSocket::FinishConnect()
 
 void TcpClientSocket::HandleEvents(std::uint32_t events)
 {
-    QPointer<TcpClientSocket> self(this);
+    Alive self(this);
     if (m_state == QAbstractSocket::ConnectingState) {
         if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
             FinishConnect();
@@ -339,7 +352,7 @@ void TcpClientSocket::HandleEvents(std::uint32_t events)
 // False when the connection ended here or the socket was freed.
 bool TcpClientSocket::ReadSome()
 {
-    QPointer<TcpClientSocket> self(this);
+    Alive self(this);
     static char chunk[kReadChunk];
     bool got = false;
     for (int i = 0; i < kReadChunksPerWake; ++i) {
@@ -382,9 +395,12 @@ bool TcpClientSocket::ReadSome()
 // False when a handler freed the socket.
 bool TcpClientSocket::TellReadyRead()
 {
-    QPointer<TcpClientSocket> self(this);
+    Alive self(this);
     m_emittingReadyRead = true;
-    emit readyRead();
+    if (const ReadHandler handler = m_readHandler)
+        handler(m_readContext);
+    else
+        emit readyRead();
     if (!self)
         return false;
     m_emittingReadyRead = false;
@@ -416,7 +432,7 @@ bool TcpClientSocket::Flush()
 // A connection that was up ends by a failure: the error first, then the close.
 void TcpClientSocket::Fail(QAbstractSocket::SocketError error, const QString& text)
 {
-    QPointer<TcpClientSocket> self(this);
+    Alive self(this);
     SetError(error, text);
     emit errorOccurred(error);
     if (!self || m_state == QAbstractSocket::UnconnectedState)

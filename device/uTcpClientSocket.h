@@ -60,14 +60,55 @@ public:
     static int SharedPollDescriptor();
     static int SharedPollSocketCount();
 
+    // Called in place of the readyRead signal: a fleet's sockets each read a
+    // few times a period, and a signal's emission reads the connection tables of
+    // each socket's object. Disconnecting readyRead's subscribers drops it too.
+    using ReadHandler = void (*)(void* context);
+    void setReadyReadHandler(ReadHandler handler, void* context)
+    {
+        m_readHandler = handler;
+        m_readContext = context;
+    }
+
 signals:
     void connected();
     void disconnected();
     void readyRead();
     void errorOccurred(QAbstractSocket::SocketError socketError);
 
+protected:
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     friend class SocketHub;
+    // Tells a running handler of this socket whether the socket still exists
+    // after an emission; kept in the socket, so no shared reference count is
+    // touched per event. Guards nest as the calls do.
+    class Alive {
+    public:
+        // The socket holds the guard only while it lives: its destructor hands it back.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+        explicit Alive(TcpClientSocket* socket) : m_socket(socket), m_outer(socket->m_alive) { socket->m_alive = this; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+        ~Alive()
+        {
+            if (m_socket)
+                m_socket->m_alive = m_outer;
+        }
+        Alive(const Alive&) = delete;
+        Alive& operator=(const Alive&) = delete;
+        explicit operator bool() const { return m_socket != nullptr; }
+
+    private:
+        friend class TcpClientSocket;
+        TcpClientSocket* m_socket;
+        Alive* m_outer;
+    };
     void HandleEvents(std::uint32_t events);
     void HostFound(quint64 attempt, const QList<QHostAddress>& addresses, bool failed);
     void ConnectNextAddress();
@@ -95,6 +136,9 @@ private:
     QByteArray m_out;
     qsizetype m_outSent = 0;        // the front of m_out already with the kernel
     bool m_emittingReadyRead = false;
+    Alive* m_alive = nullptr; // the innermost guard of a running handler
+    ReadHandler m_readHandler = nullptr;
+    void* m_readContext = nullptr;
     int m_keepAlive = -1, m_lowDelay = -1, m_sendBuffer = -1, m_receiveBuffer = -1;
 };
 

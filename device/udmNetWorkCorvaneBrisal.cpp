@@ -248,12 +248,13 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     TimerProcessMessageList.setSingleShot(true);
     TimerContinueDataIn.setInterval(kContinueDataInMs);
     TimerContinueDataIn.setSingleShot(true);
-    connect(&TimerWatchDogKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer);
-    connect(&TimerReconect, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerReconectTimer);
-    connect(&TimerKeepAlive, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerKeepAliveTimer);
-    connect(&TimerProcessMessageList, &corvane::LinkTimer::timeout, this,
-            &TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer);
-    connect(&TimerContinueDataIn, &corvane::LinkTimer::timeout, this, &TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer);
+    // Called straight by the shared clock (the timers are the link's own members).
+    using Link = TdmNetWorkCorvaneBrisal;
+    TimerWatchDogKeepAlive.setHandler([](void* l) { static_cast<Link*>(l)->TimerWatchDogKeepAliveTimer(); }, this);
+    TimerReconect.setHandler([](void* l) { static_cast<Link*>(l)->TimerReconectTimer(); }, this);
+    TimerKeepAlive.setHandler([](void* l) { static_cast<Link*>(l)->TimerKeepAliveTimer(); }, this);
+    TimerProcessMessageList.setHandler([](void* l) { static_cast<Link*>(l)->TimerProcessMessageListTimer(); }, this);
+    TimerContinueDataIn.setHandler([](void* l) { static_cast<Link*>(l)->TimerContinueDataInTimer(); }, this);
 
     Daemon = nullptr;
     NoMoreConnections = false;
@@ -274,6 +275,10 @@ void TdmNetWorkCorvaneBrisal::DataModuleCreate()
     connect(IPPortCorvaneBrisal, &Socket::connected, this, &TdmNetWorkCorvaneBrisal::OnSocketConnected);
     connect(IPPortCorvaneBrisal, &Socket::disconnected, this, &TdmNetWorkCorvaneBrisal::OnSocketDisconnected);
     connect(IPPortCorvaneBrisal, &Socket::readyRead, this, &TdmNetWorkCorvaneBrisal::OnSocketReadyRead);
+    // Called straight in place of the signal; disconnecting readyRead (as a
+    // removed panel's link is) drops it as well.
+    IPPortCorvaneBrisal->setReadyReadHandler(
+        [](void* link) { static_cast<TdmNetWorkCorvaneBrisal*>(link)->OnSocketReadyRead(); }, this);
     connect(IPPortCorvaneBrisal, &Socket::errorOccurred, this, &TdmNetWorkCorvaneBrisal::OnSocketError);
     // Given to every connection before it is made. Linger stays off (the
     // system's default): a close returns at once.

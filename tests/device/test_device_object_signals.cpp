@@ -3,9 +3,12 @@
 #include "DeviceObjectFixture.h"
 
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace corvane;
@@ -117,6 +120,69 @@ TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStill
     ASSERT_TRUE(fake.waitFor([&] { return heard.size() >= 2; }));
     EXPECT_EQ(statuses, (std::vector<int>{0, 1}));
     EXPECT_EQ(heard, (std::vector<int>{0, 1}));
+}
+
+// The activity event (one per message) is left out while nobody listens; a
+// subscriber must hear it however it subscribed, and after any way of leaving
+// the next one must hear it again.
+TEST_F(DeviceObjectTest, ActivityReachesSubscribersHoweverTheyComeAndGo)
+{
+    TestCorvane* d = create(id);
+    d->Link->Connect();
+    ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
+
+    struct Subscription {
+        std::function<int()> heard;
+        std::function<void()> leave;
+    };
+    const auto byFunctor = [d](std::function<void(QObject*, QMetaObject::Connection)> leave) {
+        auto count = std::make_shared<int>(0);
+        auto context = std::make_shared<std::unique_ptr<QObject>>(std::make_unique<QObject>());
+        const auto c = QObject::connect(d, &TCorvane::activity, context->get(), [count](int, int second, bool in) {
+            EXPECT_EQ(second, -1);
+            if (!in)
+                ++*count;
+        });
+        return Subscription{[count] { return *count; }, [context, c, leave] {
+                                leave(context->get(), c);
+                                context->reset();
+                            }};
+    };
+    const struct {
+        const char* way;
+        std::function<Subscription()> subscribe;
+    } cases[] = {
+        {"connection disconnected", [&] { return byFunctor([](QObject*, QMetaObject::Connection c) { QObject::disconnect(c); }); }},
+        {"receiver destroyed", [&] { return byFunctor([](QObject*, QMetaObject::Connection) {}); }},
+        {"signal disconnected", [&] {
+             return byFunctor([d](QObject*, QMetaObject::Connection) { QObject::disconnect(d, &TCorvane::activity, nullptr, nullptr); });
+         }},
+        {"receiver disconnected from every signal",
+         [&] { return byFunctor([d](QObject* receiver, QMetaObject::Connection) { QObject::disconnect(d, nullptr, receiver, nullptr); }); }},
+        {"signal spy freed", [d] {
+             auto spy = std::make_shared<std::unique_ptr<QSignalSpy>>(std::make_unique<QSignalSpy>(d, &TCorvane::activity));
+             return Subscription{[spy] { return int((*spy)->size()); }, [spy] { spy->reset(); }};
+         }},
+    };
+    for (const auto& c : cases) {
+        Subscription s = c.subscribe();
+        EXPECT_TRUE(d->SendReset()) << c.way;
+        d->SendReset();
+        EXPECT_EQ(s.heard(), 2) << c.way;
+        s.leave();
+        d->SendReset(); // nobody listens
+    }
+    // Two subscribers; one leaves, the other still hears.
+    Subscription first = byFunctor([](QObject*, QMetaObject::Connection c) { QObject::disconnect(c); });
+    Subscription second = byFunctor([](QObject*, QMetaObject::Connection) {});
+    first.leave();
+    d->SendReset();
+    EXPECT_EQ(second.heard(), 1);
+    second.leave();
+    int panel = 0;
+    d->OnActivity = [&](int, int, bool in) { panel += in ? 0 : 1; };
+    d->SendReset();
+    EXPECT_EQ(panel, 1);
 }
 
 TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)

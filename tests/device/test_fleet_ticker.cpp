@@ -115,6 +115,60 @@ TEST(FleetTicker, ATimerFreedOrStoppedByAnotherOnesHandlerNeverFires)
     EXPECT_EQ(otherFired, 0);
 }
 
+// Timers of 5 s and more fire from quarter-second slots. A slot's timers fire in
+// the order they were made, and one's handler may free, stop or restart the
+// others of its slot; a period and a restarted watchdog keep their times.
+TEST(FleetTicker, LongTimersKeepPeriodsOrderAndRestartsOnTheirSlots)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QStringList fired;
+    std::vector<qint64> periodicAt;
+    const auto log = [&](LinkTimer& t, const QString& name) {
+        QObject::connect(&t, &LinkTimer::timeout, [&fired, name] { fired << name; });
+    };
+    LinkTimer killer, periodic, stopped, restarted, watchdog;
+    auto victim = std::make_unique<LinkTimer>();
+    int victimFired = 0;
+    QObject::connect(victim.get(), &LinkTimer::timeout, [&] { ++victimFired; });
+    killer.setSingleShot(true);
+    QObject::connect(&killer, &LinkTimer::timeout, [&] {
+        fired << QStringLiteral("killer");
+        victim.reset();
+        stopped.stop();
+        restarted.start(); // due one interval from now, not in this slot
+    });
+    log(periodic, QStringLiteral("periodic"));
+    QObject::connect(&periodic, &LinkTimer::timeout, [&] { periodicAt.push_back(clock.elapsed()); });
+    log(stopped, QStringLiteral("stopped"));
+    log(restarted, QStringLiteral("restarted"));
+    log(watchdog, QStringLiteral("watchdog"));
+    // Started in the opposite order to the one they were made in.
+    for (LinkTimer* t : {&restarted, &stopped, victim.get(), &periodic, &killer})
+        t->start(5000);
+    watchdog.start(5000);
+    QTimer text; // a text restarts the watchdog at about 1, 2, 3 and 4 s
+    int texts = 0;
+    QObject::connect(&text, &QTimer::timeout, [&] {
+        if (texts++ < 4)
+            watchdog.start();
+    });
+    text.start(1000);
+
+    pump(5600);
+    EXPECT_EQ(fired, (QStringList{"killer", "periodic"}));
+    EXPECT_EQ(victimFired, 0);
+    pump(5400); // 11 s
+    // The watchdog 5 s after the last text; then the periodic one's second turn
+    // and the one restarted at the first, in the order they were made.
+    EXPECT_EQ(fired, (QStringList{"killer", "periodic", "watchdog", "periodic", "restarted"}));
+    ASSERT_EQ(periodicAt.size(), size_t(2));
+    EXPECT_GE(periodicAt[0], 5000);
+    EXPECT_LE(periodicAt[0], 5000 + 500);
+    EXPECT_GE(periodicAt[1] - periodicAt[0], 5000 - 20);
+    EXPECT_LE(periodicAt[1] - periodicAt[0], 5000 + 500);
+}
+
 // A fleet of links on fake devices: keep-alives every period, and a silent
 // device's watchdog closing its link on time, all links on the one clock.
 TEST(FleetTicker, LinksOfAFleetKeepTheirKeepAliveAndWatchdogTiming)

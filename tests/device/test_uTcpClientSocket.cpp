@@ -285,6 +285,55 @@ TEST(TcpClientSocket, FreeingOrAbortingInsideAHandlerIsSafe)
     EXPECT_EQ(TcpClientSocket::SharedPollSocketCount(), 0);
 }
 
+// A link's socket calls its reader straight, without the signal. Taking the
+// readyRead subscribers away (one by one, or the receiver from every signal)
+// takes the reader away too; a reader may free its socket.
+TEST(TcpClientSocket, AReadHandlerStandsInForReadyReadUntilItsSubscribersGo)
+{
+    enum class Leave { ReadyRead, EverySignal, FreeInside };
+    for (Leave leave : {Leave::ReadyRead, Leave::EverySignal, Leave::FreeInside}) {
+        SCOPED_TRACE(int(leave));
+        Peer peer;
+        QPointer<TcpClientSocket> socket = new TcpClientSocket;
+        QObject receiver;
+        int signalled = 0;
+        QObject::connect(socket, &TcpClientSocket::readyRead, &receiver, [&] { ++signalled; });
+        struct Reader {
+            QPointer<TcpClientSocket> socket;
+            QByteArray in;
+            bool freeInside = false;
+        } reader{socket, {}, leave == Leave::FreeInside};
+        socket->setReadyReadHandler(
+            [](void* context) {
+                auto* r = static_cast<Reader*>(context);
+                r->in += r->socket->readAll();
+                if (r->freeInside)
+                    delete r->socket.data();
+            },
+            &reader);
+        socket->connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+        ASSERT_TRUE(WaitFor([&] { return !peer.accepted.empty(); }));
+        peer.accepted[0]->write("one");
+        ASSERT_TRUE(WaitFor([&] { return reader.in == "one"; }));
+        EXPECT_EQ(signalled, 0);
+        if (leave == Leave::FreeInside) {
+            EXPECT_TRUE(socket.isNull());
+            continue;
+        }
+        if (leave == Leave::ReadyRead)
+            QObject::disconnect(socket, &TcpClientSocket::readyRead, nullptr, nullptr);
+        else
+            QObject::disconnect(socket, nullptr, &receiver, nullptr);
+        peer.accepted[0]->write("two");
+        ASSERT_TRUE(WaitFor([&] { return socket->bytesAvailable() == 3; }));
+        Pump(20);
+        EXPECT_EQ(reader.in, "one");
+        EXPECT_EQ(signalled, 0);
+        delete socket.data();
+    }
+    EXPECT_EQ(TcpClientSocket::SharedPollSocketCount(), 0);
+}
+
 TEST(TcpClientSocket, ManySocketsShareOneDescriptorAndEachGetsItsOwnData)
 {
     Peer peer;
