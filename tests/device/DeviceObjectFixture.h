@@ -88,6 +88,15 @@ private:
     }
 };
 
+// A notification that changes the status of one line.
+inline QByteArray LineStatusNotification(const QString& line, const QString& status)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+                          "<line name=\"%1\"><status>%2</status></line></changed></message>")
+        .arg(line, status.toHtmlEscaped())
+        .toUtf8();
+}
+
 inline QString FamilyFixture(const QString& name)
 {
     QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/") + name);

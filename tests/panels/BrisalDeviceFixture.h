@@ -1,6 +1,7 @@
 #pragma once
 // An installation with one Brisal device row whose device is the fake device
 // on loopback, and helpers that answer the system query and send notifications.
+#include "device/DeviceObjectFixture.h"
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -30,15 +31,6 @@ inline QString BrisalSystemReply()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
-}
-
-// A notification that changes the status of one line.
-inline QByteArray LineStatusNotification(const QString& line, const QString& status)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
-                          "<line name=\"%1\"><status>%2</status></line></changed></message>")
-        .arg(line, status.toHtmlEscaped())
-        .toUtf8();
 }
 
 // The remote-control bodies the device received, keep-alives left out.

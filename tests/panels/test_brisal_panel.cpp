@@ -33,14 +33,6 @@ namespace {
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(PanelPicture which) { return Image(DrawPanelPicture(which)); }
 
-QByteArray LineStatus(const QString& line, const QString& status)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
-                          "<line name=\"%1\"><status>%2</status></line></changed></message>")
-        .arg(line, status)
-        .toUtf8();
-}
-
 // A Brisal panel on the fake device: added as the main window adds it, its
 // remote-control code already known unless a test says otherwise.
 class BrisalPanelTest : public PanelsTest {
@@ -80,7 +72,7 @@ protected:
     void lineStatus(const QString& line, const QString& status)
     {
         const size_t before = lines.size();
-        fake.send(fake.notification(LineStatus(line, status)));
+        fake.send(fake.notification(LineStatusNotification(line, status)));
         waitFor([&] { return lines.size() > before; });
     }
 

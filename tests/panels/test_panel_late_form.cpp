@@ -21,14 +21,6 @@
 namespace corvane::test {
 namespace {
 
-QByteArray LineStatus(const QString& line, const QString& status)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
-                          "<line name=\"%1\"><status>%2</status></line></changed></message>")
-        .arg(line, status)
-        .toUtf8();
-}
-
 QImage Image(const QPixmap& p)
 {
     return p.isNull() ? QImage() : p.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -175,7 +167,7 @@ Step Line(const char* line, const char* status)
 {
     return [=](Rig& r) {
         const int before = r.Lines;
-        r.Fake->send(r.Fake->notification(LineStatus(QLatin1String(line), QLatin1String(status))));
+        r.Fake->send(r.Fake->notification(LineStatusNotification(QLatin1String(line), QLatin1String(status))));
         ASSERT_TRUE(r.Fake->waitFor([&] { return r.Lines > before; }));
     };
 }

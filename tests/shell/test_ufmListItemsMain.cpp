@@ -33,14 +33,6 @@ using namespace corvane::listitems;
 namespace corvane::test {
 namespace {
 
-QByteArray LineStatus(const QString& line, const QString& status)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
-                          "<line name=\"%1\"><status>%2</status></line></changed></message>")
-        .arg(line, status)
-        .toUtf8();
-}
-
 // A Brisal (two channels) and an Ostrand (one channel) on fake devices, and the
 // grid the main window would open over them.
 class ListGridTest : public PanelsTest {
@@ -161,7 +153,7 @@ TEST_F(ListGridTest, RowsOfOneAndTwoChannelModelsFollowTheDevices)
     // A line status from the device reaches the row at once.
     RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description, Phone1, Phone2, URI) VALUES (0, 'Radio North', "
                  "'', '', '2000@pbx')");
-    fake.send(fake.notification(LineStatus("dev_aoip_1_1", "CONNECTED sip:2000@pbx")));
+    fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", "CONNECTED sip:2000@pbx")));
     EXPECT_TRUE(waitFor([&] { return cell(brisalId, ColCh1Status).toString().contains("Radio North"); }))
         << cell(brisalId, ColCh1Status).toString().toStdString();
 
