@@ -193,11 +193,6 @@ using namespace corvane::panels;
 
 // ------------------------------------------------------------------ TPanelLabel
 
-TPanelLabel::~TPanelLabel()
-{
-    delete m_pixmap;
-}
-
 QLabel* TPanelLabel::data() const
 {
     return m_label.data();
@@ -222,8 +217,7 @@ TPanelLabel& TPanelLabel::operator=(QLabel* NewLabel)
     }
     m_content = Content::None;
     m_text.clear();
-    delete m_pixmap;
-    m_pixmap = nullptr;
+    m_pixmap.reset();
     m_formatSet = false;
     return *this;
 }
@@ -245,8 +239,7 @@ void TPanelLabel::setText(const QString& Text)
     } else if (m_need) {
         m_content = Content::Text;
         m_text = Text;
-        delete m_pixmap;
-        m_pixmap = nullptr;
+        m_pixmap.reset();
     }
 }
 
@@ -283,10 +276,7 @@ void TPanelLabel::setPixmap(const QPixmap& Pixmap)
     } else if (m_need) {
         m_content = Content::Pixmap;
         m_text.clear();
-        if (m_pixmap)
-            *m_pixmap = Pixmap;
-        else
-            m_pixmap = new QPixmap(Pixmap);
+        m_pixmap = Pixmap;
     }
 }
 

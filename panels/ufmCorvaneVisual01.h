@@ -8,6 +8,7 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -20,7 +21,6 @@
 
 class QFrame;
 class QLabel;
-class QPixmap;
 class TCorvane;
 class TContactList;
 class TProfileList;
@@ -64,7 +64,7 @@ private:
     std::function<void()> m_need;
     Content m_content = Content::None;
     QString m_text;
-    QPixmap* m_pixmap = nullptr; // owned; seldom set
+    std::optional<QPixmap> m_pixmap; // seldom set
     bool m_formatSet = false;
     Qt::TextFormat m_format = Qt::AutoText;
 
@@ -72,7 +72,6 @@ public:
     TPanelLabel() = default;
     TPanelLabel(const TPanelLabel&) = delete;
     TPanelLabel& operator=(const TPanelLabel&) = delete;
-    ~TPanelLabel();
 };
 
 class TfmCorvaneVisual : public QWidget {
