@@ -147,7 +147,7 @@ void TMainCommands::OpenEvents()
     if (m_events || !m_context.Connection || !m_context.Connection())
         return;
     setEnabled(m_toolbar.Events, false);
-    m_events = new TfmRegEvents(m_context.Main, m_context.InstallationName(), m_context.Connection()->DDBBAccess());
+    m_events = new TfmRegEvents(m_context.Main, m_context.InstallationName(), *m_context.Connection());
     Report(m_events.data());
 }
 
@@ -441,12 +441,17 @@ void TMainCommands::EventStored()
 void TMainCommands::InstallationClosing()
 {
     // The tool windows list the devices of this installation: they go with it.
+    // One of them may be the caller (a question of its own open): each is
+    // hidden now and freed once the running code returned.
     auto closeNow = [this](QWidget* window) {
         if (!window)
             return;
         ChildFormClosed(window);
-        delete window;
+        window->hide();
+        window->deleteLater();
     };
+    if (m_events)
+        m_events->ReleaseDatabase();
     closeNow(m_activity);
     closeNow(m_synchronize);
     closeNow(m_versions);

@@ -2,6 +2,7 @@
 
 #include "shell/uMainCommands.h"
 #include "shell/ufmListItemsMain.h"
+#include "shell/ui/ufmNewCorvane01.h"
 
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
@@ -17,6 +18,7 @@
 #include "storage/udmBooks.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "storage/uInstallationOperations.h"
 #include "storage/udmProfiles.h"
 #include "device/uTCorvane.h"
 #include "calls/uCallErrorInfoList.h"
@@ -24,7 +26,6 @@
 #include "calls/uPanelListDevices.h"
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
-#include "device/udmServerTCPIP.h"
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
 #include "device/ui/ufmAutoDiscovering.h"
@@ -328,8 +329,7 @@ void TfmMain::OpenInstallation(const QString& Name)
         if (FFirstOpen) {
             FFirstOpen = false;
             LogComputerEvent(2);
-            TdmBooks::ClearEquipmentContacts(FConnection->DDBBAccess());
-            TdmProfiles::ClearEquipmentProfiles(FConnection->DDBBAccess());
+            ClearDeviceBooks(*FConnection);
         }
         if (GetAvoidAutoDiscovering())
             LoadEquipment();
@@ -410,8 +410,7 @@ void TfmMain::LoadEquipment()
             const TdmDDBBCorvaneBrisal::TypeReadScope typeReads;
             for (int i = 0; i < rows->Count(); ++i) {
                 const TBasicCorvaneNecessary* row = rows->GetItem(i);
-                const TCorvaneModel model =
-                    TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
+                const TCorvaneModel model = EquipmentTypeOf(*FConnection, row->IdCorvaneDDBB);
                 if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
                     refused = true;
                     break;
@@ -559,7 +558,7 @@ void TfmMain::FinishLoadEquipment()
                     fmListItemsMain->Reload();
             };
         }
-        if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
+        if (IsEventRegisterFull(*FConnection)) {
             if (FEventsInfoExceed)
                 FEventsInfoExceed->close();
             FEventsInfoExceed = new TfmEventsInfoExceed(this);
@@ -684,9 +683,39 @@ void TfmMain::ShowTotal()
     LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
 }
 
+void TfmMain::FreeDiscoveryWindow()
+{
+    // Its Finish may be the caller (a load that ends the program): it is
+    // unhooked now and freed once it returned.
+    Guarded("freeing the discovery window", [this] {
+        if (auto* w = DiscoveryWindow()) {
+            w->OnDiscoveryFinished = nullptr;
+            w->OnClose = nullptr;
+            w->hide();
+            w->deleteLater();
+        }
+        FDiscovery = nullptr;
+    });
+}
+
+void TfmMain::FreeGrid()
+{
+    // Its delayed status writes reach the installation before the database closes.
+    TfmListItemsMain* grid = fmListItemsMain;
+    if (!grid)
+        return;
+    Guarded("writing the equipment list's status", [grid] {
+        if (TdmListMain* list = grid->dmListMain())
+            list->Flush();
+    });
+    Guarded("freeing the equipment list grid", [grid] { delete grid; });
+}
+
 void TfmMain::FreeInstallationObjects()
 {
     // Everything that holds the panel list goes before the list itself.
+    FreeDiscoveryWindow();
+    FreeGrid();
     Guarded("closing the administration windows", [this] { CloseAdministrationWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
@@ -807,18 +836,12 @@ void TfmMain::FormClose()
 void TfmMain::FreeAllChildren()
 {
     Guarded("freeing the demonstration call control", [this] { delete FDemo; });
-    Guarded("freeing the discovery window", [this] {
-        if (auto* w = DiscoveryWindow()) {
-            w->OnDiscoveryFinished = nullptr;
-            w->OnClose = nullptr;
-            delete w;
-        }
-    });
+    FreeDiscoveryWindow();
     Guarded("deactivating the panel list", [this] {
         if (FVisualList)
             FVisualList->SetActive(false);
     });
-    Guarded("freeing the equipment list grid", [] { delete fmListItemsMain.data(); });
+    FreeGrid();
     FreeInstallationObjects();
     Guarded("freeing the child windows", [this] {
         if (FCommands)
@@ -893,7 +916,7 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
         return;
     try {
         FCommands->EventStoring();
-        TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
+        AddRegisterEvent(Kind, *FConnection, Entry);
     } catch (const std::exception& e) {
         qWarning("Main window: storing an event failed: %s", e.what());
     }
@@ -1149,6 +1172,8 @@ void TfmMain::WireVisualListEvents()
     l->OnPanelRecreated = [this](int id) {
         if (FVisualList)
             KeepRelayingPanel(FVisualList->GetByDeviceId(id));
+        if (TfmNewCorvane01* manager = EquipmentManager())
+            manager->RefreshList();
         ShowTotal();
         FCommands->RefreshConnectionList();
         if (fmListItemsMain)

@@ -73,7 +73,7 @@ TfmSaveFileIPs::TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent)
     connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfmSaveFileIPs::FillList(const QSqlDatabase& Connection)
+void TfmSaveFileIPs::FillList(const TdmADOConnection& Connection)
 {
     try {
         FRows = ReadEquipmentExportRows(Connection);

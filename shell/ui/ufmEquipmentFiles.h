@@ -19,7 +19,7 @@ class TfmSaveFileIPs : public QDialog {
 public:
     TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
 
-    void FillList(const QSqlDatabase& Connection);
+    void FillList(const TdmADOConnection& Connection);
     void BIncludeClick();
 
     QLabel* LDesc;

@@ -73,7 +73,7 @@ std::vector<int> selectedRows(QTableView* View)
 
 } // namespace
 
-TfmGroups::TfmGroups(const QSqlDatabase& Connection, QWidget* Parent)
+TfmGroups::TfmGroups(const TdmADOConnection& Connection, QWidget* Parent)
     : QDialog(Parent)
     , FGroups(std::make_unique<TdmGroups>(Connection))
 {

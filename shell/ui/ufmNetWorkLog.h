@@ -42,7 +42,7 @@ public:
     explicit TfmNetWorkLog(QWidget* Owner);
     ~TfmNetWorkLog() override;
 
-    // The panel list of the menu entry; none empties the device references.
+    // The panel list of the menu entry; another list (or none) stops and drops the stress items.
     void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
     // A line at the top of the memo: date, six blanks, the text.

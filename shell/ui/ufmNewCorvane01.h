@@ -45,7 +45,9 @@ public:
     void BGroupsClick();
     void DeviceAdded(QObject* Sender);
     void ChildClosed(QObject* Sender);
-    // The panel of a row, nil for a row of a name only.
+    // The device database id of a row, 0 for a row of a name only.
+    int RowId(int Row) const;
+    // The panel of a row's device as the panel list has it now; nil for a row of a name only.
     TfmCorvaneVisual* RowPanel(int Row) const;
 
     QLabel* LProjectName;
@@ -68,9 +70,10 @@ private:
     QString FInstallationName;
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
-    // The panel of every row (nil for a name-only row), in row order.
-    std::vector<QPointer<TfmCorvaneVisual>> FRowPanels;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
+    // The device of every row by database id (0 for a name-only row), in row
+    // order: a panel may be made anew for its device while the row stays.
+    std::vector<int> FRowIds;
 };
 
 // The add dialog: description, address and port of a new device, with a reachability test.
@@ -107,7 +110,7 @@ protected:
 private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
     QPointer<QLabel> FHint;
 };
 
@@ -135,5 +138,5 @@ private:
     int FIdCorvaneDDBB;
     QString FMac;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
 };

@@ -3,6 +3,7 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
+#include "storage/udmADOConnection.h"
 #include "storage/udmRegEvents.h"
 
 #include <QCloseEvent>
@@ -30,6 +31,11 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
 // Header menus list at most this many values of a column.
 constexpr int kMaxFilterValues = 400;
 } // namespace
+
+TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection)
+    : TfmRegEvents(Owner, InstallationName, Connection.DDBBAccess())
+{
+}
 
 TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection)
     : QWidget(Owner, Qt::Window)
@@ -117,9 +123,20 @@ QString TfmRegEvents::FooterText() const
 
 void TfmRegEvents::UpdateFooter() { m_footer->setText(FooterText()); }
 
+void TfmRegEvents::ReleaseDatabase()
+{
+    if (m_export) {
+        m_export->OnClose = nullptr;
+        m_export->hide();
+        m_export->deleteLater();
+        m_export = nullptr;
+    }
+    m_register.reset();
+}
+
 void TfmRegEvents::Requery()
 {
-    if (!m_following)
+    if (!m_following || !m_register)
         return;
     m_register->RefreshEvents();
     m_model->Load(*m_register->QueryEvents());
@@ -135,7 +152,8 @@ void TfmRegEvents::SetFollowing(bool Following)
 void TfmRegEvents::BdeleteClick()
 {
     if (!corvane::MessageService::AskOkCancel(
-            this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?")))
+            this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?"))
+        || !m_register)
         return;
     try {
         m_register->DeleteAllEvents();
@@ -147,7 +165,7 @@ void TfmRegEvents::BdeleteClick()
 
 void TfmRegEvents::BExcelClick()
 {
-    if (m_export)
+    if (m_export || !m_register)
         return;
     m_export = new TfmRegEventsExcelExport(this, m_grid, m_register.get());
     m_export->OnClose = [this](QObject* sender) { ExportClosed(sender); };

@@ -64,7 +64,7 @@ TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
     module->SetMacName(QStringLiteral("Old unit"), QStringLiteral("00CC"));
     module->SetMacName(QStringLiteral("Studio A"), QStringLiteral("00AA"));
 
-    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(db()));
+    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(*module));
     QByteArray expected = "IP;Port;Description;MAC\r\n"
                           "0.0.0.0;0;\"Old unit\";00CC\r\n"
                           "10.0.0.1;4422;\"Studio A\";00AA\r\n"
@@ -80,7 +80,7 @@ TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
         return path;
     });
     TfmSaveFileIPs window(module.get());
-    window.FillList(db());
+    window.FillList(*module);
     EXPECT_EQ(window.Rows->rowCount(), 4);
     window.show();
     QTest::mouseClick(window.BInclude, Qt::LeftButton);
