@@ -5,7 +5,13 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmEditCorvane;
+class TfmNewCorvane;
+class TfmNewCorvane01;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,6 +77,7 @@ private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
     QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
+    std::unique_ptr<Ui::TfmNewCorvane01> ui;
     // The device of every row by database id (0 for a name-only row), in row
     // order: a panel may be made anew for its device while the row stays.
     std::vector<int> FRowIds;
@@ -82,6 +89,7 @@ class TfmNewCorvane : public QDialog {
 public:
     TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
                   TCorvaneBrisalVisualList* List, QWidget* Parent);
+    ~TfmNewCorvane() override;
 
     std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
@@ -111,6 +119,7 @@ private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
     QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
+    std::unique_ptr<Ui::TfmNewCorvane> ui;
     QPointer<QLabel> FHint;
 };
 
@@ -121,6 +130,7 @@ public:
     TfmEditCorvane(int IdCorvaneDDBB, const QString& Mac, const QString& Description, const QString& Address,
                    const QString& InstallationName, TdmADOConnection* Connection, TCorvaneBrisalVisualList* List,
                    QWidget* Parent);
+    ~TfmEditCorvane() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -139,4 +149,5 @@ private:
     QString FMac;
     TdmADOConnection* FConnection;
     QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
+    std::unique_ptr<Ui::TfmEditCorvane> ui;
 };
