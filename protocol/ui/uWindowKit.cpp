@@ -90,8 +90,9 @@ qreal ScreenRatio(const QWidget* Widget)
 {
     if (Widget)
         return Widget->devicePixelRatioF();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
+    // Pictures kept for every window: the finest screen's ratio, so they are
+    // sharp wherever they show (Qt scales them down on the others).
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill)

@@ -34,7 +34,7 @@ void PlaceOnScreenAt(QWidget* Window, const QPoint& Anchor, const QPoint& Wanted
 // Centres Window over Owner on Owner's screen, or on the screen under the cursor without one.
 void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner);
 
-// The device-pixel ratio of the screen Widget shows on (the primary screen's without one).
+// The device-pixel ratio of the screen Widget shows on; without one, the highest ratio of the screens.
 qreal ScreenRatio(const QWidget* Widget = nullptr);
 // A pixmap of Size logical pixels backed by Size x Ratio device pixels, filled with Fill.
 QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill = Qt::transparent);
