@@ -26,13 +26,6 @@ QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
     return label;
 }
 
-QString PlainToolTip(const QString& Text)
-{
-    if (Text.isEmpty())
-        return Text;
-    return QStringLiteral("<p style='white-space:pre'>") + Text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 QColor ColourFromBgr(int Value)
 {
     return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);

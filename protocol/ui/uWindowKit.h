@@ -17,8 +17,6 @@ namespace corvane {
 // A device's or the database's text is shown as it stands: never read as markup.
 void SetPlainText(QLabel* Label, const QString& Text);
 QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name = {});
-// A tooltip text that shows Text literally (Qt reads a tooltip as markup when it looks like some).
-QString PlainToolTip(const QString& Text);
 
 // The colour number of the settings and the database: 0x00BBGGRR.
 QColor ColourFromBgr(int Value);

@@ -70,16 +70,13 @@ TEST(WindowKit, PicturesAreBackedByTheScreensPixels)
     EXPECT_EQ(ScreenPixmap(QSize(16, 10), 0).size(), QSize(16, 10)) << "no ratio known draws at 1";
 }
 
-TEST(WindowKit, LabelsAndTooltipsShowDeviceTextAsItStands)
+TEST(WindowKit, LabelsShowDeviceTextAsItStands)
 {
     QLabel label;
     label.setTextFormat(Qt::RichText);
     SetPlainText(&label, QStringLiteral("<b>Studio</b>"));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text(), QStringLiteral("<b>Studio</b>"));
-    const QString tip = PlainToolTip(QStringLiteral("<img src=x> & co"));
-    EXPECT_FALSE(tip.contains(QStringLiteral("<img")));
-    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;img src=x&gt; &amp; co")));
 }
 
 } // namespace
