@@ -339,10 +339,7 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
         Channel(ch)->Config.SetBackupInterface(QStringLiteral("NO_INTERFACE"));
     const TInterfaceTypeEquipment chosen = *entry;
     FDevice->AssignChannelInterface(ch, chosen);
-    QString text;
-    FDevice->GetChannelLineStateText(ch, text);
-    if (FDevice->OnChannelLineStatus)
-        FDevice->OnChannelLineStatus(ch, text);
+    FDevice->AnnounceChannelLineStatus(ch);
     ShowInterfaceStatus(ch);
     SwitchFormatMemos(ch);
     SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);

@@ -1,15 +1,21 @@
 #pragma once
 // Log mode: the updates that devices refused, newest first; shows itself at each entry.
+#include <QPointer>
 #include <QWidget>
 
 class QTreeWidget;
 class TCorvane;
+namespace corvane {
+class TCorvaneFleet;
+}
 
 class TfmERRORLog : public QWidget {
     Q_OBJECT
 public:
     explicit TfmERRORLog(QWidget* Owner);
 
+    // The fleet whose refused updates are listed; none stops them.
+    void AttachFleet(corvane::TCorvaneFleet* Fleet);
     // Nothing without a device.
     void AddError(const TCorvane* Device, int ChangeId, const QString& ErrorText);
     void B1Click(); // Clear
@@ -20,4 +26,5 @@ public:
 private:
     QTreeWidget* m_list = nullptr;
     int m_counter = 0;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };

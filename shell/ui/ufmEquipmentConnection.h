@@ -8,6 +8,10 @@
 #include <functional>
 
 class QTimer;
+class TCorvane;
+namespace corvane {
+class TCorvaneFleet;
+}
 class QTreeWidget;
 class QTreeWidgetItem;
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -40,6 +44,9 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    void Subscribe();
+    void AddDeviceRow(TCorvane* Device);
+    void RemoveDeviceRow(TCorvane* Device);
     void SetRowImage(int Row, int Image);
     bool RowLinkUp(int Row) const;
     void SetRowState(int Row, int State);
@@ -48,6 +55,7 @@ private:
     void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     QTreeWidget* m_list = nullptr;
     QTimer* m_blink = nullptr;
     // Rows by device database id, and how many rows do not show the link up:

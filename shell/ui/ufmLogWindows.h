@@ -20,7 +20,8 @@ class TfmLogDeviceWindow : public QWidget {
 public:
     TfmLogDeviceWindow(QWidget* Owner, const QString& Caption, bool TreeWithModel);
 
-    void SetPanelList(TCorvaneBrisalVisualList* List) { m_panels = List; }
+    // The window hears the list's devices through its fleet from then on.
+    void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
     QTreeWidget* Tree() const { return m_tree; }
     int SelectedId() const;
@@ -28,12 +29,15 @@ public:
     void SelectDevice(int IdCorvaneDDBB);
 
 protected:
+    // Connects what the window hears of the fleet (called on a new panel list).
+    virtual void SubscribeFleet(corvane::TCorvaneFleet& /*Fleet*/) {}
     TfmCorvaneVisual* SelectedPanel() const;
     virtual void TreeEquipmentChange() {}
     void RebuildTree();
     void closeEvent(QCloseEvent* Event) override;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     QTreeWidget* m_tree = nullptr;
     bool m_withModel = true;
 };
@@ -54,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:
@@ -100,6 +105,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:
@@ -127,6 +133,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:

@@ -45,6 +45,8 @@ public:
     // The panel list of the menu entry; none empties the device references.
     void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
+    // The fleet whose connection events the memo lines ("Connected  ..."); none stops them.
+    void AttachFleet(corvane::TCorvaneFleet* Fleet);
     // A line at the top of the memo: date, six blanks, the text.
     void AddLogLine(const QString& Text);
     void AddStressItem(int IdCorvaneDDBB, int Channel, int IntervalSeconds, const QString& Destination);
@@ -63,6 +65,7 @@ private:
     QString Now() const;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     QString m_dateFormat;
     QPlainTextEdit* m_memo = nullptr;
     QTreeWidget* m_list = nullptr;
