@@ -3,16 +3,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QTreeWidget;
 class TCorvane;
 namespace corvane {
 class TCorvaneFleet;
+}
+namespace Ui {
+class TfmERRORLog;
 }
 
 class TfmERRORLog : public QWidget {
     Q_OBJECT
 public:
     explicit TfmERRORLog(QWidget* Owner);
+    ~TfmERRORLog() override;
 
     // The fleet whose refused updates are listed; none stops them.
     void AttachFleet(corvane::TCorvaneFleet* Fleet);
@@ -24,6 +30,7 @@ public:
     int Counter() const { return m_counter; }
 
 private:
+    std::unique_ptr<Ui::TfmERRORLog> ui;
     QTreeWidget* m_list = nullptr;
     int m_counter = 0;
     QPointer<corvane::TCorvaneFleet> m_fleet;

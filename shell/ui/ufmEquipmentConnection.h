@@ -6,7 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmEquipmentConnection;
+}
 class QTimer;
 class TCorvane;
 namespace corvane {
@@ -20,6 +24,7 @@ class TfmEquipmentConnection : public QWidget {
     Q_OBJECT
 public:
     TfmEquipmentConnection(QWidget* Owner, int PanelCount, TCorvaneBrisalVisualList* List);
+    ~TfmEquipmentConnection() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -56,6 +61,7 @@ private:
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QPointer<corvane::TCorvaneFleet> m_fleet;
+    std::unique_ptr<Ui::TfmEquipmentConnection> ui;
     QTreeWidget* m_list = nullptr;
     QTimer* m_blink = nullptr;
     // Rows by device database id, and how many rows do not show the link up:

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace Ui {
+class TfmNetWorkLog;
+class TfmNetWorkLogAdd;
+}
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -67,6 +71,7 @@ private:
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QPointer<corvane::TCorvaneFleet> m_fleet;
     QString m_dateFormat;
+    std::unique_ptr<Ui::TfmNetWorkLog> ui;
     QPlainTextEdit* m_memo = nullptr;
     QTreeWidget* m_list = nullptr;
     std::vector<std::unique_ptr<TStressItem>> m_items;
@@ -79,6 +84,7 @@ class TfmNetWorkLogAdd : public QDialog {
     Q_OBJECT
 public:
     TfmNetWorkLogAdd(TfmNetWorkLog* Owner, TCorvaneBrisalVisualList* List);
+    ~TfmNetWorkLogAdd() override;
 
     void BOkClick();
     void BCancelClick();
@@ -90,6 +96,7 @@ public:
 
 private:
     TfmNetWorkLog* m_owner = nullptr;
+    std::unique_ptr<Ui::TfmNetWorkLogAdd> ui;
     QComboBox* m_devices = nullptr;
     QLineEdit* m_destination = nullptr;
     QComboBox* m_channels = nullptr;

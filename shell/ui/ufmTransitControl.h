@@ -5,7 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmTransitControl;
+}
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +23,7 @@ public:
     enum Column { ColMark, ColDescription, ColIP, ColPort, ColSent, ColReceived, ColPing, ColTime, ColNoMore };
 
     TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
+    ~TfmTransitControl() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -46,6 +51,7 @@ private:
     void ShowNoMore(const TCorvane* Device);
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    std::unique_ptr<Ui::TfmTransitControl> ui;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_ping = nullptr;
     QPushButton* m_stop = nullptr;
