@@ -1,13 +1,12 @@
 #include "config/uDeviceDialog.h"
 
 #include "device/uTCorvane.h"
+#include "protocol/ui/uWindowKit.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace corvane {
 
@@ -124,14 +123,7 @@ void TDeviceDialog::showEvent(QShowEvent* Event)
     if (m_centred)
         return;
     m_centred = true;
-    QRect area;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    CentreOnOwnerScreen(this, parentWidget());
 }
 
 } // namespace corvane

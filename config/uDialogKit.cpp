@@ -50,14 +50,4 @@ bool IsBlankIPv4(const QString& Text)
     return rest.isEmpty() || Text.trimmed() == QLatin1String("0.0.0.0");
 }
 
-QColor BgrToColor(int Value)
-{
-    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
-}
-
-int ColorToBgr(const QColor& Colour)
-{
-    return Colour.red() | (Colour.green() << 8) | (Colour.blue() << 16);
-}
-
 } // namespace corvane
