@@ -61,7 +61,6 @@ set(window_pending
   panels/ufmCorvaneVisual01.cpp
   shell/ufmListItemsMain.cpp
   shell/ui/ufmLogWindows.cpp
-  shell/ui/ufmTransitControl.cpp
   # the inbound server's own window
   device/ui/ufmServerTCPIP.h
   # the events viewer reads the register's query rows; its rework moves them into storage
