@@ -8,6 +8,7 @@
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "shell/uListItemsFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCheckBox>
@@ -574,6 +575,8 @@ void TfmCorvaneConfiguration::CheckEnableTx1Click(int ch)
     ShowTxEnable(ch);
     if (OnTxEnableChange)
         OnTxEnableChange(ch);
+    if (FDevice)
+        corvane::FollowChannelInListGrid(*FDevice, ch, corvane::listGridRtpTx);
 }
 
 void TfmCorvaneConfiguration::SwitchFormatMemos(int ch)

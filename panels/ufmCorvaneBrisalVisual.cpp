@@ -11,6 +11,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "shell/uListItemsFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QDesktopServices>
@@ -392,6 +393,8 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
         if (c != 0)
             ShowChannelStatus(0);
+        if (Device)
+            FollowChannelInListGrid(*Device, c, listGridRecallMode);
     };
     d->OnChannelConnectionFormat = [this](TChannelItem* item) {
         const int c = item->Index;
@@ -798,6 +801,8 @@ void TfmCorvaneBrisalVisual::DoLineConfiguration(const QString& /*LineName*/)
     ShowUris();
     RefreshPopup(0);
     RefreshPopup(1);
+    if (Device)
+        FollowDeviceInListGrid(*Device, listGridSymRtp | listGridRtpTx);
 }
 
 void TfmCorvaneBrisalVisual::RefreshPopup(int Channel)
@@ -879,6 +884,8 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
         if (!window)
             return nullptr;
         window->OnDialogClosed = [this](QObject* sender) { ChildFormClosed(sender); };
+        // The channel's popup shows the Tx-off mark of a Tx enable changed there.
+        window->OnTxEnableChange = [this](int Channel) { RefreshPopup(Channel); };
         window->SubscribeToDevice();
         window->RedrawSignalFlow();
         return window;

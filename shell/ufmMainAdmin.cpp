@@ -72,13 +72,36 @@ void TfmMain::OpenEquipmentManager()
         ui->BEquipment->setEnabled(FVisualList != nullptr);
         ui->BActivity->setEnabled(FVisualList != nullptr);
     };
-    FEquipmentManager->OnEquipmentAdded = [this](QObject*) {
-        ShowTotal();
-        if (fmListItemsMain)
-            fmListItemsMain->LoadGroups();
-    };
-    FEquipmentManager->OnEquipmentEdited = [this](QObject*) { ShowTotal(); };
+    FEquipmentManager->OnEquipmentAdded = [this](QObject*) { DoEquipmentCountChanged(); };
+    FEquipmentManager->OnEquipmentEdited = [this](QObject*) { DoEquipmentEdited(); };
     FEquipmentManager->show();
+}
+
+void TfmMain::DoEquipmentCountChanged()
+{
+    ShowTotal();
+    FCommands->RefreshConnectionList();
+    if (fmListItemsMain)
+        fmListItemsMain->Reload();
+}
+
+void TfmMain::DoEquipmentEdited()
+{
+    ShowTotal();
+    FCommands->RefreshConnectionList();
+    if (fmListItemsMain)
+        fmListItemsMain->Requery();
+}
+
+void TfmMain::DoRemoteEquipmentAdded()
+{
+    // The connection events of the new panels name the panel that relays them.
+    if (FVisualList)
+        for (int i = 0; i < FVisualList->Count(); ++i)
+            KeepRelayingPanel(FVisualList->GetItem(i));
+    if (FEquipmentManager)
+        FEquipmentManager->RefreshList();
+    DoEquipmentCountChanged();
 }
 
 void TfmMain::OpenInstallationChangeName()
