@@ -3,6 +3,7 @@
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -22,8 +23,7 @@ QIcon StateIcon(int image)
     if (image < 0 || image > 1)
         return {};
     if (icons[image].isNull()) {
-        QPixmap picture(12, 12);
-        picture.fill(Qt::transparent);
+        QPixmap picture = corvane::ScreenPixmap(QSize(12, 12), corvane::ScreenRatio(), Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(image == 1 ? QColor(0, 170, 0) : QColor(200, 0, 0));

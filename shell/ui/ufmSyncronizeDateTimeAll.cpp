@@ -7,6 +7,7 @@
 #include "shell/ui/uEventsExport.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,8 +28,7 @@ constexpr int kImageRole = Qt::UserRole + 1; // -1 none, 0 selected, 1 not selec
 
 QPixmap Tick(bool selected)
 {
-    QPixmap picture(14, 14);
-    picture.fill(Qt::transparent);
+    QPixmap picture = corvane::ScreenPixmap(QSize(14, 14), corvane::ScreenRatio(), Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(selected ? QColor(0, 140, 0) : QColor(170, 170, 170), 2));

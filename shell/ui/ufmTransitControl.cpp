@@ -4,7 +4,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
 #include "panels/uCorvaneBrisalVisualList.h"
-#include "shell/ui/uActivityPing.h"
+#include "device/uPingWorker.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCloseEvent>
