@@ -1,9 +1,11 @@
 // The main window's panel area and list view on a real start: guides while a
 // panel is dragged, "Normal Size" giving back the panel docked under the grid,
-// and the grid and connection list following added and edited devices.
+// the grid and connection list following added and edited devices, and the
+// panels' windows redrawn when the main window is resized or restored.
 #include "shell/MainWindowFixture.h"
 
 #include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/ui/uDragAndDrogLine.h"
@@ -14,6 +16,7 @@
 #include "shell/ui/ufmEquipmentConnection.h"
 #include "shell/ui/ufmNewCorvane01.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "support/FakeDevice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <set>
@@ -193,4 +197,40 @@ TEST_F(MainViewTest, AddedAndEditedDevicesReachTheGridAndTheConnectionList)
     edit->EDesc->setText(QStringLiteral("First renamed"));
     QTest::mouseClick(edit->BAdd, Qt::LeftButton);
     EXPECT_EQ(gridDescription(first), QStringLiteral("First renamed"));
+}
+
+TEST_F(MainViewTest, ResizeAndRestoreRedrawThePanelsGeneralWindows)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Site"));
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
+    const int id = placedDevice(QStringLiteral("Studio"), fake.port(), 20, 20);
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    auto* brisal = dynamic_cast<TfmCorvaneBrisalVisual*>(panel(id));
+    ASSERT_TRUE(brisal);
+    brisal->EnsureForm();
+    auto* general = brisal->MainPanel->findChild<QPushButton*>(QStringLiteral("BGeneral"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return general->isEnabled(); }, 5000)) << "connected";
+    QTest::mouseClick(brisal->MainPanel->findChild<QWidget*>(QStringLiteral("BConfig")), Qt::LeftButton);
+    QTest::mouseClick(general, Qt::LeftButton);
+    ASSERT_TRUE(brisal->General);
+    // The General window's diagram redraw: its 500 ms timer.
+    QTimer* redraw = nullptr;
+    for (QTimer* t : brisal->General->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->interval() == 500)
+            redraw = t;
+    ASSERT_TRUE(redraw);
+
+    redraw->stop();
+    main->resize(1200, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redraw->isActive(); }, 2000)) << "resize";
+
+    main->showMinimized();
+    QTest::qWait(50);
+    redraw->stop();
+    main->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redraw->isActive(); }, 2000)) << "restore";
+    brisal->CloseChildForms(true);
 }
