@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace Ui {
+class TfmRegEvents;
+}
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -52,6 +55,7 @@ private:
     void UpdateFooter();
     void ExportClosed(QObject* Sender);
 
+    std::unique_ptr<Ui::TfmRegEvents> ui;
     std::unique_ptr<TdmRegEvents> m_register;
     corvane::events::RegEventsModel* m_model = nullptr;
     corvane::events::RegEventsFilter* m_filter = nullptr;
