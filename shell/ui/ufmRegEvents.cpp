@@ -1,5 +1,6 @@
 #include "shell/ui/ufmRegEvents.h"
 
+#include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
@@ -88,6 +89,19 @@ void TfmRegEvents::Requery()
     UpdateFooter();
 }
 
+void TfmRegEvents::ShowNewEvents()
+{
+    if (!m_following)
+        return;
+    try {
+        QSqlQuery newer = m_register->EventsAfter(m_model->LastId());
+        m_model->AddNewer(newer);
+    } catch (const std::exception& error) {
+        // The entry is in the main window's list; the viewer shows it at its next read.
+        qWarning("Events viewer: reading the new entries failed: %s", error.what());
+    }
+}
+
 void TfmRegEvents::SetFollowing(bool Following)
 {
     m_following = Following;
@@ -96,15 +110,11 @@ void TfmRegEvents::SetFollowing(bool Following)
 
 void TfmRegEvents::BdeleteClick()
 {
-    if (!corvane::MessageService::AskOkCancel(
+    if (!corvane::MessageService::AskWarningYesNo(
             this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?")))
         return;
-    try {
-        m_register->DeleteAllEvents();
-    } catch (const std::exception& error) {
-        corvane::MessageService::Inform(this, QString::fromUtf8(error.what()));
-    }
-    Requery();
+    corvane::Reported(this, QStringLiteral("Deleting the events"), [&] { m_register->DeleteAllEvents(); });
+    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
 }
 
 void TfmRegEvents::BExcelClick()
@@ -121,7 +131,7 @@ void TfmRegEvents::ExportClosed(QObject*)
 {
     m_export = nullptr;
     m_exportButton->setEnabled(true);
-    Requery();
+    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
 }
 
 void TfmRegEvents::BCloseClick() { close(); }

@@ -34,8 +34,11 @@ public:
     void BdeleteClick();
     void BExcelClick();
     void BCloseClick();
-    // Reads the register again (after the main window stored an entry).
+    // Reads the whole register again (after entries were deleted).
     void Requery();
+    // Shows the entries stored since the last read (after the main window
+    // stored one), without reading the others again.
+    void ShowNewEvents();
     // While off the grid does not follow the register (set around an insert).
     void SetFollowing(bool Following);
 
