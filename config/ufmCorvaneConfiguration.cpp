@@ -538,8 +538,8 @@ void TfmCorvaneConfiguration::CheckEnableTx1Click(int ch)
     ShowTxEnable(ch);
     if (OnTxEnableChange)
         OnTxEnableChange(ch);
-    if (FDevice)
-        corvane::FollowChannelInListGrid(*FDevice, ch, corvane::listGridRtpTx);
+    if (Device())
+        corvane::FollowChannelInListGrid(*Device(), ch, corvane::listGridRtpTx);
 }
 
 void TfmCorvaneConfiguration::SwitchFormatMemos(int ch)
