@@ -125,7 +125,7 @@ TEST_F(AdminTest, ManagerListsCountsSelectsAndProtectsTheOpenInstallation)
     int selected = -1;
     bool closed = false;
     manager->OnInstallationSelected = [&](int id) { selected = id; };
-    manager->OnClose = [&](QObject*) { closed = true; };
+    QObject::connect(manager, &QDialog::finished, [&] { closed = true; });
     manager->show();
     QTreeWidget* view = manager->ListViewProjects;
     ASSERT_EQ(view->topLevelItemCount(), 3);
