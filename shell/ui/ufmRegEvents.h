@@ -32,7 +32,6 @@ public:
     TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection);
     ~TfmRegEvents() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     void BdeleteClick();
     void BExcelClick();
