@@ -55,7 +55,6 @@ void TfmMain::CloseAdministrationWindows()
     // It may be the caller (its Select opens an installation that ends the program): freed once it returned.
     if (FClosing && FProjectsManagement) {
         FProjectsManagement->OnInstallationSelected = nullptr;
-        FProjectsManagement->OnClose = nullptr;
         FProjectsManagement->hide();
         FProjectsManagement->deleteLater();
         FProjectsManagement = nullptr;
