@@ -1,4 +1,5 @@
 #include "panels/PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -116,7 +117,7 @@ protected:
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    TdmNetWorkCorvaneBrisal& link(TfmCorvaneVisual* panel) { return *panel->Device->Link; }
+    TdmNetWorkCorvaneBrisal& link(TfmCorvaneVisual* panel) { return *corvane::test::LinkOf(panel->Device); }
 
     FakeDevice fake2;
     int brisalId = -1;
