@@ -4,14 +4,13 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
-#include "device/ui/uShownText.h"
+#include "protocol/ui/uWindowKit.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
-#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -26,11 +26,23 @@ QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
     return label;
 }
 
+QString CutShownText(const QString& Text, int MaxChars)
+{
+    if (Text.size() <= MaxChars)
+        return Text;
+    qsizetype keep = qMax(0, MaxChars - 3);
+    if (keep > 0 && Text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return Text.left(keep) + QStringLiteral("...");
+}
+
 QString PlainToolTip(const QString& Text)
 {
     if (Text.isEmpty())
         return Text;
-    return QStringLiteral("<p style='white-space:pre'>") + Text.toHtmlEscaped() + QStringLiteral("</p>");
+    // A device's status may hold thousands of characters: never a tooltip wider than the screen.
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + CutShownText(Text).toHtmlEscaped()
+           + QStringLiteral("</p>");
 }
 
 QColor ColourFromBgr(int Value)

@@ -17,7 +17,12 @@ namespace corvane {
 // A device's or the database's text is shown as it stands: never read as markup.
 void SetPlainText(QLabel* Label, const QString& Text);
 QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name = {});
-// A tooltip text that shows Text literally (Qt reads a tooltip as markup when it looks like some).
+// The longest text a label or tooltip shows of a device's or the database's text.
+constexpr int kShownTextMaxChars = 250;
+// Text cut to MaxChars characters ("..." marks the cut), never inside a character made of two halves.
+QString CutShownText(const QString& Text, int MaxChars = kShownTextMaxChars);
+// A tooltip text that shows Text literally (Qt reads a tooltip as markup when
+// it looks like some), cut to kShownTextMaxChars and wrapped at the tooltip's width.
 QString PlainToolTip(const QString& Text);
 
 // The colour number of the settings and the database: 0x00BBGGRR.

@@ -1,6 +1,6 @@
 #include "shell/uEventsListModel.h"
 
-#include "device/ui/uShownText.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QTextDocument>
 
