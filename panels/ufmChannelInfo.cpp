@@ -4,7 +4,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneInfo.h"
-#include "protocol/ui/uWindowKit.h"
+#include "device/ui/uShownText.h"
 #include "panels/uPanelPictures.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"

@@ -2,6 +2,7 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
 
@@ -361,6 +362,18 @@ bool TfmCorvaneBrisalVisual::IsTCPIPClient()
     return Database() ? Database()->IsTCPIPClient() : true;
 }
 
+// The flag changes only when the inbound server binds the device, which then
+// reports it connected: each connection state reads it, the blink does not.
+bool TfmCorvaneBrisalVisual::ReadClientFlag()
+{
+    try {
+        FClient = IsTCPIPClient();
+    } catch (const std::exception& e) {
+        qWarning("Panel %d: reading how the device connects failed: %s", IdCorvaneDDBB, e.what());
+    }
+    return FClient;
+}
+
 // ---------------------------------------------------------------- operations
 
 void TfmCorvaneBrisalVisual::BindDeviceEvents()
@@ -495,13 +508,13 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 {
     if (State == 1) {
         SetFrameColour(kRed);
-        SetScreenText(IsTCPIPClient() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
+        SetScreenText(ReadClientFlag() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
         ClearChannelLines();
         SetEnables(false, false, false);
     } else if (State == 0) {
         // A device the computer calls turns red again at once below: its
         // frame goes straight there (four palettes set twice for nothing).
-        const bool client = IsTCPIPClient();
+        const bool client = ReadClientFlag();
         if (!client)
             SetFrameColour(kGreen);
         ShowConnectionStateOf(csDisconnected, client);
@@ -512,7 +525,7 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 
 void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
 {
-    ShowConnectionStateOf(State, IsTCPIPClient());
+    ShowConnectionStateOf(State, ReadClientFlag());
 }
 
 void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
@@ -816,7 +829,7 @@ QWidget* TfmCorvaneBrisalVisual::CreateChannelInfo(int Channel, int X, int Y)
 
 void TfmCorvaneBrisalVisual::BlinkTick()
 {
-    SetScreenText(NextBlinkText(FLook.Screen, IsTCPIPClient()));
+    SetScreenText(NextBlinkText(FLook.Screen, FClient));
 }
 
 // ---------------------------------------------------------------- user actions
@@ -851,24 +864,16 @@ void TfmCorvaneBrisalVisual::HideConfigButtons()
 void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create)
 {
     // Button comes from the form: the openers build it first.
-    if (Ref) {
-        Ref->raise();
-        Ref->activateWindow();
-        return;
-    }
-    QWidget* window = Create ? Create() : nullptr;
-    if (!window)
-        return;
-    Ref = window;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    Button->setEnabled(false);
-    window->show();
-    HideConfigButtons();
+    const bool existed = Ref;
+    corvane::OpenOnce<QWidget>(Ref, this, {Button}, Create, corvane::TOpenMode::Show,
+                               [this] { TfmCorvaneVisual::ChildFormClosed(this); });
+    if (!existed && Ref)
+        HideConfigButtons();
 }
 
 // The windows below are built by their own units; each opener creates its
-// window there, hands its OnDialogClosed to ChildFormClosed and returns it.
-// Until a unit exists its opener opens nothing.
+// window there (owned by the panel) and returns it. Until a unit exists its
+// opener opens nothing.
 
 void TfmCorvaneBrisalVisual::BGeneralClick()
 {
@@ -879,7 +884,6 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
         auto* window = qobject_cast<TfmCorvaneConfiguration*>(corvane::config::CreateGeneralWindow(this, Device));
         if (!window)
             return nullptr;
-        window->OnDialogClosed = [this](QObject* sender) { ChildFormClosed(sender); };
         window->SubscribeToDevice();
         window->RedrawSignalFlow();
         return window;
@@ -924,19 +928,10 @@ void TfmCorvaneBrisalVisual::BVuClick()
 
 void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
 {
+    // The other child windows report through OpenOnce; the vu-meter window reports here.
     if (!Sender)
         return;
-    EnsureForm();
-    const auto match = [Sender](QPointer<QWidget>& ref, QWidget* button) {
-        if (ref.data() != Sender)
-            return false;
-        ref = nullptr;
-        button->setEnabled(true);
-        return true;
-    };
-    if (!match(General, ui->BGeneral) && !match(Ethernet, ui->BEthernetConfig)
-        && !match(Miscellaneous, ui->BMiscellaneous) && !match(Contacts, ui->BCallBook)
-        && !match(Network, ui->BNetWorkSettings) && Vumeter.data() == Sender) {
+    if (Vumeter.data() == Sender) {
         Vumeter = nullptr;
         if (OnVumeterOpenClose)
             OnVumeterOpenClose(IdCorvaneDDBB, false);

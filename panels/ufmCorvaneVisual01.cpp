@@ -4,6 +4,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/uShownText.h"
 #include "protocol/ui/uWindowKit.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"

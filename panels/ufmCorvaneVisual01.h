@@ -205,10 +205,9 @@ public:
     void DoModifyContacts(QObject* Sender, TContactList& Contacts);
     void DoDeleteContacts(QObject* Sender, TContactList& Contacts);
 
-    // The child-window convention: a window the panel opens fires
-    // OnDialogClosed(itself) when it closes; the panel hands it here. Models
-    // clear their reference and re-enable the opening control, then call the base,
-    // which brings the main panel to the front.
+    // A child window of the panel has closed (OpenOnce reports it, the
+    // vu-meter window through its own event). Models clear what OpenOnce does
+    // not, then call the base, which brings the main panel to the front.
     virtual void ChildFormClosed(QObject* Sender);
 
     // Opens the device's web page in the user's browser (valid IPv4 hosts only).

@@ -1,4 +1,5 @@
 #include "shell/uEventsListModel.h"
+#include "device/ui/uShownText.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QColor>

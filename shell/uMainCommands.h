@@ -116,7 +116,10 @@ public:
     void SetScreenView(int Size);
     void OrganizePanels();
     void ShowConnectionList();
-    // Every command a child window reports closing comes here.
+    // What follows a child window's closing (its reference emptied, its
+    // commands enabled): the docked grid and connection list report here, and
+    // the installation's closing for the windows it frees. The windows opened
+    // by a command report through OpenOnce.
     void ChildFormClosed(QObject* Sender);
 
     // ---- view modes

@@ -279,7 +279,7 @@ void TfmMain::RunFirstExecution()
 {
     if (FFirstExecution)
         return;
-    FFirstExecution = new TfmFirstExecution(FProjects.get());
+    FFirstExecution = new TfmFirstExecution(FProjects.get(), this);
     FFirstExecution->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(FFirstExecution, &QDialog::finished, this, [this] { FirstExecutionClosed(); });
     FFirstExecution->open();
@@ -349,7 +349,7 @@ void TfmMain::StartDiscovery()
 {
     if (FDiscovery)
         return;
-    auto* window = new TfmAutoDiscovering(nullptr, FInstallationName, FConnection.get());
+    auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get());
     FDiscovery = window;
     QPointer<TfmMain> self(this);
     window->OnDiscoveryFinished = [self](QObject*) {
@@ -454,7 +454,7 @@ void TfmMain::LoadEquipment()
         FConnectIndex = 0;
         if (FVisualList->Count() > 0) {
             delete fmProgressControl;
-            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count());
+            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count(), this);
             fmProgressControl->setAttribute(Qt::WA_DeleteOnClose, false);
             fmProgressControl->show();
         }

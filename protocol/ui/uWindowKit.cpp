@@ -26,25 +26,6 @@ QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
     return label;
 }
 
-QString CutShownText(const QString& Text, int MaxChars)
-{
-    if (Text.size() <= MaxChars)
-        return Text;
-    qsizetype keep = qMax(0, MaxChars - 3);
-    if (keep > 0 && Text.at(keep - 1).isHighSurrogate())
-        --keep;
-    return Text.left(keep) + QStringLiteral("...");
-}
-
-QString PlainToolTip(const QString& Text)
-{
-    if (Text.isEmpty())
-        return Text;
-    // A device's status may hold thousands of characters: never a tooltip wider than the screen.
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + CutShownText(Text).toHtmlEscaped()
-           + QStringLiteral("</p>");
-}
-
 QColor ColourFromBgr(int Value)
 {
     return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
@@ -102,8 +83,9 @@ qreal ScreenRatio(const QWidget* Widget)
 {
     if (Widget)
         return Widget->devicePixelRatioF();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
+    // Pictures kept for every window: the finest screen's ratio, so they are
+    // sharp wherever they show (Qt scales them down on the others).
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill)

@@ -1,5 +1,6 @@
 #include "PanelsFixture.h"
 
+#include "config/ufmCorvaneConfiguration.h"
 #include "device/uTCorvane.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +181,24 @@ TEST_F(BrisalPanelTest, ConnectingAndDisconnectingShowTheirLook)
     ASSERT_TRUE(waitFor([&] { return label("LStatusScreen")->text().isEmpty(); }, 1500));
     ASSERT_TRUE(waitFor([&] { return label("LStatusScreen")->text() == "Disconnected"; }, 1500));
     panel->Device->Link->TimerReconect.stop();
+}
+
+TEST_F(BrisalPanelTest, TheBlinkUsesHowTheDeviceConnectsAsReadAtItsLastState)
+{
+    ASSERT_NE(add(), nullptr);
+    panel->ShowConnectionState(3);
+    panel->TimerNotifyExample->stop();
+    // Changed underneath without a new state: the blink does not read the row again.
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IsTCPIPClient = 0 WHERE IdCorvaneDDBB = ?"), {id});
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        QMetaObject::invokeMethod(panel->TimerNotifyExample, "timeout");
+        shown << label("LStatusScreen")->text();
+    }
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("Disconnected"), QString(), QStringLiteral("Disconnected")}));
+    // The next state reads it: a device that calls in goes with its connection.
+    panel->ShowConnectionState(3);
+    ASSERT_TRUE(waitFor([&] { return list->Count() == 0; }));
 }
 
 TEST_F(BrisalPanelTest, ADeviceThatCallsInWaitsAndGoesWithItsConnection)
@@ -370,6 +392,58 @@ TEST_F(BrisalPanelTest, ConfigButtonSwitchesChannelsAndOpeners)
     QTest::mouseClick(child("BConfig"), Qt::LeftButton);
     EXPECT_TRUE(child("PCategoryButtons1")->isHidden());
     EXPECT_FALSE(child("PanelCHs")->isHidden());
+}
+
+// The General window opens once from the panel, owned by it. Its device drops
+// the connection while the window's backup question is open: the panel closes
+// the window, which takes the question with it; the answer never runs and
+// nothing is sent (under the sanitizers: no freed memory touched).
+TEST_F(BrisalPanelTest, AGeneralWindowClosedUnderItsOpenBackupQuestionTakesTheQuestionWithIt)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BGeneral"), Qt::LeftButton);
+    QPointer<TfmCorvaneConfiguration> general = qobject_cast<TfmCorvaneConfiguration*>(panel->General.data());
+    ASSERT_FALSE(general.isNull());
+    EXPECT_EQ(general->parentWidget(), panel);
+    EXPECT_FALSE(child("BGeneral")->isEnabled());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BGeneral"), Qt::LeftButton);
+    EXPECT_EQ(panel->General.data(), general.data()) << "one window per panel";
+
+    // Channel 2 onto ISDN 1, which holds channel 1's backup: the question.
+    const TInterfaceTypeEquipmentList& types = general->InterfaceTypes(1);
+    int entry = -1;
+    for (int i = 0; i < types.Count(); ++i) {
+        if (types.At(i)->TypeCode == interfaceTypeIsdn1Line2)
+            entry = i;
+    }
+    ASSERT_GE(entry, 0);
+    auto* combo = general->findChild<QComboBox*>(QStringLiteral("CComboIntefaceCH2"));
+    ASSERT_TRUE(combo->isEnabled());
+    fake.clearReceived();
+
+    // Whether the question returns at once or runs a loop of its own, the
+    // device drops while it is up, and the window goes with the connection.
+    QPointer<QMessageBox> question;
+    bool dropped = false;
+    QTimer::singleShot(0, [&] {
+        question = general ? general->findChild<QMessageBox*>() : nullptr;
+        dropped = question && question->isVisible();
+        fake.closeConnection();
+        waitFor([&] { return general.isNull(); });
+    });
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    ASSERT_TRUE(waitFor([&] { return general.isNull(); }));
+    EXPECT_TRUE(dropped) << "the question was up when the device dropped";
+    EXPECT_TRUE(question.isNull());
+    settle();
+    EXPECT_TRUE(RemoteControlBodies(fake).isEmpty()) << "the unanswered question sent nothing";
+    // The button is back (its row of buttons waits for the next connection).
+    EXPECT_TRUE(child("BGeneral")->isEnabledTo(child("PCategoryButtons1")));
+    EXPECT_TRUE(panel->General.isNull());
 }
 
 TEST_F(BrisalPanelTest, DemoModeLightsRxWhileConnected)

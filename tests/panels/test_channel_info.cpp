@@ -2,7 +2,7 @@
 
 #include "BrisalDeviceFixture.h"
 #include "device/uTCorvaneFactory.h"
-#include "protocol/ui/uWindowKit.h"
+#include "device/ui/uShownText.h"
 
 #include <QFrame>
 #include <QLabel>

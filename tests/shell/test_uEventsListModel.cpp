@@ -1,6 +1,6 @@
 #include "shell/uEventsListModel.h"
 
-#include "protocol/ui/uWindowKit.h"
+#include "device/ui/uShownText.h"
 
 #include <QTextDocument>
 
