@@ -288,10 +288,7 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
         if (ClearBackup)
             Channel(ch)->Config.SetBackupInterface(QStringLiteral("NO_INTERFACE"));
         Device()->AssignChannelInterface(ch, chosen);
-        QString text;
-        Device()->GetChannelLineStateText(ch, text);
-        if (Device()->OnChannelLineStatus)
-            Device()->OnChannelLineStatus(ch, text);
+        Device()->AnnounceChannelLineStatus(ch);
         ShowInterfaceStatus(ch);
         SwitchFormatMemos(ch);
         SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);

@@ -799,12 +799,8 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (DemoMode && Device) {
-        TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
-        channel.Info.RxAudio = state == callStateConnected;
-        if (Device->OnChannelAudioPresence)
-            Device->OnChannelAudioPresence(&channel, true, true);
-    }
+    if (DemoMode && Device)
+        Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
 void TfmCorvaneBrisalVisual::DoLineConfiguration(const QString& /*LineName*/)

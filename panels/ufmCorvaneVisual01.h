@@ -22,6 +22,9 @@
 
 class QFrame;
 class QLabel;
+namespace corvane {
+class TCorvaneFleet;
+}
 class TCorvane;
 class TContactList;
 class TProfileList;
@@ -213,6 +216,10 @@ public:
     // Opens the device's web page in the user's browser (valid IPv4 hosts only).
     void OpenWebPage();
 
+    // The fleet the panel's device objects join (the panel list's); the
+    // current device joins at once, a re-created one takes its place.
+    void JoinFleet(corvane::TCorvaneFleet* Fleet);
+
     // RecreateDevice after the current event has returned.
     void RequestRecreateDevice();
     // The device object's database module (none while there is no device).
@@ -268,6 +275,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_recreatePending = false;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };
 
 namespace corvane::panels {

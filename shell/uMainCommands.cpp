@@ -369,49 +369,16 @@ void TMainCommands::ShowLogWindow(QWidget* Window)
     Window->raise();
 }
 
-// ------------------------------------------------------------------- relays
+// ------------------------------------------------------------------- fleet
 
-void TMainCommands::MessageCount(int IdCorvaneDDBB, int Count, int Direction)
+void TMainCommands::AttachFleet(corvane::TCorvaneFleet* Fleet)
 {
-    if (m_activity)
-        m_activity->SetMessageCount(IdCorvaneDDBB, Count, Direction);
-}
-
-void TMainCommands::DateTimeReceived(int IdCorvaneDDBB)
-{
-    if (m_synchronize)
-        m_synchronize->DateTimeReceived(IdCorvaneDDBB);
-}
-
-void TMainCommands::ErrorLogEntry(const TCorvane* Device, int ChangeId, const QString& ErrorText)
-{
+    if (m_connectionList)
+        m_connectionList->SetPanelList(m_context.Panels());
     if (m_errorLog)
-        m_errorLog->AddError(Device, ChangeId, ErrorText);
-}
-
-void TMainCommands::DataIn(int IdCorvaneDDBB, const QString& Text)
-{
-    if (m_dataIn)
-        m_dataIn->DataIn(IdCorvaneDDBB, Text);
-}
-
-void TMainCommands::ScreenImage(int IdCorvaneDDBB)
-{
-    if (m_screen)
-        m_screen->ScreenReceived(IdCorvaneDDBB);
-}
-
-void TMainCommands::ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State,
-                                      const QString& Line)
-{
-    if (m_connectionList) {
-        if (IdCorvaneDDBB >= 0)
-            m_connectionList->SetConnectionStateOfDevice(IdCorvaneDDBB, State);
-        else
-            m_connectionList->SetConnectionState(IdCorvaneDevice, State);
-    }
-    if (m_stress && !Line.isEmpty())
-        m_stress->AddLogLine(Line);
+        m_errorLog->AttachFleet(Fleet);
+    if (m_stress)
+        m_stress->AttachFleet(Fleet);
 }
 
 void TMainCommands::EventStoring()

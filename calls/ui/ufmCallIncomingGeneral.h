@@ -4,11 +4,15 @@
 // it whenever a call is added.
 #include "calls/uCallIncomingList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+namespace corvane {
+class TCorvaneFleet;
+}
 namespace Ui {
 class TfmCallIncomingGeneral;
 }
@@ -23,6 +27,10 @@ public:
     // True when a call was added (or updated): the main window shows the window.
     bool UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText);
     int CallCount() const { return Calls.CallCount(); }
+    // The window hears the line states of the fleet's devices; each added call
+    // calls OnIncoming (the main window shows the window).
+    void Subscribe(corvane::TCorvaneFleet* Fleet);
+    std::function<void()> OnIncoming;
 
     std::function<void(int IdCorvaneDDBB, int Channel, int Answer)> OnAnswer;
     std::function<void(int Count)> OnPendingCalls;
@@ -38,4 +46,5 @@ protected:
 
 private:
     bool m_centred = false;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };
