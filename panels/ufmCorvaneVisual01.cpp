@@ -7,13 +7,14 @@
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uShownText.h"
-#include "protocol/ui/uWindowKit.h"
+#include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -750,13 +751,12 @@ void TfmCorvaneVisual::ClearChannelLines()
 
 void TfmCorvaneVisual::UseStatusFont()
 {
+    const double smallest = corvane::panels::DesktopSmallFontPoints();
     for (int i = 0; i < 2; ++i) {
         for (QLabel* label : {StatusLabel[i].data(), DetailLabel[i].data()}) {
             if (!label)
                 continue;
-            QFont font = label->font();
-            font.setFamily(QStringLiteral("calibri"));
-            label->setFont(font);
+            label->setFont(corvane::panels::StatusFont(label->font(), smallest));
         }
     }
 }
