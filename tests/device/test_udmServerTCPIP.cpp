@@ -1,4 +1,5 @@
 #include "device/udmServerTCPIP.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "InboundFixture.h"
 #include "device/uRemoteIdentity.h"
@@ -107,16 +108,16 @@ TEST_F(InboundServerTest, NewDeviceIsInsertedAfterTheCountdownAndAskedOnTheSameC
                         {id}),
               0);
     TCorvane* device = panels->devices.front();
-    EXPECT_TRUE(device->Link->Connected);
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
     EXPECT_FALSE(device->Database->IsTCPIPClient()) << "its events read \"... by remote connection\"";
     EXPECT_EQ(panels->connectedEvents, QList<int>{id});
     ASSERT_TRUE(fake.waitFor([&] { return askedSystem(fake); }));
     EXPECT_EQ(fake.acceptedCount() + fake.closedCount(), 0) << "one connection, opened by the device";
 
     // Received data now reaches the device's link.
-    const int before = device->Link->ReceivedCount;
+    const int before = corvane::test::LinkOf(device)->ReceivedCount;
     fake.send(fake.notification("<message type=\"changed\"/>"));
-    EXPECT_TRUE(fake.waitFor([&] { return device->Link->ReceivedCount > before; }));
+    EXPECT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->ReceivedCount > before; }));
 }
 
 TEST_F(InboundServerTest, ProposalUsesTheMacNameAndUnmarkedRowsStay)
@@ -144,15 +145,15 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     FakeDevice own;
     ASSERT_TRUE(own.listen());
     TCorvane* device = known(kMacA, QStringLiteral("127.0.0.1"), own.port(), true);
-    device->Link->Connect();
+    corvane::test::LinkOf(device)->Connect();
     ASSERT_TRUE(own.waitForConnected());
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
     // Same address as its current connection: a device that restarted.
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Daemon == server.get(); }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
     EXPECT_TRUE(own.waitForClosed());
-    EXPECT_TRUE(device->Link->Connected);
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
     EXPECT_TRUE(server->Rows().empty());
     EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IsTCPIPClient = 0"), {kMacA}), 1);
     QString ip;
@@ -160,40 +161,40 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     device->Database->GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
     EXPECT_NE(port, int(own.port())) << "the row holds the incoming connection's port";
-    EXPECT_EQ(device->Link->Port, port);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Port, port);
     EXPECT_TRUE(fake.waitFor([&] { return askedSystem(fake); }));
     settle(200);
-    EXPECT_TRUE(device->Link->Connected) << "the closed client does not take the binding down";
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected) << "the closed client does not take the binding down";
 }
 
 TEST_F(InboundServerTest, ClaimOfAConnectedDeviceFromAnotherAddressIsHeldUntilTheFirstDrops)
 {
     TCorvane* device = known(kMacA);
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
-    const int firstConnection = device->Link->DaemonConnectionId;
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
+    const int firstConnection = corvane::test::LinkOf(device)->DaemonConnectionId;
 
     RawDevice intruder;
     ASSERT_TRUE(intruder.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
     intruder.answer(fake, ListInfoAnswer(kMacA));
     settle(300);
-    EXPECT_EQ(device->Link->DaemonConnectionId, firstConnection) << "the claim is held";
+    EXPECT_EQ(corvane::test::LinkOf(device)->DaemonConnectionId, firstConnection) << "the claim is held";
     QString ip;
     qint32 port = 0;
     device->Database->GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("127.0.0.1")) << "no address rewritten for a held claim";
 
     // Data of the held connection never reaches the device.
-    const int received = device->Link->ReceivedCount;
+    const int received = corvane::test::LinkOf(device)->ReceivedCount;
     intruder.answer(fake, "<message type=\"changed\"/>");
     settle(200);
-    EXPECT_EQ(device->Link->ReceivedCount, received);
+    EXPECT_EQ(corvane::test::LinkOf(device)->ReceivedCount, received);
 
     fake.closeConnection();
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected && device->Link->DaemonConnectionId != firstConnection; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected && corvane::test::LinkOf(device)->DaemonConnectionId != firstConnection; }));
     device->Database->GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("127.0.0.2"));
-    EXPECT_EQ(device->Link->Host, QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(panels->disconnectedEvents.size(), 1);
     EXPECT_EQ(panels->connectedEvents.size(), 2);
 }
@@ -202,7 +203,7 @@ TEST_F(InboundServerTest, DisconnectUnbindsOnlyItsOwnDevice)
 {
     TCorvane* device = known(kMacA);
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
     RawDevice other; // claims the same id from elsewhere, then goes
     ASSERT_TRUE(other.connectFrom(QStringLiteral("127.0.0.3"), server->ServerPort()));
@@ -210,14 +211,14 @@ TEST_F(InboundServerTest, DisconnectUnbindsOnlyItsOwnDevice)
     settle(200);
     other.socket->disconnectFromHost();
     ASSERT_TRUE(fake.waitFor([&] { return server->Clients().Count() == 1; }));
-    EXPECT_TRUE(device->Link->Connected);
-    EXPECT_EQ(device->Link->Daemon, server.get());
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, server.get());
     EXPECT_TRUE(panels->disconnectedEvents.isEmpty());
 
     fake.closeConnection();
-    ASSERT_TRUE(fake.waitFor([&] { return !device->Link->Connected; }));
-    EXPECT_EQ(device->Link->Daemon, nullptr);
-    EXPECT_EQ(device->Link->DaemonConnectionId, -1);
+    ASSERT_TRUE(fake.waitFor([&] { return !corvane::test::LinkOf(device)->Connected; }));
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, nullptr);
+    EXPECT_EQ(corvane::test::LinkOf(device)->DaemonConnectionId, -1);
     EXPECT_EQ(panels->disconnectedEvents.size(), 1);
 }
 
@@ -264,11 +265,11 @@ TEST_F(InboundServerTest, BadBytesCloseTheConnectionAndChangeNothing)
     }
     EXPECT_TRUE(server->Rows().empty());
     EXPECT_EQ(rows(QStringLiteral("1 = 1")), 1);
-    EXPECT_FALSE(device->Link->Connected);
+    EXPECT_FALSE(corvane::test::LinkOf(device)->Connected);
 
     // Still serving.
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    EXPECT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    EXPECT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 }
 
 TEST_F(InboundServerTest, UnboundConnectionsAreBoundedInNumberAndSilence)
@@ -301,11 +302,11 @@ TEST_F(InboundServerTest, ClosingTheServerClosesAndUnbindsItsConnections)
 {
     TCorvane* device = known(kMacA);
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
     server.reset();
     EXPECT_TRUE(fake.waitForClosed());
-    EXPECT_FALSE(device->Link->Connected);
-    EXPECT_EQ(device->Link->Daemon, nullptr);
+    EXPECT_FALSE(corvane::test::LinkOf(device)->Connected);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, nullptr);
 }
 
 TEST(InboundServerSetting, OffOrDemonstrationMeansNoServer)

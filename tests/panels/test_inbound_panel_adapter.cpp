@@ -1,4 +1,5 @@
 #include "panels/uInboundPanelAdapter.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "PanelsFixture.h"
 #include "device/InboundFixture.h"
@@ -45,8 +46,8 @@ TEST_F(InboundPanelAdapterTest, NewDeviceGetsAShownPanelWithItsDescription)
     EXPECT_FALSE(panel->MainPanel->isHidden());
     EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("Test 00"));
     EXPECT_EQ(adapter->DeviceByMac(QStringLiteral("001EC01A2B3C")), panel->Device);
-    EXPECT_TRUE(waitFor([&] { return panel->Device->Link->Connected; }));
-    EXPECT_EQ(panel->Device->Link->Daemon, server.get());
+    EXPECT_TRUE(waitFor([&] { return corvane::test::LinkOf(panel->Device)->Connected; }));
+    EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Daemon, server.get());
 }
 
 TEST_F(InboundPanelAdapterTest, KnownDeviceIsBoundToItsPanelAndInactiveListStopsIt)
@@ -57,7 +58,7 @@ TEST_F(InboundPanelAdapterTest, KnownDeviceIsBoundToItsPanelAndInactiveListStops
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(adapter->ExistsHostPort(QStringLiteral("127.0.0.1"), 4000));
     connectAndAnswer(QStringLiteral("001EC01A2B3C"));
-    ASSERT_TRUE(waitFor([&] { return panel->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panel->Device)->Connected; }));
     EXPECT_EQ(list->Count(), 1);
 
     list->SetActive(false);
