@@ -254,8 +254,7 @@ void TfmCorvaneGenericVisual::ShowConnectionState(int State)
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
         if (Database() && !Database()->IsTCPIPClient()) {
-            if (OnDelete)
-                OnDelete(IdCorvaneDDBB);
+            RequestRemovalOnDrop();
             return;
         }
         LStatusScreen->setText(QStringLiteral("Disconnected"));

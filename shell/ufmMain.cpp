@@ -1154,9 +1154,11 @@ void TfmMain::WireVisualListEvents()
         if (fmListItemsMain)
             fmListItemsMain->Reload();
     };
-    l->OnPanelRemoving = [](int id) {
+    l->OnPanelRemoving = [this](int id) {
         if (fmListItemsMain)
             fmListItemsMain->CloseDockedPanel(id);
+        if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
+            incoming->RemoveDevice(id);
     };
     l->OnDataIn = [this](int id, const QString& text) { FCommands->DataIn(id, text); };
 }

@@ -23,6 +23,8 @@ public:
     // True when a call was added (or updated): the main window shows the window.
     bool UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText);
     int CallCount() const { return Calls.CallCount(); }
+    // The device's panel is being removed: its rows go; the tone stops with the last.
+    void RemoveDevice(int IdCorvaneDDBB) { Calls.RemoveDevice(IdCorvaneDDBB); }
 
     std::function<void(int IdCorvaneDDBB, int Channel, int Answer)> OnAnswer;
     std::function<void(int Count)> OnPendingCalls;
