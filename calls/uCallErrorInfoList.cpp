@@ -3,10 +3,10 @@
 #include "calls/ui/ufmCallErrorInfo.h"
 #include "device/uTCorvane.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QCursor>
 
 #include <algorithm>
 
@@ -64,9 +64,10 @@ TfmCallErrorInfoList::TfmCallErrorInfoList(QObject* Parent)
     ViewFactory = [](const TCallErrorViewArgs& Args) -> TCallErrorView* {
         return new TfmCallErrorInfo(Args.Owner, Args.Number, Args.Device, Args.Description);
     };
+    // The first popup opens at the corner of the screen the user works on.
     ScreenOrigin = [] {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+        const QRect area = corvane::AvailableAreaAt(QCursor::pos());
+        return area.isValid() ? area.topLeft() : QPoint(0, 0);
     };
 }
 

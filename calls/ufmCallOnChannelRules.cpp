@@ -141,7 +141,7 @@ bool CopiesContactFormat(int InterfaceId)
     return InterfaceId != channelInterfaceDirectSip && InterfaceId != channelInterfaceProxySip;
 }
 
-TCodecMode CodecModeForFormat(const QString& FormatMode, TCodecMode Current, int Channel)
+TCodecMode CodecModeForContactFormat(const QString& FormatMode, TCodecMode Current, int Channel)
 {
     if (FormatMode.compare(QLatin1String("MONO"), Qt::CaseInsensitive) != 0)
         return codecModeStereo;
@@ -450,7 +450,7 @@ void TCallOnChannelLogic::ApplyContactInterface(const TContact& Contact)
     target.samplerate = format.samplerate;
     target.bitrate = format.bitrate;
     target.samplebits = format.samplebits;
-    channel.Config.SetCodecMode(CodecModeForFormat(format.mode, channel.Config.codec_mode, m_channel));
+    channel.Config.SetCodecMode(CodecModeForContactFormat(format.mode, channel.Config.codec_mode, m_channel));
     m_device->SendChannelConfigNoBackup(channel);
 }
 

@@ -39,8 +39,11 @@ std::vector<TContactStep> ContactSteps(int InterfaceId);
 int ContactInterfaceTypeCode(int InterfaceId, int Channel);
 // Whether the contact's coding is copied into the channel (not for the SIP ids, whose coding is a profile).
 bool CopiesContactFormat(int InterfaceId);
-// The channel's codec mode once a coding of that mode text is copied into it.
-TCodecMode CodecModeForFormat(const QString& FormatMode, TCodecMode Current, int Channel);
+// The channel's codec mode once a contact's coding of that mode text is copied
+// into it. Only "MONO" counts as one channel here, as in the profile and coding
+// rows the contact's format comes from (their PCM bit rate doubles for every
+// other mode); the General window's chosen-coding rule counts more modes.
+TCodecMode CodecModeForContactFormat(const QString& FormatMode, TCodecMode Current, int Channel);
 
 // End minus start as "hh:mm:ss"; "00:00:00" for a call without a later end.
 QString CallDurationText(const QDateTime& Start, const QDateTime& End);

@@ -2,6 +2,7 @@
 
 #include "device/uTCorvane.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,14 +40,7 @@ void TSettingsDialog::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    QRect area;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    CentreOnOwnerScreen(this, parentWidget());
 }
 
 QString TSettingsDialog::DeviceDescription(TCorvane* Device)
@@ -117,16 +111,6 @@ bool IsBlankIPv4(const QString& Text)
     QString rest = Text;
     rest.remove(QLatin1Char('.')).remove(QLatin1Char(' '));
     return rest.isEmpty() || Text.trimmed() == QLatin1String("0.0.0.0");
-}
-
-QColor BgrToColor(int Value)
-{
-    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
-}
-
-int ColorToBgr(const QColor& Colour)
-{
-    return Colour.red() | (Colour.green() << 8) | (Colour.blue() << 16);
 }
 
 } // namespace corvane

@@ -59,8 +59,4 @@ bool IsIPv4Text(const QString& Text);
 // Empty, or only dots and blanks, or "0.0.0.0".
 bool IsBlankIPv4(const QString& Text);
 
-// 24-bit colour with red in the low byte and blue in the high byte, and back.
-QColor BgrToColor(int Value);
-int ColorToBgr(const QColor& Colour);
-
 } // namespace corvane

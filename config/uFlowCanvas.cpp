@@ -1,4 +1,5 @@
 #include "config/uFlowCanvas.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -62,8 +63,7 @@ void Box(QPainter& p, const QRect& r, const QString& text, const QColor& fill)
 
 QPixmap DrawBrisalBackground(QSize Size)
 {
-    QPixmap pm(Size);
-    pm.fill(Qt::white);
+    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QFont f = p.font();
@@ -97,8 +97,7 @@ QPixmap DrawBrisalBackground(QSize Size)
 
 QPixmap DrawConfigPicture(TConfigPicture Which)
 {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
+    QPixmap pm = corvane::ScreenPixmap(QSize(20, 20), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     switch (Which) {

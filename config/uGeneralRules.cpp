@@ -62,7 +62,7 @@ bool CodeUsesProfile(int Code) { return Code == 1 || Code == 2 || Code == 4 || C
 
 bool IsConnectedState(TCallState State) { return State >= 2 && State <= 4; }
 
-TCodecMode CodecModeAfterFormat(const QString& FormatMode, TCodecMode Current, int Channel)
+TCodecMode CodecModeForChosenCoding(const QString& FormatMode, TCodecMode Current, int Channel)
 {
     const bool mono = FormatMode == QLatin1String("MONO") || FormatMode == QLatin1String("MUSIC MONO")
         || FormatMode == QLatin1String("VOICE");

@@ -40,8 +40,11 @@ TInterfaceDecision DecideInterface(bool CanAssign, int BackupConflict, const TGe
 bool CodeUsesProfile(int Code);
 // Call states in which the channel is in a call.
 bool IsConnectedState(TCallState State);
-// codec_mode after choosing a format of this mode.
-TCodecMode CodecModeAfterFormat(const QString& FormatMode, TCodecMode Current, int Channel);
+// codec_mode after the user chooses a coding of this mode from the device's
+// list. Every one-channel mode the list offers ("MONO", "MUSIC MONO", "VOICE")
+// counts as mono here, since the user picked it for this channel; the call
+// dialog's contact-format rule counts "MONO" only.
+TCodecMode CodecModeForChosenCoding(const QString& FormatMode, TCodecMode Current, int Channel);
 
 // Enabled state of the output level edits by the analogue output mode text.
 struct TAnalogOutEnable {

@@ -438,7 +438,7 @@ void TfmCorvaneConfiguration::CodingFormatSelected(const TAudioFormats& Format, 
     f.bitrate = Format.bitrate;
     f.samplebits = Format.samplebits;
     f.law = Format.law;
-    item->Config.SetCodecMode(CodecModeAfterFormat(Format.mode, item->Config.codec_mode, ch));
+    item->Config.SetCodecMode(CodecModeForChosenCoding(Format.mode, item->Config.codec_mode, ch));
     FDevice->SendChannelConfigNoBackup(*item);
     RefreshChannel(ch);
 }

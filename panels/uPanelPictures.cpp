@@ -1,4 +1,5 @@
 #include "panels/uPanelPictures.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -12,8 +13,7 @@ namespace {
 
 QPixmap blank(int w, int h)
 {
-    QPixmap p(w, h);
-    p.fill(Qt::transparent);
+    QPixmap p = corvane::ScreenPixmap(QSize(w, h), corvane::ScreenRatio(), Qt::transparent);
     return p;
 }
 

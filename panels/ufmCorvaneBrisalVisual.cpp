@@ -12,6 +12,7 @@
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -24,7 +25,7 @@
 #include <QTimer>
 
 using namespace corvane;
-using corvane::panels::ColorFromInt;
+using corvane::ColourFromBgr;
 using corvane::panels::SetPixmapIfChanged;
 
 namespace {
@@ -55,12 +56,12 @@ void NeverAskForLayout(QWidget* Frame)
 
 void SetBackground(QWidget* Widget, int Colour)
 {
-    corvane::panels::SetBackgroundIfChanged(Widget, ColorFromInt(Colour));
+    corvane::panels::SetBackgroundIfChanged(Widget, ColourFromBgr(Colour));
 }
 
 void SetTextColour(QLabel* Label, int Colour)
 {
-    corvane::panels::SetTextColourIfChanged(Label, ColorFromInt(Colour));
+    corvane::panels::SetTextColourIfChanged(Label, ColourFromBgr(Colour));
 }
 
 } // namespace

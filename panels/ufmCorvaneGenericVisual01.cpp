@@ -8,6 +8,7 @@
 #include "device/ui/ufmVumeterXOstrand.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 using namespace corvane::panels;
+using corvane::ColourFromBgr;
 
 namespace {
 constexpr int kFrameGreen = 32768;
@@ -214,7 +216,7 @@ void TfmCorvaneGenericVisual::SetFrameColour(int Colour)
         return;
     const int fill = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
     SetStyleSheetIfChanged(MainPanel, QStringLiteral("QFrame#PanelMain { background-color: %1; border: 2px solid %2; }")
-                                          .arg(ColorFromInt(fill).name(), ColorFromInt(Colour).name()));
+                                          .arg(ColourFromBgr(fill).name(), ColourFromBgr(Colour).name()));
     MainPanel->setProperty("frameColour", Colour);
 }
 

@@ -10,6 +10,7 @@
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -80,19 +81,16 @@ bool DetailShowsCaller(TCallState State)
            || State == callStateRemoteRinging;
 }
 
-QPoint ChannelInfoPlace(QPoint Cursor, QSize WorkArea)
+QPoint ChannelInfoPlace(QPoint Cursor, QRect WorkArea)
 {
+    // Opens beside the cursor, on its other side near the right or bottom
+    // edge, and never off the screen the cursor is on.
     QPoint at = Cursor;
-    if (at.x() > WorkArea.width() - kPopupWidth)
+    if (at.x() > WorkArea.x() + WorkArea.width() - kPopupWidth)
         at.rx() -= kPopupWidth;
-    if (at.y() > WorkArea.height() - kPopupHeight)
+    if (at.y() > WorkArea.y() + WorkArea.height() - kPopupHeight)
         at.ry() -= kPopupHeight;
-    return at;
-}
-
-QColor ColorFromInt(int Value)
-{
-    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
+    return PlaceWithin(WorkArea, QSize(kPopupWidth, kPopupHeight), at);
 }
 
 void SetStyleSheetIfChanged(QWidget* Widget, const QString& Sheet)
@@ -190,6 +188,8 @@ QUrl DeviceWebPage(const QString& Host)
 } // namespace corvane::panels
 
 using namespace corvane::panels;
+using corvane::AvailableAreaAt;
+using corvane::ColourFromBgr;
 
 // ------------------------------------------------------------------ TPanelLabel
 
@@ -650,12 +650,7 @@ void TfmCorvaneVisual::ShowChannelInfo(int Channel)
     const int index = Channel == 1 ? 1 : 0;
     if (ChannelInfo[index])
         return;
-    QSize work(1920, 1080);
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()); screen)
-        work = screen->availableSize();
-    else if (QGuiApplication::primaryScreen())
-        work = QGuiApplication::primaryScreen()->availableSize();
-    const QPoint at = ChannelInfoPlace(QCursor::pos(), work);
+    const QPoint at = ChannelInfoPlace(QCursor::pos(), AvailableAreaAt(QCursor::pos()));
     QWidget* popup = CreateChannelInfo(index, at.x(), at.y());
     if (!popup)
         return;
@@ -700,9 +695,9 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
     line.Status = StatusLineText(interfaceText, formatOrCoding, lineState);
 
     const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
-    line.Text = ColorFromInt(colours.Text);
-    line.LeftBack = ColorFromInt(colours.LeftPanel);
-    line.LeftFont = ColorFromInt(colours.LeftFont);
+    line.Text = ColourFromBgr(colours.Text);
+    line.LeftBack = ColourFromBgr(colours.LeftPanel);
+    line.LeftFont = ColourFromBgr(colours.LeftFont);
     line.Coloured = true;
     line.Shown = true;
     if (DetailLabel[index] || FFormPending) {

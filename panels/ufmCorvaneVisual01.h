@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -299,10 +300,7 @@ QString LineStateWord(const QString& LineStateText);
 bool DetailShowsCaller(TCallState State);
 
 // Where a channel popup of 370 x 327 opens for a cursor at (X, Y).
-QPoint ChannelInfoPlace(QPoint Cursor, QSize WorkArea);
-
-// QColor of a 24-bit value with red in the low byte.
-QColor ColorFromInt(int Value);
+QPoint ChannelInfoPlace(QPoint Cursor, QRect WorkArea);
 
 // Sets a widget's style sheet only when it differs: setting even the same
 // sheet again restyles the widget and its children, which a fleet of panels

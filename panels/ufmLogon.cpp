@@ -7,6 +7,7 @@
 #include "storage/cdsIni.h"
 #include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -57,11 +58,8 @@ TfmLogon::TfmLogon(const QString& DeviceName, int Attempt)
     connect(ui->BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, Timer1, &QTimer::stop);
 
-    if (QWidget* main = MainWindow()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(main->frameGeometry().center());
-        move(r.topLeft());
-    }
+    if (QWidget* main = MainWindow())
+        corvane::CentreOnOwnerScreen(this, main);
 }
 
 TfmLogon::~TfmLogon() = default;

@@ -1,4 +1,5 @@
 #include "shell/uEventsListModel.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
 #include <QPainter>
@@ -22,8 +23,7 @@ const QPixmap& eventPicture(int id)
     static QPixmap cache[32];
     const int slot = (id >= 0 && id < 32) ? id : 31;
     if (cache[slot].isNull()) {
-        QPixmap pm(12, 12);
-        pm.fill(Qt::transparent);
+        QPixmap pm = corvane::ScreenPixmap(QSize(12, 12), corvane::ScreenRatio(), Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);

@@ -1,4 +1,5 @@
 #include "shell/uListItemsModel.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -35,8 +36,7 @@ constexpr int kChangedDelayMs = 200;
 
 QPixmap lamp(const QColor& Fill, const QColor& Edge)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = corvane::ScreenPixmap(QSize(16, 16), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Edge, 1.2));
@@ -159,8 +159,7 @@ QPixmap DrawConnectedPicture(bool On)
 
 QPixmap DrawOnAirPicture(bool On)
 {
-    QPixmap pixmap(28, 14);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = corvane::ScreenPixmap(QSize(28, 14), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(On ? QColor(140, 0, 0) : QColor(150, 150, 150));
@@ -171,7 +170,7 @@ QPixmap DrawOnAirPicture(bool On)
     font.setBold(true);
     p.setFont(font);
     p.setPen(On ? Qt::white : QColor(150, 150, 150));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("AIR"));
+    p.drawText(QRect(0, 0, 28, 14), Qt::AlignCenter, QStringLiteral("AIR"));
     return pixmap;
 }
 
@@ -182,8 +181,7 @@ QPixmap DrawAudioPicture(bool On)
 
 QPixmap ClosePicture(bool Hover)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = corvane::ScreenPixmap(QSize(16, 16), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     if (Hover) {

@@ -36,6 +36,7 @@
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "ui_ufmMain.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,8 +76,7 @@ namespace {
 // The "Incoming calls" button's picture: grey at rest, red while calls wait and it blinks.
 QIcon IncomingCallsPicture(bool Lit)
 {
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
+    QPixmap pm = corvane::ScreenPixmap(QSize(14, 14), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

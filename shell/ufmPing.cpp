@@ -1,15 +1,12 @@
 #include "shell/ufmPing.h"
 
 #include "device/uPing.h"
+#include "device/uPingWorker.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <atomic>
-#include <memory>
 
 TfmPing::TfmPing(const QString& address, QWidget* parent)
     : QDialog(parent)
@@ -43,13 +40,8 @@ void TfmPing::StartTest()
     FStarted = true;
     Animation->setRange(0, 0);
     TimerTimeOut->start();
-    // The thread owns its address copy and the shared result only; the window
-    // may be gone when the echo ends, and then the queued result finds no one.
-    auto replies = std::make_shared<std::atomic<int>>(-1);
-    QThread* echo = QThread::create([address = FAddress, replies] { replies->store(corvane::IcmpEcho(address)); });
-    connect(echo, &QThread::finished, echo, &QObject::deleteLater);
-    connect(echo, &QThread::finished, this, [this, replies] { Finish(replies->load() == 1); }, Qt::QueuedConnection);
-    echo->start();
+    // The window may be gone when the echo ends; then the result finds no one.
+    corvane::PingAsync(FAddress, this, [this](quint8 result, qint64) { Finish(result == 0); });
 }
 
 void TfmPing::Finish(bool EchoCame)

@@ -3,6 +3,7 @@
 #include "device/uTCorvane.h"
 
 #include "ui_ufmCallErrorInfo.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -35,7 +36,7 @@ void TfmCallErrorInfo::InsertRow(const QString& Channel, const QString& Error)
 
 void TfmCallErrorInfo::MoveTo(const QPoint& Position)
 {
-    move(Position);
+    corvane::PlaceOnScreenAt(this, Position, Position);
 }
 
 QPoint TfmCallErrorInfo::Position() const

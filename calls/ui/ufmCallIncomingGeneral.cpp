@@ -1,6 +1,7 @@
 #include "calls/ui/ufmCallIncomingGeneral.h"
 
 #include "ui_ufmCallIncomingGeneral.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -75,9 +76,5 @@ void TfmCallIncomingGeneral::showEvent(QShowEvent* event)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    corvane::CentreOnOwnerScreen(this, parentWidget());
 }

@@ -1,4 +1,5 @@
 #include "calls/ui/ufrCallFrames.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,17 +9,9 @@
 
 namespace corvane {
 
-namespace {
-QColor FromBgr(int Value)
-{
-    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
-}
-} // namespace
-
 QPixmap DrawCallDirectionPicture(bool Incoming)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = corvane::ScreenPixmap(QSize(16, 16), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = Incoming ? QColor(0, 128, 0) : QColor(0, 64, 192);
@@ -45,8 +38,7 @@ QPixmap DrawCallDirectionPicture(bool Incoming)
 
 QPixmap DrawTickPicture()
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = corvane::ScreenPixmap(QSize(16, 16), corvane::ScreenRatio(), Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 150, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -89,7 +81,7 @@ void TfrCallFrame::Click()
     RaiseSelected();
     if (self) {
         m_marked = true;
-        SetBodyColor(FromBgr(SelectedColor));
+        SetBodyColor(ColourFromBgr(SelectedColor));
     }
 }
 
@@ -103,9 +95,7 @@ void TfrCallFrame::mouseReleaseEvent(QMouseEvent* Event)
 
 QLabel* TfrCallFrame::AddLabel(const char* Name, const QString& Text, int Row, int Column, bool Bold)
 {
-    auto* label = new QLabel(Text, this);
-    label->setObjectName(QLatin1String(Name));
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = PlainLabel(Text, this, QLatin1String(Name));
     if (Bold) {
         QFont font = label->font();
         font.setBold(true);

@@ -1,6 +1,7 @@
 #include "device/ui/ufmDemoControlConnectionList.h"
 
 #include "ui_ufmDemoControlConnectionList.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -87,11 +88,7 @@ TfmDemoControlConnectionList::TfmDemoControlConnectionList(TdmDemoControl& Contr
         view->setColumnWidth(0, 20);
     connect(ui->ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ListView1Change(); });
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    corvane::CentreOnOwnerScreen(this, parentWidget());
 }
 
 TfmDemoControlConnectionList::~TfmDemoControlConnectionList()

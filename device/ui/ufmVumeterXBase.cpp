@@ -4,6 +4,7 @@
 #include "device/ui/uVumeterLayout.h"
 #include "protocol/uGuarded.h"
 #include "protocol/ui/uMousePos.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -60,7 +61,7 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
         Ch1Label->setText(QStringLiteral("PRG"));
     LCorvane->setText(Device.GetDescription());
     LIP->setText(Device.GetHost());
-    move(x, y);
+    corvane::PlaceOnScreenAt(this, QPoint(x, y), QPoint(x, y));
 }
 
 void TfmVumeterXBase::closeEvent(QCloseEvent* event)

@@ -1,4 +1,5 @@
 #include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -8,8 +9,7 @@ namespace corvane {
 namespace {
 QPixmap canvas(int Size)
 {
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = corvane::ScreenPixmap(QSize(Size, Size), corvane::ScreenRatio(), Qt::transparent);
     return pixmap;
 }
 } // namespace

@@ -24,11 +24,12 @@ QString dialogFilter(const QString& Filter)
 
 void FileDialogService::SetResponder(Responder responder) { current() = std::move(responder); }
 
-QString FileDialogService::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix)
+QString FileDialogService::SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
+                                    const QString& Caption)
 {
     if (const auto& responder = current())
         return responder(true, Filter);
-    QFileDialog dialog(Parent);
+    QFileDialog dialog(Parent, Caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(dialogFilter(Filter));
     dialog.setDefaultSuffix(DefaultSuffix);

@@ -15,8 +15,9 @@ public:
     using Responder = std::function<QString(bool Save, const QString& Filter)>;
     // Empty: the real dialogs.
     static void SetResponder(Responder responder);
-    // Asks before replacing an existing file.
-    static QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix);
+    // Asks before replacing an existing file. The one save dialog of the windows.
+    static QString SaveFile(QWidget* Parent, const QString& Filter, const QString& DefaultSuffix,
+                            const QString& Caption = {});
     static QString OpenFile(QWidget* Parent, const QString& Filter);
 };
 

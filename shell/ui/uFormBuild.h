@@ -1,6 +1,8 @@
 #pragma once
 // Small builders for the administration windows that lay their controls out in code:
 // labels never read markup (they show database texts), buttons never take Enter.
+#include "protocol/ui/uWindowKit.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -9,10 +11,7 @@ namespace corvane::formbuild {
 
 inline QLabel* plainLabel(const QString& Text, QWidget* Parent, const QString& Name = {})
 {
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(Name);
-    return label;
+    return corvane::PlainLabel(Text, Parent, Name);
 }
 
 inline QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent)

@@ -8,6 +8,7 @@
 #include "protocol/uXmlMask.h"
 #include "shell/ui/uShellServices.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
 #include <QTreeWidget>
@@ -17,8 +18,7 @@ namespace corvane::logmode {
 namespace {
 QIcon LinkIcon(bool up)
 {
-    QPixmap picture(12, 12);
-    picture.fill(Qt::transparent);
+    QPixmap picture = corvane::ScreenPixmap(QSize(12, 12), corvane::ScreenRatio(), Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(up ? QColor(0, 170, 0) : QColor(190, 0, 0));

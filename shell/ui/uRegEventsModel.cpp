@@ -2,6 +2,7 @@
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/uDBAccess.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
 #include <QPainter>
@@ -23,8 +24,7 @@ QPixmap EventMark(int EventId)
     QPixmap& mark = marks[EventId];
     if (mark.isNull()) {
         static const QColor colours[4] = {QColor(0, 160, 0), QColor(200, 0, 0), QColor(0, 90, 200), QColor(120, 120, 120)};
-        mark = QPixmap(12, 12);
-        mark.fill(Qt::transparent);
+        mark = corvane::ScreenPixmap(QSize(12, 12), corvane::ScreenRatio(), Qt::transparent);
         QPainter painter(&mark);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(colours[EventId]);

@@ -4,10 +4,11 @@
 #include "shell/ui/uSettingsRules.h"
 #include "shell/ui/uShellServices.h"
 #include "storage/udmDataSettings.h"
+#include "ui_ufmAbout.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
-#include <QVBoxLayout>
 
 using namespace corvane::settings;
 
@@ -23,8 +23,7 @@ namespace {
 // Four link buttons side by side, 54 pixels each.
 QPixmap LinksPicture()
 {
-    QPixmap picture(216, 40);
-    picture.fill(Qt::white);
+    QPixmap picture = corvane::ScreenPixmap(QSize(216, 40), corvane::ScreenRatio(), Qt::white);
     QPainter painter(&picture);
     const char* captions[4] = {"Web", "Products", "Support", "Contact"};
     for (int i = 0; i < 4; ++i) {
@@ -44,53 +43,27 @@ QPixmap LinksPicture()
 
 TfmAbout::TfmAbout(QWidget* Owner)
     : QDialog(Owner)
+    , ui(std::make_unique<Ui::TfmAbout>())
 {
-    setObjectName(QStringLiteral("fmAbout"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("QVK ControlCORVANE"), this);
-    title->setObjectName(QStringLiteral("LTitle"));
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title);
-    m_version = new QLabel(GetAppVersionText(), this);
-    m_version->setObjectName(QStringLiteral("LVersion"));
-    m_version->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_version);
-    auto* protocolRow = new QHBoxLayout;
-    protocolRow->addWidget(new QLabel(QStringLiteral("Protocol"), this));
-    m_versions = new QComboBox(this);
-    m_versions->setObjectName(QStringLiteral("cbQwpVersion"));
-    m_versions->addItems({QStringLiteral("QWP VERSION 1.0"), QStringLiteral("QWP VERSION 1.1")});
-    protocolRow->addWidget(m_versions, 1);
-    layout->addLayout(protocolRow);
-    m_compatibility = new QLabel(this);
-    m_compatibility->setObjectName(QStringLiteral("LCompatible"));
-    m_compatibility->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_compatibility);
-    m_links = new QLabel(this);
-    m_links->setObjectName(QStringLiteral("imgLinks"));
+    m_versions = ui->cbQwpVersion;
+    m_compatibility = ui->LCompatible;
+    m_version = ui->LVersion;
+    m_links = ui->imgLinks;
+    m_mail = ui->Label3;
+    m_version->setText(GetAppVersionText());
     m_links->setPixmap(LinksPicture());
-    m_links->setCursor(Qt::PointingHandCursor);
     m_links->installEventFilter(this);
-    layout->addWidget(m_links);
-    m_mail = new QLabel(SupportAddress(), this);
-    m_mail->setObjectName(QStringLiteral("Label3"));
-    m_mail->setTextFormat(Qt::PlainText);
-    m_mail->setCursor(Qt::PointingHandCursor);
+    m_mail->setText(SupportAddress());
     m_mail->installEventFilter(this);
-    layout->addWidget(m_mail);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("B1"));
-    layout->addWidget(closeButton, 0, Qt::AlignRight);
 
     ShowVersion();
     connect(m_versions, &QComboBox::currentIndexChanged, this, &TfmAbout::cbQwpVersionChange);
-    connect(closeButton, &QPushButton::clicked, this, &TfmAbout::B1Click);
+    connect(ui->B1, &QPushButton::clicked, this, &TfmAbout::B1Click);
 }
+
+TfmAbout::~TfmAbout() = default;
 
 void TfmAbout::ShowVersion()
 {

@@ -4,14 +4,19 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
+namespace Ui {
+class TfmAbout;
+}
 
 class TfmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit TfmAbout(QWidget* Owner);
+    ~TfmAbout() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -33,6 +38,7 @@ protected:
 private:
     void ShowVersion();
 
+    std::unique_ptr<Ui::TfmAbout> ui;
     QComboBox* m_versions = nullptr;
     QLabel* m_compatibility = nullptr;
     QLabel* m_version = nullptr;

@@ -8,16 +8,18 @@
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "protocol/ui/uWindowKit.h"
+#include "ui_ufmColorEquipment.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+
+#include <array>
 
 using namespace corvane;
 using namespace corvane::settings;
@@ -26,104 +28,43 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kColourRole = Qt::UserRole + 1;
 constexpr int kTypeRole = Qt::UserRole + 2;
-const char* const kGroupNames[7] = {"Unknown",       "Corvane Brisal", "Corvane Ostrand", "Corvane Talum",
-                                    "Corvane Vastrel", "Corvane Nolk",   "Corvane Morvik"};
 
 void paint(QFrame* frame, int colour)
 {
     frame->setProperty("colourInt", colour);
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, ColourFromInt(colour));
+    palette.setColor(QPalette::Window, ColourFromBgr(colour));
     frame->setPalette(palette);
 }
 
-QFrame* example(QWidget* parent, const QString& name)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::Box);
-    frame->setMinimumSize(200, 90);
-    return frame;
-}
 } // namespace
 
 TfmColorEquipment::TfmColorEquipment(QWidget* Owner, TdmADOConnection* ConnectionModule)
     : QDialog(Owner)
+    , ui(std::make_unique<Ui::TfmColorEquipment>())
     , m_connection(ConnectionModule)
 {
-    setObjectName(QStringLiteral("fmColorEquipment"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Customize equipment color"), this);
-    heading->setObjectName(QStringLiteral("LHeading"));
-    layout->addWidget(heading);
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(m_pages, 1);
-
-    // Equipment type
-    auto* typePage = new QWidget(m_pages);
-    auto* tLayout = new QHBoxLayout(typePage);
-    m_typeTree = new QTreeWidget(typePage);
-    m_typeTree->setObjectName(QStringLiteral("TreeEquipment"));
-    m_typeTree->setHeaderHidden(true);
-    tLayout->addWidget(m_typeTree);
-    m_typePreview = new QStackedWidget(typePage);
+    m_pages = ui->PageControl1;
+    m_typeTree = ui->TreeEquipment;
+    m_deviceTree = ui->TreeIndividually;
+    m_typePreview = ui->StackType;
+    m_devicePreview = ui->StackDevice;
+    const std::array<QFrame*, 7> typeExamples = {ui->PanelType0, ui->PanelType1, ui->PanelType2, ui->PanelType3,
+                                                 ui->PanelType4, ui->PanelType5, ui->PanelType6};
+    const std::array<QFrame*, 7> deviceExamples = {ui->PanelDevice0, ui->PanelDevice1, ui->PanelDevice2,
+                                                   ui->PanelDevice3, ui->PanelDevice4, ui->PanelDevice5,
+                                                   ui->PanelDevice6};
+    const std::array<QLabel*, 7> deviceCaptions = {ui->LDevice0, ui->LDevice1, ui->LDevice2, ui->LDevice3,
+                                                   ui->LDevice4, ui->LDevice5, ui->LDevice6};
     for (int g = 0; g < 7; ++g) {
-        auto* page = new QWidget(m_typePreview);
-        auto* pLayout = new QVBoxLayout(page);
-        auto* caption = new QLabel(QString::fromLatin1(kGroupNames[g]), page);
-        pLayout->addWidget(caption);
-        m_typeExample[g] = example(page, QStringLiteral("PanelType%1").arg(g));
-        pLayout->addWidget(m_typeExample[g]);
-        pLayout->addWidget(new QLabel(QStringLiteral("Click Color button to select the equipment type color."), page));
-        pLayout->addWidget(new QLabel(QStringLiteral("Click Apply to corfirm changes."), page));
-        m_typePreview->addWidget(page);
+        m_typeExample[g] = typeExamples[g];
+        m_deviceExample[g] = deviceExamples[g];
+        m_deviceCaption[g] = deviceCaptions[g];
         paint(m_typeExample[g], GetColorType(TCorvaneModel(GroupModelType(g))));
     }
-    tLayout->addWidget(m_typePreview, 1);
-    m_pages->addTab(typePage, QStringLiteral("Equipment type"));
-
-    // Individually
-    auto* devicePage = new QWidget(m_pages);
-    auto* dLayout = new QHBoxLayout(devicePage);
-    m_deviceTree = new QTreeWidget(devicePage);
-    m_deviceTree->setObjectName(QStringLiteral("TreeIndividually"));
-    m_deviceTree->setHeaderHidden(true);
-    dLayout->addWidget(m_deviceTree);
-    m_devicePreview = new QStackedWidget(devicePage);
-    for (int g = 0; g < 7; ++g) {
-        auto* page = new QWidget(m_devicePreview);
-        auto* pLayout = new QVBoxLayout(page);
-        m_deviceCaption[g] = new QLabel(page);
-        m_deviceCaption[g]->setTextFormat(Qt::PlainText);
-        m_deviceCaption[g]->setObjectName(QStringLiteral("LDevice%1").arg(g));
-        pLayout->addWidget(m_deviceCaption[g]);
-        m_deviceExample[g] = example(page, QStringLiteral("PanelDevice%1").arg(g));
-        pLayout->addWidget(m_deviceExample[g]);
-        pLayout->addStretch(1);
-        m_devicePreview->addWidget(page);
-    }
-    dLayout->addWidget(m_devicePreview, 1);
-    m_pages->addTab(devicePage, QStringLiteral("Individually"));
-
-    auto* buttons = new QHBoxLayout;
-    auto* colour = new QPushButton(QStringLiteral("Color..."), this);
-    colour->setObjectName(QStringLiteral("B1"));
-    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
-    apply->setObjectName(QStringLiteral("BApply"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    auto* restore = new QPushButton(QStringLiteral("Restore original color"), this);
-    restore->setObjectName(QStringLiteral("BRestoreColors1"));
-    buttons->addWidget(colour);
-    buttons->addStretch(1);
-    buttons->addWidget(restore);
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
 
     // Trees.
     const QSqlDatabase db = m_connection->DDBBAccess();
@@ -151,12 +92,14 @@ TfmColorEquipment::TfmColorEquipment(QWidget* Owner, TdmADOConnection* Connectio
         m_deviceTree->setCurrentItem(m_deviceTree->topLevelItem(0));
     m_pages->setCurrentIndex(0);
 
-    connect(colour, &QPushButton::clicked, this,
+    connect(ui->B1, &QPushButton::clicked, this,
             [this] { m_pages->currentIndex() == 0 ? B1Click() : B5Click(); });
-    connect(apply, &QPushButton::clicked, this, &TfmColorEquipment::BApplyClick);
-    connect(cancel, &QPushButton::clicked, this, &TfmColorEquipment::BCancelClick);
-    connect(restore, &QPushButton::clicked, this, &TfmColorEquipment::BRestoreColors1Click);
+    connect(ui->BApply, &QPushButton::clicked, this, &TfmColorEquipment::BApplyClick);
+    connect(ui->BCancel, &QPushButton::clicked, this, &TfmColorEquipment::BCancelClick);
+    connect(ui->BRestoreColors1, &QPushButton::clicked, this, &TfmColorEquipment::BRestoreColors1Click);
 }
+
+TfmColorEquipment::~TfmColorEquipment() = default;
 
 int TfmColorEquipment::TypeExampleColour(int Group) const { return m_typeExample[Group]->property("colourInt").toInt(); }
 int TfmColorEquipment::DeviceExampleColour(int Group) const
@@ -194,10 +137,10 @@ void TfmColorEquipment::ChooseColour(bool Individually)
 {
     QFrame* frame = Individually ? m_deviceExample[m_devicePreview->currentIndex()]
                                  : m_typeExample[m_typePreview->currentIndex()];
-    const QColor chosen = ShellServices::ChooseColour(this, ColourFromInt(frame->property("colourInt").toInt()));
+    const QColor chosen = ShellServices::ChooseColour(this, ColourFromBgr(frame->property("colourInt").toInt()));
     if (!chosen.isValid())
         return;
-    const int colour = ColourToInt(chosen);
+    const int colour = BgrFromColour(chosen);
     paint(frame, colour);
     if (Individually)
         if (QTreeWidgetItem* item = m_deviceTree->currentItem())

@@ -4,7 +4,11 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmColorEquipment;
+}
 class QFrame;
 class QLabel;
 class QStackedWidget;
@@ -16,6 +20,7 @@ class TfmColorEquipment : public QDialog {
     Q_OBJECT
 public:
     TfmColorEquipment(QWidget* Owner, TdmADOConnection* ConnectionModule);
+    ~TfmColorEquipment() override;
 
     std::function<void(QObject* Sender)> OnClose;
     // The main window repaints every panel.
@@ -47,6 +52,7 @@ private:
     void ChooseColour(bool Individually);
     void Finish();
 
+    std::unique_ptr<Ui::TfmColorEquipment> ui;
     TdmADOConnection* m_connection = nullptr;
     QTabWidget* m_pages = nullptr;
     QTreeWidget* m_typeTree = nullptr;

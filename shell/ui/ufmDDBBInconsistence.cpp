@@ -7,6 +7,7 @@
 #include "shell/uEquipmentAdmin.h"
 #include "shell/ui/uAdminPictures.h"
 #include "storage/udmADOConnection.h"
+#include "ui_ufmDDBBInconsistence.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,56 +34,21 @@ using corvane::formbuild::button;
 TfmDDBBInconsistence::TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget* Parent)
     : QDialog(Parent, Qt::Tool)
     , FConnection(Connection)
+    , ui(std::make_unique<Ui::TfmDDBBInconsistence>())
 {
-    setObjectName(QStringLiteral("fmDDBBInconsistence"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    LProjectName = plainLabel(Connection->InstallationName, this, QStringLiteral("LProjectName"));
-    QFont bold = LProjectName->font();
-    bold.setBold(true);
-    LProjectName->setFont(bold);
-    layout->addWidget(LProjectName);
-    layout->addWidget(plainLabel(
-        QStringLiteral("Repeted values in DDBB. please check the values. Edit or delete list entry."), this));
-    LTotal = plainLabel(QStringLiteral("Corvane Brisal List in installation"), this, QStringLiteral("LTotal"));
-    layout->addWidget(LTotal);
-
-    auto* tools = new QHBoxLayout;
-    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("E"), this);
-    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("-"), this);
-    for (QPushButton* b : {BEdit, BDelete}) {
-        b->setFixedWidth(32);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-    layout->addLayout(tools);
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels({QString(), QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("Port"),
-                                QStringLiteral("Remote connection")});
+    ui->setupUi(this);
+    LProjectName = ui->LProjectName;
+    LTotal = ui->LTotal;
+    ListView1 = ui->ListView1;
+    BEdit = ui->BEdit;
+    BDelete = ui->BDelete;
+    BClose = ui->BClose;
+    ImgTICK = ui->ImgTICK;
+    LProjectName->setText(Connection->InstallationName);
     ListView1->setColumnWidth(0, 28);
     ListView1->setColumnWidth(1, 180);
     ListView1->setColumnWidth(2, 120);
-    layout->addWidget(ListView1);
-
-    auto* bottom = new QHBoxLayout;
-    ImgTICK = new QToolButton(this);
-    ImgTICK->setObjectName(QStringLiteral("ImgTICK"));
-    ImgTICK->setAutoRaise(true);
-    ImgTICK->setIconSize(QSize(24, 24));
     ImgTICK->setIcon(ToggleYesPicture());
-    bottom->addWidget(ImgTICK);
-    bottom->addWidget(plainLabel(QStringLiteral("ReStart application."), this));
-    bottom->addStretch();
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    resize(620, 360);
 
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TfmDDBBInconsistence::SelectionChanged);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { BEditClick(); });
@@ -92,6 +58,8 @@ TfmDDBBInconsistence::TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget
     connect(ImgTICK, &QToolButton::clicked, this, &TfmDDBBInconsistence::ImgTICKClick);
     FillList();
 }
+
+TfmDDBBInconsistence::~TfmDDBBInconsistence() = default;
 
 void TfmDDBBInconsistence::FillList()
 {

@@ -5,7 +5,11 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmDDBBInconsistence;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +21,7 @@ class TfmDDBBInconsistence : public QDialog {
     Q_OBJECT
 public:
     TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget* Parent = nullptr);
+    ~TfmDDBBInconsistence() override;
 
     bool RestartRequested = true;
 
@@ -38,6 +43,7 @@ public:
 
 private:
     TdmADOConnection* FConnection;
+    std::unique_ptr<Ui::TfmDDBBInconsistence> ui;
 };
 
 // Changes the address and port of one device row.

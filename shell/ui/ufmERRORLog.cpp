@@ -4,37 +4,22 @@
 #include "protocol/uXmlMask.h"
 #include "shell/ui/uLogDeviceTree.h"
 #include "storage/udmRegEvents.h"
+#include "ui_ufmERRORLog.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TfmERRORLog::TfmERRORLog(QWidget* Owner)
     : QWidget(Owner, Qt::Window)
+    , ui(std::make_unique<Ui::TfmERRORLog>())
 {
-    setObjectName(QStringLiteral("fmERRORLog"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    auto* layout = new QVBoxLayout(this);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Num"), QStringLiteral("Error Id"), QStringLiteral("Error"),
-                             QStringLiteral("Equipment"), QStringLiteral("Desc")});
-    layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* clear = new QPushButton(QStringLiteral("Clear"), this);
-    clear->setObjectName(QStringLiteral("B1"));
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("B2"));
-    buttons->addStretch(1);
-    buttons->addWidget(clear);
-    buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
-    connect(clear, &QPushButton::clicked, this, &TfmERRORLog::B1Click);
-    connect(closeButton, &QPushButton::clicked, this, &TfmERRORLog::B2Click);
-    resize(800, 300);
+    ui->setupUi(this);
+    m_list = ui->ListView1;
+    connect(ui->B1, &QPushButton::clicked, this, &TfmERRORLog::B1Click);
+    connect(ui->B2, &QPushButton::clicked, this, &TfmERRORLog::B2Click);
 }
+
+TfmERRORLog::~TfmERRORLog() = default;
 
 void TfmERRORLog::AddError(const TCorvane* Device, int ChangeId, const QString& ErrorText)
 {

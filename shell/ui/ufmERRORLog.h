@@ -2,13 +2,19 @@
 // Log mode: the updates that devices refused, newest first; shows itself at each entry.
 #include <QWidget>
 
+#include <memory>
+
 class QTreeWidget;
 class TCorvane;
+namespace Ui {
+class TfmERRORLog;
+}
 
 class TfmERRORLog : public QWidget {
     Q_OBJECT
 public:
     explicit TfmERRORLog(QWidget* Owner);
+    ~TfmERRORLog() override;
 
     // Nothing without a device.
     void AddError(const TCorvane* Device, int ChangeId, const QString& ErrorText);
@@ -18,6 +24,7 @@ public:
     int Counter() const { return m_counter; }
 
 private:
+    std::unique_ptr<Ui::TfmERRORLog> ui;
     QTreeWidget* m_list = nullptr;
     int m_counter = 0;
 };

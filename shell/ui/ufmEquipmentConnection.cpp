@@ -3,15 +3,14 @@
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
+#include "ui_ufmEquipmentConnection.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kIdRole = Qt::UserRole;
@@ -22,8 +21,7 @@ QIcon StateIcon(int image)
     if (image < 0 || image > 1)
         return {};
     if (icons[image].isNull()) {
-        QPixmap picture(12, 12);
-        picture.fill(Qt::transparent);
+        QPixmap picture = corvane::ScreenPixmap(QSize(12, 12), corvane::ScreenRatio(), Qt::transparent);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(image == 1 ? QColor(0, 170, 0) : QColor(200, 0, 0));
@@ -38,37 +36,23 @@ QIcon StateIcon(int image)
 TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBrisalVisualList* List)
     : QWidget(Owner)
     , m_panels(List)
+    , ui(std::make_unique<Ui::TfmEquipmentConnection>())
 {
-    setObjectName(QStringLiteral("fmEquipmentConnection"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Connections - installed equipment"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    auto* top = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Connections - installed equipment"), this);
-    top->addWidget(caption, 1);
-    auto* closeButton = new QToolButton(this);
     // Not "IClose": the main window's events panel has one of that name beside it.
-    closeButton->setObjectName(QStringLiteral("ICloseConnections"));
-    closeButton->setText(QStringLiteral("x"));
-    closeButton->setAutoRaise(true);
-    closeButton->setStyleSheet(QStringLiteral("QToolButton:hover { background: #d00000; color: white; }"));
-    top->addWidget(closeButton);
-    layout->addLayout(top);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderHidden(true);
-    m_list->setColumnCount(2);
+    QToolButton* closeButton = ui->ICloseConnections;
+    m_list = ui->ListView1;
     m_list->setColumnWidth(0, 20);
     m_list->setColumnWidth(1, 230);
-    layout->addWidget(m_list, 1);
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, &TfmEquipmentConnection::TimerIsAnyOFFTimer);
     connect(closeButton, &QToolButton::clicked, this, &TfmEquipmentConnection::ICloseClick);
     Refresh();
 }
+
+TfmEquipmentConnection::~TfmEquipmentConnection() = default;
 
 void TfmEquipmentConnection::SetPanelList(TCorvaneBrisalVisualList* List)
 {

@@ -6,7 +6,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmEquipmentConnection;
+}
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,6 +20,7 @@ class TfmEquipmentConnection : public QWidget {
     Q_OBJECT
 public:
     TfmEquipmentConnection(QWidget* Owner, int PanelCount, TCorvaneBrisalVisualList* List);
+    ~TfmEquipmentConnection() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -48,6 +53,7 @@ private:
     void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    std::unique_ptr<Ui::TfmEquipmentConnection> ui;
     QTreeWidget* m_list = nullptr;
     QTimer* m_blink = nullptr;
     // Rows by device database id, and how many rows do not show the link up:

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmEquipmentFiles.h"
-#include "shell/ui/uFormBuild.h"
+#include "ui_ufmLoadFileIPs.h"
+#include "ui_ufmSaveFileIPs.h"
 
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
@@ -8,13 +9,10 @@
 #include "storage/udmADOConnection.h"
 
 #include <QFile>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -22,56 +20,34 @@ using namespace corvane;
 
 namespace {
 
-using corvane::formbuild::plainLabel;
-
-using corvane::formbuild::button;
-
-QTableView* grid(QAbstractItemModel* Model, QWidget* Parent)
+// Both windows are tool windows over the main window.
+void frame(QDialog* Dialog)
 {
-    auto* view = new QTableView(Parent);
-    view->setObjectName(QStringLiteral("Grid"));
-    view->setModel(Model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
-}
-
-void frame(QDialog* Dialog, const QString& Name)
-{
-    Dialog->setObjectName(Name);
     Dialog->setWindowFlags(Qt::Tool);
-    Dialog->setWindowTitle(QStringLiteral("ControlCORVANE"));
-    Dialog->setModal(true);
-    Dialog->resize(560, 380);
 }
 
 } // namespace
 
 TfmSaveFileIPs::TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent)
     : QDialog(Parent)
+    , ui(std::make_unique<Ui::TfmSaveFileIPs>())
 {
-    frame(this, QStringLiteral("fmSaveFileIPs"));
-    auto* layout = new QVBoxLayout(this);
-    LDesc = plainLabel(Connection ? Connection->InstallationName : QString(), this, QStringLiteral("LDesc"));
-    layout->addWidget(LDesc);
-    layout->addWidget(plainLabel(QStringLiteral("Save IP Adresses to file."), this));
+    ui->setupUi(this);
+    frame(this);
+    LDesc = ui->LDesc;
+    LDesc->setText(Connection ? Connection->InstallationName : QString());
     Rows = new RowsTableModel({QStringLiteral("IP"), QStringLiteral("Port"), QStringLiteral("Description"),
                                QStringLiteral("MAC")},
                               this);
-    Grid = grid(Rows, this);
-    layout->addWidget(Grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BInclude = button(QStringLiteral("BInclude"), QStringLiteral("Save"), this);
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Cancel"), this);
-    buttons->addWidget(BInclude);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons);
+    Grid = ui->Grid;
+    Grid->setModel(Rows);
+    BInclude = ui->BInclude;
+    BClose = ui->BClose;
     connect(BInclude, &QPushButton::clicked, this, &TfmSaveFileIPs::BIncludeClick);
     connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TfmSaveFileIPs::~TfmSaveFileIPs() = default;
 
 void TfmSaveFileIPs::FillList(const QSqlDatabase& Connection)
 {
@@ -106,33 +82,21 @@ void TfmSaveFileIPs::BIncludeClick()
 
 TfmLoadFileIPs::TfmLoadFileIPs(TdmADOConnection* Connection, QWidget* Parent)
     : QDialog(Parent)
+    , ui(std::make_unique<Ui::TfmLoadFileIPs>())
     , FConnection(Connection)
 {
-    frame(this, QStringLiteral("fmLoadFileIPs"));
-    auto* layout = new QVBoxLayout(this);
-    LDesc = plainLabel(Connection->InstallationName, this, QStringLiteral("LDesc"));
-    layout->addWidget(LDesc);
-    layout->addWidget(plainLabel(QStringLiteral("Import IP Adresses from file."), this));
-    auto* choose = new QHBoxLayout;
-    choose->addWidget(plainLabel(QStringLiteral("Select file :"), this));
-    B1 = button(QStringLiteral("B1"), QStringLiteral("..."), this);
-    choose->addWidget(B1);
-    choose->addStretch();
-    layout->addLayout(choose);
+    ui->setupUi(this);
+    frame(this);
+    LDesc = ui->LDesc;
+    LDesc->setText(Connection->InstallationName);
+    B1 = ui->B1;
     Rows = new RowsTableModel({QStringLiteral("IP"), QStringLiteral("Port"), QStringLiteral("Description"),
                                QStringLiteral("MAC"), QStringLiteral("Status")},
                               this);
-    Grid = grid(Rows, this);
-    layout->addWidget(Grid);
-    layout->addWidget(plainLabel(QStringLiteral("Warning:  The application will reboot after inserting the File."), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BInclude = button(QStringLiteral("BInclude"), QStringLiteral("Insert"), this);
-    BInclude->setEnabled(false);
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Cancel"), this);
-    buttons->addWidget(BInclude);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons);
+    Grid = ui->Grid;
+    Grid->setModel(Rows);
+    BInclude = ui->BInclude;
+    BClose = ui->BClose;
     connect(B1, &QPushButton::clicked, this, &TfmLoadFileIPs::B1Click);
     connect(BInclude, &QPushButton::clicked, this, &TfmLoadFileIPs::BIncludeClick);
     connect(BClose, &QPushButton::clicked, this, [this] {
@@ -140,6 +104,8 @@ TfmLoadFileIPs::TfmLoadFileIPs(TdmADOConnection* Connection, QWidget* Parent)
         reject();
     });
 }
+
+TfmLoadFileIPs::~TfmLoadFileIPs() = default;
 
 void TfmLoadFileIPs::B1Click()
 {

@@ -5,6 +5,12 @@
 
 #include <QDialog>
 
+#include <memory>
+
+namespace Ui {
+class TfmLoadFileIPs;
+class TfmSaveFileIPs;
+}
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -18,6 +24,7 @@ class TfmSaveFileIPs : public QDialog {
     Q_OBJECT
 public:
     TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
+    ~TfmSaveFileIPs() override;
 
     void FillList(const QSqlDatabase& Connection);
     void BIncludeClick();
@@ -29,6 +36,7 @@ public:
     corvane::RowsTableModel* Rows;
 
 private:
+    std::unique_ptr<Ui::TfmSaveFileIPs> ui;
     std::vector<corvane::TEquipmentCsvRow> FRows;
 };
 
@@ -36,6 +44,7 @@ class TfmLoadFileIPs : public QDialog {
     Q_OBJECT
 public:
     TfmLoadFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
+    ~TfmLoadFileIPs() override;
 
     // True when "Insert" wrote anything: the program then starts again.
     bool Changed = false;
@@ -54,6 +63,7 @@ public:
 
 private:
     void showRows();
+    std::unique_ptr<Ui::TfmLoadFileIPs> ui;
     TdmADOConnection* FConnection;
     std::vector<corvane::TImportRow> FRows;
 };

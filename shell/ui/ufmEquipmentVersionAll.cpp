@@ -5,27 +5,26 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
+#include "ui_ufmEquipmentVersionAll.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 // The information picture of the tenth click, drawn here.
 QPixmap AllInfoPicture()
 {
-    QPixmap picture(320, 160);
-    picture.fill(QColor(30, 40, 60));
+    QPixmap picture = corvane::ScreenPixmap(QSize(320, 160), corvane::ScreenRatio(), QColor(30, 40, 60));
     QPainter painter(&picture);
     painter.setPen(Qt::white);
     QFont font = painter.font();
     font.setPointSize(14);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter,
+    painter.drawText(QRect(0, 0, 320, 160), Qt::AlignCenter,
                      QStringLiteral("QVK ControlCORVANE\n%1").arg(GetAppVersionText()));
     return picture;
 }
@@ -34,30 +33,15 @@ QPixmap AllInfoPicture()
 TfmEquipmentVersionAll::TfmEquipmentVersionAll(QWidget* Owner, const QString& InstallationName,
                                                TCorvaneBrisalVisualList* List)
     : QWidget(Owner, Qt::Window)
+    , ui(std::make_unique<Ui::TfmEquipmentVersionAll>())
 {
-    setObjectName(QStringLiteral("fmEquipmentVersionAll"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Equipment Version"));
-    auto* layout = new QVBoxLayout(this);
-    auto* versionRow = new QHBoxLayout;
-    versionRow->addWidget(new QLabel(QStringLiteral("QVK ControlCORVANE:"), this));
-    auto* version = new QLabel(GetAppVersionText(), this);
-    version->setObjectName(QStringLiteral("LVersion"));
-    versionRow->addWidget(version);
-    versionRow->addStretch(1);
-    layout->addLayout(versionRow);
-    auto* installation = new QLabel(InstallationName, this);
-    installation->setTextFormat(Qt::PlainText);
-    installation->setObjectName(QStringLiteral("LInstallation"));
-    layout->addWidget(installation);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListViewCorvane"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("CPU"),
-                             QStringLiteral("FPGA"), QStringLiteral("DSP")});
+    ui->LVersion->setText(GetAppVersionText());
+    ui->LInstallation->setText(InstallationName);
+    m_list = ui->ListViewCorvane;
     m_list->setColumnWidth(0, 24);
     m_list->setColumnWidth(1, 200);
-    layout->addWidget(m_list, 1);
     const int count = List ? List->Count() : 0;
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = List->GetItem(i);
@@ -68,8 +52,9 @@ TfmEquipmentVersionAll::TfmEquipmentVersionAll(QWidget* Owner, const QString& In
         new QTreeWidgetItem(m_list, {QString(), device->Database ? device->Database->GetDeviceDescription() : QString(),
                                      device->Host(), versions.Cpu, versions.Fpga, versions.Dsp});
     }
-    resize(700, 350);
 }
+
+TfmEquipmentVersionAll::~TfmEquipmentVersionAll() = default;
 
 void TfmEquipmentVersionAll::FormClick()
 {

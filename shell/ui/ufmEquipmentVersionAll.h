@@ -4,14 +4,19 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QTreeWidget;
 class TCorvaneBrisalVisualList;
+namespace Ui {
+class TfmEquipmentVersionAll;
+}
 
 class TfmEquipmentVersionAll : public QWidget {
     Q_OBJECT
 public:
     TfmEquipmentVersionAll(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
+    ~TfmEquipmentVersionAll() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -25,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
 
 private:
+    std::unique_ptr<Ui::TfmEquipmentVersionAll> ui;
     QTreeWidget* m_list = nullptr;
     int m_clicks = 0;
     QPointer<QWidget> m_allInfo;

@@ -2,11 +2,10 @@
 
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uSettingsRules.h"
+#include "ui_ufmGeneralSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,156 +14,47 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 using namespace corvane::settings;
 
 namespace {
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
 QString secondsText(int value) { return QString::number(value) + QStringLiteral(" sec."); }
 
-struct OptionSpec {
-    const char* Name;
-    const char* Label;
-    const char* Key;
-};
-const OptionSpec kOptions[7] = {
-    {"ImgContactGrid", "Contacts Grid Edition", "CONTACT_GRID_EDT"},
-    {"ImgPermanentCall", "Permanent Call visible in Equipment List", "LIST_PERM_SHOW"},
-    {"ImgSymmetricRtp", "Symmetric RTP visible in Equipment List", "LIST_RTP_SHOW"},
-    {"ImgDevice", "Device visible in Equipment List", "LIST_DEVICE_SHOW"},
-    {"ImgIP", "IP visible in Equipment List", "LIST_IP_SHOW"},
-    {"ImgIncoming", "Incoming Remote Connections", "INCOMING_RMT_CONNECT"},
-    {"ImgRtpTx", "RTP Tx visible in Equiment List", "LIST_RTP_TX_SHOW"},
-};
+// The keys of the seven Options switches, in the order of the page.
+const char* const kOptionKeys[7] = {"CONTACT_GRID_EDT", "LIST_PERM_SHOW",       "LIST_RTP_SHOW",   "LIST_DEVICE_SHOW",
+                                    "LIST_IP_SHOW",     "INCOMING_RMT_CONNECT", "LIST_RTP_TX_SHOW"};
 constexpr int kNetPage = 2;
 } // namespace
 
 TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     : QWidget(Owner, Qt::Window)
+    , ui(std::make_unique<Ui::TfmGeneralSettings>())
 {
-    setObjectName(QStringLiteral("fmGeneralSettings"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
     m_own.SaveInRegistry = true;
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(QStringLiteral("General application values."), this, QStringLiteral("LHeading")));
-    layout->addWidget(plainLabel(QStringLiteral("Autodiscovering and Remote connection."), this,
-                                 QStringLiteral("LHeading2")));
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(m_pages, 1);
-
-    auto makeBar = [this](QSlider*& bar, QLabel*& label, const char* barName, const char* labelName) {
-        bar = new QSlider(Qt::Vertical, this);
-        bar->setObjectName(QString::fromLatin1(barName));
-        bar->setRange(1, 100);
-        label = plainLabel(QString(), this, QString::fromLatin1(labelName));
-    };
-
-    // Autodiscovering
-    auto* discovery = new QWidget(m_pages);
-    auto* dLayout = new QVBoxLayout(discovery);
-    makeBar(m_bar00, m_lBar00, "Bar00", "LBar00");
-    auto* dRow = new QHBoxLayout;
-    dRow->addWidget(m_bar00);
-    dRow->addWidget(m_lBar00);
-    dRow->addWidget(plainLabel(QStringLiteral("If response time for autodiscovering is set too short\r\nthe application "
-                                              "may not receive equipment answers."),
-                               discovery),
-                    1);
-    dLayout->addLayout(dRow);
-    m_avoid = new QCheckBox(QStringLiteral("Avoid Autodiscovering on starting application."), discovery);
-    m_avoid->setObjectName(QStringLiteral("ImgAvoid"));
-    dLayout->addWidget(m_avoid);
-    m_pages->addTab(discovery, QStringLiteral("Autodiscovering"));
-
-    // Remote connection
-    auto* remote = new QWidget(m_pages);
-    auto* rLayout = new QHBoxLayout(remote);
-    makeBar(m_bar01, m_lBar01, "Bar01", "LBar01");
-    rLayout->addWidget(m_bar01);
-    rLayout->addWidget(m_lBar01);
-    rLayout->addWidget(plainLabel(QStringLiteral("On timeout, the new equipment will be added automatically\r\nto the "
-                                                 "DataBase."),
-                                  remote),
-                       1);
-    m_pages->addTab(remote, QStringLiteral("Remote connection"));
-
-    // Net connection
-    auto* net = new QWidget(m_pages);
-    auto* nLayout = new QVBoxLayout(net);
-    auto* form = new QFormLayout;
+    m_pages = ui->PageControl1;
+    m_bar00 = ui->Bar00;
+    m_bar01 = ui->Bar01;
+    m_lBar00 = ui->LBar00;
+    m_lBar01 = ui->LBar01;
+    m_avoid = ui->ImgAvoid;
+    m_vus = ui->spVUs;
+    m_reboot = ui->LReboot;
+    m_watchdog = ui->EWatchDog;
+    m_keepAlive = ui->EKeepAlive;
+    m_dataIn = ui->EDataIn;
+    m_screen = ui->EScreen;
+    const std::array<QCheckBox*, 7> options = {ui->ImgContactGrid, ui->ImgPermanentCall, ui->ImgSymmetricRtp,
+                                               ui->ImgDevice,      ui->ImgIP,            ui->ImgIncoming,
+                                               ui->ImgRtpTx};
+    std::copy(options.begin(), options.end(), m_options);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    auto makeField = [&](QLineEdit*& field, const char* name, const char* caption, const char* unit, bool visible) {
-        field = new QLineEdit(net);
-        field->setObjectName(QString::fromLatin1(name));
+    for (QLineEdit* field : {m_watchdog, m_keepAlive, m_dataIn, m_screen})
         field->setValidator(digits);
-        auto* row = new QHBoxLayout;
-        row->addWidget(field);
-        row->addWidget(plainLabel(QString::fromLatin1(unit), net));
-        auto* label = plainLabel(QString::fromLatin1(caption), net);
-        form->addRow(label, row);
-        if (!visible) {
-            label->hide();
-            field->hide();
-            for (int i = 0; i < row->count(); ++i)
-                if (QWidget* w = row->itemAt(i)->widget())
-                    w->hide();
-        }
-    };
-    makeField(m_watchdog, "EWatchDog", "KeepAlive timer :", "sec.", true);
-    makeField(m_keepAlive, "EKeepAlive", "Send KeepAlive every :", "ms", true);
-    makeField(m_dataIn, "EDataIn", "Process Data TCP/IP IN :", "ms", false);
-    makeField(m_screen, "EScreen", "Get current equipment screen every", "sec.", false);
-    nLayout->addLayout(form);
-    nLayout->addWidget(plainLabel(
-        QStringLiteral("You should not change these parameters unless\r\nyou are aware of the meaning of each one.\r\nAn "
-                       "erroneously configured parameter may cause inconsistency\r\nin the communication between "
-                       "application and equipment."),
-        net));
-    nLayout->addWidget(plainLabel(QStringLiteral("Changes will be effective next time \r\nthe application starts."), net));
-    m_pages->addTab(net, QStringLiteral("Net connection"));
-
-    // Options
-    auto* options = new QWidget(m_pages);
-    auto* oLayout = new QVBoxLayout(options);
-    for (int i = 0; i < 7; ++i) {
-        m_options[i] = new QCheckBox(QString::fromLatin1(kOptions[i].Label), options);
-        m_options[i]->setObjectName(QString::fromLatin1(kOptions[i].Name));
-        oLayout->addWidget(m_options[i]);
-    }
-    auto* vuRow = new QHBoxLayout;
-    vuRow->addWidget(plainLabel(QStringLiteral("Max VUMeters to Show:"), options));
-    m_vus = new QSpinBox(options);
-    m_vus->setObjectName(QStringLiteral("spVUs"));
-    m_vus->setRange(2, 20);
-    vuRow->addWidget(m_vus);
-    m_reboot = plainLabel(QStringLiteral("Reboot to apply changes."), options, QStringLiteral("LReboot"));
-    m_reboot->hide();
-    vuRow->addWidget(m_reboot);
-    vuRow->addStretch(1);
-    oLayout->addLayout(vuRow);
-    oLayout->addStretch(1);
-    m_pages->addTab(options, QStringLiteral("Options"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("B1"));
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("BClose"));
-    buttons->addWidget(ok);
-    buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
 
     // Values.
     m_bar00->setValue(m_settings.GetMaxTimeDiscovering());
@@ -177,7 +67,7 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     m_dataIn->setText(QString::number(GetTimePerformDataIn()));
     m_screen->setText(QString::number(GetTimeGetScreen()));
     for (int i = 0; i < 7; ++i)
-        m_options[i]->setChecked(m_own.ReadBool(QStringLiteral("GENERAL"), QString::fromLatin1(kOptions[i].Key), true));
+        m_options[i]->setChecked(m_own.ReadBool(QStringLiteral("GENERAL"), QString::fromLatin1(kOptionKeys[i]), true));
     {
         const QSignalBlocker block(m_vus);
         m_vus->setValue(m_own.ReadInteger(QStringLiteral("Vumeters"), QStringLiteral("MaxVuToShow"), 2));
@@ -188,9 +78,11 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     connect(m_bar01, &QSlider::valueChanged, this, [this](int v) { m_lBar01->setText(secondsText(v)); });
     connect(m_vus, &QSpinBox::valueChanged, this, &TfmGeneralSettings::spVUsChange);
     connect(m_pages, &QTabWidget::currentChanged, this, &TfmGeneralSettings::PageControl1Change);
-    connect(ok, &QPushButton::clicked, this, &TfmGeneralSettings::B1Click);
-    connect(closeButton, &QPushButton::clicked, this, &TfmGeneralSettings::BCloseClick);
+    connect(ui->B1, &QPushButton::clicked, this, &TfmGeneralSettings::B1Click);
+    connect(ui->BClose, &QPushButton::clicked, this, &TfmGeneralSettings::BCloseClick);
 }
+
+TfmGeneralSettings::~TfmGeneralSettings() = default;
 
 void TfmGeneralSettings::PageControl1Change(int Index)
 {

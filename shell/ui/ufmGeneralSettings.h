@@ -8,7 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmGeneralSettings;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +25,7 @@ class TfmGeneralSettings : public QWidget {
     Q_OBJECT
 public:
     TfmGeneralSettings(QWidget* Owner, TdmADOProjects* Projects);
+    ~TfmGeneralSettings() override;
 
     std::function<void(QObject* Sender)> OnClose;
     // Run after a successful "OK" (the equipment list grid reads its options again).
@@ -37,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    std::unique_ptr<Ui::TfmGeneralSettings> ui;
     TdmDataSettings m_settings;
     TdsIni m_own;
     QTabWidget* m_pages = nullptr;

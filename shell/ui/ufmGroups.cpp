@@ -1,5 +1,5 @@
 #include "shell/ui/ufmGroups.h"
-#include "shell/ui/uFormBuild.h"
+#include "ui_ufmGroups.h"
 
 #include "device/ui/uMessageService.h"
 #include "shell/ufmListItemsMain.h"
@@ -7,16 +7,12 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -44,23 +40,13 @@ private:
     QStringList m_captions;
 };
 
-QTableView* grid(GroupsQuery& Query, const QStringList& Captions, const QString& Name, QWidget* Parent, bool Multi)
+// A grid of the editor shows its query under the editor's captions.
+void showQuery(QTableView* View, GroupsQuery& Query, const QStringList& Captions)
 {
-    auto* view = new QTableView(Parent);
-    view->setObjectName(Name);
-    view->setModel(new CaptionsProxy(Captions, view));
-    static_cast<QIdentityProxyModel*>(view->model())->setSourceModel(&Query);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(Multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
+    auto* captions = new CaptionsProxy(Captions, View);
+    captions->setSourceModel(&Query);
+    View->setModel(captions);
 }
-
-using corvane::formbuild::button;
-
-using corvane::formbuild::plainLabel;
 
 std::vector<int> selectedRows(QTableView* View)
 {
@@ -75,75 +61,33 @@ std::vector<int> selectedRows(QTableView* View)
 
 TfmGroups::TfmGroups(const QSqlDatabase& Connection, QWidget* Parent)
     : QDialog(Parent)
+    , ui(std::make_unique<Ui::TfmGroups>())
     , FGroups(std::make_unique<TdmGroups>(Connection))
 {
-    setObjectName(QStringLiteral("fmGroups"));
-    setWindowTitle(QStringLiteral("Corvane Groups"));
-    setModal(true);
+    ui->setupUi(this);
     dmGroups = FGroups.get();
-
-    auto* layout = new QGridLayout(this);
-    // Left half: the groups.
-    auto* left = new QVBoxLayout;
-    left->addWidget(plainLabel(QStringLiteral("Groups"), this));
-    GridGroups = grid(FGroups->qryGroups, {QStringLiteral("IDGROUP"), QStringLiteral("Name"), QString()},
-                      QStringLiteral("GridGroups"), this, false);
+    GridGroups = ui->GridGroups;
+    GridMembers = ui->GridMembers;
+    GridCandidates = ui->GridCandidates;
+    lbGroup = ui->lbGroup;
+    sbAdd = ui->sbAdd;
+    sbModify = ui->sbModify;
+    sbDelete = ui->sbDelete;
+    paEdit = ui->paEdit;
+    eName = ui->eName;
+    sbAcceptPrg = ui->sbAcceptPrg;
+    sbCancelPrg = ui->sbCancelPrg;
+    BtDown = ui->BtDown;
+    btUp = ui->btUp;
+    BClose = ui->BClose;
+    showQuery(GridGroups, FGroups->qryGroups, {QStringLiteral("IDGROUP"), QStringLiteral("Name"), QString()});
     GridGroups->hideColumn(0);
     GridGroups->hideColumn(2);
-    left->addWidget(GridGroups);
-    auto* groupButtons = new QHBoxLayout;
-    sbAdd = button(QStringLiteral("sbAdd"), QStringLiteral("Add"), this);
-    sbModify = button(QStringLiteral("sbModify"), QStringLiteral("Modify"), this);
-    sbDelete = button(QStringLiteral("sbDelete"), QStringLiteral("Delete"), this);
-    for (QPushButton* b : {sbAdd, sbModify, sbDelete})
-        groupButtons->addWidget(b);
-    left->addLayout(groupButtons);
-    paEdit = new QFrame(this);
-    paEdit->setObjectName(QStringLiteral("paEdit"));
-    auto* editLayout = new QHBoxLayout(paEdit);
-    editLayout->addWidget(plainLabel(QStringLiteral("Group Name"), paEdit));
-    eName = new QLineEdit(paEdit);
-    eName->setObjectName(QStringLiteral("eName"));
-    eName->setMaxLength(10);
-    sbAcceptPrg = button(QStringLiteral("sbAcceptPrg"), QStringLiteral("OK"), paEdit);
-    sbCancelPrg = button(QStringLiteral("sbCancelPrg"), QStringLiteral("Cancel"), paEdit);
-    editLayout->addWidget(eName);
-    editLayout->addWidget(sbAcceptPrg);
-    editLayout->addWidget(sbCancelPrg);
-    paEdit->hide();
-    left->addWidget(paEdit);
-    layout->addLayout(left, 0, 0);
-
-    // Right half: members, the move buttons, candidates.
-    auto* right = new QVBoxLayout;
-    lbGroup = plainLabel(QString(), this, QStringLiteral("lbGroup"));
-    right->addWidget(lbGroup);
     const QStringList captions = {QString(), QStringLiteral("Corvane Name"), QStringLiteral("IP"), QStringLiteral("MAC")};
-    GridMembers = grid(FGroups->qryCorvaneGroup, captions, QStringLiteral("GridMembers"), this, true);
+    showQuery(GridMembers, FGroups->qryCorvaneGroup, captions);
     GridMembers->hideColumn(0);
-    right->addWidget(GridMembers);
-    auto* moves = new QHBoxLayout;
-    BtDown = button(QStringLiteral("BtDown"), QStringLiteral("\u25BC"), this);
-    BtDown->setToolTip(QStringLiteral("Remove from the group"));
-    btUp = button(QStringLiteral("btUp"), QStringLiteral("\u25B2"), this);
-    btUp->setToolTip(QStringLiteral("Add to the group"));
-    moves->addStretch();
-    moves->addWidget(BtDown);
-    moves->addWidget(btUp);
-    moves->addStretch();
-    right->addLayout(moves);
-    right->addWidget(plainLabel(QStringLiteral("Corvane codecs"), this));
-    GridCandidates = grid(FGroups->qryCorvaneList, captions, QStringLiteral("GridCandidates"), this, true);
+    showQuery(GridCandidates, FGroups->qryCorvaneList, captions);
     GridCandidates->hideColumn(0);
-    right->addWidget(GridCandidates);
-    layout->addLayout(right, 0, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom, 1, 0, 1, 2);
-    resize(820, 460);
 
     connect(sbAdd, &QPushButton::clicked, this, &TfmGroups::sbAddClick);
     connect(sbModify, &QPushButton::clicked, this, &TfmGroups::sbModifyClick);

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace Ui {
+class TfmGroups;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -53,6 +56,7 @@ private:
     int currentGroup() const;
     QString currentGroupName() const;
     void showCurrentGroup();
+    std::unique_ptr<Ui::TfmGroups> ui;
     std::unique_ptr<TdmGroups> FGroups;
     int FEditingGroup = 0;
     bool FClosed = false;

@@ -4,20 +4,29 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class TfmInstallationChangeName;
+}
 
 class TfmInstallationChangeName : public QDialog {
     Q_OBJECT
 public:
     TfmInstallationChangeName(const QString& CurrentName, QWidget* Parent = nullptr);
+    ~TfmInstallationChangeName() override;
 
     std::function<void(const QString& NewName)> OnNameChanged;
     std::function<void(QObject* Sender)> OnClose;
 
     void BNewClick();
 
+private:
+    std::unique_ptr<Ui::TfmInstallationChangeName> ui;
+
+public:
     QLineEdit* Ee1;
     QPushButton* BNew;
     QPushButton* BCancel;

@@ -11,35 +11,20 @@
 #include "protocol/ui/ufmXMLTreeView.h"
 #include "shell/ui/uLogDeviceTree.h"
 #include "shell/ui/uShellServices.h"
+#include "ui_ufmEquipmentScreen.h"
+#include "ui_ufmLogDataIn.h"
+#include "ui_ufmLogSystemAndErrors.h"
+#include "ui_ufmSocketsList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace corvane::logmode;
-
-namespace {
-QLabel* plainLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-} // namespace
 
 // ------------------------------------------------------------------ common part
 
@@ -48,10 +33,11 @@ TfmLogDeviceWindow::TfmLogDeviceWindow(QWidget* Owner, const QString& Caption, b
     , m_withModel(TreeWithModel)
 {
     setWindowTitle(Caption);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("TreeEquipment"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(false);
+}
+
+void TfmLogDeviceWindow::UseTree(QTreeWidget* Tree)
+{
+    m_tree = Tree;
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { TreeEquipmentChange(); });
 }
 
@@ -92,32 +78,17 @@ void TfmLogDeviceWindow::closeEvent(QCloseEvent* Event)
 
 TfmSocketsList::TfmSocketsList(QWidget* Owner)
     : TfmLogDeviceWindow(Owner, QStringLiteral("SocketList"), false)
+    , ui(std::make_unique<Ui::TfmSocketsList>())
 {
-    setObjectName(QStringLiteral("fmSocketsList"));
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    m_computer = plainLabel(this, "LComputer");
+    ui->setupUi(this);
+    UseTree(ui->TreeEquipment);
+    m_computer = ui->LComputer;
     m_computer->setText(GetComputerNameText() + u'\n' + GetUserNameText() + u'\n' + GetLocalIPAddress());
-    left->addWidget(m_computer);
-    left->addWidget(m_tree, 1);
-    layout->addLayout(left);
-    auto* right = new QVBoxLayout;
-    m_selected = plainLabel(this, "LSelected");
-    right->addWidget(m_selected);
-    auto makeList = [this](const char* name, const QString& caption) {
-        auto* list = new QTreeWidget(this);
-        list->setObjectName(QString::fromLatin1(name));
-        list->setRootIsDecorated(false);
-        list->setHeaderLabels({caption, QStringLiteral("local address"), QStringLiteral("remote address")});
+    m_selected = ui->LSelected;
+    m_tcp = ui->ListTCP;
+    m_udp = ui->ListUDP;
+    for (QTreeWidget* list : {m_tcp, m_udp})
         list->setColumnWidth(0, 40);
-        return list;
-    };
-    m_tcp = makeList("ListTCP", QStringLiteral("TCP"));
-    m_udp = makeList("ListUDP", QStringLiteral("UPD"));
-    right->addWidget(m_tcp, 1);
-    right->addWidget(m_udp, 1);
-    layout->addLayout(right, 2);
-    resize(800, 450);
 }
 
 TfmSocketsList::~TfmSocketsList()
@@ -182,27 +153,17 @@ void TfmSocketsList::SocketInfo(int IdCorvaneDDBB)
 
 TfmLogSystemAndErrors::TfmLogSystemAndErrors(QWidget* Owner)
     : TfmLogDeviceWindow(Owner, QStringLiteral("Equipment Data Tree"), true)
+    , ui(std::make_unique<Ui::TfmLogSystemAndErrors>())
 {
-    setObjectName(QStringLiteral("fmLogSystemAndErrors"));
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    left->addWidget(m_tree, 1);
-    auto* folder = button(QStringLiteral("Log folder"), "B1", this);
-    auto* notepad = button(QStringLiteral("Notepad"), "BNotePad", this);
-    left->addWidget(folder);
-    left->addWidget(notepad);
-    layout->addLayout(left);
-    m_data = new QTreeWidget(this);
-    m_data->setObjectName(QStringLiteral("TreeData"));
-    m_data->setHeaderHidden(true);
-    layout->addWidget(m_data, 2);
-    m_memo = new QPlainTextEdit(this);
-    m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->hide();
-    connect(folder, &QPushButton::clicked, this, &TfmLogSystemAndErrors::B1Click);
-    connect(notepad, &QPushButton::clicked, this, &TfmLogSystemAndErrors::BNotePadClick);
-    resize(800, 550);
+    ui->setupUi(this);
+    UseTree(ui->TreeEquipment);
+    m_data = ui->TreeData;
+    m_memo = ui->Memo1;
+    connect(ui->B1, &QPushButton::clicked, this, &TfmLogSystemAndErrors::B1Click);
+    connect(ui->BNotePad, &QPushButton::clicked, this, &TfmLogSystemAndErrors::BNotePadClick);
 }
+
+TfmLogSystemAndErrors::~TfmLogSystemAndErrors() = default;
 
 void TfmLogSystemAndErrors::showEvent(QShowEvent* Event)
 {
@@ -239,35 +200,19 @@ void TfmLogSystemAndErrors::BNotePadClick() { OpenInNotepad(m_memo->toPlainText(
 
 TfmLogDataIn::TfmLogDataIn(QWidget* Owner)
     : TfmLogDeviceWindow(Owner, QStringLiteral("System IPPort DataIn"), true)
+    , ui(std::make_unique<Ui::TfmLogDataIn>())
 {
-    setObjectName(QStringLiteral("fmLogDataIn"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_tree, 1);
-    auto* right = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    m_selected = plainLabel(this, "LSelected");
-    m_active = new QCheckBox(QStringLiteral("Active"), this);
-    m_active->setObjectName(QStringLiteral("CheckBox1"));
-    top->addWidget(m_selected, 1);
-    top->addWidget(m_active);
-    right->addLayout(top);
-    m_memo = new QPlainTextEdit(this);
-    m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setReadOnly(true);
-    right->addWidget(m_memo, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* clear = button(QStringLiteral("Clear"), "B1", this);
-    auto* notepad = button(QStringLiteral("Notepad"), "BNotePad", this);
-    buttons->addWidget(clear);
-    buttons->addWidget(notepad);
-    buttons->addStretch(1);
-    right->addLayout(buttons);
-    layout->addLayout(right, 3);
+    ui->setupUi(this);
+    UseTree(ui->TreeEquipment);
+    m_selected = ui->LSelected;
+    m_active = ui->CheckBox1;
+    m_memo = ui->Memo1;
     connect(m_active, &QCheckBox::clicked, this, &TfmLogDataIn::CheckBox1Click);
-    connect(clear, &QPushButton::clicked, this, &TfmLogDataIn::B1Click);
-    connect(notepad, &QPushButton::clicked, this, &TfmLogDataIn::BNotePadClick);
-    resize(900, 550);
+    connect(ui->B1, &QPushButton::clicked, this, &TfmLogDataIn::B1Click);
+    connect(ui->BNotePad, &QPushButton::clicked, this, &TfmLogDataIn::BNotePadClick);
 }
+
+TfmLogDataIn::~TfmLogDataIn() = default;
 
 void TfmLogDataIn::showEvent(QShowEvent* Event)
 {
@@ -324,26 +269,19 @@ void TfmLogDataIn::BNotePadClick() { OpenInNotepad(m_memo->toPlainText()); }
 
 TfmEquipmentScreen::TfmEquipmentScreen(QWidget* Owner)
     : TfmLogDeviceWindow(Owner, QStringLiteral("Equipment Screen"), true)
+    , ui(std::make_unique<Ui::TfmEquipmentScreen>())
 {
-    setObjectName(QStringLiteral("fmEquipmentScreen"));
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_tree, 1);
-    auto* right = new QVBoxLayout;
-    m_selected = plainLabel(this, "LSelected");
-    m_count = plainLabel(this, "LCount");
-    m_count->setText(QStringLiteral("4"));
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("ImageScreen"));
-    m_picture->setMinimumSize(320, 120);
-    right->addWidget(m_selected);
-    right->addWidget(m_count);
-    right->addWidget(m_picture, 1);
-    layout->addLayout(right, 2);
+    ui->setupUi(this);
+    UseTree(ui->TreeEquipment);
+    m_selected = ui->LSelected;
+    m_count = ui->LCount;
+    m_picture = ui->ImageScreen;
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TfmEquipmentScreen::Timer1Timer);
-    resize(700, 300);
 }
+
+TfmEquipmentScreen::~TfmEquipmentScreen() = default;
 
 void TfmEquipmentScreen::showEvent(QShowEvent* Event)
 {

@@ -4,8 +4,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "protocol/uXmlMask.h"
 
+namespace Ui {
+class TfmEquipmentScreen;
+class TfmLogDataIn;
+class TfmLogSystemAndErrors;
+class TfmSocketsList;
+}
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -31,6 +39,8 @@ protected:
     TfmCorvaneVisual* SelectedPanel() const;
     virtual void TreeEquipmentChange() {}
     void RebuildTree();
+    // The device tree of the subclass's form.
+    void UseTree(QTreeWidget* Tree);
     void closeEvent(QCloseEvent* Event) override;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
@@ -58,6 +68,7 @@ protected:
 
 private:
     void FillLists();
+    std::unique_ptr<Ui::TfmSocketsList> ui;
     QLabel* m_computer = nullptr;
     QLabel* m_selected = nullptr;
     QTreeWidget* m_tcp = nullptr;
@@ -69,6 +80,7 @@ class TfmLogSystemAndErrors : public TfmLogDeviceWindow {
     Q_OBJECT
 public:
     explicit TfmLogSystemAndErrors(QWidget* Owner);
+    ~TfmLogSystemAndErrors() override;
     void FormShow();
     void B1Click();        // opens the folder "log"
     void BNotePadClick();  // writes and opens log/aux_notepad.txt
@@ -80,6 +92,7 @@ protected:
     void TreeEquipmentChange() override;
 
 private:
+    std::unique_ptr<Ui::TfmLogSystemAndErrors> ui;
     QTreeWidget* m_data = nullptr;
     QPlainTextEdit* m_memo = nullptr;
 };
@@ -89,6 +102,7 @@ class TfmLogDataIn : public TfmLogDeviceWindow {
     Q_OBJECT
 public:
     explicit TfmLogDataIn(QWidget* Owner);
+    ~TfmLogDataIn() override;
     void FormShow();
     // The main window's OnDataIn.
     void DataIn(int IdCorvaneDDBB, const QString& Text);
@@ -104,6 +118,7 @@ protected:
 
 private:
     void SetTap();
+    std::unique_ptr<Ui::TfmLogDataIn> ui;
     QLabel* m_selected = nullptr;
     QCheckBox* m_active = nullptr;
     QPlainTextEdit* m_memo = nullptr;
@@ -116,6 +131,7 @@ class TfmEquipmentScreen : public TfmLogDeviceWindow {
     Q_OBJECT
 public:
     explicit TfmEquipmentScreen(QWidget* Owner);
+    ~TfmEquipmentScreen() override;
     void FormShow();
     void Timer1Timer();
     // The main window's OnScreenImage.
@@ -130,6 +146,7 @@ protected:
     void TreeEquipmentChange() override;
 
 private:
+    std::unique_ptr<Ui::TfmEquipmentScreen> ui;
     QLabel* m_selected = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_picture = nullptr;

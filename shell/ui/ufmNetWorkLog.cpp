@@ -6,17 +6,16 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "shell/ui/uLogDeviceTree.h"
 #include "storage/udmDataSettings.h"
+#include "ui_ufmNetWorkLog.h"
+#include "ui_ufmNetWorkLogAdd.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace corvane::logmode;
 
@@ -34,34 +33,15 @@ TStressItem::TStressItem(int Number, int IdCorvaneDDBB, int Channel, const QStri
 TfmNetWorkLog::TfmNetWorkLog(QWidget* Owner)
     : QWidget(Owner, Qt::Window)
     , m_dateFormat(GetDateFormatIndicated())
+    , ui(std::make_unique<Ui::TfmNetWorkLog>())
 {
-    setObjectName(QStringLiteral("fmNetWorkLog"));
-    setWindowTitle(QStringLiteral("Stress the equipment"));
-    auto* layout = new QVBoxLayout(this);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QString(), QStringLiteral("From"), QStringLiteral("Channel"), QStringLiteral("To"),
-                             QStringLiteral("Interval"), QStringLiteral("Iter")});
-    layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Add"), this);
-    add->setObjectName(QStringLiteral("BAdd"));
-    auto* del = new QPushButton(QStringLiteral("Delete"), this);
-    del->setObjectName(QStringLiteral("BDel"));
-    buttons->addWidget(add);
-    buttons->addWidget(del);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    m_memo = new QPlainTextEdit(this);
-    m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setReadOnly(true);
-    layout->addWidget(m_memo, 1);
-    connect(add, &QPushButton::clicked, this, &TfmNetWorkLog::BAddClick);
-    connect(del, &QPushButton::clicked, this, &TfmNetWorkLog::BDelClick);
+    ui->setupUi(this);
+    m_list = ui->ListView1;
+    m_memo = ui->Memo1;
+    connect(ui->BAdd, &QPushButton::clicked, this, &TfmNetWorkLog::BAddClick);
+    connect(ui->BDel, &QPushButton::clicked, this, &TfmNetWorkLog::BDelClick);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { ListView1DblClick(m_list->indexOfTopLevelItem(item)); });
-    resize(800, 500);
 }
 
 TfmNetWorkLog::~TfmNetWorkLog()
@@ -175,43 +155,26 @@ void TfmNetWorkLog::BAddClick()
 TfmNetWorkLogAdd::TfmNetWorkLogAdd(TfmNetWorkLog* Owner, TCorvaneBrisalVisualList* List)
     : QDialog(Owner)
     , m_owner(Owner)
+    , ui(std::make_unique<Ui::TfmNetWorkLogAdd>())
 {
-    setObjectName(QStringLiteral("fmNetWorkLogAdd"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Stress the equipment"));
-    auto* form = new QFormLayout(this);
-    m_devices = new QComboBox(this);
-    m_devices->setObjectName(QStringLiteral("cbDevices"));
+    m_devices = ui->cbDevices;
     const int count = List ? List->Count() : 0;
     for (int i = 0; i < count; ++i)
         if (TfmCorvaneVisual* panel = List->GetItem(i); panel && panel->Device)
             m_devices->addItem(DescriptionAndAddress(*panel->Device), panel->IdCorvaneDDBB);
     if (m_devices->count() > 0)
         m_devices->setCurrentIndex(0);
-    m_destination = new QLineEdit(QStringLiteral("sip:test@192.0.2.10"), this);
-    m_destination->setObjectName(QStringLiteral("EDestination"));
-    m_channels = new QComboBox(this);
-    m_channels->setObjectName(QStringLiteral("cbChannel"));
-    m_channels->addItems({QStringLiteral("Channel 1"), QStringLiteral("Channel 2")});
-    m_interval = new QLineEdit(QStringLiteral("10"), this);
-    m_interval->setObjectName(QStringLiteral("EInterval"));
+    m_destination = ui->EDestination;
+    m_channels = ui->cbChannel;
+    m_interval = ui->EInterval;
     m_interval->setValidator(new QIntValidator(1, 86400, this));
-    form->addRow(QStringLiteral("Equipment"), m_devices);
-    form->addRow(QStringLiteral("Destination"), m_destination);
-    form->addRow(QStringLiteral("Channel"), m_channels);
-    form->addRow(QStringLiteral("Interval (sec.)"), m_interval);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BOk"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("BCancel"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &TfmNetWorkLogAdd::BOkClick);
-    connect(cancel, &QPushButton::clicked, this, &TfmNetWorkLogAdd::BCancelClick);
+    connect(ui->BOk, &QPushButton::clicked, this, &TfmNetWorkLogAdd::BOkClick);
+    connect(ui->BCancel, &QPushButton::clicked, this, &TfmNetWorkLogAdd::BCancelClick);
 }
+
+TfmNetWorkLogAdd::~TfmNetWorkLogAdd() = default;
 
 void TfmNetWorkLogAdd::BOkClick()
 {

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace Ui {
+class TfmNetWorkLog;
+class TfmNetWorkLogAdd;
+}
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -64,6 +68,7 @@ private:
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QString m_dateFormat;
+    std::unique_ptr<Ui::TfmNetWorkLog> ui;
     QPlainTextEdit* m_memo = nullptr;
     QTreeWidget* m_list = nullptr;
     std::vector<std::unique_ptr<TStressItem>> m_items;
@@ -76,6 +81,7 @@ class TfmNetWorkLogAdd : public QDialog {
     Q_OBJECT
 public:
     TfmNetWorkLogAdd(TfmNetWorkLog* Owner, TCorvaneBrisalVisualList* List);
+    ~TfmNetWorkLogAdd() override;
 
     void BOkClick();
     void BCancelClick();
@@ -87,6 +93,7 @@ public:
 
 private:
     TfmNetWorkLog* m_owner = nullptr;
+    std::unique_ptr<Ui::TfmNetWorkLogAdd> ui;
     QComboBox* m_devices = nullptr;
     QLineEdit* m_destination = nullptr;
     QComboBox* m_channels = nullptr;

@@ -1,7 +1,7 @@
 #include "shell/ui/ufmNewCorvane01.h"
 #include "shell/ui/uFormBuild.h"
 
-#include "device/uPing.h"
+#include "device/uPingWorker.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -15,6 +15,7 @@
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,13 +28,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 using namespace corvane;
 
@@ -362,7 +361,6 @@ TfmNewCorvane::TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea
     setWindowTitle(QStringLiteral("ControlCORVANE"));
     setAttribute(Qt::WA_DeleteOnClose);
     whiteWindow(this);
-    PingTest = [](const QString& address) { return PingHost(address, false); };
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(header(InstallationName, this, QStringLiteral("LProjectName")), 0, 0, 1, 3);
@@ -473,13 +471,8 @@ void TfmNewCorvane::TimerPingTimer()
 {
     TimerPing->stop();
     // The echo waits up to two seconds: it runs beside the window, never in it.
-    auto result = std::make_shared<quint8>(1);
-    const QString address = EIP->text().trimmed();
-    auto test = PingTest;
-    QThread* worker = QThread::create([result, address, test] { *result = test ? test(address) : 1; });
-    connect(worker, &QThread::finished, this, [this, result] { ShowPingResult(*result); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    corvane::PingAsync(EIP->text().trimmed(), this, [this](quint8 result, qint64) { ShowPingResult(result); },
+                       PingTest);
 }
 
 void TfmNewCorvane::ShowPingResult(quint8 Result)
@@ -498,7 +491,8 @@ bool TfmNewCorvane::eventFilter(QObject* Watched, QEvent* Event)
         FHint->setObjectName(QStringLiteral("fmNewCorvaneInfo"));
         FHint->setTextFormat(Qt::PlainText);
         FHint->setStyleSheet(QStringLiteral("background: #ffffe1; padding: 4px"));
-        FHint->move(QCursor::pos() + QPoint(8, 8));
+        FHint->adjustSize();
+        corvane::PlaceOnScreenAt(FHint, QCursor::pos(), QCursor::pos() + QPoint(8, 8));
         FHint->show();
     } else if (Watched == B1 && Event->type() == QEvent::Leave && FHint) {
         delete FHint.data();

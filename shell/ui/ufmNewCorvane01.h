@@ -82,7 +82,7 @@ public:
 
     std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
-    // The reachability test (0: an echo came); runs off the main thread.
+    // Replaces the reachability test (0: an echo came) when set; runs off the main thread.
     std::function<quint8(const QString& Address)> PingTest;
 
     void BAddClick();

@@ -6,6 +6,8 @@
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
+#include "protocol/ui/uWindowKit.h"
+#include "ui_ufmProjectsManagement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,13 +28,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 
-QLabel* plainLabel(const QString& Text, QWidget* Parent)
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent, const QString& Hint = {})
 {
     auto* b = new QPushButton(Text, Parent);
@@ -48,51 +43,20 @@ TfmProjectsManagement::TfmProjectsManagement(TdmADOProjects* Projects, TdmADOCon
     : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , FProjects(Projects)
     , FOpen(Open)
+    , ui(std::make_unique<Ui::TfmProjectsManagement>())
 {
-    setObjectName(QStringLiteral("fmProjectsManagement"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(QStringLiteral("Installations list defined"), this));
-    layout->addWidget(plainLabel(
-        QStringLiteral("Use the list below for editing o erasing installations.\r\nSelect active installation "), this));
-
-    auto* tools = new QHBoxLayout;
-    B3 = button(QStringLiteral("B3"), QStringLiteral("+"), this, QStringLiteral("Create a NEW installation"));
-    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("E"), this, QStringLiteral("EDIT selected installation"));
-    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("-"), this, QStringLiteral("DELETE selected installation"));
-    BCopy = button(QStringLiteral("BCopy"), QStringLiteral("C"), this, QStringLiteral("COPY installation"));
-    for (QPushButton* b : {B3, BEdit, BDelete, BCopy}) {
-        b->setFixedWidth(32);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-    layout->addLayout(tools);
-
-    ListViewProjects = new QTreeWidget(this);
-    ListViewProjects->setObjectName(QStringLiteral("ListViewProjects"));
-    ListViewProjects->setRootIsDecorated(false);
-    ListViewProjects->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListViewProjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListViewProjects->setHeaderLabels({QString(), QStringLiteral("Installation"), QStringLiteral("Audio Codecs")});
-    ListViewProjects->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    ListViewProjects = ui->ListViewProjects;
+    LSelectedInstall = ui->LSelectedInstall;
+    BSelect = ui->BSelect;
+    B2 = ui->B2;
+    B3 = ui->B3;
+    BEdit = ui->BEdit;
+    BDelete = ui->BDelete;
+    BCopy = ui->BCopy;
     ListViewProjects->setColumnWidth(0, 16);
     ListViewProjects->setColumnWidth(1, 220);
-    layout->addWidget(ListViewProjects);
-
-    LSelectedInstall = plainLabel(QString(), this);
-    LSelectedInstall->setObjectName(QStringLiteral("LSelectedInstall"));
-    layout->addWidget(LSelectedInstall);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BSelect = button(QStringLiteral("BSelect"), QStringLiteral("Select"), this);
-    B2 = button(QStringLiteral("B2"), QStringLiteral("Close"), this);
-    bottom->addWidget(BSelect);
-    bottom->addWidget(B2);
-    layout->addLayout(bottom);
-    resize(420, 380);
 
     connect(ListViewProjects, &QTreeWidget::itemSelectionChanged, this, &TfmProjectsManagement::SelectionChanged);
     connect(ListViewProjects, &QTreeWidget::itemDoubleClicked, this, [this] { BSelectClick(); });
@@ -105,6 +69,8 @@ TfmProjectsManagement::TfmProjectsManagement(TdmADOProjects* Projects, TdmADOCon
 
     FillList();
 }
+
+TfmProjectsManagement::~TfmProjectsManagement() = default;
 
 void TfmProjectsManagement::FillList()
 {
@@ -238,8 +204,8 @@ TfmProjectsManagementNew::TfmProjectsManagementNew(TdmADOProjects* Projects, QWi
     setObjectName(QStringLiteral("fmProjectsManagementNew"));
     QGridLayout* grid = nullptr;
     buildNameDialog(this, grid, e1, B1, B2);
-    grid->addWidget(plainLabel(QStringLiteral("NEW installation description"), this), 0, 0);
-    grid->addWidget(plainLabel(QStringLiteral("Insert description"), this), 1, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("NEW installation description"), this), 0, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("Insert description"), this), 1, 0);
     grid->addWidget(e1, 2, 0);
     connect(B1, &QPushButton::clicked, this, &TfmProjectsManagementNew::B1Click);
     connect(e1, &QLineEdit::returnPressed, this, &TfmProjectsManagementNew::B1Click);
@@ -269,10 +235,10 @@ TfmProjectsManagementCopy::TfmProjectsManagementCopy(TdmADOProjects* Projects, T
     C1 = new QComboBox(this);
     C1->setObjectName(QStringLiteral("C1"));
     C1->setMaxVisibleItems(30);
-    grid->addWidget(plainLabel(QStringLiteral("COPY Installation"), this), 0, 0);
-    grid->addWidget(plainLabel(QStringLiteral("Select installation to copy:"), this), 1, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("COPY Installation"), this), 0, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("Select installation to copy:"), this), 1, 0);
     grid->addWidget(C1, 2, 0);
-    grid->addWidget(plainLabel(QStringLiteral("New installation description"), this), 3, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("New installation description"), this), 3, 0);
     grid->addWidget(e1, 4, 0);
     TProjectList projects;
     try {

@@ -5,7 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmProjectsManagement;
+}
 class QLabel;
 class QLineEdit;
 class QComboBox;
@@ -19,6 +23,7 @@ class TfmProjectsManagement : public QDialog {
 public:
     // Open: the installation open now (its pending writes go into its file before a copy of it).
     TfmProjectsManagement(TdmADOProjects* Projects, TdmADOConnection* Open, QWidget* Parent = nullptr);
+    ~TfmProjectsManagement() override;
 
     std::function<void(int IdProject)> OnInstallationSelected;
     std::function<void(QObject* Sender)> OnClose;
@@ -45,6 +50,7 @@ protected:
 private:
     TdmADOProjects* FProjects;
     TdmADOConnection* FOpen;
+    std::unique_ptr<Ui::TfmProjectsManagement> ui;
 };
 
 // New installation: a name, a fresh copy of the template.

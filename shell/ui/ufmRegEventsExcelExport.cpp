@@ -3,16 +3,15 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uEventsExport.h"
 #include "shell/ui/uRegEventsModel.h"
-#include "shell/ui/uShellServices.h"
+#include "shell/ui/uFileDialogService.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmDataSettings.h"
 #include "storage/udmRegEvents.h"
+#include "ui_ufmRegEventsExcelExport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -21,87 +20,35 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace corvane::events;
-
-namespace {
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-} // namespace
 
 TfmRegEventsExcelExport::TfmRegEventsExcelExport(QWidget* Owner, QTableView* Grid, TdmRegEvents* Register)
     : QDialog(Owner)
     , m_grid(Grid)
     , m_register(Register)
     , m_dateFormat(GetDateFormatIndicated())
+    , ui(std::make_unique<Ui::TfmRegEventsExcelExport>())
 {
-    setObjectName(QStringLiteral("fmRegEventsExcelExport"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
-    setModal(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(QStringLiteral("Export events to CSV file."), this, "Label1"));
-    m_current = new QRadioButton(QStringLiteral("Current events of the list."), this);
-    m_current->setObjectName(QStringLiteral("R1"));
-    m_current->setChecked(true);
-    layout->addWidget(m_current);
-    auto* range = new QHBoxLayout;
-    m_between = new QRadioButton(QStringLiteral("Between"), this);
-    m_between->setObjectName(QStringLiteral("R2"));
+    m_current = ui->R1;
+    m_between = ui->R2;
+    m_dateFrom = ui->DateIni;
+    m_dateTo = ui->DateEnd;
+    m_delete = ui->ImgDeleteCurrent;
+    m_deleteLabel = ui->LDelete;
+    m_fileLabel = ui->LFile;
+    m_processing = ui->LProcessing;
+    m_progress = ui->ProgressBar1;
+    m_choose = ui->BExcel;
+    m_ok = ui->BOk;
+    m_cancel = ui->BCancel;
     const QString pickerFormat = PickerFormat(m_dateFormat);
-    m_dateFrom = new QDateEdit(QDate::currentDate(), this);
-    m_dateFrom->setObjectName(QStringLiteral("DateIni"));
-    m_dateFrom->setDisplayFormat(pickerFormat);
-    m_dateFrom->setCalendarPopup(true);
-    m_dateTo = new QDateEdit(QDate::currentDate(), this);
-    m_dateTo->setObjectName(QStringLiteral("DateEnd"));
-    m_dateTo->setDisplayFormat(pickerFormat);
-    m_dateTo->setCalendarPopup(true);
-    range->addWidget(m_between);
-    range->addWidget(m_dateFrom);
-    range->addWidget(plainLabel(QStringLiteral("and"), this, "LAnd"));
-    range->addWidget(m_dateTo);
-    range->addStretch(1);
-    layout->addLayout(range);
-    auto* deleteRow = new QHBoxLayout;
-    m_delete = new QCheckBox(this);
-    m_delete->setObjectName(QStringLiteral("ImgDeleteCurrent"));
-    m_deleteLabel = plainLabel(QStringLiteral("Delete from the event database the exported records."), this, "LDelete");
-    deleteRow->addWidget(m_delete);
-    deleteRow->addWidget(m_deleteLabel, 1);
-    layout->addLayout(deleteRow);
-    layout->addWidget(plainLabel(QStringLiteral("Select the file to export:"), this, "Label2"));
-    auto* fileRow = new QHBoxLayout;
-    m_choose = new QPushButton(QStringLiteral("..."), this);
-    m_choose->setObjectName(QStringLiteral("BExcel"));
-    m_fileLabel = plainLabel(QStringLiteral("(no file selected)"), this, "LFile");
-    fileRow->addWidget(m_choose);
-    fileRow->addWidget(m_fileLabel, 1);
-    layout->addLayout(fileRow);
-    m_processing = plainLabel(QString(), this, "LProcessing");
-    m_processing->hide();
-    layout->addWidget(m_processing);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progress->hide();
-    layout->addWidget(m_progress);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("Export"), this);
-    m_ok->setObjectName(QStringLiteral("BOk"));
-    m_ok->setEnabled(false);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("BCancel"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    for (QDateEdit* picker : {m_dateFrom, m_dateTo}) {
+        picker->setDate(QDate::currentDate());
+        picker->setDisplayFormat(pickerFormat);
+    }
 
     connect(m_current, &QRadioButton::clicked, this, &TfmRegEventsExcelExport::R1Click);
     connect(m_between, &QRadioButton::clicked, this, &TfmRegEventsExcelExport::R2Click);
@@ -115,6 +62,8 @@ TfmRegEventsExcelExport::TfmRegEventsExcelExport(QWidget* Owner, QTableView* Gri
     connect(m_cancel, &QPushButton::clicked, this, &TfmRegEventsExcelExport::BCancelClick);
     R1Click();
 }
+
+TfmRegEventsExcelExport::~TfmRegEventsExcelExport() = default;
 
 bool TfmRegEventsExcelExport::DeleteAfterExport() const { return m_delete->isChecked(); }
 
@@ -141,9 +90,8 @@ void TfmRegEventsExcelExport::ImgDeleteCurrentClick()
 
 void TfmRegEventsExcelExport::BExcelClick()
 {
-    const QString chosen = corvane::ShellServices::ChooseSaveFile(this, QStringLiteral("Export events"),
-                                                                  QStringLiteral("CSV files (*.csv)"),
-                                                                  QStringLiteral("csv"));
+    const QString chosen = corvane::FileDialogService::SaveFile(this, QStringLiteral("CSV files (*.csv)|*.csv"),
+                                                                QStringLiteral("csv"), QStringLiteral("Export events"));
     if (chosen.isEmpty())
         return;
     m_fileName = chosen;

@@ -4,7 +4,11 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmRegEventsExcelExport;
+}
 class QDateEdit;
 class QLabel;
 class QProgressBar;
@@ -19,6 +23,7 @@ class TfmRegEventsExcelExport : public QDialog {
 public:
     // Owner the viewer; its grid (the rows as shown) and its register module.
     TfmRegEventsExcelExport(QWidget* Owner, QTableView* Grid, TdmRegEvents* Register);
+    ~TfmRegEventsExcelExport() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -61,4 +66,5 @@ private:
     QPushButton* m_choose = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    std::unique_ptr<Ui::TfmRegEventsExcelExport> ui;
 };

@@ -7,19 +7,18 @@
 #include "shell/ui/uEventsExport.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "protocol/ui/uWindowKit.h"
+#include "ui_ufmSyncronizeDateTimeAll.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kIdRole = Qt::UserRole;
@@ -27,8 +26,7 @@ constexpr int kImageRole = Qt::UserRole + 1; // -1 none, 0 selected, 1 not selec
 
 QPixmap Tick(bool selected)
 {
-    QPixmap picture(14, 14);
-    picture.fill(Qt::transparent);
+    QPixmap picture = corvane::ScreenPixmap(QSize(14, 14), corvane::ScreenRatio(), Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(selected ? QColor(0, 140, 0) : QColor(170, 170, 170), 2));
@@ -38,13 +36,6 @@ QPixmap Tick(bool selected)
     return picture;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 } // namespace
 
 TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString& InstallationName,
@@ -52,51 +43,22 @@ TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString
     : QWidget(Owner, Qt::Window)
     , m_panels(List)
     , m_dateFormat(GetDateFormatIndicated())
+    , ui(std::make_unique<Ui::TfmSyncronizeDateTimeAll>())
 {
-    setObjectName(QStringLiteral("fmSyncronizeDateTimeAll"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Synchronize Equipment Date/Time"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(QStringLiteral("Synchronize Equipment Date/Time"), this, "LTitle"));
-    layout->addWidget(plainLabel(InstallationName, this, "LInstallation"));
+    ui->LInstallation->setText(InstallationName);
     const int count = List ? List->Count() : 0;
-    layout->addWidget(plainLabel(QStringLiteral("%1 Installed equipment").arg(count), this, "LCount"));
-
-    auto* computer = new QGroupBox(QStringLiteral("Computer"), this);
-    auto* cLayout = new QHBoxLayout(computer);
-    m_date = new QDateEdit(QDate::currentDate(), computer);
-    m_date->setObjectName(QStringLiteral("DatePicker"));
+    ui->LCount->setText(QStringLiteral("%1 Installed equipment").arg(count));
+    m_date = ui->DatePicker;
+    m_date->setDate(QDate::currentDate());
     m_date->setDisplayFormat(corvane::events::PickerFormat(m_dateFormat));
-    m_time = new QTimeEdit(QTime::currentTime(), computer);
-    m_time->setObjectName(QStringLiteral("TimePicker"));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_lock = new QCheckBox(QStringLiteral("Lock"), computer);
-    m_lock->setObjectName(QStringLiteral("CheckLock"));
-    cLayout->addWidget(m_date);
-    cLayout->addWidget(m_time);
-    cLayout->addWidget(m_lock);
-    layout->addWidget(computer);
-
-    m_selectAll = new QCheckBox(QStringLiteral("Select/deselect All"), this);
-    m_selectAll->setObjectName(QStringLiteral("CheckSelectAll"));
-    m_selectAll->setChecked(true);
-    layout->addWidget(m_selectAll);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListViewCorvane"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("Date/Time")});
+    m_time = ui->TimePicker;
+    m_time->setTime(QTime::currentTime());
+    m_lock = ui->CheckLock;
+    m_selectAll = ui->CheckSelectAll;
+    m_list = ui->ListViewCorvane;
     m_list->setColumnWidth(0, 220);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(plainLabel(QStringLiteral("*Click on item list to individually select/deselect."), this, "LHint"));
-    auto* buttons = new QHBoxLayout;
-    auto* go = new QPushButton(QStringLiteral("Apply"), this);
-    go->setObjectName(QStringLiteral("BGo"));
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("BClose"));
-    buttons->addStretch(1);
-    buttons->addWidget(go);
-    buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
 
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = List->GetItem(i);
@@ -119,12 +81,13 @@ TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString
     connect(m_selectAll, &QCheckBox::clicked, this, &TfmSyncronizeDateTimeAll::CheckSelectAllClick);
     connect(m_list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { ListViewCorvaneClick(m_list->indexOfTopLevelItem(item)); });
-    connect(go, &QPushButton::clicked, this, &TfmSyncronizeDateTimeAll::BGoClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->BGo, &QPushButton::clicked, this, &TfmSyncronizeDateTimeAll::BGoClick);
+    connect(ui->BClose, &QPushButton::clicked, this, &QWidget::close);
     m_computerTimer->start();
     m_deviceTimer->start();
-    resize(600, 400);
 }
+
+TfmSyncronizeDateTimeAll::~TfmSyncronizeDateTimeAll() = default;
 
 QString TfmSyncronizeDateTimeAll::DeviceClockText(int IdCorvaneDDBB) const
 {

@@ -5,7 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmSyncronizeDateTimeAll;
+}
 class QCheckBox;
 class QDateEdit;
 class QTimeEdit;
@@ -17,6 +21,7 @@ class TfmSyncronizeDateTimeAll : public QWidget {
     Q_OBJECT
 public:
     TfmSyncronizeDateTimeAll(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
+    ~TfmSyncronizeDateTimeAll() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -47,6 +52,7 @@ private:
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     QString m_dateFormat;
+    std::unique_ptr<Ui::TfmSyncronizeDateTimeAll> ui;
     QTreeWidget* m_list = nullptr;
     QDateEdit* m_date = nullptr;
     QTimeEdit* m_time = nullptr;

@@ -4,67 +4,38 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
 #include "panels/uCorvaneBrisalVisualList.h"
-#include "shell/ui/uActivityPing.h"
+#include "device/uPingWorker.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "ui_ufmTransitControl.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kIdRole = Qt::UserRole;
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 } // namespace
 
 TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List)
     : QWidget(Owner, Qt::Window)
     , m_panels(List)
+    , ui(std::make_unique<Ui::TfmTransitControl>())
 {
-    setObjectName(QStringLiteral("fmTransitControl"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Equipment activity"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(QStringLiteral("Equipment activity"), this, "LTitle"));
-    layout->addWidget(plainLabel(InstallationName, this, "LInstallation"));
+    ui->LInstallation->setText(InstallationName);
     const int count = List ? List->Count() : 0;
-    layout->addWidget(plainLabel(QStringLiteral("%1 Installed equipment").arg(count), this, "LCount"));
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("ListViewCorvane"));
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Description"), QStringLiteral("IP"), QStringLiteral("Port"),
-                             QStringLiteral("Sent"), QStringLiteral("Rcved"), QStringLiteral("Ping"),
-                             QStringLiteral("T (ms)"), QStringLiteral("Not more..")});
+    ui->LCount->setText(QStringLiteral("%1 Installed equipment").arg(count));
+    m_list = ui->ListViewCorvane;
     m_list->setColumnWidth(ColMark, 40);
     m_list->setColumnWidth(ColDescription, 200);
     m_list->setColumnWidth(ColIP, 110);
     for (int column : {ColPort, ColSent, ColReceived, ColTime})
         m_list->setColumnWidth(column, 60);
     m_list->setColumnWidth(ColPing, 90);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(plainLabel(QStringLiteral("*DoubleClick on list to Ping individual equipment"), this, "LHint"));
-    auto* buttons = new QHBoxLayout;
-    m_ping = new QPushButton(QStringLiteral("Ping All"), this);
-    m_ping->setObjectName(QStringLiteral("BPing"));
-    m_stop = new QPushButton(QStringLiteral("Stop"), this);
-    m_stop->setObjectName(QStringLiteral("BStop"));
-    m_stop->setEnabled(false);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
-    m_close->setObjectName(QStringLiteral("BClose"));
-    buttons->addWidget(m_ping);
-    buttons->addWidget(m_stop);
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-    layout->addLayout(buttons);
+    m_ping = ui->BPing;
+    m_stop = ui->BStop;
+    m_close = ui->BClose;
 
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = List->GetItem(i);
@@ -84,8 +55,9 @@ TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& Installation
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { PingRow(m_list->indexOfTopLevelItem(item)); });
-    resize(900, 400);
 }
+
+TfmTransitControl::~TfmTransitControl() = default;
 
 QString TfmTransitControl::Cell(int Row, int Column) const
 {

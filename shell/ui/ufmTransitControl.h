@@ -5,7 +5,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmTransitControl;
+}
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -18,6 +22,7 @@ public:
     enum Column { ColMark, ColDescription, ColIP, ColPort, ColSent, ColReceived, ColPing, ColTime, ColNoMore };
 
     TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
+    ~TfmTransitControl() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -42,6 +47,7 @@ private:
     QString AddressOfRow(int Row) const;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    std::unique_ptr<Ui::TfmTransitControl> ui;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_ping = nullptr;
     QPushButton* m_stop = nullptr;

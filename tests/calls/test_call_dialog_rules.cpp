@@ -163,7 +163,7 @@ TEST(CallDialogRules, CodecModeFollowsTheCopiedCoding)
         {"MONO", codecModeMonoR, 0, codecModeMonoR},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CodecModeForFormat(QString::fromLatin1(c.mode), c.current, c.channel), c.expected)
+        EXPECT_EQ(CodecModeForContactFormat(QString::fromLatin1(c.mode), c.current, c.channel), c.expected)
             << c.mode << " " << int(c.current) << " ch" << c.channel;
 }
 

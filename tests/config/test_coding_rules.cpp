@@ -163,12 +163,6 @@ TEST(DialogKit, Edits)
     EXPECT_NE(ip.validator()->validate(partial, pos), QValidator::Invalid);
     QString bad = "192.300";
     EXPECT_EQ(ip.validator()->validate(bad, pos), QValidator::Invalid);
-
-    // Red in the low byte: the stored default 9803157 is 0x959595 grey, 255 is red.
-    EXPECT_EQ(BgrToColor(255), QColor(255, 0, 0));
-    EXPECT_EQ(BgrToColor(0xff0000), QColor(0, 0, 255));
-    EXPECT_EQ(ColorToBgr(QColor(0x12, 0x34, 0x56)), 0x563412);
-    EXPECT_EQ(ColorToBgr(BgrToColor(9803157)), 9803157);
 }
 
 } // namespace

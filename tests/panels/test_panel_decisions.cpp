@@ -38,8 +38,6 @@ TEST(PanelDecisions, StatusColoursByCallStateAndModel)
         EXPECT_EQ(got.LeftFont, c.font) << int(c.state) << "/" << int(c.model);
         EXPECT_EQ(got.Text, c.text) << int(c.state) << "/" << int(c.model);
     }
-    // Red in the low byte.
-    EXPECT_EQ(ColorFromInt(3070626), QColor(162, 218, 46));
 }
 
 TEST(PanelDecisions, StatusLineTextKeepsTheStateWordOrTheWholeText)
@@ -61,11 +59,15 @@ TEST(PanelDecisions, DetailShowsTheCallerOnlyWhileACallIsUnderWay)
 
 TEST(PanelDecisions, ChannelPopupMovesAwayFromTheWorkAreaEdges)
 {
-    const QSize work(1920, 1040);
+    const QRect work(0, 0, 1920, 1040);
     EXPECT_EQ(ChannelInfoPlace({100, 100}, work), QPoint(100, 100));
     EXPECT_EQ(ChannelInfoPlace({1900, 1000}, work), QPoint(1530, 673));
     EXPECT_EQ(ChannelInfoPlace({1550, 713}, work), QPoint(1550, 713)) << "exactly at the limit stays";
     EXPECT_EQ(ChannelInfoPlace({1551, 714}, work), QPoint(1181, 387));
+    // A second screen to the right: its own edges count, not the first screen's.
+    const QRect second(1920, 0, 1280, 1024);
+    EXPECT_EQ(ChannelInfoPlace({2000, 100}, second), QPoint(2000, 100));
+    EXPECT_EQ(ChannelInfoPlace({3150, 1000}, second), QPoint(2780, 673));
 }
 
 TEST(PanelDecisions, OrganizePlacesNinePanelsInColumnsOfFour)

@@ -3,7 +3,7 @@
 
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
-#include "shell/ui/uActivityPing.h"
+#include "device/uPingWorker.h"
 #include "shell/ui/ufmEquipmentVersionAll.h"
 #include "shell/ui/ufmSyncronizeDateTimeAll.h"
 #include "shell/ui/ufmTransitControl.h"
@@ -76,7 +76,7 @@ TEST_F(ActivityToolsTest, PingAllAnswersReachableAndUnreachableWithoutBlocking)
 
 TEST_F(ActivityToolsTest, StopLetsTheRunningRowFinishAndSkipsTheRest)
 {
-    SetActivityPingFunction([](const QString&) -> quint8 {
+    SetPingFunction([](const QString&) -> quint8 {
         QThread::msleep(200);
         return 0;
     });
@@ -86,7 +86,7 @@ TEST_F(ActivityToolsTest, StopLetsTheRunningRowFinishAndSkipsTheRest)
     window->BPingClick();
     window->BStopClick();
     const bool finished = waitFor([&] { return !window->Busy(); }, 5000);
-    SetActivityPingFunction(nullptr);
+    SetPingFunction(nullptr);
     ASSERT_TRUE(finished);
     EXPECT_EQ(window->Cell(0, Col::ColPing), QStringLiteral("OK"));
     EXPECT_EQ(window->Cell(1, Col::ColPing), QString());

@@ -2,7 +2,7 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uEventsExport.h"
 #include "shell/ui/uRegEventsModel.h"
-#include "shell/ui/uShellServices.h"
+#include "shell/ui/uFileDialogService.h"
 #include "shell/ui/ufmRegEvents.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
 #include "storage/InstallationFixture.h"
@@ -81,13 +81,13 @@ protected:
             asked << text;
             return answer;
         });
-        ShellServices::SetSaveFileChooser([this](const QString&, const QString&, const QString&) { return chosen; });
+        FileDialogService::SetResponder([this](bool, const QString&) { return chosen; });
     }
     void TearDown() override
     {
         delete viewer.data();
         MessageService::SetResponder(nullptr);
-        ShellServices::SetSaveFileChooser(nullptr);
+        FileDialogService::SetResponder(nullptr);
     }
 
     void add(const QDateTime& when, const QString& equipment, const QString& type, const QString& text,

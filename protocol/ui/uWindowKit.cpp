@@ -1,0 +1,106 @@
+#include "protocol/ui/uWindowKit.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace corvane {
+
+void SetPlainText(QLabel* Label, const QString& Text)
+{
+    if (!Label)
+        return;
+    Label->setTextFormat(Qt::PlainText);
+    Label->setText(Text);
+}
+
+QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
+{
+    auto* label = new QLabel(Parent);
+    label->setObjectName(Name);
+    SetPlainText(label, Text);
+    return label;
+}
+
+QString PlainToolTip(const QString& Text)
+{
+    if (Text.isEmpty())
+        return Text;
+    return QStringLiteral("<p style='white-space:pre'>") + Text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+QColor ColourFromBgr(int Value)
+{
+    return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
+}
+
+int BgrFromColour(const QColor& Colour)
+{
+    return Colour.red() | (Colour.green() << 8) | (Colour.blue() << 16);
+}
+
+QPoint PlaceWithin(const QRect& Area, const QSize& Size, QPoint Wanted)
+{
+    if (!Area.isValid())
+        return Wanted;
+    // Right and bottom edges first, then left and top, so an oversized window
+    // ends at the area's top-left.
+    Wanted.setX(std::max(Area.left(), std::min(Wanted.x(), Area.right() + 1 - Size.width())));
+    Wanted.setY(std::max(Area.top(), std::min(Wanted.y(), Area.bottom() + 1 - Size.height())));
+    return Wanted;
+}
+
+QRect AvailableAreaAt(const QPoint& Point)
+{
+    QScreen* screen = QGuiApplication::screenAt(Point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void PlaceOnScreenAt(QWidget* Window, const QPoint& Anchor, const QPoint& Wanted)
+{
+    if (!Window)
+        return;
+    // The frame counts: the title bar must stay on the screen too.
+    const QSize frame = Window->frameGeometry().size().expandedTo(Window->size());
+    Window->move(PlaceWithin(AvailableAreaAt(Anchor), frame, Wanted));
+}
+
+void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner)
+{
+    if (!Window)
+        return;
+    const QWidget* owner = Owner ? Owner->window() : nullptr;
+    const QPoint anchor = owner && owner->isVisible() ? owner->frameGeometry().center() : QCursor::pos();
+    QRect around = owner && owner->isVisible() ? owner->frameGeometry() : AvailableAreaAt(anchor);
+    if (!around.isValid())
+        return;
+    QRect frame = Window->frameGeometry();
+    frame.setSize(frame.size().expandedTo(Window->size()));
+    frame.moveCenter(around.center());
+    PlaceOnScreenAt(Window, anchor, frame.topLeft());
+}
+
+qreal ScreenRatio(const QWidget* Widget)
+{
+    if (Widget)
+        return Widget->devicePixelRatioF();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill)
+{
+    const qreal ratio = Ratio > 0 ? Ratio : 1.0;
+    QPixmap pixmap(Size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Fill);
+    return pixmap;
+}
+
+} // namespace corvane
