@@ -73,10 +73,13 @@ QString DestinationText(TCorvaneInformation& Information, const QString& LineNam
         return line.username + QLatin1Char('@') + provider->Conf.Domain;
     }
     case interfaceTypeDirectSipLine1:
-    case interfaceTypeDirectSipLine2:
-        if (line.username.isEmpty())
+    case interfaceTypeDirectSipLine2: {
+        // Without the module (or its address) there is no one to call: no half address.
+        const QString address = EthernetAddress(Information, line.sip_interface);
+        if (line.username.isEmpty() || address.isEmpty())
             return QString();
-        return line.username + QLatin1Char('@') + EthernetAddress(Information, line.sip_interface);
+        return line.username + QLatin1Char('@') + address;
+    }
     case interfaceTypeRtpLine1:
     case interfaceTypeRtpLine2: {
         const QString address = EthernetAddress(Information, line.audio_interface);
@@ -278,7 +281,7 @@ QString TCallOnChannelLogic::InitialDestination() const
     return m_device->Information->Calls.FirstRemoteParty();
 }
 
-std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls() const
+std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls(QString* Failure) const
 {
     std::vector<TRegisteredCallView> out;
     if (!m_device)
@@ -289,7 +292,18 @@ std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls() const
             continue;
         TRegisteredCallView view;
         view.Direction = call.Direction;
-        view.RemoteParty = m_device->Database->ResolveCallerName(call.Conf.RemoteParty, false);
+        view.RemoteParty = call.Conf.RemoteParty;
+        // A name that cannot be looked up leaves the call's own text; after a
+        // first failure the others are not tried.
+        if (!Failure || Failure->isEmpty()) {
+            try {
+                view.RemoteParty = m_device->Database->ResolveCallerName(call.Conf.RemoteParty, false);
+            } catch (const std::exception& e) {
+                if (!Failure)
+                    throw;
+                *Failure = QString::fromUtf8(e.what());
+            }
+        }
         view.DateTime = DateTimeToText(m_dateFormat, call.Conf.StartTime);
         view.Duration = CallDurationText(call.Conf.StartTime, call.Conf.EndTime);
         view.Channel = ChannelCaption(call.Conf.Channel, 3);

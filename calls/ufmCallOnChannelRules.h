@@ -112,7 +112,9 @@ public:
     // The channel's last destination, else the remote party of the most recent call.
     QString InitialDestination() const;
     // The calls page: the register newest first, only calls of the channel's interface kind.
-    std::vector<TRegisteredCallView> RegisteredCalls() const;
+    // With Failure, a failing name lookup is noted there and the calls keep
+    // their own texts; without it the error is raised.
+    std::vector<TRegisteredCallView> RegisteredCalls(QString* Failure = nullptr) const;
 
     // The contacts page: the contact copy is rebuilt from the device's book, sorted by name.
     void RebuildContacts();

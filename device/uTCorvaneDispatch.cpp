@@ -11,7 +11,6 @@
 #include "protocol/uQwpRequests.h"
 #include "protocol/uXmlMask.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
-#include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 
@@ -585,13 +584,20 @@ void TCorvane::DoLineStatusRead(const QString& LineName)
 void TCorvane::DoRemoteControlRead(QObject* /*Sender*/)
 {
     const TConfigRemCtrlItemConf& conf = Information->ConfigList.RemoteControl.Conf;
-    try {
-        RemotePasswordOk = conf.PasswordEnabled ? Database->CheckRemotePass(conf.Password) : true;
-    } catch (const corvane::ESecretUnreadable& e) {
-        // The stored code is lost with its key: the user is asked for it again.
-        qWarning().noquote() << e.text();
-        RemotePasswordOk = false;
+    // A code that cannot be checked (its key lost or exposed, the database
+    // failing) is not verified: the user is asked for it, and the rest of the
+    // reply is still read.
+    bool verified = !conf.PasswordEnabled;
+    if (!verified) {
+        try {
+            verified = Database->CheckRemotePass(conf.Password);
+        } catch (const std::exception& e) {
+            qWarning("Checking the remote-control code of device %d failed: %s", Database->IdCorvaneDDBB, e.what());
+        } catch (...) {
+            qWarning("Checking the remote-control code of device %d failed", Database->IdCorvaneDDBB);
+        }
     }
+    RemotePasswordOk = verified;
     Raise(OnNetworkConfigChanged, &TCorvane::networkConfigChanged, this);
 }
 

@@ -361,6 +361,18 @@ bool TfmCorvaneBrisalVisual::IsTCPIPClient()
     return Database() ? Database()->IsTCPIPClient() : true;
 }
 
+// The flag changes only when the inbound server binds the device, which then
+// reports it connected: each connection state reads it, the blink does not.
+bool TfmCorvaneBrisalVisual::ReadClientFlag()
+{
+    try {
+        FClient = IsTCPIPClient();
+    } catch (const std::exception& e) {
+        qWarning("Panel %d: reading how the device connects failed: %s", IdCorvaneDDBB, e.what());
+    }
+    return FClient;
+}
+
 // ---------------------------------------------------------------- operations
 
 void TfmCorvaneBrisalVisual::BindDeviceEvents()
@@ -495,13 +507,13 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 {
     if (State == 1) {
         SetFrameColour(kRed);
-        SetScreenText(IsTCPIPClient() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
+        SetScreenText(ReadClientFlag() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
         ClearChannelLines();
         SetEnables(false, false, false);
     } else if (State == 0) {
         // A device the computer calls turns red again at once below: its
         // frame goes straight there (four palettes set twice for nothing).
-        const bool client = IsTCPIPClient();
+        const bool client = ReadClientFlag();
         if (!client)
             SetFrameColour(kGreen);
         ShowConnectionStateOf(csDisconnected, client);
@@ -512,7 +524,7 @@ void TfmCorvaneBrisalVisual::ShowInitialState(int State)
 
 void TfmCorvaneBrisalVisual::ShowConnectionState(int State)
 {
-    ShowConnectionStateOf(State, IsTCPIPClient());
+    ShowConnectionStateOf(State, ReadClientFlag());
 }
 
 void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
@@ -814,7 +826,7 @@ QWidget* TfmCorvaneBrisalVisual::CreateChannelInfo(int Channel, int X, int Y)
 
 void TfmCorvaneBrisalVisual::BlinkTick()
 {
-    SetScreenText(NextBlinkText(FLook.Screen, IsTCPIPClient()));
+    SetScreenText(NextBlinkText(FLook.Screen, FClient));
 }
 
 // ---------------------------------------------------------------- user actions

@@ -151,11 +151,15 @@ private:
     void IncomingTick();
     void SetHover(int Channel, bool On);
     bool IsTCPIPClient();
+    // The row's flag read again; kept for the blink, which must not read the
+    // database twice a second while the device is away.
+    bool ReadClientFlag();
     // Opens one child window by the convention: none when Create gives none.
     void OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     corvane::TIncomingCallBlink FBlink;
     bool FRecreateAfterLogon = false;
+    bool FClient = true; // the row's IsTCPIPClient as last read
     signed char FOnAirShown[2] = {-1, -1}; // the flag each on-air icon shows, -1 none yet
 };

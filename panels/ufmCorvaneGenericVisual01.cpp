@@ -233,8 +233,7 @@ void TfmCorvaneGenericVisual::ShowInitialState(int State)
 {
     if (State == 1) {
         SetFrameColour(kFrameRed);
-        const bool client = Database() && Database()->IsTCPIPClient();
-        LStatusScreen->setText(client ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
+        LStatusScreen->setText(ReadClientFlag() ? QStringLiteral("OffLine") : QStringLiteral("Waiting ..."));
         ClearChannelLines();
         SetControlsEnabled(false);
     } else if (State == 0) {
@@ -255,7 +254,7 @@ void TfmCorvaneGenericVisual::ShowConnectionState(int State)
         SetControlsEnabled(true);
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
-        if (Database() && !Database()->IsTCPIPClient()) {
+        if (Database() && !ReadClientFlag()) {
             RequestRemovalOnDrop();
             return;
         }
@@ -272,8 +271,19 @@ void TfmCorvaneGenericVisual::BlinkTick()
         LStatusScreen->clear();
         return;
     }
-    const bool client = Database() && Database()->IsTCPIPClient();
-    LStatusScreen->setText(client ? QStringLiteral("Disconnected") : QStringLiteral("Waiting ..."));
+    LStatusScreen->setText(FClient ? QStringLiteral("Disconnected") : QStringLiteral("Waiting ..."));
+}
+
+// The flag changes only when the inbound server binds the device, which then
+// reports it connected: each connection state reads it, the blink does not.
+bool TfmCorvaneGenericVisual::ReadClientFlag()
+{
+    try {
+        FClient = Database() && Database()->IsTCPIPClient();
+    } catch (const std::exception& e) {
+        qWarning("Panel %d: reading how the device connects failed: %s", IdCorvaneDDBB, e.what());
+    }
+    return FClient;
 }
 
 void TfmCorvaneGenericVisual::RefreshDialogs() {}

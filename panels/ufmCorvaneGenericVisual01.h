@@ -55,4 +55,7 @@ private:
     void SetFrameColour(int Colour);
     void SetControlsEnabled(bool Enabled);
     void BlinkTick();
+    // The row's IsTCPIPClient read again at a connection state and kept for the blink.
+    bool ReadClientFlag();
+    bool FClient = true;
 };

@@ -3,6 +3,7 @@
 #include "ui_ufmLogon.h"
 
 #include "device/uTCorvane.h"
+#include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/cdsIni.h"
 #include "storage/uSecretStore.h"
@@ -10,6 +11,7 @@
 #include "protocol/ui/uWindowKit.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -170,10 +172,23 @@ void TLogonLoop::Answer(int Code)
         return;
     }
     // Every code is kept, a wrong one too: the next configuration read compares with it.
-    FDevice->Database->SetRemotePass(Code);
-    const TConfigRemCtrlItemConf& conf = FDevice->Information->ConfigList.RemoteControl.Conf;
-    FDevice->RemotePasswordOk
-        = !conf.PasswordEnabled || MasterAccessCodeMatches(Code) || FDevice->Database->CheckRemotePass(conf.Password);
+    bool verified = false;
+    QString failure;
+    try {
+        FDevice->Database->SetRemotePass(Code);
+        const TConfigRemCtrlItemConf& conf = FDevice->Information->ConfigList.RemoteControl.Conf;
+        verified = !conf.PasswordEnabled || MasterAccessCodeMatches(Code)
+                   || FDevice->Database->CheckRemotePass(conf.Password);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error.");
+    }
+    if (!failure.isEmpty()) {
+        Fail(failure);
+        return;
+    }
+    FDevice->RemotePasswordOk = verified;
     if (FDevice->RemotePasswordOk) {
         Finish();
         return;
@@ -201,6 +216,27 @@ void TLogonLoop::ResumePending()
         return;
     FPending = false;
     Request(FPendingDevice);
+}
+
+// The code could not be kept or checked: the device stays unverified (its
+// next configuration read asks again) and is not removed, and the user is told.
+void TLogonLoop::Fail(const QString& Text)
+{
+    const QString name = DeviceName ? DeviceName() : QString();
+    FRunning = false;
+    FPending = false;
+    std::weak_ptr<bool> alive = FAlive;
+    if (OnFinished)
+        OnFinished();
+    if (alive.expired() || !*alive.lock())
+        return;
+    const QString message = QStringLiteral("The access code of %1 could not be stored or checked.\r\n\r\n%2")
+                                .arg(name, Text);
+    qWarning().noquote() << message;
+    if (OnError)
+        OnError(message);
+    else
+        MessageService::Warn(nullptr, message);
 }
 
 void TLogonLoop::GiveUp()

@@ -72,6 +72,8 @@ public:
     std::function<void()> OnGiveUp;
     // The loop ended, whichever way (after OnGiveUp when it gave up).
     std::function<void()> OnFinished;
+    // The entered code could not be stored or checked; a warning box when unset.
+    std::function<void(const QString& Text)> OnError;
 
     // The device reported its remote-control configuration.
     void Request(TCorvane* Device);
@@ -83,6 +85,7 @@ private:
     void Answer(int Code);
     void Finish();
     void GiveUp();
+    void Fail(const QString& Text);
     void ResumePending();
 
     QPointer<TCorvane> FDevice;

@@ -1,12 +1,12 @@
 #include "device/udmDemoCorvane.h"
+#include "shell/uCorvaneApplication.h"
 #include "shell/ufmMain.h"
 #include "shell/ufmPing.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Its dispatch catches what a handler lets escape: logged and reported, the program goes on.
+    TCorvaneApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("QVK ControlCORVANE"));
     QApplication::setApplicationName(QStringLiteral("QVK ControlCORVANE"));
     // Links in demonstration mode answer from the canned replies.

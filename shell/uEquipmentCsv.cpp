@@ -1,6 +1,7 @@
 #include "shell/uEquipmentCsv.h"
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
+#include "protocol/uWindows1252.h"
 #include "storage/uDBAccess.h"
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
@@ -69,20 +70,32 @@ QString EquipmentCsvField(const QString& Field)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QByteArray WriteEquipmentCsv(const std::vector<TEquipmentCsvRow>& Rows)
+QByteArray WriteEquipmentCsv(const std::vector<TEquipmentCsvRow>& Rows, QString* Refused)
 {
-    QString text = QStringLiteral("IP;Port;Description;MAC\r\n");
+    QByteArray bytes = "IP;Port;Description;MAC\r\n";
     for (const TEquipmentCsvRow& row : Rows) {
-        text += EquipmentCsvField(row.IP) + QLatin1Char(';') + QString::number(row.Port) + QLatin1Char(';')
-                + EquipmentCsvField(row.Description) + QLatin1Char(';') + EquipmentCsvField(row.MAC)
-                + QStringLiteral("\r\n");
+        const QString line = EquipmentCsvField(row.IP) + QLatin1Char(';') + QString::number(row.Port)
+                             + QLatin1Char(';') + EquipmentCsvField(row.Description) + QLatin1Char(';')
+                             + EquipmentCsvField(row.MAC) + QStringLiteral("\r\n");
+        QByteArray encoded;
+        QString unheld;
+        if (!EncodeWindows1252(line, encoded, &unheld)) {
+            // Never a changed name in the file: the user renames the device.
+            if (Refused)
+                *Refused = QStringLiteral("The equipment list cannot be saved: the device \"%1\" (MAC %2, address "
+                                          "%3) has the character \"%4\", which the file's code page (Windows-1252) "
+                                          "cannot hold.\r\nPlease change its description and save again.")
+                               .arg(row.Description, row.MAC, row.IP, unheld);
+            return {};
+        }
+        bytes += encoded;
     }
-    return text.toLatin1();
+    return bytes;
 }
 
 QStringList SplitCsvFileLines(const QByteArray& Bytes)
 {
-    const QString text = QString::fromLatin1(Bytes);
+    const QString text = DecodeWindows1252(Bytes);
     QStringList lines;
     QString line;
     for (qsizetype i = 0; i < text.size(); ++i) {

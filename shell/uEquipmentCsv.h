@@ -1,7 +1,7 @@
 #pragma once
 // The equipment list as a text file of separated values: the rows written by
 // the export and the reading of a file for the import, as plain functions.
-// Files are Latin-1 (the 8-bit code page the files have always used).
+// Files are in Windows-1252, the 8-bit code page the files have always used.
 #include <QByteArray>
 #include <QChar>
 #include <QSqlDatabase>
@@ -29,10 +29,12 @@ std::vector<TEquipmentCsvRow> ReadEquipmentExportRows(const QSqlDatabase& Connec
 // One field: inside double quotes (inner ones doubled) when it holds a double
 // quote, ';' or a character from 1 to 32; otherwise unchanged.
 QString EquipmentCsvField(const QString& Field);
-// The header and one line per row, fields joined by ';', every line ending in CR LF.
-QByteArray WriteEquipmentCsv(const std::vector<TEquipmentCsvRow>& Rows);
+// The header and one line per row, fields joined by ';', every line ending in
+// CR LF, in Windows-1252. A row with a character that code page cannot hold
+// gives no file: empty bytes, and Refused tells the user which device.
+QByteArray WriteEquipmentCsv(const std::vector<TEquipmentCsvRow>& Rows, QString* Refused = nullptr);
 
-// The lines of a file read as Latin-1, split at CR LF, LF or CR.
+// The lines of a file read as Windows-1252, split at CR LF, LF or CR.
 QStringList SplitCsvFileLines(const QByteArray& Bytes);
 // A line cut into fields: at every separator when it holds no double quote,
 // else by the delimited-text rule (quoted fields, blanks between fields skipped).

@@ -433,7 +433,7 @@ void TMainCommands::EventStored()
     if (!m_events)
         return;
     m_events->SetFollowing(true);
-    m_events->Requery();
+    m_events->ShowNewEvents();
 }
 
 // ------------------------------------------------------------ closing down

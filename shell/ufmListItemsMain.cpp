@@ -2,6 +2,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/uErrorReport.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneVisual01.h"
@@ -405,7 +406,9 @@ void TfmListItemsMain::DownTimerTimer()
 
 void TfmListItemsMain::LoadGroups()
 {
-    const TdmListMain::GroupChoice choice = m_list->FillGroupCombo();
+    TdmListMain::GroupChoice choice;
+    if (!Reported(this, QStringLiteral("Reading the groups"), [&] { choice = m_list->FillGroupCombo(); }))
+        return;
     {
         const QSignalBlocker block(ui->cbGroup);
         ui->cbGroup->clear();
@@ -419,8 +422,10 @@ void TfmListItemsMain::LoadGroups()
 void TfmListItemsMain::GroupChanged()
 {
     CloseDocked();
-    m_list->SelectGroup(ui->cbGroup->currentData().toInt());
-    Requery();
+    Reported(this, QStringLiteral("Selecting the group %1").arg(ui->cbGroup->currentText()), [&] {
+        m_list->SelectGroup(ui->cbGroup->currentData().toInt());
+        Requery();
+    });
 }
 
 void TfmListItemsMain::FilterChanged(const QString& Text)
@@ -441,13 +446,18 @@ void TfmListItemsMain::CellClick(const QModelIndex& ViewIndex)
     const bool flag = value != 1;
     const int id = ViewIndex.data(RowIdRole).toInt();
     const int channel = ChannelOf(ViewIndex.column());
-    switch (KindOf(ViewIndex.column())) {
-    case ColCh1Per: m_list->ChangeRecallMode(id, channel, flag); break;
-    case ColCh1SymRtp: m_list->ChangeSymRTP(id, channel, flag); break;
-    case ColCh1RtpTx: m_list->ChangeRTPTx(id, channel, flag); break;
-    default: return;
-    }
-    Requery();
+    const int kind = KindOf(ViewIndex.column());
+    if (kind != ColCh1Per && kind != ColCh1SymRtp && kind != ColCh1RtpTx)
+        return;
+    Reported(this, QStringLiteral("Changing the cell"), [&] {
+        switch (kind) {
+        case ColCh1Per: m_list->ChangeRecallMode(id, channel, flag); break;
+        case ColCh1SymRtp: m_list->ChangeSymRTP(id, channel, flag); break;
+        case ColCh1RtpTx: m_list->ChangeRTPTx(id, channel, flag); break;
+        default: break;
+        }
+        Requery();
+    });
 }
 
 void TfmListItemsMain::DockRow(int ViewRow)

@@ -64,6 +64,15 @@ void TdmRegEvents::RefreshEvents()
         m_queryEvents->fetchMore();
 }
 
+QSqlQuery TdmRegEvents::EventsAfter(int Id) const
+{
+    return RunSql(QSqlDatabase::database(m_connectionName, false),
+                  QStringLiteral("Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
+                                 "EquipmentType, DateTimeEvent AS TimeEvent "
+                                 "from REGISTERINGEVENTSTEMPLATE where Id > ? order by Id DESC"),
+                  {Id});
+}
+
 void TdmRegEvents::AddEvent(int kind, const QSqlDatabase& connection, const TRegEvent& event)
 {
     if (kind == 0)

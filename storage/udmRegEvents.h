@@ -61,6 +61,10 @@ public:
 
     // Reads the rows of QueryEvents again (after a change).
     void RefreshEvents();
+    // The rows stored after the one of that Id, with the columns of
+    // QueryEvents, newest first; read forward. The connection's own writes
+    // not yet committed are among them.
+    QSqlQuery EventsAfter(int Id) const;
 
 private:
     QString m_connectionName;

@@ -3,6 +3,7 @@
 #include "config/uGeneralWindows.h"
 #include "calls/ui/ufmLastCalls.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
@@ -169,7 +170,11 @@ void TfmCallOnChannel::FillCallsPage()
 {
     ui->ScrollCalls->setEnabled(false);
     m_callFrames.Clear();
-    for (const TRegisteredCallView& call : m_logic.RegisteredCalls()) {
+    QString failure;
+    const std::vector<TRegisteredCallView> calls = m_logic.RegisteredCalls(&failure);
+    if (!failure.isEmpty())
+        ReportError(this, QStringLiteral("Finding the names of the callers"), failure);
+    for (const TRegisteredCallView& call : calls) {
         auto* frame = m_callFrames.Add(new TfrRegisteredCall(call, ui->BoxCalls));
         frame->OnDestinationSelected = [this](const QString& Text) { SetDestination(Text); };
         AddToPage(ui->BoxCalls, frame);
@@ -239,8 +244,11 @@ void TfmCallOnChannel::ApplyContact(const TContact& Contact)
 {
     m_contactFrames.ResetColors();
     bool replicasActivated = false;
-    const QString text = m_logic.ApplyContact(Contact, replicasActivated);
-    ui->ECall->setText(text);
+    QString text;
+    // What was applied before a failing read stays, and is shown.
+    if (Reported(this, QStringLiteral("Applying the contact %1").arg(Contact.Name),
+                 [&] { text = m_logic.ApplyContact(Contact, replicasActivated); }))
+        ui->ECall->setText(text);
     ui->LChannelMode->setText(m_logic.ChannelModeText());
     ui->lcodec->setText(m_logic.CodingText());
     // The contact may have switched the channel to raw RTP, or away from it.
@@ -255,9 +263,11 @@ void TfmCallOnChannel::ApplyContact(const TContact& Contact)
 void TfmCallOnChannel::DoCall()
 {
     QPointer<TfmCallOnChannel> self(this);
-    if (!m_logic.DoCall(ui->ECall->text(), OnCall))
-        return;
-    if (self)
+    bool called = false;
+    // The destination not found: the dialog stays for another try.
+    Reported(this, QStringLiteral("Calling %1").arg(ui->ECall->text()),
+             [&] { called = m_logic.DoCall(ui->ECall->text(), OnCall); });
+    if (called && self)
         close();
 }
 

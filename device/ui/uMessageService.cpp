@@ -41,4 +41,9 @@ bool MessageService::AskYesNo(QWidget* Parent, const QString& Text)
     return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::Information, QMessageBox::No);
 }
 
+bool MessageService::AskWarningYesNo(QWidget* Parent, const QString& Text)
+{
+    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::Warning, QMessageBox::No);
+}
+
 } // namespace corvane

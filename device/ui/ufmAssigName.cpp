@@ -1,5 +1,6 @@
 #include "device/ui/ufmAssigName.h"
 
+#include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "ui_ufmAssigName.h"
 
@@ -26,7 +27,12 @@ void TfmAssigName::B1Click()
     const QString description = Description();
     if (description.isEmpty())
         return;
-    if (m_descriptionTaken && m_descriptionTaken(description)) {
+    bool taken = false;
+    // Not checked (the installation failing): the prompt stays for another try.
+    if (!corvane::Reported(this, QStringLiteral("Checking the description %1").arg(description),
+                           [&] { taken = m_descriptionTaken && m_descriptionTaken(description); }))
+        return;
+    if (taken) {
         corvane::MessageService::Inform(this, QStringLiteral("Existing Corvane Brisal with inserted Description"));
         return;
     }

@@ -26,13 +26,6 @@ QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
     return label;
 }
 
-QString PlainToolTip(const QString& Text)
-{
-    if (Text.isEmpty())
-        return Text;
-    return QStringLiteral("<p style='white-space:pre'>") + Text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 QColor ColourFromBgr(int Value)
 {
     return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);
@@ -90,8 +83,9 @@ qreal ScreenRatio(const QWidget* Widget)
 {
     if (Widget)
         return Widget->devicePixelRatioF();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
+    // Pictures kept for every window: the finest screen's ratio, so they are
+    // sharp wherever they show (Qt scales them down on the others).
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill)

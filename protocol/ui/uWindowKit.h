@@ -17,8 +17,6 @@ namespace corvane {
 // A device's or the database's text is shown as it stands: never read as markup.
 void SetPlainText(QLabel* Label, const QString& Text);
 QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name = {});
-// A tooltip text that shows Text literally (Qt reads a tooltip as markup when it looks like some).
-QString PlainToolTip(const QString& Text);
 
 // The colour number of the settings and the database: 0x00BBGGRR.
 QColor ColourFromBgr(int Value);
@@ -34,7 +32,7 @@ void PlaceOnScreenAt(QWidget* Window, const QPoint& Anchor, const QPoint& Wanted
 // Centres Window over Owner on Owner's screen, or on the screen under the cursor without one.
 void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner);
 
-// The device-pixel ratio of the screen Widget shows on (the primary screen's without one).
+// The device-pixel ratio of the screen Widget shows on; without one, the highest ratio of the screens.
 qreal ScreenRatio(const QWidget* Widget = nullptr);
 // A pixmap of Size logical pixels backed by Size x Ratio device pixels, filled with Fill.
 QPixmap ScreenPixmap(const QSize& Size, qreal Ratio, const QColor& Fill = Qt::transparent);

@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <iterator>
+
 namespace corvane::events {
 
 namespace {
@@ -74,10 +77,12 @@ RegEventsModel::RegEventsModel(const QString& DateFormat, QObject* Parent)
 {
 }
 
-void RegEventsModel::Load(const QSqlQueryModel& Query)
+namespace {
+
+// The rows of a query over the register, in the query's order.
+std::vector<EventRow> ReadEventRows(QSqlQuery& query, const QSqlRecord& shape, int count)
 {
     std::vector<EventRow> rows;
-    const QSqlRecord shape = Query.record();
     const int cId = shape.indexOf(QStringLiteral("Id"));
     const int cDate = shape.indexOf(QStringLiteral("DateTimeEvent"));
     const int cDevice = shape.indexOf(QStringLiteral("IdCorvaneDevice"));
@@ -85,12 +90,11 @@ void RegEventsModel::Load(const QSqlQueryModel& Query)
     const int cText = shape.indexOf(QStringLiteral("EventText"));
     const int cEquipment = shape.indexOf(QStringLiteral("Equipment"));
     const int cType = shape.indexOf(QStringLiteral("EquipmentType"));
-    const int count = Query.rowCount();
-    rows.reserve(size_t(count));
-    // The query's rows are already in memory: walk them once, not cell by cell through the model.
-    QSqlQuery query = Query.query();
+    if (count > 0)
+        rows.reserve(size_t(count));
     auto value = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
-    for (int r = 0; r < count && query.seek(r); ++r) {
+    // count < 0: the rows are read forward to the end.
+    for (int r = 0; count < 0 ? query.next() : (r < count && query.seek(r)); ++r) {
         EventRow row;
         row.Id = DbInt(value(cId));
         StoredDateTime(value(cDate), row.Day, row.Time);
@@ -101,20 +105,45 @@ void RegEventsModel::Load(const QSqlQueryModel& Query)
         row.EquipmentType = DbText(value(cType));
         rows.push_back(std::move(row));
     }
-    SetRows(std::move(rows));
+    return rows;
+}
+
+} // namespace
+
+void RegEventsModel::Load(const QSqlQueryModel& Query)
+{
+    // The query's rows are already in memory: walk them once, not cell by cell through the model.
+    QSqlQuery query = Query.query();
+    SetRows(ReadEventRows(query, Query.record(), Query.rowCount()));
 }
 
 void RegEventsModel::SetRows(std::vector<EventRow> Rows)
 {
     beginResetModel();
     m_rows = std::move(Rows);
+    std::reverse(m_rows.begin(), m_rows.end());
     m_dayTexts.clear();
     endResetModel();
 }
 
-QString RegEventsModel::CellText(int Row, int Column) const
+void RegEventsModel::AddNewer(QSqlQuery& Query)
 {
-    const EventRow& row = m_rows[size_t(Row)];
+    InsertNewer(ReadEventRows(Query, Query.record(), -1));
+}
+
+void RegEventsModel::InsertNewer(std::vector<EventRow> NewestFirst)
+{
+    if (NewestFirst.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(NewestFirst.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(NewestFirst.rbegin()),
+                  std::make_move_iterator(NewestFirst.rend()));
+    endInsertRows();
+}
+
+QString RegEventsModel::StoredText(size_t Index, int Column) const
+{
+    const EventRow& row = m_rows[Index];
     switch (Column) {
     case ColDate: {
         auto known = m_dayTexts.constFind(row.Day);
@@ -152,7 +181,7 @@ QVariant RegEventsModel::data(const QModelIndex& Index, int Role) const
     if (Role == Qt::DisplayRole)
         return CellText(Index.row(), Index.column());
     if (Role == Qt::DecorationRole && Index.column() == ColIcon) {
-        const QPixmap mark = EventMark(m_rows[size_t(Index.row())].EventId);
+        const QPixmap mark = EventMark(Row(Index.row()).EventId);
         return mark.isNull() ? QVariant() : QVariant(mark);
     }
     return {};
@@ -183,9 +212,35 @@ void RegEventsFilter::setSourceModel(RegEventsModel* Source)
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = Source;
-    if (m_source)
+    if (m_source) {
         connect(m_source, &QAbstractItemModel::modelReset, this, &RegEventsFilter::Rebuild);
+        connect(m_source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int First, int Last) { SourceRowsInserted(First, Last); });
+    }
     Rebuild();
+}
+
+bool RegEventsFilter::Shown(size_t Stored) const
+{
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
+        if (m_source->StoredText(Stored, it.key()) != it.value())
+            return false;
+    return true;
+}
+
+// The source adds rows on top only (newer events): they are the last stored.
+void RegEventsFilter::SourceRowsInserted(int First, int Last)
+{
+    const size_t count = size_t(m_source->rowCount());
+    std::vector<size_t> added;
+    for (size_t stored = count - size_t(Last - First + 1); stored < count; ++stored)
+        if (Shown(stored))
+            added.push_back(stored);
+    if (added.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(added.size()) - 1);
+    m_stored.insert(m_stored.end(), added.begin(), added.end());
+    endInsertRows();
 }
 
 void RegEventsFilter::SetColumnFilter(int Column, const QString& Value)
@@ -209,20 +264,16 @@ void RegEventsFilter::ClearFilters()
 void RegEventsFilter::Rebuild()
 {
     beginResetModel();
-    m_rows.clear();
-    const int count = m_source ? m_source->rowCount() : 0;
-    m_rows.reserve(size_t(count));
-    for (int r = 0; r < count; ++r) {
-        bool shown = true;
-        for (auto it = m_filters.cbegin(); it != m_filters.cend() && shown; ++it)
-            shown = m_source->CellText(r, it.key()) == it.value();
-        if (shown)
-            m_rows.push_back(r);
-    }
+    m_stored.clear();
+    const size_t count = m_source ? size_t(m_source->rowCount()) : 0;
+    m_stored.reserve(m_filters.isEmpty() ? count : 0);
+    for (size_t stored = 0; stored < count; ++stored)
+        if (Shown(stored))
+            m_stored.push_back(stored);
     endResetModel();
 }
 
-int RegEventsFilter::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(m_rows.size()); }
+int RegEventsFilter::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(m_stored.size()); }
 
 int RegEventsFilter::columnCount(const QModelIndex& Parent) const
 {
@@ -231,9 +282,9 @@ int RegEventsFilter::columnCount(const QModelIndex& Parent) const
 
 QVariant RegEventsFilter::data(const QModelIndex& Index, int Role) const
 {
-    if (!Index.isValid() || !m_source || Index.row() >= int(m_rows.size()))
+    if (!Index.isValid() || !m_source || Index.row() >= int(m_stored.size()))
         return {};
-    return m_source->data(m_source->index(m_rows[size_t(Index.row())], Index.column()), Role);
+    return m_source->data(m_source->index(SourceRow(Index.row()), Index.column()), Role);
 }
 
 QVariant RegEventsFilter::headerData(int Section, Qt::Orientation Orientation, int Role) const

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QSqlQuery;
 class QSqlQueryModel;
 
 namespace corvane::events {
@@ -36,9 +37,20 @@ public:
     // Takes the rows of the register's query (newest first as it lists them).
     void Load(const QSqlQueryModel& Query);
     void SetRows(std::vector<EventRow> Rows);
-    const EventRow& Row(int Index) const { return m_rows[size_t(Index)]; }
+    // Rows stored after the shown ones (newest first, as the register lists
+    // them) go on top, one insertion, without reading the others again.
+    void AddNewer(QSqlQuery& Query);
+    void InsertNewer(std::vector<EventRow> NewestFirst);
+    // The highest Id shown; 0 when none.
+    int LastId() const { return m_rows.empty() ? 0 : m_rows.back().Id; }
+    const EventRow& Row(int Index) const { return m_rows[Stored(Index)]; }
+    // Rows are kept oldest first, so that new ones are appended: row R of the
+    // table (newest first) is stored at Stored(R), and the reverse.
+    size_t Stored(int Row) const { return m_rows.size() - 1 - size_t(Row); }
+    int RowOfStored(size_t Index) const { return int(m_rows.size() - 1 - Index); }
     // The text a cell shows (also what the filters compare).
-    QString CellText(int Row, int Column) const;
+    QString CellText(int Row, int Column) const { return StoredText(Stored(Row), Column); }
+    QString StoredText(size_t Index, int Column) const;
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
@@ -53,8 +65,9 @@ private:
 };
 
 // One value per column, compared with the shown text; no filter shows every
-// row. The shown rows are a list of source rows rebuilt at each change: a
-// change is one reset of the view, whatever the register's size.
+// row. The shown rows are a list of source rows rebuilt at each change of the
+// filters (one reset of the view, whatever the register's size); rows the
+// source adds on top are tested alone and inserted.
 class RegEventsFilter : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -66,7 +79,7 @@ public:
     void ClearColumnFilter(int Column);
     void ClearFilters();
     const QMap<int, QString>& Filters() const { return m_filters; }
-    int SourceRow(int Row) const { return m_rows[size_t(Row)]; }
+    int SourceRow(int Row) const { return m_source->RowOfStored(m_stored[m_stored.size() - 1 - size_t(Row)]); }
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
@@ -75,10 +88,14 @@ public:
 
 private:
     void Rebuild();
+    void SourceRowsInserted(int First, int Last);
+    bool Shown(size_t Stored) const;
 
     RegEventsModel* m_source = nullptr;
     QMap<int, QString> m_filters;
-    std::vector<int> m_rows;
+    // The source's stored indexes of the shown rows, oldest first: rows the
+    // source puts on top are appended here too.
+    std::vector<size_t> m_stored;
 };
 
 } // namespace corvane::events

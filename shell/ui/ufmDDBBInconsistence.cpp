@@ -1,5 +1,4 @@
 #include "shell/ui/ufmDDBBInconsistence.h"
-#include "shell/ui/uFormBuild.h"
 
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
@@ -8,15 +7,13 @@
 #include "shell/ui/uAdminPictures.h"
 #include "storage/udmADOConnection.h"
 #include "ui_ufmDDBBInconsistence.h"
+#include "ui_ufmDDBBInconsistenceEdit.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -25,10 +22,6 @@ using namespace corvane;
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
-
-using corvane::formbuild::plainLabel;
-
-using corvane::formbuild::button;
 } // namespace
 
 TfmDDBBInconsistence::TfmDDBBInconsistence(TdmADOConnection* Connection, QWidget* Parent)
@@ -142,36 +135,27 @@ TfmDDBBInconsistenceEdit::TfmDDBBInconsistenceEdit(TdmADOConnection* Connection,
     : QDialog(Parent, Qt::Tool)
     , FConnection(Connection)
     , FIdCorvaneDDBB(IdCorvaneDDBB)
+    , ui(std::make_unique<Ui::TfmDDBBInconsistenceEdit>())
 {
-    setObjectName(QStringLiteral("fmDDBBInconsistenceEdit"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    auto* layout = new QGridLayout(this);
-    LDesc = plainLabel(Description, this, QStringLiteral("LDesc"));
-    EIP = new QLineEdit(IP, this);
-    EIP->setObjectName(QStringLiteral("EIP"));
-    EPort = new QLineEdit(QString::number(Port), this);
-    EPort->setObjectName(QStringLiteral("EPort"));
-    layout->addWidget(LDesc, 0, 0, 1, 2);
-    layout->addWidget(plainLabel(QStringLiteral("IP"), this), 1, 0);
-    layout->addWidget(EIP, 1, 1);
-    layout->addWidget(plainLabel(QStringLiteral("Port"), this), 2, 0);
-    layout->addWidget(EPort, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BSave = button(QStringLiteral("BSave"), QStringLiteral("Save"), this);
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
-    buttons->addWidget(BSave);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    LDesc = ui->LDesc;
+    LDesc->setText(Description);
+    EIP = ui->EIP;
+    EIP->setText(IP);
+    EPort = ui->EPort;
+    EPort->setText(QString::number(Port));
+    BSave = ui->BSave;
+    BClose = ui->BClose;
     connect(BSave, &QPushButton::clicked, this, &TfmDDBBInconsistenceEdit::BSaveClick);
     connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+TfmDDBBInconsistenceEdit::~TfmDDBBInconsistenceEdit() = default;
 
 void TfmDDBBInconsistenceEdit::BSaveClick()
 {

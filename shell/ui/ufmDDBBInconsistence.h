@@ -9,6 +9,7 @@
 
 namespace Ui {
 class TfmDDBBInconsistence;
+class TfmDDBBInconsistenceEdit;
 }
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,7 @@ class TfmDDBBInconsistenceEdit : public QDialog {
 public:
     TfmDDBBInconsistenceEdit(TdmADOConnection* Connection, int Port, const QString& IP, int IdCorvaneDDBB,
                              const QString& Description, QWidget* Parent);
+    ~TfmDDBBInconsistenceEdit() override;
 
     std::function<void(QObject* Sender)> OnSaved;
 
@@ -66,4 +68,5 @@ public:
 private:
     TdmADOConnection* FConnection;
     int FIdCorvaneDDBB;
+    std::unique_ptr<Ui::TfmDDBBInconsistenceEdit> ui;
 };

@@ -67,11 +67,17 @@ void TfmSaveFileIPs::BIncludeClick()
 {
     if (FRows.empty())
         return;
+    QString refused;
+    const QByteArray bytes = WriteEquipmentCsv(FRows, &refused);
+    if (!refused.isEmpty()) {
+        MessageService::Inform(this, refused);
+        return;
+    }
     const QString path = FileDialogService::SaveFile(this, QStringLiteral("CSV files (*.csv)|*.csv"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(WriteEquipmentCsv(FRows)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         MessageService::Inform(this, QStringLiteral("The file %1 could not be written.").arg(path));
         return;
     }

@@ -1,5 +1,4 @@
 #include "shell/ui/ufmNewCorvane01.h"
-#include "shell/ui/uFormBuild.h"
 
 #include "device/uPingWorker.h"
 #include "device/uTCorvane.h"
@@ -16,20 +15,19 @@
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
+#include "ui_ufmEditCorvane.h"
+#include "ui_ufmNewCorvane.h"
+#include "ui_ufmNewCorvane01.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -37,10 +35,6 @@
 using namespace corvane;
 
 namespace {
-
-using corvane::formbuild::plainLabel;
-
-using corvane::formbuild::button;
 
 void whiteWindow(QWidget* Window)
 {
@@ -50,9 +44,10 @@ void whiteWindow(QWidget* Window)
     Window->setPalette(palette);
 }
 
-QLabel* header(const QString& Text, QWidget* Parent, const QString& Name)
+// The installation name over each window, a little larger and bold.
+QLabel* header(QLabel* label, const QString& Text)
 {
-    QLabel* label = plainLabel(Text, Parent, Name);
+    corvane::SetPlainText(label, Text);
     QFont bold = label->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -71,48 +66,27 @@ TfmNewCorvane01::TfmNewCorvane01(const QString& InstallationName, QWidget* Panel
     , FPanelArea(PanelArea)
     , FConnection(Connection)
     , FList(List)
+    , ui(std::make_unique<Ui::TfmNewCorvane01>())
 {
-    setObjectName(QStringLiteral("fmNewCorvane01"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     whiteWindow(this);
-    auto* layout = new QVBoxLayout(this);
-    LProjectName = header(InstallationName, this, QStringLiteral("LProjectName"));
-    layout->addWidget(LProjectName);
-    layout->addWidget(plainLabel(QStringLiteral("Add, Edit or Delete equipment."), this));
-    LTotal = plainLabel(QStringLiteral("Equipment list in installation"), this, QStringLiteral("LTotal"));
-    layout->addWidget(LTotal);
-
+    LProjectName = header(ui->LProjectName, InstallationName);
+    LTotal = ui->LTotal;
     MemCorvaneList = new RowsTableModel({QString(), QStringLiteral("Description"), QStringLiteral("Type"),
                                          QStringLiteral("IP"), QStringLiteral("Port"),
                                          QStringLiteral("Remote Connection"), QStringLiteral("MAC")},
                                         this);
     MemCorvaneList->SetColumnIcon(ecIcon, DevicePicture());
-    cxGridDBTableView = new QTableView(this);
-    cxGridDBTableView->setObjectName(QStringLiteral("cxGridDBTableView"));
+    cxGridDBTableView = ui->cxGridDBTableView;
     cxGridDBTableView->setModel(MemCorvaneList);
-    cxGridDBTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGridDBTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGridDBTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cxGridDBTableView->setShowGrid(false);
-    cxGridDBTableView->verticalHeader()->hide();
-    cxGridDBTableView->horizontalHeader()->setStretchLastSection(true);
     cxGridDBTableView->setColumnWidth(ecIcon, 24);
     cxGridDBTableView->setColumnWidth(ecDescription, 180);
     cxGridDBTableView->setColumnWidth(ecRemote, 130);
-    layout->addWidget(cxGridDBTableView);
-
-    auto* buttons = new QHBoxLayout;
-    BNew = button(QStringLiteral("BNew"), QStringLiteral("New"), this);
-    BEdit = button(QStringLiteral("BEdit"), QStringLiteral("Edit"), this);
-    BDelete = button(QStringLiteral("BDelete"), QStringLiteral("Delete"), this);
-    BGroups = button(QStringLiteral("BGroups"), QStringLiteral("Groups"), this);
-    for (QPushButton* b : {BNew, BEdit, BDelete})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(BGroups);
-    layout->addLayout(buttons);
-    resize(760, 420);
+    BNew = ui->BNew;
+    BEdit = ui->BEdit;
+    BDelete = ui->BDelete;
+    BGroups = ui->BGroups;
 
     connect(BNew, &QPushButton::clicked, this, &TfmNewCorvane01::BNewClick);
     connect(BEdit, &QPushButton::clicked, this, &TfmNewCorvane01::BEditClick);
@@ -356,48 +330,21 @@ TfmNewCorvane::TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea
     , FPanelArea(PanelArea)
     , FConnection(Connection)
     , FList(List)
+    , ui(std::make_unique<Ui::TfmNewCorvane>())
 {
-    setObjectName(QStringLiteral("fmNewCorvane"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     whiteWindow(this);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(header(InstallationName, this, QStringLiteral("LProjectName")), 0, 0, 1, 3);
-    layout->addWidget(plainLabel(QStringLiteral("Add NEW equipment to installation:"), this), 1, 0, 1, 3);
-    EDesc = new QLineEdit(this);
-    EDesc->setObjectName(QStringLiteral("EDesc"));
-    EDesc->setMaxLength(30);
-    EIP = new QLineEdit(this);
-    EIP->setObjectName(QStringLiteral("EIP"));
-    EPort = new QLineEdit(QStringLiteral("4422"), this);
-    EPort->setObjectName(QStringLiteral("EPort"));
-    layout->addWidget(plainLabel(QStringLiteral("Description"), this), 2, 0);
-    layout->addWidget(EDesc, 2, 1, 1, 2);
-    layout->addWidget(plainLabel(QStringLiteral("IP"), this), 3, 0);
-    layout->addWidget(EIP, 3, 1, 1, 2);
-    layout->addWidget(plainLabel(QStringLiteral("Port"), this), 4, 0);
-    layout->addWidget(EPort, 4, 1, 1, 2);
-
-    auto* ping = new QHBoxLayout;
-    B1 = button(QStringLiteral("B1"), QStringLiteral("Ping"), this);
-    IResult = new QLabel(this);
-    IResult->setObjectName(QStringLiteral("IResult"));
+    header(ui->LProjectName, InstallationName);
+    EDesc = ui->EDesc;
+    EIP = ui->EIP;
+    EPort = ui->EPort;
+    B1 = ui->B1;
+    IResult = ui->IResult;
     IResult->setPixmap(PingResultPicture(0).pixmap(16, 16));
-    LPING = plainLabel(QStringLiteral("PING"), this, QStringLiteral("LPING"));
-    ping->addWidget(B1);
-    ping->addWidget(IResult);
-    ping->addWidget(LPING);
-    ping->addStretch();
-    layout->addLayout(ping, 5, 0, 1, 3);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BAdd = button(QStringLiteral("BAdd"), QStringLiteral("Add"), this);
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Close"), this);
-    buttons->addWidget(BAdd);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons, 6, 0, 1, 3);
+    LPING = ui->LPING;
+    BAdd = ui->BAdd;
+    BClose = ui->BClose;
 
     TimerPing = new QTimer(this);
     TimerPing->setObjectName(QStringLiteral("TimerPing"));
@@ -408,6 +355,8 @@ TfmNewCorvane::TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea
     connect(BClose, &QPushButton::clicked, this, &QDialog::close);
     B1->installEventFilter(this);
 }
+
+TfmNewCorvane::~TfmNewCorvane() = default;
 
 void TfmNewCorvane::BAddClick()
 {
@@ -517,31 +466,23 @@ TfmEditCorvane::TfmEditCorvane(int IdCorvaneDDBB, const QString& Mac, const QStr
     , FMac(Mac)
     , FConnection(Connection)
     , FList(List)
+    , ui(std::make_unique<Ui::TfmEditCorvane>())
 {
-    setObjectName(QStringLiteral("fmEditCorvane"));
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(header(InstallationName, this, QStringLiteral("LProjectName")), 0, 0, 1, 2);
-    layout->addWidget(plainLabel(QStringLiteral("Change description."), this), 1, 0, 1, 2);
-    layout->addWidget(plainLabel(QStringLiteral("Description"), this), 2, 0);
-    EDesc = new QLineEdit(Description, this);
-    EDesc->setObjectName(QStringLiteral("EDesc"));
-    EDesc->setMaxLength(30);
-    layout->addWidget(EDesc, 2, 1);
-    LIP = plainLabel(Address, this, QStringLiteral("LIP"));
-    layout->addWidget(LIP, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BAdd = button(QStringLiteral("BAdd"), QStringLiteral("Save"), this);
-    BClose = button(QStringLiteral("BClose"), QStringLiteral("Cancel"), this);
-    buttons->addWidget(BAdd);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons, 4, 0, 1, 2);
+    header(ui->LProjectName, InstallationName);
+    EDesc = ui->EDesc;
+    EDesc->setText(Description);
+    LIP = ui->LIP;
+    LIP->setText(Address);
+    BAdd = ui->BAdd;
+    BClose = ui->BClose;
     connect(BAdd, &QPushButton::clicked, this, &TfmEditCorvane::BAddClick);
     connect(EDesc, &QLineEdit::returnPressed, this, &TfmEditCorvane::BAddClick);
     connect(BClose, &QPushButton::clicked, this, &QDialog::close);
 }
+
+TfmEditCorvane::~TfmEditCorvane() = default;
 
 void TfmEditCorvane::BAddClick()
 {

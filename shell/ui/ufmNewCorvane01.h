@@ -5,7 +5,13 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+namespace Ui {
+class TfmEditCorvane;
+class TfmNewCorvane;
+class TfmNewCorvane01;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -69,6 +75,7 @@ private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
     TCorvaneBrisalVisualList* FList;
+    std::unique_ptr<Ui::TfmNewCorvane01> ui;
     // The panel of every row (nil for a name-only row), in row order.
     std::vector<QPointer<TfmCorvaneVisual>> FRowPanels;
 };
@@ -79,6 +86,7 @@ class TfmNewCorvane : public QDialog {
 public:
     TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
                   TCorvaneBrisalVisualList* List, QWidget* Parent);
+    ~TfmNewCorvane() override;
 
     std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
@@ -108,6 +116,7 @@ private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
     TCorvaneBrisalVisualList* FList;
+    std::unique_ptr<Ui::TfmNewCorvane> ui;
     QPointer<QLabel> FHint;
 };
 
@@ -118,6 +127,7 @@ public:
     TfmEditCorvane(int IdCorvaneDDBB, const QString& Mac, const QString& Description, const QString& Address,
                    const QString& InstallationName, TdmADOConnection* Connection, TCorvaneBrisalVisualList* List,
                    QWidget* Parent);
+    ~TfmEditCorvane() override;
 
     std::function<void(QObject* Sender)> OnClose;
 
@@ -136,4 +146,5 @@ private:
     QString FMac;
     TdmADOConnection* FConnection;
     TCorvaneBrisalVisualList* FList;
+    std::unique_ptr<Ui::TfmEditCorvane> ui;
 };

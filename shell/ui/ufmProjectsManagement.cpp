@@ -8,17 +8,16 @@
 #include "storage/udmADOProjects.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmProjectsManagement.h"
+#include "ui_ufmProjectsManagementCopy.h"
+#include "ui_ufmProjectsManagementNew.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -27,15 +26,6 @@ using namespace corvane;
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
-
-QPushButton* button(const QString& Name, const QString& Text, QWidget* Parent, const QString& Hint = {})
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(Name);
-    b->setToolTip(Hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -173,43 +163,21 @@ void TfmProjectsManagement::closeEvent(QCloseEvent* Event)
         OnClose(this);
 }
 
-namespace {
-
-// Frame shared by the New and Copy dialogs: labels, an edit, OK and Cancel.
-void buildNameDialog(QDialog* Dialog, QGridLayout*& Grid, QLineEdit*& Edit, QPushButton*& Ok, QPushButton*& Cancel)
-{
-    Dialog->setWindowTitle(QStringLiteral("ControlCORVANE"));
-    Dialog->setModal(true);
-    auto* layout = new QVBoxLayout(Dialog);
-    Grid = new QGridLayout;
-    layout->addLayout(Grid);
-    Edit = new QLineEdit(Dialog);
-    Edit->setObjectName(QStringLiteral("e1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Ok = button(QStringLiteral("B1"), QStringLiteral("OK"), Dialog);
-    Cancel = button(QStringLiteral("B2"), QStringLiteral("Cancel"), Dialog);
-    buttons->addWidget(Ok);
-    buttons->addWidget(Cancel);
-    layout->addLayout(buttons);
-    QObject::connect(Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
-}
-
-} // namespace
-
 TfmProjectsManagementNew::TfmProjectsManagementNew(TdmADOProjects* Projects, QWidget* Parent)
     : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , FProjects(Projects)
+    , ui(std::make_unique<Ui::TfmProjectsManagementNew>())
 {
-    setObjectName(QStringLiteral("fmProjectsManagementNew"));
-    QGridLayout* grid = nullptr;
-    buildNameDialog(this, grid, e1, B1, B2);
-    grid->addWidget(PlainLabel(QStringLiteral("NEW installation description"), this), 0, 0);
-    grid->addWidget(PlainLabel(QStringLiteral("Insert description"), this), 1, 0);
-    grid->addWidget(e1, 2, 0);
+    ui->setupUi(this);
+    e1 = ui->e1;
+    B1 = ui->B1;
+    B2 = ui->B2;
+    connect(B2, &QPushButton::clicked, this, &QDialog::reject);
     connect(B1, &QPushButton::clicked, this, &TfmProjectsManagementNew::B1Click);
     connect(e1, &QLineEdit::returnPressed, this, &TfmProjectsManagementNew::B1Click);
 }
+
+TfmProjectsManagementNew::~TfmProjectsManagementNew() = default;
 
 void TfmProjectsManagementNew::B1Click()
 {
@@ -228,18 +196,14 @@ TfmProjectsManagementCopy::TfmProjectsManagementCopy(TdmADOProjects* Projects, T
     : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , FProjects(Projects)
     , FOpen(Open)
+    , ui(std::make_unique<Ui::TfmProjectsManagementCopy>())
 {
-    setObjectName(QStringLiteral("fmProjectsManagementCopy"));
-    QGridLayout* grid = nullptr;
-    buildNameDialog(this, grid, e1, B1, B2);
-    C1 = new QComboBox(this);
-    C1->setObjectName(QStringLiteral("C1"));
-    C1->setMaxVisibleItems(30);
-    grid->addWidget(PlainLabel(QStringLiteral("COPY Installation"), this), 0, 0);
-    grid->addWidget(PlainLabel(QStringLiteral("Select installation to copy:"), this), 1, 0);
-    grid->addWidget(C1, 2, 0);
-    grid->addWidget(PlainLabel(QStringLiteral("New installation description"), this), 3, 0);
-    grid->addWidget(e1, 4, 0);
+    ui->setupUi(this);
+    e1 = ui->e1;
+    B1 = ui->B1;
+    B2 = ui->B2;
+    C1 = ui->C1;
+    connect(B2, &QPushButton::clicked, this, &QDialog::reject);
     TProjectList projects;
     try {
         FProjects->GetProjects(projects);
@@ -255,6 +219,8 @@ TfmProjectsManagementCopy::TfmProjectsManagementCopy(TdmADOProjects* Projects, T
     connect(B1, &QPushButton::clicked, this, &TfmProjectsManagementCopy::B1Click);
     connect(e1, &QLineEdit::returnPressed, this, &TfmProjectsManagementCopy::B1Click);
 }
+
+TfmProjectsManagementCopy::~TfmProjectsManagementCopy() = default;
 
 void TfmProjectsManagementCopy::B1Click()
 {

@@ -9,6 +9,8 @@
 
 namespace Ui {
 class TfmProjectsManagement;
+class TfmProjectsManagementCopy;
+class TfmProjectsManagementNew;
 }
 class QLabel;
 class QLineEdit;
@@ -58,6 +60,7 @@ class TfmProjectsManagementNew : public QDialog {
     Q_OBJECT
 public:
     TfmProjectsManagementNew(TdmADOProjects* Projects, QWidget* Parent);
+    ~TfmProjectsManagementNew() override;
     void B1Click();
     QLineEdit* e1;
     QPushButton* B1;
@@ -65,6 +68,7 @@ public:
 
 private:
     TdmADOProjects* FProjects;
+    std::unique_ptr<Ui::TfmProjectsManagementNew> ui;
 };
 
 // Copy of an installation under a new name.
@@ -72,6 +76,7 @@ class TfmProjectsManagementCopy : public QDialog {
     Q_OBJECT
 public:
     TfmProjectsManagementCopy(TdmADOProjects* Projects, TdmADOConnection* Open, QWidget* Parent);
+    ~TfmProjectsManagementCopy() override;
     void B1Click();
     QComboBox* C1;
     QLineEdit* e1;
@@ -81,4 +86,5 @@ public:
 private:
     TdmADOProjects* FProjects;
     TdmADOConnection* FOpen;
+    std::unique_ptr<Ui::TfmProjectsManagementCopy> ui;
 };

@@ -1,78 +1,45 @@
 #include "shell/ui/ufmRegEvents.h"
 
+#include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
 #include "storage/udmRegEvents.h"
+#include "ui_ufmRegEvents.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 using namespace corvane::events;
 
 namespace {
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 // Header menus list at most this many values of a column.
 constexpr int kMaxFilterValues = 400;
 } // namespace
 
 TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection)
     : QWidget(Owner, Qt::Window)
+    , ui(std::make_unique<Ui::TfmRegEvents>())
 {
-    setObjectName(QStringLiteral("fmRegEvents"));
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("ControlCORVANE"));
     m_register = std::make_unique<TdmRegEvents>(Connection);
 
     m_model = new RegEventsModel(m_register->DateTimeEventDisplayFormat, this);
     m_filter = new RegEventsFilter(this);
     m_filter->setSourceModel(m_model);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(plainLabel(InstallationName, this, "LInstallation"));
-    titles->addWidget(plainLabel(QStringLiteral("Events stored on DataBase."), this, "Label1"));
-    titles->addWidget(plainLabel(QStringLiteral("Click on column header to filter events."), this, "Label2"));
-    top->addLayout(titles, 1);
-    auto* bExcel = new QPushButton(QStringLiteral("Export"), this);
-    bExcel->setObjectName(QStringLiteral("BExcel"));
-    bExcel->setToolTip(QStringLiteral("Export to CSV File"));
-    auto* bDelete = new QPushButton(QStringLiteral("Delete"), this);
-    bDelete->setObjectName(QStringLiteral("Bdelete"));
-    bDelete->setToolTip(QStringLiteral("Delete ALL stored Events"));
-    auto* bClose = new QPushButton(QStringLiteral("Close"), this);
-    bClose->setObjectName(QStringLiteral("BClose"));
-    bClose->setToolTip(QStringLiteral("Close"));
-    top->addWidget(bExcel);
-    top->addWidget(bDelete);
-    top->addWidget(bClose);
-    layout->addLayout(top);
-    m_exportButton = bExcel;
-
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridEvents"));
+    ui->LInstallation->setText(InstallationName);
+    m_exportButton = ui->BExcel;
+    m_grid = ui->GridEvents;
     m_grid->setModel(m_filter);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->setColumnHidden(RegEventsModel::ColId, true);
@@ -82,23 +49,19 @@ TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, cons
     m_grid->setColumnWidth(RegEventsModel::ColTime, 80);
     m_grid->setColumnWidth(RegEventsModel::ColDesc, 200);
     m_grid->setColumnWidth(RegEventsModel::ColType, 200);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_grid, 1);
-    m_footer = plainLabel(QString(), this, "LFooter");
-    layout->addWidget(m_footer);
+    m_footer = ui->LFooter;
 
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmRegEvents::ShowHeaderFilter);
     connect(m_filter, &QAbstractItemModel::modelReset, this, &TfmRegEvents::UpdateFooter);
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, &TfmRegEvents::UpdateFooter);
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &TfmRegEvents::UpdateFooter);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &TfmRegEvents::UpdateFooter);
-    connect(bExcel, &QPushButton::clicked, this, &TfmRegEvents::BExcelClick);
-    connect(bDelete, &QPushButton::clicked, this, &TfmRegEvents::BdeleteClick);
-    connect(bClose, &QPushButton::clicked, this, &TfmRegEvents::BCloseClick);
+    connect(ui->BExcel, &QPushButton::clicked, this, &TfmRegEvents::BExcelClick);
+    connect(ui->Bdelete, &QPushButton::clicked, this, &TfmRegEvents::BdeleteClick);
+    connect(ui->BClose, &QPushButton::clicked, this, &TfmRegEvents::BCloseClick);
 
     m_model->Load(*m_register->QueryEvents());
     UpdateFooter();
-    resize(1000, 600);
     show();
 }
 
@@ -126,6 +89,19 @@ void TfmRegEvents::Requery()
     UpdateFooter();
 }
 
+void TfmRegEvents::ShowNewEvents()
+{
+    if (!m_following)
+        return;
+    try {
+        QSqlQuery newer = m_register->EventsAfter(m_model->LastId());
+        m_model->AddNewer(newer);
+    } catch (const std::exception& error) {
+        // The entry is in the main window's list; the viewer shows it at its next read.
+        qWarning("Events viewer: reading the new entries failed: %s", error.what());
+    }
+}
+
 void TfmRegEvents::SetFollowing(bool Following)
 {
     m_following = Following;
@@ -134,15 +110,11 @@ void TfmRegEvents::SetFollowing(bool Following)
 
 void TfmRegEvents::BdeleteClick()
 {
-    if (!corvane::MessageService::AskOkCancel(
+    if (!corvane::MessageService::AskWarningYesNo(
             this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?")))
         return;
-    try {
-        m_register->DeleteAllEvents();
-    } catch (const std::exception& error) {
-        corvane::MessageService::Inform(this, QString::fromUtf8(error.what()));
-    }
-    Requery();
+    corvane::Reported(this, QStringLiteral("Deleting the events"), [&] { m_register->DeleteAllEvents(); });
+    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
 }
 
 void TfmRegEvents::BExcelClick()
@@ -159,7 +131,7 @@ void TfmRegEvents::ExportClosed(QObject*)
 {
     m_export = nullptr;
     m_exportButton->setEnabled(true);
-    Requery();
+    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
 }
 
 void TfmRegEvents::BCloseClick() { close(); }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace Ui {
+class TfmRegEvents;
+}
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -31,8 +34,11 @@ public:
     void BdeleteClick();
     void BExcelClick();
     void BCloseClick();
-    // Reads the register again (after the main window stored an entry).
+    // Reads the whole register again (after entries were deleted).
     void Requery();
+    // Shows the entries stored since the last read (after the main window
+    // stored one), without reading the others again.
+    void ShowNewEvents();
     // While off the grid does not follow the register (set around an insert).
     void SetFollowing(bool Following);
 
@@ -52,6 +58,7 @@ private:
     void UpdateFooter();
     void ExportClosed(QObject* Sender);
 
+    std::unique_ptr<Ui::TfmRegEvents> ui;
     std::unique_ptr<TdmRegEvents> m_register;
     corvane::events::RegEventsModel* m_model = nullptr;
     corvane::events::RegEventsFilter* m_filter = nullptr;

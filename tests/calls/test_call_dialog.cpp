@@ -3,6 +3,7 @@
 #include "CallDialogFixture.h"
 #include "calls/ui/ufmCallOnChannel.h"
 #include "calls/ui/ufmLastCalls.h"
+#include "storage/InstallationFaults.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +418,65 @@ TEST_F(CallDialog, ATypedContactNameCallsItsAddress)
     dialog->DoCall();
     EXPECT_EQ(sent(), QStringList{CallMakeMessage(0, QStringLiteral("sip:nord@x"))});
     EXPECT_EQ(brisal->Information->DeviceLists.Channels.Channel1.LastDestination, QStringLiteral("sip:nord@x"));
+}
+
+// A contact book the installation cannot read (the installation failing under
+// the dialog): each handler that reads it tells the user and the dialog goes on.
+TEST_F(CallDialog, AFailingInstallationUnderEachHandlerIsReportedAndTheDialogGoesOn)
+{
+    const int rtp = AddContactRow(QStringLiteral("rtp"), 3);
+    brisal->Information->Books.Contacts.Add(std::make_unique<TContact>(contactOf(rtp, QStringLiteral("rtp"), 3)));
+    addCall(0, 0, QStringLiteral("sip:nord@x"), 1);
+    struct Case {
+        const char* handler;
+        const char* reported;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"the calls page's caller names", "Finding the names of the callers failed.",
+         [&] { dialog->LoadDestination(); },
+         [&] {
+             ASSERT_EQ(dialog->CallFrames().Count(), 1);
+             EXPECT_EQ(dialog->CallFrames().Item(0)->RemoteParty(), QStringLiteral("sip:nord@x")) << "its own text";
+         }},
+        {"a contact frame's click", "Applying the contact rtp failed.",
+         [&] {
+             ASSERT_EQ(dialog->ContactFrames().Count(), 1);
+             QTest::mouseClick(dialog->ContactFrames().Item(0), Qt::LeftButton);
+         },
+         [&] { EXPECT_TRUE(dialog->isVisible()); }},
+        {"\"Call\"", "Calling Radio Nord failed.",
+         [&] {
+             child<QLineEdit>("ECall")->setText(QStringLiteral("Radio Nord"));
+             QTest::mouseClick(child<QPushButton>("PCall"), Qt::LeftButton);
+         },
+         [&] {
+             EXPECT_TRUE(calls.isEmpty()) << "nothing called";
+             ASSERT_TRUE(dialog) << "the dialog stays for another try";
+             EXPECT_EQ(closes, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        open(0);
+        messages.clear();
+        calls.clear();
+        closes = 0;
+        {
+            TableAway away(db(), QStringLiteral("CONTACTBOOK"));
+            ASSERT_TRUE(away.active());
+            c.act();
+            settle(20);
+        }
+        ASSERT_EQ(messages.size(), 1) << c.handler;
+        EXPECT_TRUE(messages.front().startsWith(QLatin1String(c.reported))) << messages.front().toStdString();
+        EXPECT_TRUE(messages.front().contains(QLatin1String("CONTACTBOOK"))) << messages.front().toStdString();
+        c.check();
+    }
+    // With the book back, "Call" goes through.
+    child<QLineEdit>("ECall")->setText(QStringLiteral("sip:nord@x"));
+    dialog->DoCall();
+    EXPECT_EQ(calls.size(), 1);
 }
 
 TEST_F(CallDialog, TypedTextIsEscapedOnTheWireAndBoundInTheDatabase)

@@ -186,6 +186,7 @@ TEST(CallDialogRules, DestinationTextOfAnotherDevicesChannel)
     line2.provider = QStringLiteral("obj_provider_9"); // no such provider
     line2.username = QStringLiteral("studio2");
     line2.audio_interface = ethernetPortUnknown;      // no such module
+    line2.sip_interface = ethernetPortUnknown;
 
     const QString l1 = QStringLiteral("dev_aoip_1_1"), l2 = QStringLiteral("dev_aoip_1_2");
     EXPECT_EQ(DestinationText(info, l1, 1), QStringLiteral("studio1@sip.example"));
@@ -193,6 +194,7 @@ TEST(CallDialogRules, DestinationTextOfAnotherDevicesChannel)
     EXPECT_EQ(DestinationText(info, l1, 0), QStringLiteral("192.168.10.41:5004"));
     EXPECT_EQ(DestinationText(info, l2, 4), QString());
     EXPECT_EQ(DestinationText(info, l2, 3), QString());
+    EXPECT_EQ(DestinationText(info, l2, 5), QString()) << "direct SIP without its Ethernet module";
     EXPECT_EQ(DestinationText(info, l1, 13), QString());
     EXPECT_EQ(DestinationText(info, l1, 12), QString());
     line1.username.clear();

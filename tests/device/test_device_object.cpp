@@ -2,6 +2,7 @@
 // of each model family into the model and the database, notifications,
 // update results and the life of the object.
 #include "DeviceObjectFixture.h"
+#include "storage/InstallationFaults.h"
 
 #include "protocol/uProgramPaths.h"
 #include "storage/cdsIni.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
+#include <memory>
 
 using namespace corvane::test;
 
@@ -528,6 +532,57 @@ TEST_F(DeviceObjectTest, RemoteControlCodeIsCheckedAgainstTheStoredCode)
     reply(RemoteControlConfig(QStringLiteral("yes"), QStringLiteral("4711")));
     ASSERT_TRUE(fake.waitFor([&] { return changes > before; }));
     EXPECT_FALSE(d->RemotePasswordOk);
+}
+
+TEST_F(DeviceObjectTest, RemoteControlCodeThatCannotBeCheckedIsNotVerifiedAndTheReplyGoesOn)
+{
+    TestCorvane* d = connected();
+    d->Database->SetRemotePass(4711);
+    int changes = 0;
+    int vumeterSending = 0;
+    d->OnNetworkConfigChanged = [&](QObject*) { ++changes; };
+    d->OnVumeterSendingConfig = [&](QObject*) { ++vumeterSending; };
+    // The remote-control item first: what follows it must still be read.
+    const QString config = QueryReply(
+        14, QStringLiteral("<list name=\"list_config\"><items><config name=\"config_remctrl\"><configuration>"
+                           "<password_enabled>yes</password_enabled><password>4711</password></configuration></config>"
+                           "<config name=\"config_vumeter_sending\"><configuration><enabled>yes</enabled>"
+                           "</configuration></config></items></list>"));
+    const QString key = corvane::SecretKeyFilePath();
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+    struct Fault {
+        const char* name;
+        std::function<std::shared_ptr<void>()> make;
+    };
+    const std::vector<Fault> faults = {
+        {"a key file others may read",
+         [&] {
+             QFile::setPermissions(key, own | QFile::ReadOther);
+             return std::shared_ptr<void>(nullptr, [&](void*) { QFile::setPermissions(key, own); });
+         }},
+        {"a database error while comparing",
+         [&] {
+             auto away = std::make_shared<TableAway>(db(), QStringLiteral("CORVANELIST"));
+             EXPECT_TRUE(away->active());
+             return std::shared_ptr<void>(away);
+         }},
+    };
+    for (const Fault& fault : faults) {
+        // Checked while nothing fails, the code is right.
+        d->RemotePasswordOk = false;
+        int before = vumeterSending;
+        reply(config);
+        ASSERT_TRUE(fake.waitFor([&] { return vumeterSending > before; })) << fault.name;
+        ASSERT_TRUE(d->RemotePasswordOk) << fault.name;
+
+        const std::shared_ptr<void> active = fault.make();
+        const int changesBefore = changes;
+        before = vumeterSending;
+        reply(config);
+        ASSERT_TRUE(fake.waitFor([&] { return vumeterSending > before; })) << fault.name << ": the rest of the reply";
+        EXPECT_FALSE(d->RemotePasswordOk) << fault.name;
+        EXPECT_GT(changes, changesBefore) << fault.name << ": the panel is told, so it asks for the code";
+    }
 }
 
 // ---- events and life of the object

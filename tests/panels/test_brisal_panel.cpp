@@ -179,6 +179,24 @@ TEST_F(BrisalPanelTest, ConnectingAndDisconnectingShowTheirLook)
     panel->Device->Link->TimerReconect.stop();
 }
 
+TEST_F(BrisalPanelTest, TheBlinkUsesHowTheDeviceConnectsAsReadAtItsLastState)
+{
+    ASSERT_NE(add(), nullptr);
+    panel->ShowConnectionState(3);
+    panel->TimerNotifyExample->stop();
+    // Changed underneath without a new state: the blink does not read the row again.
+    RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IsTCPIPClient = 0 WHERE IdCorvaneDDBB = ?"), {id});
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        QMetaObject::invokeMethod(panel->TimerNotifyExample, "timeout");
+        shown << label("LStatusScreen")->text();
+    }
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("Disconnected"), QString(), QStringLiteral("Disconnected")}));
+    // The next state reads it: a device that calls in goes with its connection.
+    panel->ShowConnectionState(3);
+    ASSERT_TRUE(waitFor([&] { return list->Count() == 0; }));
+}
+
 TEST_F(BrisalPanelTest, ADeviceThatCallsInWaitsAndGoesWithItsConnection)
 {
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IsTCPIPClient = 0 WHERE IdCorvaneDDBB = ?"), {id});

@@ -3,8 +3,10 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/InstallationFaults.h"
 #include "storage/InstallationFixture.h"
 #include "storage/cdsIni.h"
+#include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace corvane;
@@ -173,6 +177,62 @@ TEST_F(LogonLoopTest, AnAnswerAfterTheDeviceWasFreedIsIgnored)
     held.front()(1234);
     EXPECT_TRUE(device->RemotePasswordOk);
     EXPECT_FALSE(loop.Running());
+}
+
+TEST_F(LogonLoopTest, ACodeThatCannotBeStoredIsReportedAndEndsTheLoopKeepingTheDevice)
+{
+    std::vector<QString> errors;
+    int finished = 0;
+    loop.OnError = [&](const QString& text) { errors.push_back(text); };
+    loop.OnFinished = [&] { ++finished; };
+    device->Database->SetRemotePass(1); // the key file exists
+    RunSql(db(), QStringLiteral("PRAGMA busy_timeout = 50"));
+    const QString key = SecretKeyFilePath();
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+    struct Fault {
+        const char* name;
+        std::function<std::shared_ptr<void>()> make;
+    };
+    const std::vector<Fault> faults = {
+        {"a key file others may read",
+         [&] {
+             QFile::setPermissions(key, own | QFile::ReadOther);
+             return std::shared_ptr<void>(nullptr, [&](void*) { QFile::setPermissions(key, own); });
+         }},
+        {"a locked installation",
+         [&] {
+             auto lock = std::make_shared<InstallationLock>(db());
+             EXPECT_TRUE(lock->active());
+             return std::shared_ptr<void>(lock);
+         }},
+    };
+    for (const Fault& fault : faults) {
+        device->RemotePasswordOk = false;
+        attempts.clear();
+        errors.clear();
+        const int finishedBefore = finished;
+        {
+            const std::shared_ptr<void> active = fault.make();
+            answers = {1234};
+            loop.Request(device);
+        }
+        EXPECT_EQ(attempts.size(), 1u) << fault.name;
+        EXPECT_FALSE(loop.Running()) << fault.name;
+        EXPECT_EQ(finished, finishedBefore + 1) << fault.name;
+        EXPECT_FALSE(device->RemotePasswordOk) << fault.name;
+        EXPECT_EQ(giveUps, 0) << fault.name << ": a failing store removes no device";
+        ASSERT_EQ(errors.size(), 1u) << fault.name;
+        EXPECT_TRUE(errors.front().contains(QStringLiteral("Studio <A>"))) << errors.front().toStdString();
+        EXPECT_FALSE(errors.front().contains(QStringLiteral("1234")));
+
+        // The next configuration read asks again, and with the fault gone the code is kept.
+        answers = {1234};
+        loop.Request(device);
+        EXPECT_EQ(attempts.size(), 2u) << fault.name;
+        EXPECT_TRUE(device->RemotePasswordOk) << fault.name;
+        EXPECT_TRUE(device->Database->CheckRemotePass(1234)) << fault.name;
+        EXPECT_EQ(errors.size(), 1u) << fault.name;
+    }
 }
 
 TEST_F(LogonLoopTest, MasterCodeIsASettingWithoutDefault)

@@ -89,6 +89,43 @@ TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
     EXPECT_EQ(file.readAll(), expected);
 }
 
+TEST_F(AdminTest, ExportIsWindows1252AndRefusesACharacterItCannotHoldNamingTheDevice)
+{
+    addRow(QStringLiteral("Caf\u00e9 \u20acuro \u2013 \u0152"), 4422, true, 1, QStringLiteral("10.0.0.1"),
+           QStringLiteral("00AA"));
+    QString refused;
+    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(db()), &refused);
+    EXPECT_TRUE(refused.isEmpty());
+    EXPECT_EQ(bytes, QByteArray("IP;Port;Description;MAC\r\n10.0.0.1;4422;\"Caf\xe9 \x80uro \x96 \x8c\";00AA\r\n"));
+    // Read back as written.
+    const QStringList lines = SplitCsvFileLines(bytes);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(SplitCsvLine(lines[1], QLatin1Char(';')).value(2), QStringLiteral("Caf\u00e9 \u20acuro \u2013 \u0152"));
+
+    addRow(QStringLiteral("\u6771\u4eac Studio"), 4422, true, 1, QStringLiteral("10.0.0.2"), QStringLiteral("00BB"));
+    EXPECT_TRUE(WriteEquipmentCsv(ReadEquipmentExportRows(db()), &refused).isEmpty());
+    EXPECT_TRUE(refused.contains(QStringLiteral("\"\u6771\u4eac Studio\""))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("00BB")));
+    EXPECT_TRUE(refused.contains(QStringLiteral("\"\u6771\""))) << "the character it cannot hold";
+
+    // The window says so before asking for a file, and writes nothing.
+    int asked = 0;
+    FileDialogService::SetResponder([&](bool, const QString&) {
+        ++asked;
+        return folder.path("export.csv");
+    });
+    TfmSaveFileIPs window(module.get());
+    window.FillList(db());
+    window.show();
+    messages.clear();
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(messages, QStringList{refused});
+    EXPECT_FALSE(QFile::exists(folder.path("export.csv")));
+    EXPECT_TRUE(window.isVisible());
+    FileDialogService::SetResponder(nullptr);
+}
+
 TEST(EquipmentCsvLines, QuotedAndPlainLinesSplitAsTheFileRuleSays)
 {
     struct Case {

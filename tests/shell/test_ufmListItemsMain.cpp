@@ -2,11 +2,13 @@
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/uMessageService.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "shell/uListItemsModel.h"
 #include "shell/uWebReset.h"
 #include "shell/ufmListItemsMain.h"
+#include "storage/InstallationFaults.h"
 #include "storage/cdsIni.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
@@ -313,6 +315,53 @@ TEST_F(ListGridTest, GroupsFilterTheRowsAndTheSelectionIsSaved)
     QTest::keyClicks(grid->findChild<QLineEdit*>("EdFilter"), "bRiS");
     ASSERT_EQ(grid->Proxy()->rowCount(), 1);
     EXPECT_EQ(viewRowOf(brisalId), 0);
+}
+
+// Another program holding the installation: the handlers that write to it tell
+// the user, and the grid goes on working once the installation is free.
+TEST_F(ListGridTest, ALockedInstallationUnderEachHandlerIsReportedAndTheGridGoesOn)
+{
+    setting("LIST_PERM_SHOW", true);
+    RunSql(db(), "INSERT INTO GROUPS (DESCRIPTION) VALUES ('Vans')");
+    const int vans = scalarInt("SELECT IDGROUP FROM GROUPS");
+    RunSql(db(), "INSERT INTO CORVANEGROUP (IDGROUP, IDCORVANEDDBB, IdCorvaneDevice) VALUES (?, ?, 'V1')",
+           {vans, ostrandId});
+    ASSERT_TRUE(describeBoth());
+    open();
+    QStringList messages;
+    MessageService::SetResponder([&](const QString& text, bool) {
+        messages << text;
+        return true;
+    });
+    RunSql(db(), "PRAGMA busy_timeout = 50");
+    auto* combo = grid->findChild<QComboBox*>("cbGroup");
+    struct Case {
+        const char* handler;
+        const char* reported;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"the group selector", "Selecting the group Vans failed.", [&] { combo->setCurrentIndex(1); }},
+        {"a check cell", "Changing the cell failed.", [&] { clickCell(brisalId, ColCh1Per); }},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        {
+            InstallationLock lock(db());
+            ASSERT_TRUE(lock.active());
+            c.act();
+            settle(20);
+        }
+        ASSERT_EQ(messages.size(), 1) << c.handler;
+        EXPECT_TRUE(messages.front().startsWith(QLatin1String(c.reported))) << messages.front().toStdString();
+        EXPECT_TRUE(messages.front().contains(QLatin1String("locked"))) << messages.front().toStdString();
+    }
+    // Free again: the grid follows the next choice.
+    combo->setCurrentIndex(0);
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(grid->Proxy()->rowCount(), 1);
+    EXPECT_EQ(scalarInt("SELECT SELECTED FROM GROUPS WHERE IDGROUP = ?", {vans}), 1);
+    MessageService::SetResponder(nullptr);
 }
 
 TEST_F(ListGridTest, DockedPanelGoesUnderTheGridAndBackToItsPlace)

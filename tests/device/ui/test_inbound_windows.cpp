@@ -4,6 +4,7 @@
 #include "device/ui/ufmServerTCPIP.h"
 
 #include "device/InboundFixture.h"
+#include "storage/InstallationFaults.h"
 #include "device/uAutoDiscoverySearch.h"
 #include "storage/udmDataSettings.h"
 
@@ -127,7 +128,20 @@ TEST_F(InboundWindowsTest, DescriptionPromptRefusesEmptyAndTakenDescriptions)
     QTest::keyClick(&prompt, Qt::Key_Escape);
     EXPECT_TRUE(prompt.isVisible()) << "no way out but a description";
 
+    // The installation failing under the check: told, and the prompt stays for another try.
+    messages.clear();
     QTest::keyClicks(edit, QStringLiteral(" 2"));
+    {
+        TableAway away(db(), QStringLiteral("CORVANELIST"));
+        ASSERT_TRUE(away.active());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(messages.size(), 1);
+    }
+    EXPECT_TRUE(messages.front().startsWith(QLatin1String("Checking the description Studio A 2 failed.")))
+        << messages.front().toStdString();
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_NE(prompt.result(), int(QDialog::Accepted));
+
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(prompt.result(), int(QDialog::Accepted));
     EXPECT_EQ(prompt.Description(), QStringLiteral("Studio A 2"));

@@ -42,6 +42,26 @@ TEST(WindowKit, PlacementStaysInsideTheAvailableArea)
     EXPECT_EQ(PlaceWithin(QRect(), popup, QPoint(-5, 7)), QPoint(-5, 7));
 }
 
+TEST(WindowKit, ADialogCentresOnItsOwnerAndStaysOnTheOwnersScreen)
+{
+    const QRect area = AvailableAreaAt(QPoint(0, 0));
+    ASSERT_TRUE(area.isValid());
+    QWidget owner;
+    owner.setGeometry(area.left() + 40, area.top() + 30, 200, 160);
+    owner.show();
+    QWidget dialog(&owner, Qt::Dialog);
+    dialog.resize(120, 80);
+    CentreOnOwnerScreen(&dialog, &owner);
+    EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center());
+
+    // An owner near the screen's corner: centred over it would leave the screen.
+    owner.move(area.right() - 100, area.bottom() - 60);
+    QWidget big(&owner, Qt::Dialog);
+    big.resize(400, 300);
+    CentreOnOwnerScreen(&big, &owner);
+    EXPECT_TRUE(area.contains(big.frameGeometry())) << "inside the available area";
+}
+
 TEST(WindowKit, PicturesAreBackedByTheScreensPixels)
 {
     const QPixmap sharp = ScreenPixmap(QSize(16, 10), 2.0, Qt::white);
@@ -50,16 +70,13 @@ TEST(WindowKit, PicturesAreBackedByTheScreensPixels)
     EXPECT_EQ(ScreenPixmap(QSize(16, 10), 0).size(), QSize(16, 10)) << "no ratio known draws at 1";
 }
 
-TEST(WindowKit, LabelsAndTooltipsShowDeviceTextAsItStands)
+TEST(WindowKit, LabelsShowDeviceTextAsItStands)
 {
     QLabel label;
     label.setTextFormat(Qt::RichText);
     SetPlainText(&label, QStringLiteral("<b>Studio</b>"));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     EXPECT_EQ(label.text(), QStringLiteral("<b>Studio</b>"));
-    const QString tip = PlainToolTip(QStringLiteral("<img src=x> & co"));
-    EXPECT_FALSE(tip.contains(QStringLiteral("<img")));
-    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;img src=x&gt; &amp; co")));
 }
 
 } // namespace

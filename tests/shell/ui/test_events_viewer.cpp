@@ -10,7 +10,10 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -166,6 +169,90 @@ TEST_F(EventsViewerTest, DeleteAllAsksFirst)
     viewer->BdeleteClick();
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(viewer->Filter()->rowCount(), 0);
+}
+
+TEST_F(EventsViewerTest, DeleteAllAsksInAWarningWithYesAndNo)
+{
+    add(QDateTime::currentDateTime(), QStringLiteral("Studio A"), QString(), QStringLiteral("Connected"));
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    MessageService::SetResponder(nullptr); // the real box
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, viewer, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::No)->click();
+    });
+    viewer->findChild<QPushButton*>(QStringLiteral("Bdelete"))->click();
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(stored(), 1) << "No deletes nothing";
+}
+
+namespace {
+// Every shown row's texts, in the shown order.
+QStringList shownRows(TfmRegEvents& viewer)
+{
+    QStringList rows;
+    RegEventsFilter* shown = viewer.Filter();
+    for (int r = 0; r < shown->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < shown->columnCount(); ++c)
+            cells << shown->index(r, c).data().toString();
+        cells << QString::number(shown->index(r, RegEventsModel::ColIcon).data(Qt::DecorationRole).isValid());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+} // namespace
+
+TEST_F(EventsViewerTest, NewEntriesShowAsAReReadWouldWithoutReadingTheRegisterAgain)
+{
+    const QDateTime start(QDate(2026, 12, 15), QTime(9, 0));
+    for (int i = 0; i < 6; ++i)
+        add(start.addSecs(60 * i), QStringLiteral("Studio %1").arg(QLatin1String(i % 2 ? "A" : "B")), QStringLiteral("Corvane Brisal"),
+            i % 3 ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer->Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio A"));
+    int resets = 0;
+    QObject::connect(viewer->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    // One at a time, several at once, none passing the filter, one while the grid does not follow.
+    const std::vector<std::vector<QString>> batches = {
+        {QStringLiteral("Studio A")},
+        {QStringLiteral("Studio B"), QStringLiteral("Studio A"), QStringLiteral("Studio A")},
+        {QStringLiteral("Studio B")},
+        {},
+    };
+    int minute = 10;
+    for (const auto& batch : batches) {
+        for (const QString& equipment : batch)
+            add(start.addSecs(60 * minute++), equipment, QStringLiteral("Corvane Brisal"), QStringLiteral("Connected"));
+        viewer->ShowNewEvents();
+
+        TfmRegEvents reread(nullptr, QStringLiteral("Test"), db());
+        reread.Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio A"));
+        EXPECT_EQ(shownRows(*viewer), shownRows(reread)) << batch.size();
+        EXPECT_EQ(viewer->FooterText(), reread.FooterText());
+        // Without the filter too.
+        viewer->Filter()->ClearFilters();
+        reread.Filter()->ClearFilters();
+        EXPECT_EQ(shownRows(*viewer), shownRows(reread));
+        viewer->Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio A"));
+    }
+    EXPECT_EQ(resets, 0) << "the register was read again";
+
+    viewer->SetFollowing(false);
+    add(start.addSecs(60 * minute++), QStringLiteral("Studio A"), QString(), QStringLiteral("Late"));
+    const int before = viewer->Filter()->rowCount();
+    viewer->ShowNewEvents();
+    EXPECT_EQ(viewer->Filter()->rowCount(), before) << "not while the grid does not follow";
+    viewer->SetFollowing(true);
+    viewer->ShowNewEvents();
+    EXPECT_EQ(viewer->Filter()->rowCount(), before + 1);
+    EXPECT_EQ(viewer->Filter()->index(0, RegEventsModel::ColEvent).data().toString(), QStringLiteral("Late"));
 }
 
 TEST_F(EventsViewerTest, BetweenWritesTheRangeNewestFirstWithDatesOnly)
