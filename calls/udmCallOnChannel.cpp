@@ -93,10 +93,11 @@ void TdmCallOnChannel::ConfirmHangUp(TCorvane& Device, int Channel)
     const int id = Device.Database->IdCorvaneDDBB;
     const QString text = QString::fromLatin1(HangUpQuestion).arg(ChannelCaption(Channel, Device.ModelType));
     QPointer<TdmCallOnChannel> self(this);
-    const bool yes = corvane::MessageService::AskYesCancel(nullptr, text);
-    // The question ran a loop of its own: this dispatcher may have gone meanwhile.
-    if (self && yes)
-        HangUpConfirmed(id, Channel);
+    // Answered later: this dispatcher, and the device, may have gone meanwhile.
+    corvane::MessageService::Ask(nullptr, text, corvane::MessageService::TButtons::YesCancel, [self, id, Channel](bool Yes) {
+        if (self && Yes)
+            self->HangUpConfirmed(id, Channel);
+    });
 }
 
 void TdmCallOnChannel::HangUpConfirmed(int IdCorvaneDDBB, int Channel)

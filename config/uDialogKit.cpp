@@ -1,74 +1,11 @@
 #include "config/uDialogKit.h"
 
-#include "device/uTCorvane.h"
-#include "storage/udmDDBBCorvaneBrisal.h"
-#include "protocol/ui/uWindowKit.h"
-
-#include <QAction>
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 
 namespace corvane {
-
-TSettingsDialog::TSettingsDialog(QWidget* Owner)
-    : QWidget(Owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void TSettingsDialog::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (!event->isAccepted() || m_closedFired)
-        return;
-    m_closedFired = true;
-    if (OnDialogClosed)
-        OnDialogClosed(this);
-    emit dialogClosed(this);
-}
-
-void TSettingsDialog::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    CentreOnOwnerScreen(this, parentWidget());
-}
-
-QString TSettingsDialog::DeviceDescription(TCorvane* Device)
-{
-    if (Device && Device->Database)
-        return Device->Database->GetDeviceDescription();
-    return QString();
-}
-
-void DisableWhileOpen(TSettingsDialog* Dialog, const QList<QObject*>& Commands)
-{
-    QList<QPointer<QObject>> held;
-    for (QObject* command : Commands) {
-        if (auto* w = qobject_cast<QWidget*>(command))
-            w->setEnabled(false);
-        else if (auto* a = qobject_cast<QAction*>(command))
-            a->setEnabled(false);
-        held << QPointer<QObject>(command);
-    }
-    QObject::connect(Dialog, &TSettingsDialog::dialogClosed, Dialog, [held] {
-        for (const QPointer<QObject>& command : held) {
-            if (auto* w = qobject_cast<QWidget*>(command.data()))
-                w->setEnabled(true);
-            else if (auto* a = qobject_cast<QAction*>(command.data()))
-                a->setEnabled(true);
-        }
-    });
-}
 
 void MakeNumericEdit(QLineEdit* Edit, int Min, int Max)
 {

@@ -11,15 +11,13 @@
 #include <QTimer>
 
 TfmChannelAudioThreshold::TfmChannelAudioThreshold(QWidget* Owner, int Kind, int ChannelIndex, TCorvane* Device)
-    : corvane::TSettingsDialog(Owner)
+    : corvane::TDeviceDialog(Owner, Device, ChannelIndex)
     , ui(std::make_unique<Ui::TfmChannelAudioThreshold>())
     , m_kind(Kind)
-    , m_channel(ChannelIndex)
-    , m_device(Device)
 {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
-    ui->LCorvane->setText(DeviceDescription(Device));
+    ui->LCorvane->setText(DeviceDescription());
 
     // The time-out moves only by its arrows (buttons, arrow keys, wheel): typed text is discarded.
     ui->EInterval->setRange(corvane::thresholdIntervalMin, corvane::thresholdIntervalMax);
@@ -34,14 +32,14 @@ TfmChannelAudioThreshold::TfmChannelAudioThreshold(QWidget* Owner, int Kind, int
 
     connect(ui->Bar00, &QSlider::valueChanged, this,
             [this](int value) { ui->LrealtxAudio->setText(corvane::ThresholdText(value)); });
-    connect(ui->BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+    connect(ui->BOk, &QPushButton::clicked, this, [this] {
+        ui->BOk->setEnabled(false);
+        ui->BCancel->setEnabled(false);
+        apply();
+        close();
+    });
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    if (Device) {
-        connect(Device, &TCorvane::channelConfiguration, this, [this](TChannelItem* channel) {
-            if (channel && channel->Index == m_channel)
-                LoadValues();
-        });
-    }
+    ReloadOn(&TCorvane::channelConfiguration);
     LoadValues();
 }
 
@@ -59,14 +57,14 @@ bool TfmChannelAudioThreshold::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    return corvane::TSettingsDialog::eventFilter(watched, event);
+    return corvane::TDeviceDialog::eventFilter(watched, event);
 }
 
 void TfmChannelAudioThreshold::LoadValues()
 {
-    if (!m_device)
+    if (!Device())
         return;
-    const TChannelItem& channel = m_device->Information->DeviceLists.Channels.GetItem(m_channel);
+    const TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
     ui->LInfoChannel->setText(m_kind == kindTx ? QStringLiteral("Audio Tx threshold")
                                                : QStringLiteral("Audio Rx threshold"));
     ui->LChannel->setText(channel.DisplayName());
@@ -80,18 +78,16 @@ void TfmChannelAudioThreshold::LoadValues()
 void TfmChannelAudioThreshold::TimerSetUpDownTimer()
 {
     TimerSetUpDown->stop();
-    if (!m_device)
+    if (!Device())
         return;
-    const TChannelConfig& c = m_device->Information->DeviceLists.Channels.GetItem(m_channel).Config;
+    const TChannelConfig& c = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex()).Config;
     ui->EInterval->setValue(m_kind == kindTx ? c.tx_audio_interval : c.rx_audio_interval);
 }
 
-void TfmChannelAudioThreshold::BOkClick()
+void TfmChannelAudioThreshold::apply()
 {
-    ui->BOk->setEnabled(false);
-    ui->BCancel->setEnabled(false);
-    if (m_device) {
-        TChannelItem& channel = m_device->Information->DeviceLists.Channels.GetItem(m_channel);
+    if (Device()) {
+        TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
         if (m_kind == kindTx) {
             channel.Config.SetTxAudioThreshold(ui->Bar00->value());
             channel.Config.SetTxAudioInterval(ui->EInterval->value());
@@ -99,7 +95,6 @@ void TfmChannelAudioThreshold::BOkClick()
             channel.Config.SetRxAudioThreshold(ui->Bar00->value());
             channel.Config.SetRxAudioInterval(ui->EInterval->value());
         }
-        m_device->SendChannelConfig(channel);
+        Device()->SendChannelConfig(channel);
     }
-    close();
 }

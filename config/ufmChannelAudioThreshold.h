@@ -3,9 +3,7 @@
 // dBV) and its time-out (1 to 30 s, through the arrows only). Apply writes
 // the channel configuration and sends it whole (change 109). The window is
 // application-modal without blocking: the opener shows it and returns.
-#include "config/uDialogKit.h"
-
-#include <QPointer>
+#include "config/uDeviceDialog.h"
 
 #include <memory>
 
@@ -16,7 +14,7 @@ namespace Ui {
 class TfmChannelAudioThreshold;
 }
 
-class TfmChannelAudioThreshold : public corvane::TSettingsDialog {
+class TfmChannelAudioThreshold : public corvane::TDeviceDialog {
     Q_OBJECT
 public:
     enum : int { kindTx = 0, kindRx = 1 };
@@ -26,9 +24,11 @@ public:
 
     // Fills the window from the model; the stored time-out follows 50 ms later.
     void LoadValues();
+    void load() override { LoadValues(); }
+    // "Apply": the level and time-out into the channel configuration, sent whole.
+    void apply() override;
 
     int Kind() const { return m_kind; }
-    int ChannelIndex() const { return m_channel; }
 
     std::unique_ptr<Ui::TfmChannelAudioThreshold> ui;
     QTimer* TimerSetUpDown = nullptr;
@@ -37,10 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BOkClick();
     void TimerSetUpDownTimer();
 
     int m_kind;
-    int m_channel;
-    QPointer<TCorvane> m_device;
 };

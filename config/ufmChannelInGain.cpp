@@ -7,23 +7,19 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 TfmChannelInGain::TfmChannelInGain(QWidget* Owner, int Kind, int ChannelIndex, TCorvane* Device)
-    : corvane::TSettingsDialog(Owner)
+    : corvane::TDeviceDialog(Owner, Device, ChannelIndex)
     , ui(std::make_unique<Ui::TfmChannelInGain>())
     , m_kind(Kind)
-    , m_channel(ChannelIndex)
-    , m_device(Device)
 {
     ui->setupUi(this);
     connect(ui->BarLeft, &QSlider::valueChanged, this, [this] { ShowValues(); });
     connect(ui->BarRight, &QSlider::valueChanged, this, [this] { ShowValues(); });
-    connect(ui->BOk, &QPushButton::clicked, this, [this] { BOkClick(); });
+    connect(ui->BOk, &QPushButton::clicked, this, [this] {
+        apply();
+        close();
+    });
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    if (Device) {
-        connect(Device, &TCorvane::channelConfiguration, this, [this](TChannelItem* channel) {
-            if (channel && channel->Index == m_channel)
-                LoadValues();
-        });
-    }
+    ReloadOn(&TCorvane::channelConfiguration);
     LoadValues();
 }
 
@@ -31,12 +27,12 @@ TfmChannelInGain::~TfmChannelInGain() = default;
 
 void TfmChannelInGain::LoadValues()
 {
-    if (!m_device)
+    if (!Device())
         return;
-    const TChannelItem& channel = m_device->Information->DeviceLists.Channels.GetItem(m_channel);
+    const TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
     ui->LInfoChannel->setText((m_kind == kindInput ? QStringLiteral("Input Gain: %1") : QStringLiteral("Output Gain: %1"))
                                   .arg(channel.DisplayName()));
-    ui->LCorvane->setText(DeviceDescription(m_device));
+    ui->LCorvane->setText(DeviceDescription());
     const TChannelConfig& c = channel.Config;
     // The bars clamp what is out of range, the -1 of a value never reported included.
     ui->BarLeft->setValue(m_kind == kindInput ? c.codec_input_gain_l : c.codec_output_gain_l);
@@ -50,10 +46,10 @@ void TfmChannelInGain::ShowValues()
     ui->LRealR->setText(corvane::GainText(ui->BarRight->value()));
 }
 
-void TfmChannelInGain::BOkClick()
+void TfmChannelInGain::apply()
 {
-    if (m_device) {
-        TChannelItem& channel = m_device->Information->DeviceLists.Channels.GetItem(m_channel);
+    if (Device()) {
+        TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
         if (m_kind == kindInput) {
             channel.Config.SetCodecInputGainL(ui->BarLeft->value());
             channel.Config.SetCodecInputGainR(ui->BarRight->value());
@@ -61,7 +57,6 @@ void TfmChannelInGain::BOkClick()
             channel.Config.SetCodecOutputGainL(ui->BarLeft->value());
             channel.Config.SetCodecOutputGainR(ui->BarRight->value());
         }
-        m_device->SendChannelConfig(channel);
+        Device()->SendChannelConfig(channel);
     }
-    close();
 }

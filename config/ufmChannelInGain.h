@@ -1,9 +1,7 @@
 #pragma once
 // The codec's input or output gain of one channel, left and right, 0 to -40.
 // Apply writes the channel configuration and sends it whole (change 109).
-#include "config/uDialogKit.h"
-
-#include <QPointer>
+#include "config/uDeviceDialog.h"
 
 #include <memory>
 
@@ -14,7 +12,7 @@ namespace Ui {
 class TfmChannelInGain;
 }
 
-class TfmChannelInGain : public corvane::TSettingsDialog {
+class TfmChannelInGain : public corvane::TDeviceDialog {
     Q_OBJECT
 public:
     enum : int { kindInput = 0, kindOutput = 1 };
@@ -24,17 +22,16 @@ public:
 
     // Fills the window from the model; values moved but not applied are replaced.
     void LoadValues();
+    void load() override { LoadValues(); }
+    // "Apply": the bars into the channel configuration, sent whole.
+    void apply() override;
 
     int Kind() const { return m_kind; }
-    int ChannelIndex() const { return m_channel; }
 
     std::unique_ptr<Ui::TfmChannelInGain> ui;
 
 private:
-    void BOkClick();
     void ShowValues();
 
     int m_kind;
-    int m_channel;
-    QPointer<TCorvane> m_device;
 };

@@ -26,14 +26,13 @@ void CopyList(const TAudioFormatsList& from, std::vector<std::unique_ptr<TAudioF
 
 TfmCodingSelection::TfmCodingSelection(QWidget* Owner, int ChannelIndex, const TInterfaceTypeEquipment& CallType,
                                        TCorvane* Device)
-    : corvane::TSettingsDialog(Owner)
+    : corvane::TDeviceDialog(Owner, Device, ChannelIndex)
     , ui(std::make_unique<Ui::TfmCodingSelection>())
-    , m_channel(ChannelIndex)
     , m_callType(CallType)
     , m_profileMode(corvane::IsProfileCallType(CallType.TypeCode))
 {
     ui->setupUi(this);
-    ui->LCorvane->setText(DeviceDescription(Device));
+    ui->LCorvane->setText(DeviceDescription());
     ui->Llable1->setText(ui->Llable1->text() + QStringLiteral(" -")
                          + ChannelCaption(ChannelIndex, Device ? Device->ModelType : TCorvaneModel(0)));
     ui->LInfoLabel->setText(corvane::CodingInfoText(CallType.Text, m_profileMode));
@@ -65,7 +64,7 @@ TfmCodingSelection::~TfmCodingSelection() = default;
 
 void TfmCodingSelection::showEvent(QShowEvent* event)
 {
-    corvane::TSettingsDialog::showEvent(event);
+    corvane::TDeviceDialog::showEvent(event);
     if (ui->TreeProfiles->isVisibleTo(this))
         ui->TreeProfiles->setFocus();
     else
@@ -115,7 +114,7 @@ void TfmCodingSelection::FillProfilesTree(TCorvane* Device)
 {
     const TProfileList& book = Device->Information->Books.Profiles;
     const TProfile* current =
-        book.FindByName(Device->Information->DeviceLists.Channels.GetItem(m_channel).Config.audio_profile);
+        book.FindByName(Device->Information->DeviceLists.Channels.GetItem(ChannelIndex()).Config.audio_profile);
     for (int i = 0; i < book.Count(); ++i) {
         const TProfile* source = book.GetItem(i);
         auto copy = std::make_unique<TProfile>();
@@ -167,7 +166,7 @@ void TfmCodingSelection::ListCodingDblClick()
     if (index < 0 || index >= static_cast<int>(m_shown->size()))
         return;
     if (OnFormatSelected)
-        OnFormatSelected(*(*m_shown)[index], m_channel);
+        OnFormatSelected(*(*m_shown)[index], ChannelIndex());
     close();
 }
 
@@ -180,6 +179,6 @@ void TfmCodingSelection::TreeProfilesDblClick()
     if (index < 0 || index >= static_cast<int>(m_profiles.size()))
         return;
     if (OnProfileSelected)
-        OnProfileSelected(*m_profiles[index], m_channel);
+        OnProfileSelected(*m_profiles[index], ChannelIndex());
     close();
 }

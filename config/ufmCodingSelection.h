@@ -3,7 +3,7 @@
 // device's interface offers, or for the SIP call types the device's coding
 // profiles. A double click hands the choice to the opener and closes; the
 // picker itself changes nothing and sends nothing.
-#include "config/uDialogKit.h"
+#include "config/uDeviceDialog.h"
 #include "protocol/uCorvaneBrisalClassesCalls.h"
 
 #include <functional>
@@ -20,7 +20,7 @@ namespace Ui {
 class TfmCodingSelection;
 }
 
-class TfmCodingSelection : public corvane::TSettingsDialog {
+class TfmCodingSelection : public corvane::TDeviceDialog {
     Q_OBJECT
 public:
     // The arguments are the dialog's own: the codings and profiles are copied
@@ -32,7 +32,6 @@ public:
     ~TfmCodingSelection() override;
 
     bool ProfileMode() const { return m_profileMode; }
-    int ChannelIndex() const { return m_channel; }
 
     TFormatSelected OnFormatSelected;
     TProfileSelected OnProfileSelected;
@@ -51,7 +50,6 @@ private:
     void ListCodingDblClick();
     void TreeProfilesDblClick();
 
-    int m_channel;
     TInterfaceTypeEquipment m_callType;
     bool m_profileMode;
     int m_v35Min = -1;

@@ -7,6 +7,7 @@
 #include "config/ufmExtSync.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
@@ -76,9 +77,8 @@ template <typename T> void SetEnabled(T* w, bool v)
 
 TfmCorvaneConfiguration::TfmCorvaneConfiguration(TCorvane* Device, const TGeneralVariant& Variant,
                                                  const TFlowLayout* Flow, QWidget* Parent)
-    : QDialog(Parent, Qt::Tool), FDevice(Device), FVariant(Variant), FFlowLayout(Flow)
+    : corvane::TDeviceDialog(Parent, Device, -1, Qt::Tool), FVariant(Variant), FFlowLayout(Flow)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     TimerAnaAudIn = new QTimer(this);
     TimerAnaAudIn->setInterval(50);
     TimerAnaAudIn->setSingleShot(true);
@@ -95,16 +95,16 @@ TfmCorvaneConfiguration::~TfmCorvaneConfiguration()
 
 TChannelItem* TfmCorvaneConfiguration::Channel(int Index) const
 {
-    if (!FDevice || Index < 0 || Index >= FVariant.Channels)
+    if (!Device() || Index < 0 || Index >= FVariant.Channels)
         return nullptr;
-    return &FDevice->Information->DeviceLists.Channels.GetItem(Index);
+    return &Device()->Information->DeviceLists.Channels.GetItem(Index);
 }
 
 TDeviceAOIPLineConfig* TfmCorvaneConfiguration::AoipLine(int Index) const
 {
-    if (!FDevice)
+    if (!Device())
         return nullptr;
-    TDeviceAOIP& aoip = FDevice->Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = Device()->Information->DeviceLists.Interfaces.Aoip;
     return Index == 0 ? &aoip.Line1.Config : &aoip.Line2.Config;
 }
 
@@ -114,46 +114,10 @@ bool TfmCorvaneConfiguration::LineRtmp(int Index) const
     return line && line->mode == aoipModeRtmp;
 }
 
-void TfmCorvaneConfiguration::BindControls()
+void TfmCorvaneConfiguration::BindHandlers()
 {
     for (int ch = 0; ch < FVariant.Channels; ++ch) {
-        const QString n = QString::number(ch + 1);
-        auto find = [this](const QString& name) { return findChild<QWidget*>(name); };
         TChannelControls& c = C[ch];
-        c.Interface = findChild<QComboBox*>(QStringLiteral("CComboIntefaceCH") + n);
-        c.IFSetup = findChild<QPushButton*>(QStringLiteral("BIFSetup") + n);
-        c.Status = findChild<QLabel*>(QStringLiteral("LStatusCH") + n);
-        c.ConnectedTo = findChild<QLineEdit*>(QStringLiteral("EConnectedToCh") + n);
-        c.Cloud = findChild<QLabel*>(QStringLiteral("LCH%1Cloud").arg(n));
-        for (char s = 'a'; s <= 'f'; ++s) {
-            if (QWidget* w = find(QStringLiteral("ShapeCH%1%2").arg(n).arg(QChar::fromLatin1(s))))
-                c.Shapes.push_back(w);
-        }
-        c.OnAirLabel = findChild<QLabel*>(QStringLiteral("LabelONAIRCH") + n);
-        c.OnAirImage = findChild<QLabel*>(QStringLiteral("ImgONAIRCH") + n);
-        c.ChannelStatus = findChild<QLabel*>(QStringLiteral("LChannelStatusCH") + n);
-        c.Encoder = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1Encoder").arg(n));
-        c.Decoder = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1Decoder").arg(n));
-        c.EncoderConnex = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1EncoderINFOCONNEX").arg(n));
-        c.DecoderConnex = findChild<QPlainTextEdit*>(QStringLiteral("memoCh%1DecoderINFOCONNEX").arg(n));
-        c.CodecEncoder = findChild<QPushButton*>(QStringLiteral("BCodecCH%1Encoder").arg(n));
-        c.CodecDecoder = findChild<QPushButton*>(QStringLiteral("BCodecCH%1Decoder").arg(n));
-        c.Input = findChild<QComboBox*>(QStringLiteral("CComboCH%1EncoderInput").arg(n));
-        c.Mode = findChild<QComboBox*>(QStringLiteral("CComboCH%1EncoderInMode").arg(n));
-        c.Loop = findChild<QCheckBox*>(QStringLiteral("CheckCLoopCH") + n);
-        c.LoopLabel = findChild<QLabel*>(QStringLiteral("LLoop") + n);
-        c.LoopShape = find(QStringLiteral("ShapeLoopCH") + n);
-        c.TxEnable = findChild<QCheckBox*>(QStringLiteral("CheckEnableTx") + n);
-        c.TxEnableLabel = findChild<QLabel*>(QStringLiteral("LEnableTX") + n);
-        c.AudioDirectionImage = findChild<QLabel*>(QStringLiteral("ImgAudioDirectionRTP") + n);
-        c.AudioTx = findChild<QPushButton*>(QStringLiteral("BAudioTXCH") + n);
-        c.AudioRx = findChild<QPushButton*>(QStringLiteral("BAudioRXCH") + n);
-        c.InGain = findChild<QPushButton*>(QStringLiteral("BInGainCH") + n);
-        c.OutGain = findChild<QPushButton*>(QStringLiteral("BOutGainCH") + n);
-        c.Advanced = findChild<QPushButton*>(QStringLiteral("BCh%1Adv").arg(n));
-        c.SecondEncoderPoint = find(QStringLiteral("SPoint2CH%1Encoder").arg(n));
-        c.SecondDecoderPoint = find(QStringLiteral("SPoint2CH%1Decoder").arg(n));
-
         if (c.Interface) {
             c.Interface->installEventFilter(new TKeySwallower(c.Interface));
             // activated: the user's choice only; filling and selecting from code raise nothing.
@@ -179,16 +143,13 @@ void TfmCorvaneConfiguration::BindControls()
         bind(c.AudioTx, [this, ch] { BAudioTXCH1Click(ch); });
         bind(c.AudioRx, [this, ch] { BAudioRXCH1Click(ch); });
     }
-    BExtSync = findChild<QPushButton*>(QStringLiteral("BExtSync"));
     if (BExtSync)
         connect(BExtSync, &QPushButton::clicked, this, &TfmCorvaneConfiguration::BExtSyncClick);
-    LCorvane = findChild<QLabel*>(QStringLiteral("LCorvane"));
-    Canvas = findChild<TFlowCanvas*>(QStringLiteral("ImageMain"));
 }
 
 void TfmCorvaneConfiguration::BuildFromModel()
 {
-    BindControls();
+    BindHandlers();
     const int n = FVariant.Channels;
     for (int ch = 0; ch < n; ++ch) {
         TChannelControls& c = C[ch];
@@ -230,9 +191,9 @@ void TfmCorvaneConfiguration::BuildFromModel()
 
 void TfmCorvaneConfiguration::SubscribeToDevice()
 {
-    if (!FDevice)
+    if (!Device())
         return;
-    TCorvane* d = FDevice;
+    TCorvane* d = Device();
     const auto index = [](TChannelItem* item) { return item ? static_cast<int>(item->Index) : -1; };
     connect(d, &TCorvane::channelConfiguration, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
     connect(d, &TCorvane::channelOnAir, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
@@ -258,9 +219,9 @@ void TfmCorvaneConfiguration::SubscribeToDevice()
 
 void TfmCorvaneConfiguration::ShowHeader()
 {
-    if (LCorvane && FDevice) {
+    if (LCorvane && Device()) {
         LCorvane->setTextFormat(Qt::PlainText);
-        LCorvane->setText(FDevice->Database->GetDeviceDescription() + QStringLiteral("   -") + FDevice->Host());
+        LCorvane->setText(Device()->Database->GetDeviceDescription() + QStringLiteral("   -") + Device()->Host());
     }
     for (int ch = 0; ch < FVariant.Channels; ++ch) {
         for (QPushButton* b : {C[ch].CodecEncoder, C[ch].CodecDecoder}) {
@@ -275,17 +236,17 @@ void TfmCorvaneConfiguration::ShowHeader()
 void TfmCorvaneConfiguration::FillInterfaceCombo(int ch)
 {
     QComboBox* combo = C[ch].Interface;
-    if (!combo || !FDevice)
+    if (!combo || !Device())
         return;
     const QSignalBlocker block(combo);
     FInterfaceTypes[ch].Clear();
     combo->clear();
-    corvane::FillInterfaceTypesForModel(FDevice->Model(), FDevice->Information->DeviceLists.Interfaces,
+    corvane::FillInterfaceTypesForModel(Device()->Model(), Device()->Information->DeviceLists.Interfaces,
                                         FInterfaceTypes[ch], ch);
     for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i)
         combo->addItem(FInterfaceTypes[ch].At(i)->Text);
     FSavedInterfaceIndex[ch] = -1;
-    const int current = FDevice->GetChannelInterfaceType(ch);
+    const int current = Device()->GetChannelInterfaceType(ch);
     for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i) {
         if (FInterfaceTypes[ch].At(i)->TypeCode == current) {
             FSavedInterfaceIndex[ch] = i;
@@ -304,50 +265,52 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
 {
     QComboBox* combo = C[ch].Interface;
     TInterfaceTypeEquipment* entry = combo ? FInterfaceTypes[ch].At(combo->currentIndex()) : nullptr;
-    if (!entry || !FDevice)
+    if (!entry || !Device())
         return;
     const int code = entry->TypeCode;
-    const auto refuse = [&] {
+    const auto refuse = [this, ch, combo] {
         const QSignalBlocker block(combo);
         combo->setCurrentIndex(FSavedInterfaceIndex[ch]);
     };
-    const bool canAssign = FDevice->CanAssignInterface(ch, code);
-    const int conflict = canAssign ? FDevice->GetBackupConflict(ch, code) : 0;
-    bool clearBackup = false;
+    const bool canAssign = Device()->CanAssignInterface(ch, code);
+    const int conflict = canAssign ? Device()->GetBackupConflict(ch, code) : 0;
+    // Accepted: the line is assigned and sent; the backup is cleared first when asked to.
+    // The entry is kept by value: the list may be filled again while a question is open.
+    const auto accept = [this, ch, code, combo, chosen = *entry](bool ClearBackup) {
+        for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i) {
+            if (FInterfaceTypes[ch].At(i)->TypeCode == code) {
+                const QSignalBlocker block(combo);
+                combo->setCurrentIndex(i);
+                break;
+            }
+        }
+        FSavedInterfaceIndex[ch] = combo->currentIndex();
+        if (ClearBackup)
+            Channel(ch)->Config.SetBackupInterface(QStringLiteral("NO_INTERFACE"));
+        Device()->AssignChannelInterface(ch, chosen);
+        Device()->AnnounceChannelLineStatus(ch);
+        ShowInterfaceStatus(ch);
+        SwitchFormatMemos(ch);
+        SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
+        RedrawSignalFlow();
+        UpdateReceiveButtons();
+    };
     switch (DecideInterface(canAssign, conflict, FVariant)) {
-    case TInterfaceDecision::Accept: break;
-    case TInterfaceDecision::AcceptClearBackup: clearBackup = true; break;
+    case TInterfaceDecision::Accept: return accept(false);
+    case TInterfaceDecision::AcceptClearBackup: return accept(true);
     case TInterfaceDecision::Ask:
     case TInterfaceDecision::AskClearBackup:
-        if (!corvane::MessageService::AskYesNo(this, kSlotBackupQuestion))
-            return refuse();
-        clearBackup = conflict == 2;
-        break;
+        // Answered later; the base runs the answer only while this window and its device exist.
+        return Ask(kSlotBackupQuestion, corvane::MessageService::TButtons::YesNo,
+                   [accept, refuse, conflict](bool Yes) { Yes ? accept(conflict == 2) : refuse(); });
     case TInterfaceDecision::RefuseOther:
-        corvane::MessageService::Inform(this, kSlotOtherChannel);
-        return refuse();
+        refuse();
+        return Tell(kSlotOtherChannel);
     case TInterfaceDecision::RefuseBackup:
-        corvane::MessageService::Inform(this, kSlotBackupConnected);
-        return refuse();
+        refuse();
+        return Tell(kSlotBackupConnected);
     case TInterfaceDecision::RefuseSilently: return refuse();
     }
-    // The device may have gone while the question was open.
-    if (!FDevice)
-        return;
-    FSavedInterfaceIndex[ch] = combo->currentIndex();
-    if (clearBackup)
-        Channel(ch)->Config.SetBackupInterface(QStringLiteral("NO_INTERFACE"));
-    const TInterfaceTypeEquipment chosen = *entry;
-    FDevice->AssignChannelInterface(ch, chosen);
-    QString text;
-    FDevice->GetChannelLineStateText(ch, text);
-    if (FDevice->OnChannelLineStatus)
-        FDevice->OnChannelLineStatus(ch, text);
-    ShowInterfaceStatus(ch);
-    SwitchFormatMemos(ch);
-    SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
-    RedrawSignalFlow();
-    UpdateReceiveButtons();
 }
 
 // ------------------------------------------------------------------ coding
@@ -360,8 +323,8 @@ void TfmCorvaneConfiguration::ShowCodingMemos(int ch)
         return;
     SetMemo(c.Encoder, QString());
     SetMemo(c.Decoder, QString());
-    if (CodeUsesProfile(FDevice->GetChannelInterfaceType(ch))) {
-        if (TProfile* p = FDevice->Information->Books.Profiles.FindByName(item->Config.audio_profile)) {
+    if (CodeUsesProfile(Device()->GetChannelInterfaceType(ch))) {
+        if (TProfile* p = Device()->Information->Books.Profiles.FindByName(item->Config.audio_profile)) {
             SetMemo(c.Encoder, p->Conf.Name);
             SetMemo(c.Decoder, p->Conf.Name);
             FCodingProfileName[ch] = p->Conf.Name;
@@ -397,7 +360,7 @@ void TfmCorvaneConfiguration::CComboCH1EncoderInModeChange(int ch)
     const int mode = C[ch].Mode ? CodecModeOfText(C[ch].Mode->currentText()) : -1;
     if (item && mode >= 0) {
         item->Config.SetCodecMode(static_cast<TCodecMode>(mode));
-        FDevice->SendChannelConfigNoBackup(*item);
+        Device()->SendChannelConfigNoBackup(*item);
     }
     RedrawSignalFlow();
 }
@@ -420,7 +383,7 @@ void TfmCorvaneConfiguration::CComboCH1EncoderInputChange(int ch)
     const int index = C[ch].Input ? C[ch].Input->currentIndex() : -1;
     if (item && (index == 0 || index == 1)) {
         item->Config.SetInputSource(index == 0 ? inputSourceDigital : inputSourceAnalog);
-        FDevice->SendChannelConfigNoBackup(*item);
+        Device()->SendChannelConfigNoBackup(*item);
     }
     RedrawSignalFlow();
 }
@@ -439,7 +402,7 @@ void TfmCorvaneConfiguration::CodingFormatSelected(const TAudioFormats& Format, 
     f.samplebits = Format.samplebits;
     f.law = Format.law;
     item->Config.SetCodecMode(CodecModeForChosenCoding(Format.mode, item->Config.codec_mode, ch));
-    FDevice->SendChannelConfigNoBackup(*item);
+    Device()->SendChannelConfigNoBackup(*item);
     RefreshChannel(ch);
 }
 
@@ -449,7 +412,7 @@ void TfmCorvaneConfiguration::CodingProfileSelected(const QString& ProfileObject
     if (!item)
         return;
     item->Config.SetAudioProfile(ProfileObjectName);
-    FDevice->SendChannelConfigNoBackup(*item);
+    Device()->SendChannelConfigNoBackup(*item);
     RefreshChannel(ch);
 }
 
@@ -473,7 +436,7 @@ void TfmCorvaneConfiguration::CheckCLoopCH1Click(int ch)
         const bool on = C[ch].Loop->isChecked();
         item->Config.SetCodecLoop(on);
         SetVisible(C[ch].LoopShape, on);
-        FDevice->SendChannelConfigNoBackup(*item);
+        Device()->SendChannelConfigNoBackup(*item);
         SetVisible(C[ch].Encoder, !on);
         SetVisible(C[ch].Decoder, !on);
         SetVisible(C[ch].EncoderConnex, on);
@@ -513,9 +476,9 @@ void TfmCorvaneConfiguration::ShowInterfaceStatus(int ch)
 {
     if (!Channel(ch))
         return;
-    const TCallState state = FDevice->GetChannelCallState(ch);
+    const TCallState state = Device()->GetChannelCallState(ch);
     QString text;
-    FDevice->GetChannelLineStateText(ch, text);
+    Device()->GetChannelLineStateText(ch, text);
     TChannelControls& c = C[ch];
     if (c.Status) {
         const int blank = text.indexOf(QLatin1Char(' '));
@@ -528,7 +491,7 @@ void TfmCorvaneConfiguration::ShowInterfaceStatus(int ch)
     for (QWidget* s : c.Shapes)
         s->setVisible(connected);
     if (c.Cloud)
-        c.Cloud->setText(InterfaceKindToText(FDevice->GetChannelInterfaceKind(ch)));
+        c.Cloud->setText(InterfaceKindToText(Device()->GetChannelInterfaceKind(ch)));
     EnableLoop(ch);
     SetEnabled(c.Interface, !connected);
     ShowTxEnable(ch);
@@ -537,7 +500,7 @@ void TfmCorvaneConfiguration::ShowInterfaceStatus(int ch)
 void TfmCorvaneConfiguration::ShowTxEnable(int ch)
 {
     TChannelControls& c = C[ch];
-    const int code = FDevice ? FDevice->GetChannelInterfaceType(ch) : -1;
+    const int code = Device() ? Device()->GetChannelInterfaceType(ch) : -1;
     const auto& codes = FVariant.TxEnableCodes[ch];
     const bool offered = code == codes[0] || code == codes[1];
     QColor shapes = Qt::blue;
@@ -550,7 +513,7 @@ void TfmCorvaneConfiguration::ShowTxEnable(int ch)
             c.TxEnable->setChecked(dir < audioDirectionRecvOnly);
         }
         const bool receiveOnly = dir == audioDirectionRecvOnly || dir == audioDirectionInactive;
-        const bool connected = IsConnectedState(FDevice->GetChannelCallState(ch));
+        const bool connected = IsConnectedState(Device()->GetChannelCallState(ch));
         SetVisible(c.AudioDirectionImage, connected && receiveOnly);
         if (connected && receiveOnly)
             shapes = Qt::red;
@@ -570,7 +533,7 @@ void TfmCorvaneConfiguration::CheckEnableTx1Click(int ch)
     if (!line || !C[ch].TxEnable)
         return;
     line->SetAudioDirection(C[ch].TxEnable->isChecked() ? audioDirectionSendRecv : audioDirectionRecvOnly);
-    FDevice->SendLineAudioDirection(ch);
+    Device()->SendLineAudioDirection(ch);
     ShowTxEnable(ch);
     if (OnTxEnableChange)
         OnTxEnableChange(ch);
@@ -581,7 +544,7 @@ void TfmCorvaneConfiguration::SwitchFormatMemos(int ch)
     TChannelItem* item = Channel(ch);
     if (!item)
         return;
-    const TCallState state = FDevice->GetChannelCallState(ch);
+    const TCallState state = Device()->GetChannelCallState(ch);
     if (IsConnectedState(state))
         ShowFormatMemos(ch, true);
     else if (state <= 10 && !item->Config.codec_loop)
@@ -662,7 +625,7 @@ void TfmCorvaneConfiguration::RefreshChannel(int ch)
 
 void TfmCorvaneConfiguration::RefreshInterfaceLine(const QString& LineName)
 {
-    if (!FDevice)
+    if (!Device())
         return;
     if (LineName == QLatin1String("dev_aoip_1_1"))
         ShowTxEnable(0);
@@ -697,8 +660,8 @@ TFlowState TfmCorvaneConfiguration::FlowState() const
         s.ModeText[ch] = C[ch].Mode ? C[ch].Mode->currentText() : QString();
         s.LineRtmp[ch] = LineRtmp(ch);
     }
-    if (FDevice)
-        s.DigitalOutput = FDevice->Information->DeviceLists.DigAudOutputs.Item.Present;
+    if (Device())
+        s.DigitalOutput = Device()->Information->DeviceLists.DigAudOutputs.Item.Present;
     return s;
 }
 
@@ -744,48 +707,15 @@ void TfmCorvaneConfiguration::changeEvent(QEvent* Event)
 
 // ---------------------------------------------------------- child dialogs
 
-void TfmCorvaneConfiguration::OpenChild(QPointer<QWidget>& Ref, const QList<QWidget*>& Buttons,
-                                        const std::function<QWidget*()>& Create, bool Modal)
+void TfmCorvaneConfiguration::OpenChild(QPointer<QDialog>& Ref, const QList<QObject*>& Buttons,
+                                        const std::function<QDialog*()>& Create)
 {
-    if (Ref) {
-        Ref->show();
-        Ref->raise();
-        Ref->activateWindow();
-        return;
-    }
-    QWidget* child = Create ? Create() : nullptr;
-    if (!child)
-        return;
-    Ref = child;
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    for (QWidget* b : Buttons) {
-        if (b)
-            b->setEnabled(false);
-    }
-    QList<QPointer<QWidget>> buttons;
-    for (QWidget* b : Buttons)
-        buttons << b;
-    // The reference is already cleared when destroyed fires; the buttons come back here.
-    connect(child, &QObject::destroyed, this, [this, buttons](QObject* closed) {
-        for (const QPointer<QWidget>& b : buttons) {
-            if (b)
-                b->setEnabled(true);
-        }
-        ChildDialogClosed(closed);
-    });
-    if (Modal) {
-        if (auto* dialog = qobject_cast<QDialog*>(child))
-            dialog->open();
-        else
-            child->show();
-    } else {
-        child->show();
-    }
+    corvane::OpenOnce<QDialog>(Ref, this, Buttons, Create, corvane::TOpenMode::Show, [this] { ChildDialogClosed(); });
 }
 
-void TfmCorvaneConfiguration::ChildDialogClosed(QObject*)
+void TfmCorvaneConfiguration::ChildDialogClosed()
 {
-    if (FClosed)
+    if (IsClosing())
         return;
     UpdateReceiveButtons();
     raise();
@@ -794,7 +724,7 @@ void TfmCorvaneConfiguration::ChildDialogClosed(QObject*)
 
 void TfmCorvaneConfiguration::CloseInterfaceChildren()
 {
-    for (QPointer<QWidget>* ref : {&FCodingSelection, &FChannelIFAOIP, &FChannelIFISDN, &FChannelIFV35}) {
+    for (QPointer<QDialog>* ref : {&FCodingSelection, &FChannelIFAOIP, &FChannelIFISDN, &FChannelIFV35}) {
         if (*ref)
             (*ref)->close();
     }
@@ -802,9 +732,10 @@ void TfmCorvaneConfiguration::CloseInterfaceChildren()
 
 void TfmCorvaneConfiguration::FreeChildDialogs()
 {
-    for (QPointer<QWidget>* ref : {&FChannelAdvanced[0], &FChannelAdvanced[1], &FCodingSelection, &FChannelIFAOIP,
+    for (QPointer<QDialog>* ref : {&FChannelAdvanced[0], &FChannelAdvanced[1], &FCodingSelection, &FChannelIFAOIP,
                                    &FChannelIFISDN, &FChannelIFV35, &FInGain, &FOutGain, &FExtSync, &FThreshold}) {
-        if (QWidget* w = ref->data()) {
+        if (QDialog* w = ref->data()) {
+            // Freed without its closing reaching this window.
             w->disconnect(this);
             delete w;
         }
@@ -816,8 +747,8 @@ void TfmCorvaneConfiguration::BCodecCH1EncoderClick(int ch)
     if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FCodingSelection)
         return;
     const TInterfaceTypeEquipment entry = FInterfaceTypes[ch].GetItem(C[ch].Interface->currentIndex());
-    OpenChild(FCodingSelection, {C[0].CodecEncoder, C[1].CodecEncoder}, [this, ch, entry]() -> QWidget* {
-        auto* dialog = new TfmCodingSelection(this, ch, entry, FDevice);
+    OpenChild(FCodingSelection, {C[0].CodecEncoder, C[1].CodecEncoder}, [this, ch, entry]() -> QDialog* {
+        auto* dialog = new TfmCodingSelection(this, ch, entry, Device());
         // The choice is the picker's own copy, valid during the call: the handlers copy what they keep.
         dialog->OnFormatSelected = [this](const TAudioFormats& Format, int Channel) {
             CodingFormatSelected(Format, Channel);
@@ -833,17 +764,17 @@ void TfmCorvaneConfiguration::BChAdvClick(int ch)
 {
     if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FChannelAdvanced[ch])
         return;
-    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, []() -> QWidget* {
+    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, []() -> QDialog* {
         return nullptr;  // OPENER: the advanced channel settings dialog goes here
     });
 }
 
 void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
 {
-    if (!FDevice)
+    if (!Device())
         return;
-    QPointer<QWidget>* ref = nullptr;
-    switch (FDevice->GetChannelInterfaceKind(ch)) {
+    QPointer<QDialog>* ref = nullptr;
+    switch (Device()->GetChannelInterfaceKind(ch)) {
     case 0: ref = &FChannelIFAOIP; break;
     case 1: ref = &FChannelIFISDN; break;
     case 2: ref = &FChannelIFV35; break;
@@ -851,63 +782,57 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
     }
     if (*ref)
         return;
-    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, []() -> QWidget* {
+    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, []() -> QDialog* {
         return nullptr;  // OPENER: the AoIP / ISDN / V.35 interface dialog of the kind goes here
     });
 }
 
 void TfmCorvaneConfiguration::BInGainCH1Click(int ch)
 {
-    OpenChild(FInGain, {C[0].InGain, C[1].InGain}, [this, ch]() -> QWidget* {
-        return FDevice ? new TfmChannelInGain(this, 0, ch, FDevice) : nullptr;
+    OpenChild(FInGain, {C[0].InGain, C[1].InGain}, [this, ch]() -> QDialog* {
+        return Device() ? new TfmChannelInGain(this, 0, ch, Device()) : nullptr;
     });
 }
 
 void TfmCorvaneConfiguration::BOutGainCH1Click(int ch)
 {
-    OpenChild(FOutGain, {C[0].OutGain, C[1].OutGain}, [this, ch]() -> QWidget* {
-        return FDevice ? new TfmChannelInGain(this, 1, ch, FDevice) : nullptr;
+    OpenChild(FOutGain, {C[0].OutGain, C[1].OutGain}, [this, ch]() -> QDialog* {
+        return Device() ? new TfmChannelInGain(this, 1, ch, Device()) : nullptr;
     });
 }
 
 void TfmCorvaneConfiguration::BAudioTXCH1Click(int ch)
 {
-    OpenChild(FThreshold, {}, [this, ch]() -> QWidget* {
-        return FDevice ? new TfmChannelAudioThreshold(this, 0, ch, FDevice) : nullptr;
-    }, true);
+    OpenChild(FThreshold, {}, [this, ch]() -> QDialog* {
+        return Device() ? new TfmChannelAudioThreshold(this, 0, ch, Device()) : nullptr;
+    });
 }
 
 void TfmCorvaneConfiguration::BAudioRXCH1Click(int ch)
 {
-    OpenChild(FThreshold, {}, [this, ch]() -> QWidget* {
-        return FDevice ? new TfmChannelAudioThreshold(this, 1, ch, FDevice) : nullptr;
-    }, true);
+    OpenChild(FThreshold, {}, [this, ch]() -> QDialog* {
+        return Device() ? new TfmChannelAudioThreshold(this, 1, ch, Device()) : nullptr;
+    });
 }
 
 void TfmCorvaneConfiguration::BExtSyncClick()
 {
-    OpenChild(FExtSync, {BExtSync}, [this]() -> QWidget* {
-        if (!FDevice)
+    OpenChild(FExtSync, {BExtSync}, [this]() -> QDialog* {
+        if (!Device())
             return nullptr;
-        if (FDevice->ModelType == 1)
-            return new TfmExtSync(this, FDevice);
-        return new TfmExtSyncOstrand(this, FDevice);
+        if (Device()->ModelType == 1)
+            return new TfmExtSync(this, Device());
+        return new TfmExtSyncOstrand(this, Device());
     });
 }
 
 // ------------------------------------------------------------------ close
 
-void TfmCorvaneConfiguration::closeEvent(QCloseEvent* Event)
+void TfmCorvaneConfiguration::Closing()
 {
-    if (!FClosed) {
-        FClosed = true;
-        TimerRefreshCanvas->stop();
-        TimerAnaAudIn->stop();
-        if (FDevice)
-            FDevice->ResetCodecLoop();
-        FreeChildDialogs();
-        if (OnDialogClosed)
-            OnDialogClosed(this);
-    }
-    QDialog::closeEvent(Event);
+    TimerRefreshCanvas->stop();
+    TimerAnaAudIn->stop();
+    if (Device())
+        Device()->ResetCodecLoop();
+    FreeChildDialogs();
 }

@@ -3,14 +3,17 @@
 // picture of the codec with, per channel, its call interface, coding, input,
 // mode, loop and transmit enable, its live line state and the openers of its
 // setting dialogs. Every change goes to the device at once; refreshes from the
-// device's model send nothing. A family's window adds its form (controls named
-// as below, found by name) and its rules as a TGeneralVariant.
+// device's model send nothing. A family's window adds its form (its .ui,
+// whose typed controls it hands to the base in TChannelControls) and its rules
+// as a TGeneralVariant. It stands on the device-dialog base: it closes itself
+// when its device goes, and its questions are heap boxes answered
+// asynchronously.
+#include "config/uDeviceDialog.h"
 #include "config/uGeneralRules.h"
 #include "config/uSignalFlow.h"
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalClassesCalls.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <functional>
@@ -33,13 +36,11 @@ namespace corvane::config {
 class TFlowCanvas;
 }
 
-class TfmCorvaneConfiguration : public QDialog {
+class TfmCorvaneConfiguration : public corvane::TDeviceDialog {
     Q_OBJECT
 public:
     ~TfmCorvaneConfiguration() override;
 
-    // Fired when the window closes (the panel clears its reference).
-    std::function<void(QObject* Sender)> OnDialogClosed;
     // Fired after the user changed the transmit enable of a channel.
     std::function<void(int Channel)> OnTxEnableChange;
 
@@ -72,15 +73,15 @@ public:
     int CanvasRefreshCount() const { return FCanvasRefreshCount; }
 
     // ---- child dialogs: one of each kind per window
-    QPointer<QWidget> FChannelAdvanced[2];
-    QPointer<QWidget> FCodingSelection;
-    QPointer<QWidget> FChannelIFAOIP;
-    QPointer<QWidget> FChannelIFISDN;
-    QPointer<QWidget> FChannelIFV35;
-    QPointer<QWidget> FInGain;
-    QPointer<QWidget> FOutGain;
-    QPointer<QWidget> FExtSync;
-    QPointer<QWidget> FThreshold;
+    QPointer<QDialog> FChannelAdvanced[2];
+    QPointer<QDialog> FCodingSelection;
+    QPointer<QDialog> FChannelIFAOIP;
+    QPointer<QDialog> FChannelIFISDN;
+    QPointer<QDialog> FChannelIFV35;
+    QPointer<QDialog> FInGain;
+    QPointer<QDialog> FOutGain;
+    QPointer<QDialog> FExtSync;
+    QPointer<QDialog> FThreshold;
 
     // The entries of a channel's interface list (the combo's items, in order).
     const TInterfaceTypeEquipmentList& InterfaceTypes(int Channel) const { return FInterfaceTypes[Channel]; }
@@ -89,8 +90,9 @@ protected:
     TfmCorvaneConfiguration(TCorvane* Device, const corvane::config::TGeneralVariant& Variant,
                             const corvane::config::TFlowLayout* Flow, QWidget* Parent);
 
-    // Run by the family's constructor once its form exists: finds the controls,
-    // binds the handlers and shows the model (the construction order).
+    // Run by the family's constructor once its form exists and C, BExtSync,
+    // LCorvane and Canvas hold its controls: binds the handlers and shows the
+    // model (the construction order).
     void BuildFromModel();
     // Extra steps of a family.
     virtual void ShowVariantState() {}
@@ -99,22 +101,21 @@ protected:
     // The family's reaction to a changed interface (after the common steps).
     virtual void UpdateReceiveButtons();
 
-    void closeEvent(QCloseEvent* Event) override;
+    void Closing() override;
     void changeEvent(QEvent* Event) override;
 
     TChannelItem* Channel(int Index) const;
     TDeviceAOIPLineConfig* AoipLine(int Index) const;
     bool LineRtmp(int Index) const;
 
-    // Opens one child by the window's convention: none when Create gives none;
-    // the listed buttons stay disabled while it exists.
-    void OpenChild(QPointer<QWidget>& Ref, const QList<QWidget*>& Buttons, const std::function<QWidget*()>& Create,
-                   bool Modal = false);
-    void ChildDialogClosed(QObject* Closed);
+    // Opens one child (OpenOnce): none when Create gives none; the listed
+    // buttons stay disabled while it exists.
+    void OpenChild(QPointer<QDialog>& Ref, const QList<QObject*>& Buttons, const std::function<QDialog*()>& Create);
+    void ChildDialogClosed();
     void CloseInterfaceChildren();
     void FreeChildDialogs();
 
-    // The controls of one channel; null where the form has none.
+    // The controls of one channel, from the family's form; null where it has none.
     struct TChannelControls {
         QComboBox* Interface = nullptr;
         QPushButton* IFSetup = nullptr;
@@ -152,7 +153,6 @@ protected:
     QLabel* LCorvane = nullptr;
     corvane::config::TFlowCanvas* Canvas = nullptr;
 
-    QPointer<TCorvane> FDevice;
     const corvane::config::TGeneralVariant FVariant;
     const corvane::config::TFlowLayout* FFlowLayout;
     QTimer* TimerAnaAudIn = nullptr;
@@ -179,7 +179,7 @@ protected:
     void CodingProfileSelected(const QString& ProfileObjectName, int Channel);
 
 private:
-    void BindControls();
+    void BindHandlers();
     void ShowHeader();
     void FillInterfaceCombo(int Channel);
     void ShowCodingMemos(int Channel);
@@ -201,5 +201,4 @@ private:
     bool FTxGuard = false;
     int FCanvasRefreshCount = 0;
     corvane::config::TFlowDrawing FFlow;
-    bool FClosed = false;
 };

@@ -60,10 +60,34 @@ TfmCorvaneConfiguration02::TfmCorvaneConfiguration02(QWidget* Owner, TCorvane* D
     }
     connect(ui->CComboANALOGOutMode1, &QComboBox::activated, this,
             &TfmCorvaneConfiguration02::CComboANALOGOutMode1Change);
+    TakeControls();
     BuildFromModel();
 }
 
 TfmCorvaneConfiguration02::~TfmCorvaneConfiguration02() = default;
+
+// The form's controls as the shared window knows them.
+void TfmCorvaneConfiguration02::TakeControls()
+{
+    Ui::TfmCorvaneConfiguration02& f = *ui;
+    C[0] = {f.CComboIntefaceCH1, f.BIFSetup1, f.LStatusCH1, f.EConnectedToCh1, f.LCH1Cloud,
+            {f.ShapeCH1a, f.ShapeCH1b, f.ShapeCH1c, f.ShapeCH1d, f.ShapeCH1e, f.ShapeCH1f},
+            f.LabelONAIRCH1, f.ImgONAIRCH1, f.LChannelStatusCH1, f.memoCh1Encoder, f.memoCh1Decoder,
+            f.memoCh1EncoderINFOCONNEX, f.memoCh1DecoderINFOCONNEX, f.BCodecCH1Encoder, f.BCodecCH1Decoder,
+            f.CComboCH1EncoderInput, f.CComboCH1EncoderInMode, f.CheckCLoopCH1, f.LLoop1, f.ShapeLoopCH1,
+            f.CheckEnableTx1, f.LEnableTX1, f.ImgAudioDirectionRTP1, f.BAudioTXCH1, f.BAudioRXCH1, f.BInGainCH1,
+            f.BOutGainCH1, f.BCh1Adv, f.SPoint2CH1Encoder, f.SPoint2CH1Decoder};
+    C[1] = {f.CComboIntefaceCH2, f.BIFSetup2, f.LStatusCH2, f.EConnectedToCh2, f.LCH2Cloud,
+            {f.ShapeCH2a, f.ShapeCH2b, f.ShapeCH2c, f.ShapeCH2d, f.ShapeCH2e, f.ShapeCH2f},
+            f.LabelONAIRCH2, f.ImgONAIRCH2, f.LChannelStatusCH2, f.memoCh2Encoder, f.memoCh2Decoder,
+            f.memoCh2EncoderINFOCONNEX, f.memoCh2DecoderINFOCONNEX, f.BCodecCH2Encoder, f.BCodecCH2Decoder,
+            f.CComboCH2EncoderInput, f.CComboCH2EncoderInMode, f.CheckCLoopCH2, f.LLoop2, f.ShapeLoopCH2,
+            f.CheckEnableTx2, f.LEnableTX2, f.ImgAudioDirectionRTP2, f.BAudioTXCH2, f.BAudioRXCH2, f.BInGainCH2,
+            f.BOutGainCH2, f.BCh2Adv, f.SPoint2CH2Encoder, f.SPoint2CH2Decoder};
+    BExtSync = f.BExtSync;
+    LCorvane = f.LCorvane;
+    Canvas = f.ImageMain;
+}
 
 TFlowState TfmCorvaneConfiguration02::FlowState() const
 {
@@ -81,23 +105,23 @@ void TfmCorvaneConfiguration02::AfterRedraw()
 
 void TfmCorvaneConfiguration02::ShowAnalogOutMode()
 {
-    if (!FDevice)
+    if (!Device())
         return;
     QComboBox* combo = ui->CComboANALOGOutMode1;
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItems({QStringLiteral("Stereo CH1"), QStringLiteral("Stereo CH2"), QStringLiteral("Mono CH1/CH2")});
-    combo->setCurrentIndex(combo->findText(FDevice->Information->DeviceLists.AudioRouting.Item.Config.ModeText));
+    combo->setCurrentIndex(combo->findText(Device()->Information->DeviceLists.AudioRouting.Item.Config.ModeText));
 }
 
 void TfmCorvaneConfiguration02::CComboANALOGOutMode1Change()
 {
     QComboBox* combo = ui->CComboANALOGOutMode1;
-    if (combo->currentIndex() < 0 || !FDevice)
+    if (combo->currentIndex() < 0 || !Device())
         return;
-    TDevAnaAudRouting& routing = FDevice->Information->DeviceLists.AudioRouting.Item;
+    TDevAnaAudRouting& routing = Device()->Information->DeviceLists.AudioRouting.Item;
     routing.Config.SetMode(DisplayTextToAudioRouting(combo->currentText()));
-    FDevice->SendAudioRoutingUpdate(routing);
+    Device()->SendAudioRoutingUpdate(routing);
     RedrawSignalFlow();
 }
 
@@ -113,9 +137,9 @@ void TfmCorvaneConfiguration02::EnableAnalogOutEdits()
 
 void TfmCorvaneConfiguration02::ShowAnalogLevels()
 {
-    if (!FDevice)
+    if (!Device())
         return;
-    TDeviceLists& lists = FDevice->Information->DeviceLists;
+    TDeviceLists& lists = Device()->Information->DeviceLists;
     QLineEdit* in[2] = {ui->EAnalogIn1, ui->EAnalogIn2};
     QLineEdit* out[2] = {ui->EAnalogOut1, ui->EAnalogOut2};
     for (int i = 0; i < 2; ++i) {
@@ -129,23 +153,23 @@ void TfmCorvaneConfiguration02::ShowAnalogLevels()
 void TfmCorvaneConfiguration02::SetAnalogInputGain(int Input)
 {
     QLineEdit* edit = Input == 0 ? ui->EAnalogIn1 : ui->EAnalogIn2;
-    TAnaAudInItem* item = FDevice ? FDevice->Information->DeviceLists.AnaAudInputs.ItemByName(QLatin1String(kInputs[Input]))
+    TAnaAudInItem* item = Device() ? Device()->Information->DeviceLists.AnaAudInputs.ItemByName(QLatin1String(kInputs[Input]))
                                   : nullptr;
     if (!item)
         return;
     item->Config.Gain = edit->text().toInt();
-    FDevice->SendAnaAudInputUpdate(*item);
+    Device()->SendAnaAudInputUpdate(*item);
 }
 
 void TfmCorvaneConfiguration02::SetAnalogOutputAttenuation(int Output)
 {
     QLineEdit* edit = Output == 0 ? ui->EAnalogOut1 : ui->EAnalogOut2;
     TAnaAudOutItem* item =
-        FDevice ? FDevice->Information->DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
+        Device() ? Device()->Information->DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
     if (!item)
         return;
     item->Config.Attenuation = edit->text().toInt();
-    FDevice->SendAnaAudOutputUpdate(*item);
+    Device()->SendAnaAudOutputUpdate(*item);
 }
 
 // ud1 input 1, ud2 output 1, ud3 output 2, ud4 input 2; the lock copies to the twin.

@@ -29,6 +29,7 @@ protected:
     void AfterRedraw() override;
 
 private:
+    void TakeControls();
     void CComboANALOGOutMode1Change();
     void EnableAnalogOutEdits();
     void SetAnalogInputGain(int Input);

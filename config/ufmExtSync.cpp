@@ -22,8 +22,7 @@ int SyncModeIndex(bool Slave)
 }
 
 TSyncDialogBase::TSyncDialogBase(QWidget* Owner, TCorvane* Device)
-    : TSettingsDialog(Owner)
-    , m_device(Device)
+    : TDeviceDialog(Owner, Device)
 {
 }
 
@@ -36,8 +35,7 @@ void TSyncDialogBase::Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel
     WatchUserChange(m_mode);
     connect(Ok, &QPushButton::clicked, this, [this] { BOkClick(); });
     connect(Cancel, &QPushButton::clicked, this, &QWidget::close);
-    if (m_device)
-        connect(m_device, &TCorvane::syncChanged, this, [this] { Reload(); });
+    ReloadOn(&TCorvane::syncChanged);
 }
 
 void TSyncDialogBase::WatchUserChange(QComboBox* Combo)
@@ -59,18 +57,18 @@ void TSyncDialogBase::SelectQuietly(QComboBox* Combo, int Index)
 
 void TSyncDialogBase::LoadMode()
 {
-    if (m_device)
-        SelectQuietly(m_mode, SyncModeIndex(m_device->Info().DeviceLists.DigAudOutputs.Item.Conf.SyncMode));
+    if (Device())
+        SelectQuietly(m_mode, SyncModeIndex(Device()->Info().DeviceLists.DigAudOutputs.Item.Conf.SyncMode));
 }
 
 bool TSyncDialogBase::ApplyMode()
 {
     if (m_mode->currentIndex() < 0)
         return false;
-    if (m_device) {
-        TDigAudOutputItem& item = m_device->Information->DeviceLists.DigAudOutputs.Item;
+    if (Device()) {
+        TDigAudOutputItem& item = Device()->Information->DeviceLists.DigAudOutputs.Item;
         item.Conf.SyncMode = m_mode->currentIndex() == 1;
-        m_device->SendSyncModeUpdate(item);
+        Device()->SendSyncModeUpdate(item);
     }
     return true;
 }
@@ -84,7 +82,7 @@ TfmExtSync::TfmExtSync(QWidget* Owner, TCorvane* Device)
     , ui(std::make_unique<Ui::TfmExtSync>())
 {
     ui->setupUi(this);
-    ui->LCorvane->setText(DeviceDescription(Device));
+    ui->LCorvane->setText(DeviceDescription());
     ui->CCSynOut->addItems({QStringLiteral("Loop from external sync IN"), QStringLiteral("Channel 1 extracted sync"),
                             QStringLiteral("Channel 2 extracted sync")});
     ui->CCSynOut->setCurrentIndex(-1);
@@ -98,9 +96,9 @@ TfmExtSync::~TfmExtSync() = default;
 
 void TfmExtSync::LoadSource()
 {
-    if (m_device)
+    if (Device())
         SelectQuietly(ui->CCSynOut,
-                      corvane::SyncSourceIndex(m_device->Info().DeviceLists.SyncOutputs.Item.Conf.Source));
+                      corvane::SyncSourceIndex(Device()->Info().DeviceLists.SyncOutputs.Item.Conf.Source));
 }
 
 void TfmExtSync::Reload()
@@ -113,11 +111,11 @@ void TfmExtSync::BOkClick()
 {
     if (ui->CCSynOut->currentIndex() < 0 || ui->CC2Sync->currentIndex() < 0)
         return;
-    if (m_device) {
+    if (Device()) {
         // The source goes out on every Apply, changed or not, and before the mode.
-        TSyncOutputItem& output = m_device->Information->DeviceLists.SyncOutputs.Item;
+        TSyncOutputItem& output = Device()->Information->DeviceLists.SyncOutputs.Item;
         output.Conf.Source = static_cast<TSyncSource>(ui->CCSynOut->currentIndex());
-        m_device->SendSyncOutputUpdate(output);
+        Device()->SendSyncOutputUpdate(output);
     }
     ApplyMode();
     close();
@@ -131,7 +129,7 @@ TfmExtSyncOstrand::TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
-    ui->LCorvane->setText(DeviceDescription(Device));
+    ui->LCorvane->setText(DeviceDescription());
     Bind(ui->CC2Sync, ui->BOk, ui->BCancel);
     LoadMode();
 }

@@ -4,9 +4,7 @@
 // change 123 then 124; TfmExtSyncOstrand (the other models with a sync
 // button) sets the mode alone and sends change 124. "Apply" stays disabled
 // until the user changes a list.
-#include "config/uDialogKit.h"
-
-#include <QPointer>
+#include "config/uDeviceDialog.h"
 
 #include <memory>
 
@@ -27,11 +25,12 @@ int SyncSourceIndex(int Source);
 int SyncModeIndex(bool Slave);
 
 // What both sync dialogs share: the mode list, loading it, the Apply rule.
-class TSyncDialogBase : public TSettingsDialog {
+class TSyncDialogBase : public TDeviceDialog {
     Q_OBJECT
 public:
     // Selects the model's sync mode; loading never enables "Apply".
     void LoadMode();
+    void load() override { Reload(); }
 
 protected:
     TSyncDialogBase(QWidget* Owner, TCorvane* Device);
@@ -44,7 +43,6 @@ protected:
     virtual void Reload() { LoadMode(); }
     virtual void BOkClick() = 0;
 
-    QPointer<TCorvane> m_device;
     QComboBox* m_mode = nullptr;
     QPushButton* m_ok = nullptr;
     bool m_loading = false;

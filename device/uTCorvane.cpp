@@ -90,6 +90,118 @@ int TCorvane::Port() const
     return Link ? Link->Port : 0;
 }
 
+QString TCorvane::Description() const
+{
+    if (!Database)
+        return QString();
+    try {
+        return Database->GetDeviceDescription();
+    } catch (const std::exception& e) {
+        qWarning("Device object: reading the description failed: %s", e.what());
+        return Database->DeviceDescription;
+    }
+}
+
+QString TCorvane::DeviceMac() const
+{
+    return Database ? Database->IdCorvaneDevice : QString();
+}
+
+QString TCorvane::EquipmentTypeText() const
+{
+    return Database ? Database->GetEquipmentTypeText() : QString();
+}
+
+bool TCorvane::IsTCPIPClient() const
+{
+    return Database ? Database->IsTCPIPClient() : true;
+}
+
+bool TCorvane::NoMoreConnectionsAnswered() const
+{
+    return Link && Link->NoMoreConnections;
+}
+
+bool TCorvane::Banned() const
+{
+    return Link && Link->Banned;
+}
+
+int TCorvane::SentCount() const
+{
+    return Link ? Link->SentCount : 0;
+}
+
+int TCorvane::ReceivedCount() const
+{
+    return Link ? Link->ReceivedCount : 0;
+}
+
+void TCorvane::Reconnect()
+{
+    if (Link && !m_freePending)
+        Link->Connect();
+}
+
+void TCorvane::Disconnect()
+{
+    if (Link)
+        Link->Disconnect();
+}
+
+void TCorvane::SetBanned(bool On)
+{
+    if (Link)
+        Link->Banned = On;
+}
+
+bool TCorvane::TakeActivity()
+{
+    if (!Link || !Link->Activity)
+        return false;
+    Link->Activity = false;
+    return true;
+}
+
+void TCorvane::MarkDown()
+{
+    if (Link)
+        Link->SetConnected(false);
+}
+
+void TCorvane::SetRawDataTap(bool On)
+{
+    if (Link)
+        Link->RawDataTap = On;
+}
+
+void TCorvane::RequestScreenGrab()
+{
+    if (Link)
+        Link->Send(qskGrabScreen, QString());
+}
+
+void TCorvane::AnnounceChannelLineStatus(int Channel)
+{
+    if (Channel != 0 && Channel != 1)
+        return;
+    QString text;
+    GetChannelLineStateText(Channel, text);
+    DispatchScope scope(*this);
+    Raise(OnChannelLineStatus, &TCorvane::channelLineStatus, Channel, text);
+}
+
+void TCorvane::SimulateReceivedAudio(int Channel, bool On)
+{
+    if (Channel != 0 && Channel != 1)
+        return;
+    TChannelItem& channel = Information->DeviceLists.Channels.GetItem(Channel);
+    channel.Info.RxAudio = On;
+    DispatchScope scope(*this);
+    TChannelItem* item = &channel;
+    Raise(OnChannelAudioPresence, &TCorvane::channelAudioPresence, item, true, true);
+}
+
 bool TCorvane::LineStatusWanted() const
 {
     return OnChannelLineStatus || isSignalConnected(QMetaMethod::fromSignal(&TCorvane::channelLineStatus));

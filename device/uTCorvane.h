@@ -100,6 +100,43 @@ public:
     QString Host() const;
     int Port() const;
     const TCorvaneInformation& Info() const { return *Information; }
+    // The row's description as stored now (the one kept at the last read when
+    // the database cannot be read); its MAC id (empty until the device told it).
+    QString Description() const;
+    QString DeviceMac() const;
+    // The model's display text of the row, and whether the computer calls the
+    // device (false: the device connects in).
+    QString EquipmentTypeText() const;
+    bool IsTCPIPClient() const;
+    // The device answered "No more connections allowed": nothing is sent until the next connect.
+    bool NoMoreConnectionsAnswered() const;
+    // Left out of the grid's general status by the user (not connected while "banned" was chosen).
+    bool Banned() const;
+    // Frames sent and messages received by the link since it was made.
+    int SentCount() const;
+    int ReceivedCount() const;
+    // The last "system" reply, passwords masked; kept in log mode only.
+    const QString& SystemXml() const { return LastSystemXml; }
+
+    // ---- narrow commands of windows
+    // The link connects (again); a device that connects in is waited for instead.
+    void Reconnect();
+    void Disconnect();
+    void SetBanned(bool On);
+    // Something came from the device since the last call (and the mark is cleared).
+    bool TakeActivity();
+    // The device is taken as down without closing its socket (the grid's down watchdog).
+    void MarkDown();
+    // Log mode: every raw text the link receives is raised as rawDataIn.
+    void SetRawDataTap(bool On);
+    // Asks the device for its front-panel screen picture.
+    void RequestScreenGrab();
+    // Raises channelLineStatus with the line state the model holds now (after an
+    // interface was assigned by a window).
+    void AnnounceChannelLineStatus(int Channel);
+    // Demonstration devices send no audio presence: a change of a channel's
+    // call state makes up its received audio, raised as channelAudioPresence.
+    void SimulateReceivedAudio(int Channel, bool On);
 
     // ---- data
     bool RemotePasswordOk = true;

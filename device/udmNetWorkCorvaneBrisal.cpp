@@ -732,9 +732,10 @@ void TdmNetWorkCorvaneBrisal::CheckNoMoreConnections(const QByteArray& Text)
 {
     if (!Text.contains("No more connections allowed"))
         return;
+    // Set first: whoever hears the event reads the link as refused.
+    NoMoreConnections = true;
     if (OnNoMoreConnections)
         OnNoMoreConnections(nullptr);
-    NoMoreConnections = true;
 }
 
 void TdmNetWorkCorvaneBrisal::CloseBrokenStream(const char* why)

@@ -93,6 +93,7 @@ bool TCorvaneBrisalVisualList::AddPanel(int IdCorvaneDDBB, const QString& Host, 
         return false;
     WirePanelEvents(panel);
     m_panels.push_back(panel);
+    panel->JoinFleet(&m_fleet);
     m_foundById.insert(panel->IdCorvaneDDBB, panel); // the last panel of its id
     if (m_batch && !m_batch->Stale)
         IndexForBatch(panel);
@@ -542,6 +543,7 @@ void TCorvaneBrisalVisualList::Organize()
 void TCorvaneBrisalVisualList::SetActive(bool Value)
 {
     Active = Value;
+    m_fleet.SetActive(Value);
     if (Value)
         return;
     for (int i = 0; i < Count(); ++i) {

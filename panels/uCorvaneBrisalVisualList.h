@@ -3,6 +3,7 @@
 // model type, relays the panels' events to its own, removes and re-creates
 // panels, looks them up, lays them out, caps the open vu-meter windows and
 // carries the Active flag that tells every link whether it may handle data.
+#include "device/uCorvaneFleet.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
@@ -71,6 +72,9 @@ public:
     TIdEvent OnPanelRemoving;
     TIdEvent OnSocketInfo;
     TfmCorvaneVisual::TDataInEvent OnDataIn;
+
+    // The device objects of the panels: every window hears the devices here.
+    corvane::TCorvaneFleet& Fleet() { return m_fleet; }
 
     // ---- operations
     int Count() const { return static_cast<int>(m_panels.size()); }
@@ -146,6 +150,7 @@ private:
     bool AddressTaken(int IdCorvaneDDBB, const QString& Host, int Port);
     void IndexForBatch(const TfmCorvaneVisual* Panel);
 
+    corvane::TCorvaneFleet m_fleet;
     std::vector<TfmCorvaneVisual*> m_panels;
     // Removals waiting for the handler that asked for them (or the panel's
     // own modal windows) to finish; only panels still in the list.

@@ -2,6 +2,7 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
 
@@ -796,12 +797,8 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (DemoMode && Device) {
-        TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
-        channel.Info.RxAudio = state == callStateConnected;
-        if (Device->OnChannelAudioPresence)
-            Device->OnChannelAudioPresence(&channel, true, true);
-    }
+    if (DemoMode && Device)
+        Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
 void TfmCorvaneBrisalVisual::DoLineConfiguration(const QString& /*LineName*/)
@@ -861,24 +858,16 @@ void TfmCorvaneBrisalVisual::HideConfigButtons()
 void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, const std::function<QWidget*()>& Create)
 {
     // Button comes from the form: the openers build it first.
-    if (Ref) {
-        Ref->raise();
-        Ref->activateWindow();
-        return;
-    }
-    QWidget* window = Create ? Create() : nullptr;
-    if (!window)
-        return;
-    Ref = window;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    Button->setEnabled(false);
-    window->show();
-    HideConfigButtons();
+    const bool existed = Ref;
+    corvane::OpenOnce<QWidget>(Ref, this, {Button}, Create, corvane::TOpenMode::Show,
+                               [this] { TfmCorvaneVisual::ChildFormClosed(this); });
+    if (!existed && Ref)
+        HideConfigButtons();
 }
 
 // The windows below are built by their own units; each opener creates its
-// window there, hands its OnDialogClosed to ChildFormClosed and returns it.
-// Until a unit exists its opener opens nothing.
+// window there (owned by the panel) and returns it. Until a unit exists its
+// opener opens nothing.
 
 void TfmCorvaneBrisalVisual::BGeneralClick()
 {
@@ -889,7 +878,6 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
         auto* window = qobject_cast<TfmCorvaneConfiguration*>(corvane::config::CreateGeneralWindow(this, Device));
         if (!window)
             return nullptr;
-        window->OnDialogClosed = [this](QObject* sender) { ChildFormClosed(sender); };
         window->SubscribeToDevice();
         window->RedrawSignalFlow();
         return window;
@@ -934,19 +922,10 @@ void TfmCorvaneBrisalVisual::BVuClick()
 
 void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
 {
+    // The other child windows report through OpenOnce; the vu-meter window reports here.
     if (!Sender)
         return;
-    EnsureForm();
-    const auto match = [Sender](QPointer<QWidget>& ref, QWidget* button) {
-        if (ref.data() != Sender)
-            return false;
-        ref = nullptr;
-        button->setEnabled(true);
-        return true;
-    };
-    if (!match(General, ui->BGeneral) && !match(Ethernet, ui->BEthernetConfig)
-        && !match(Miscellaneous, ui->BMiscellaneous) && !match(Contacts, ui->BCallBook)
-        && !match(Network, ui->BNetWorkSettings) && Vumeter.data() == Sender) {
+    if (Vumeter.data() == Sender) {
         Vumeter = nullptr;
         if (OnVumeterOpenClose)
             OnVumeterOpenClose(IdCorvaneDDBB, false);

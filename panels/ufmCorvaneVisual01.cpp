@@ -1,5 +1,7 @@
 #include "panels/ufmCorvaneVisual01.h"
 
+#include "device/uCorvaneFleet.h"
+
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
@@ -315,6 +317,8 @@ TfmCorvaneVisual::~TfmCorvaneVisual()
     StorePosition();
     UnbindDeviceEvents();
     if (Device) {
+        if (m_fleet)
+            m_fleet->Remove(Device);
         Device->Free();
         Device = nullptr;
     }
@@ -333,6 +337,15 @@ TfmCorvaneVisual::~TfmCorvaneVisual()
 TdmDDBBCorvaneBrisal* TfmCorvaneVisual::Database() const
 {
     return Device ? Device->Database.get() : nullptr;
+}
+
+void TfmCorvaneVisual::JoinFleet(corvane::TCorvaneFleet* Fleet)
+{
+    if (m_fleet && m_fleet != Fleet && Device)
+        m_fleet->Remove(Device);
+    m_fleet = Fleet;
+    if (m_fleet && Device)
+        m_fleet->Add(Device);
 }
 
 void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
@@ -540,12 +553,16 @@ QString TfmCorvaneVisual::ReplaceDevice()
     QString ip;
     qint32 port = 0;
     Database()->GetAddress(ip, port);
-    const TCorvaneModel model = Device->ModelType;
+    const TCorvaneModel model = Device->Model();
     UnbindDeviceEvents();
-    Device->Free();
+    TCorvane* old = Device;
     Device = nullptr;
     SetDevice(corvane::CreateCorvaneOfModel(model, Connection, IdCorvaneDDBB, port, ip).release());
     BindDeviceEvents();
+    // The fleet's subscribers hear the old object leave while it still exists.
+    if (m_fleet)
+        m_fleet->Replace(old, Device);
+    old->Free();
     ShowConnectionState(csDisconnected);
     const QString host = Device && Device->Link ? Device->Link->Host : ip;
     if (NameLabel && Database())

@@ -22,6 +22,9 @@
 
 class QFrame;
 class QLabel;
+namespace corvane {
+class TCorvaneFleet;
+}
 class TCorvane;
 class TContactList;
 class TProfileList;
@@ -205,14 +208,17 @@ public:
     void DoModifyContacts(QObject* Sender, TContactList& Contacts);
     void DoDeleteContacts(QObject* Sender, TContactList& Contacts);
 
-    // The child-window convention: a window the panel opens fires
-    // OnDialogClosed(itself) when it closes; the panel hands it here. Models
-    // clear their reference and re-enable the opening control, then call the base,
-    // which brings the main panel to the front.
+    // A child window of the panel has closed (OpenOnce reports it, the
+    // vu-meter window through its own event). Models clear what OpenOnce does
+    // not, then call the base, which brings the main panel to the front.
     virtual void ChildFormClosed(QObject* Sender);
 
     // Opens the device's web page in the user's browser (valid IPv4 hosts only).
     void OpenWebPage();
+
+    // The fleet the panel's device objects join (the panel list's); the
+    // current device joins at once, a re-created one takes its place.
+    void JoinFleet(corvane::TCorvaneFleet* Fleet);
 
     // RecreateDevice after the current event has returned.
     void RequestRecreateDevice();
@@ -279,6 +285,7 @@ private:
     bool m_dragging = false;
     bool m_recreatePending = false;
     bool m_removalOnDrop = false;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };
 
 namespace corvane::panels {

@@ -131,6 +131,7 @@ public:
 
     // Channel 2 for 1, channel 1 for any other index.
     TChannelItem& GetItem(int index);
+    const TChannelItem& GetItem(int index) const { return index == 1 ? Channel2 : Channel1; }
     // Channel 1 for "dev_channel_1", channel 2 for any other name.
     TChannelItem& ItemByName(const QString& name);
     // None when neither channel's active interface is that line; channel 2 when both are.

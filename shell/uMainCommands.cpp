@@ -1,5 +1,6 @@
 #include "shell/uMainCommands.h"
 
+#include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "shell/ui/ufmAbout.h"
 #include "shell/ui/ufmColorEquipment.h"
@@ -144,74 +145,65 @@ static void setEnabled(QAction* action, bool enabled)
 
 void TMainCommands::OpenEvents()
 {
-    if (m_events || !m_context.Connection || !m_context.Connection())
+    if (!m_context.Connection || !m_context.Connection())
         return;
-    setEnabled(m_toolbar.Events, false);
-    m_events = new TfmRegEvents(m_context.Main, m_context.InstallationName(), m_context.Connection()->DDBBAccess());
-    Report(m_events.data());
+    corvane::OpenOnce<TfmRegEvents>(m_events, this, {m_toolbar.Events}, [this] {
+        return new TfmRegEvents(m_context.Main, m_context.InstallationName(), m_context.Connection()->DDBBAccess());
+    }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenActivity()
 {
-    if (m_activity)
-        return;
-    setEnabled(m_toolbar.Activity, false);
-    setEnabled(m_toolbar.Equipment, false);
-    m_activity = new TfmTransitControl(nullptr, m_context.InstallationName(), m_context.Panels());
-    Report(m_activity.data());
-    m_activity->show();
+    corvane::OpenOnce<TfmTransitControl>(m_activity, this, {m_toolbar.Activity, m_toolbar.Equipment}, [this] {
+        return new TfmTransitControl(m_context.Main, m_context.InstallationName(), m_context.Panels());
+    }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenGeneralSettings()
 {
-    if (m_settings)
-        return;
-    setEnabled(m_toolbar.Settings, false);
-    m_settings = new TfmGeneralSettings(m_context.Main, m_context.Projects ? m_context.Projects() : nullptr);
-    Report(m_settings.data());
-    m_settings->OnSettingsWritten = [this] {
-        if (m_context.SettingsWritten)
-            m_context.SettingsWritten();
-    };
-    m_settings->show();
+    corvane::OpenOnce<TfmGeneralSettings>(m_settings, this, {m_toolbar.Settings}, [this] {
+        auto* settings = new TfmGeneralSettings(m_context.Main, m_context.Projects ? m_context.Projects() : nullptr);
+        settings->OnSettingsWritten = [this] {
+            if (m_context.SettingsWritten)
+                m_context.SettingsWritten();
+        };
+        return settings;
+    }, corvane::TOpenMode::Show, [this] {
+        if (m_context.SettingsClosed)
+            m_context.SettingsClosed();
+        BringMainToFront();
+    });
 }
 
 void TMainCommands::OpenColours()
 {
-    if (m_colours || !m_context.Connection || !m_context.Connection())
+    if (!m_context.Connection || !m_context.Connection())
         return;
-    m_colours = new TfmColorEquipment(m_context.Main, m_context.Connection());
-    Report(m_colours.data());
-    m_colours->OnApply = [this] { RepaintPanelColours(); };
-    m_colours->open();
+    corvane::OpenOnce<TfmColorEquipment>(m_colours, this, {}, [this] {
+        auto* colours = new TfmColorEquipment(m_context.Main, m_context.Connection());
+        colours->OnApply = [this] { RepaintPanelColours(); };
+        return colours;
+    }, corvane::TOpenMode::Modal, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenAbout()
 {
-    if (m_about)
-        return;
-    m_about = new TfmAbout(m_context.Main);
-    Report(m_about.data());
-    m_about->open();
+    corvane::OpenOnce<TfmAbout>(m_about, this, {}, [this] { return new TfmAbout(m_context.Main); },
+                                corvane::TOpenMode::Modal, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenSynchronize()
 {
-    if (m_synchronize)
-        return;
-    m_synchronize = new TfmSyncronizeDateTimeAll(nullptr, m_context.InstallationName(), m_context.Panels());
-    Report(m_synchronize.data());
-    setEnabled(m_toolbar.Equipment, false);
-    m_synchronize->show();
+    corvane::OpenOnce<TfmSyncronizeDateTimeAll>(m_synchronize, this, {m_toolbar.Equipment}, [this] {
+        return new TfmSyncronizeDateTimeAll(m_context.Main, m_context.InstallationName(), m_context.Panels());
+    }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenVersions()
 {
-    if (m_versions)
-        return;
-    m_versions = new TfmEquipmentVersionAll(m_context.Main, m_context.InstallationName(), m_context.Panels());
-    Report(m_versions.data());
-    m_versions->show();
+    corvane::OpenOnce<TfmEquipmentVersionAll>(m_versions, this, {}, [this] {
+        return new TfmEquipmentVersionAll(m_context.Main, m_context.InstallationName(), m_context.Panels());
+    }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::SetScreenView(int Size)
@@ -377,49 +369,16 @@ void TMainCommands::ShowLogWindow(QWidget* Window)
     Window->raise();
 }
 
-// ------------------------------------------------------------------- relays
+// ------------------------------------------------------------------- fleet
 
-void TMainCommands::MessageCount(int IdCorvaneDDBB, int Count, int Direction)
+void TMainCommands::AttachFleet(corvane::TCorvaneFleet* Fleet)
 {
-    if (m_activity)
-        m_activity->SetMessageCount(IdCorvaneDDBB, Count, Direction);
-}
-
-void TMainCommands::DateTimeReceived(int IdCorvaneDDBB)
-{
-    if (m_synchronize)
-        m_synchronize->DateTimeReceived(IdCorvaneDDBB);
-}
-
-void TMainCommands::ErrorLogEntry(const TCorvane* Device, int ChangeId, const QString& ErrorText)
-{
+    if (m_connectionList)
+        m_connectionList->SetPanelList(m_context.Panels());
     if (m_errorLog)
-        m_errorLog->AddError(Device, ChangeId, ErrorText);
-}
-
-void TMainCommands::DataIn(int IdCorvaneDDBB, const QString& Text)
-{
-    if (m_dataIn)
-        m_dataIn->DataIn(IdCorvaneDDBB, Text);
-}
-
-void TMainCommands::ScreenImage(int IdCorvaneDDBB)
-{
-    if (m_screen)
-        m_screen->ScreenReceived(IdCorvaneDDBB);
-}
-
-void TMainCommands::ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State,
-                                      const QString& Line)
-{
-    if (m_connectionList) {
-        if (IdCorvaneDDBB >= 0)
-            m_connectionList->SetConnectionStateOfDevice(IdCorvaneDDBB, State);
-        else
-            m_connectionList->SetConnectionState(IdCorvaneDevice, State);
-    }
-    if (m_stress && !Line.isEmpty())
-        m_stress->AddLogLine(Line);
+        m_errorLog->AttachFleet(Fleet);
+    if (m_stress)
+        m_stress->AttachFleet(Fleet);
 }
 
 void TMainCommands::EventStoring()

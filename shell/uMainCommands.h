@@ -31,6 +31,9 @@ class TfmRegEvents;
 class TfmSocketsList;
 class TfmSyncronizeDateTimeAll;
 class TfmTransitControl;
+namespace corvane {
+class TCorvaneFleet;
+}
 
 class TMainCommands : public QObject {
     Q_OBJECT
@@ -116,7 +119,10 @@ public:
     void SetScreenView(int Size);
     void OrganizePanels();
     void ShowConnectionList();
-    // Every command a child window reports closing comes here.
+    // What follows a child window's closing (its reference emptied, its
+    // commands enabled): the docked grid and connection list report here, and
+    // the installation's closing for the windows it frees. The windows opened
+    // by a command report through OpenOnce.
     void ChildFormClosed(QObject* Sender);
 
     // ---- view modes
@@ -136,17 +142,10 @@ public:
     TfmLogDataIn* DataInWindow() const;
     TfmEquipmentScreen* ScreenWindow() const;
 
-    // ---- what the main window relays (Parts of the device events road)
-    void MessageCount(int IdCorvaneDDBB, int Count, int Direction);
-    void DateTimeReceived(int IdCorvaneDDBB);
-    void ErrorLogEntry(const TCorvane* Device, int ChangeId, const QString& ErrorText);
-    void DataIn(int IdCorvaneDDBB, const QString& Text);
-    void ScreenImage(int IdCorvaneDDBB);
-    // Connection events: the connection list's row (by the found device's id,
-    // else by MAC id) and, for a found device, the stress window's line.
-    void ConnectionChanged(int IdCorvaneDDBB, const QString& IdCorvaneDevice, int State, const QString& Line);
-    // Whether the stress window is open: only then does a connection change make its line.
-    bool StressWindowOpen() const { return !m_stress.isNull(); }
+    // ---- the devices of a new installation: the windows that live on from
+    // one installation to the next hear its fleet (the others take it from
+    // the panel list when they open)
+    void AttachFleet(corvane::TCorvaneFleet* Fleet);
     // Around each stored entry: the viewer stops following, then reads again.
     void EventStoring();
     void EventStored();

@@ -1,8 +1,9 @@
 #include "shell/ufmListItemsMain.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uErrorReport.h"
+#include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneVisual01.h"
@@ -62,8 +63,10 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     AllConnected = true;
     m_devices = std::make_unique<ListItemPanelDevices>(PanelList);
     m_list = std::make_unique<TdmListMain>(*m_devices, Connection->DDBBAccess());
-    if (m_panels)
+    if (m_panels) {
         connect(m_panels, &QObject::destroyed, this, [this] { PanelListGone(); });
+        SubscribeFleet(m_panels->Fleet());
+    }
 
     ui->setupUi(this);
     m_model = new Model(*m_list, this);
@@ -184,6 +187,38 @@ void TfmListItemsMain::StoreLayout()
     QSettings layout(LayoutFilePath(), QSettings::IniFormat);
     layout.setValue(QStringLiteral("Grid/Header"), m_header->saveState().toBase64());
     layout.sync();
+}
+
+void TfmListItemsMain::SubscribeFleet(TCorvaneFleet& Fleet)
+{
+    // The rows follow the devices: one joining or leaving (whoever added it)
+    // reloads the grid once the current work is done; the cells follow each event.
+    const auto reload = [this](TCorvane*) {
+        if (m_reloadPending)
+            return;
+        m_reloadPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_reloadPending = false;
+            if (m_panels)
+                Reload();
+        });
+    };
+    connect(&Fleet, &TCorvaneFleet::deviceAdded, this, reload);
+    connect(&Fleet, &TCorvaneFleet::deviceRemoved, this, reload);
+    connect(&Fleet, &TCorvaneFleet::connected, this,
+            [this](TCorvane* d, int, const QString&) { SetConnection(d->DeviceMac(), 2); });
+    connect(&Fleet, &TCorvaneFleet::disconnected, this,
+            [this](TCorvane* d, int, const QString&) { SetConnection(d->DeviceMac(), 3); });
+    connect(&Fleet, &TCorvaneFleet::channelLineStatus, this,
+            [this](TCorvane* d, int channel, const QString& text) { SetStatusCells(d->DeviceId(), channel, text); });
+    connect(&Fleet, &TCorvaneFleet::channelAudioPresence, this, [this](TCorvane* d, TChannelItem* item, bool, bool) {
+        if (item)
+            SetAudioCells(d->DeviceId(), item->Index);
+    });
+    connect(&Fleet, &TCorvaneFleet::channelOnAir, this, [this](TCorvane* d, TChannelItem* item) {
+        if (item)
+            SetOnAirCell(d->DeviceId(), item->Index, item->Config.on_air);
+    });
 }
 
 void TfmListItemsMain::PanelListGone()
@@ -323,10 +358,9 @@ bool TfmListItemsMain::AllConnectedOrBanned() const
     const int count = m_panels->Count();
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = m_panels->GetItem(i);
-        if (!panel || !panel->Device || !panel->Device->Link)
+        if (!panel || !panel->Device)
             continue;
-        const TdmNetWorkCorvaneBrisal& link = *panel->Device->Link;
-        if (!link.Connected && !link.Banned)
+        if (!panel->Device->IsConnected() && !panel->Device->Banned())
             return false;
     }
     return true;
@@ -372,10 +406,9 @@ void TfmListItemsMain::SetBanned(bool On)
     const int count = m_panels->Count();
     for (int i = 0; i < count; ++i) {
         TfmCorvaneVisual* panel = m_panels->GetItem(i);
-        if (!panel || !panel->Device || !panel->Device->Link)
+        if (!panel || !panel->Device)
             continue;
-        TdmNetWorkCorvaneBrisal& link = *panel->Device->Link;
-        link.Banned = On ? !link.Connected : false;
+        panel->Device->SetBanned(On ? !panel->Device->IsConnected() : false);
     }
 }
 
@@ -388,17 +421,15 @@ void TfmListItemsMain::DownTimerTimer()
     for (int i = m_panels->Count() - 1; i >= 0; --i)
         panels.emplace_back(m_panels->GetItem(i));
     for (const QPointer<TfmCorvaneVisual>& panel : panels) {
-        if (!panel || !panel->Device || !panel->Device->Link)
+        if (!panel || !panel->Device)
             continue;
-        if (panel->Device->Link->Activity) {
-            panel->Device->Link->Activity = false;
+        if (panel->Device->TakeActivity())
             continue;
-        }
         const int id = panel->IdCorvaneDDBB;
         m_list->UpdateStatus(id, 0, QStringLiteral("DOWN!"));
         m_list->UpdateStatus(id, 1, QStringLiteral("DOWN!"));
-        if (panel && panel->Device && panel->Device->Link)
-            panel->Device->Link->SetConnected(false);
+        if (panel && panel->Device)
+            panel->Device->MarkDown();
     }
 }
 

@@ -25,6 +25,9 @@ class QAction;
 class QMenu;
 class TCorvaneBrisalVisualList;
 class TdmADOConnection;
+namespace corvane {
+class TCorvaneFleet;
+}
 class TfmCorvaneBrisalVisualOnListItem;
 
 class TfmListItemsMain : public QWidget {
@@ -102,6 +105,7 @@ private:
     void RestoreLayout();
     void StoreLayout();
     void PanelListGone();
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet);
     int CurrentId() const;
     void SelectId(int IdCorvaneDDBB);
     void PlaceBottomLabel();
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<Ui::TfmListItemsMain> ui;
     TdmADOConnection* m_connection = nullptr;
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    bool m_reloadPending = false;
     std::unique_ptr<corvane::ListItemPanelDevices> m_devices;
     std::unique_ptr<TdmListMain> m_list;
     corvane::listitems::Model* m_model = nullptr;

@@ -18,10 +18,10 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 #include "storage/udmProfiles.h"
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "calls/uCallErrorInfoList.h"
 #include "calls/uDemoCallControl.h"
-#include "calls/uPanelListDevices.h"
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
 #include "device/udmServerTCPIP.h"
@@ -273,7 +273,7 @@ void TfmMain::RunFirstExecution()
 {
     if (FFirstExecution)
         return;
-    FFirstExecution = new TfmFirstExecution(FProjects.get());
+    FFirstExecution = new TfmFirstExecution(FProjects.get(), this);
     FFirstExecution->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(FFirstExecution, &QDialog::finished, this, [this] { FirstExecutionClosed(); });
     FFirstExecution->open();
@@ -344,7 +344,7 @@ void TfmMain::StartDiscovery()
 {
     if (FDiscovery)
         return;
-    auto* window = new TfmAutoDiscovering(nullptr, FInstallationName, FConnection.get());
+    auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get());
     FDiscovery = window;
     QPointer<TfmMain> self(this);
     window->OnDiscoveryFinished = [self](QObject*) {
@@ -400,6 +400,7 @@ void TfmMain::LoadEquipment()
         FVisualList = new TCorvaneBrisalVisualList(FProjects.get(), ui->PanelBodyContents, FConnection.get());
         CorvaneVisualList = FVisualList;
         WireVisualListEvents();
+        SubscribeToFleet(FVisualList->Fleet());
         const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
         bool refused = false;
         {
@@ -416,7 +417,6 @@ void TfmMain::LoadEquipment()
                     refused = true;
                     break;
                 }
-                KeepRelayingPanel(FVisualList->GetItem(FVisualList->Count() - 1));
             }
         }
         if (refused) {
@@ -436,10 +436,11 @@ void TfmMain::LoadEquipment()
         auto* incoming = new TfmCallIncomingGeneral(this, FInstallationName);
         FIncoming = incoming;
         incoming->OnAnswer = [this](int IdCorvaneDDBB, int Channel, int Answer) {
-            TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
-            if (panel && panel->Device)
-                panel->Device->SendAnswerCall(Channel, Answer);
+            if (TCorvane* device = FVisualList ? FVisualList->Fleet().DeviceById(IdCorvaneDDBB) : nullptr)
+                device->SendAnswerCall(Channel, Answer);
         };
+        incoming->OnIncoming = [this] { ShowIncomingCalls(); };
+        incoming->Subscribe(&FVisualList->Fleet());
         incoming->OnPendingCalls = [this](int Count) { DoPendingCalls(Count); };
         incoming->OnHidden = [this](QWidget*) {
             if (TfmCallIncomingGeneral* w = IncomingCallsWindow())
@@ -449,7 +450,7 @@ void TfmMain::LoadEquipment()
         FConnectIndex = 0;
         if (FVisualList->Count() > 0) {
             delete fmProgressControl;
-            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count());
+            fmProgressControl = new TfmProgressControl(FInstallationName, FVisualList->Count(), this);
             fmProgressControl->setAttribute(Qt::WA_DeleteOnClose, false);
             fmProgressControl->show();
         }
@@ -549,15 +550,8 @@ void TfmMain::FinishLoadEquipment()
         if (InboundServerWanted()) {
             FInboundPanels = std::make_unique<InboundPanelAdapter>(*FVisualList);
             FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get());
-            FServer->OnEquipmentAdded = [this](QObject*) {
-                // Panels of devices that connected in; the manager, list and grid refresh with their pieces.
-                if (FVisualList)
-                    for (int i = 0; i < FVisualList->Count(); ++i)
-                        KeepRelayingPanel(FVisualList->GetItem(i));
-                ShowTotal();
-                if (fmListItemsMain)
-                    fmListItemsMain->Reload();
-            };
+            // Panels of devices that connected in join the fleet: the grid,
+            // the connection list and the total follow from there.
         }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
             if (FEventsInfoExceed)
@@ -565,15 +559,13 @@ void TfmMain::FinishLoadEquipment()
             FEventsInfoExceed = new TfmEventsInfoExceed(this);
             ui->BEvents->setText(QStringLiteral("Events") + QStringLiteral(">%1").arg(10000));
         }
-        if (!FDevices)
-            FDevices = std::make_unique<TPanelListDevices>(*FVisualList);
         if (GetDemoVersion()) {
             if (!FDemo)
-                FDemo = new TDemoCallControl(this, FProjects.get(), *FDevices);
+                FDemo = new TDemoCallControl(this, FProjects.get(), FVisualList->Fleet());
             FDemoTicks = 0;
             TimerDemo->start();
         } else if (!FDispatcher) {
-            FDispatcher = new TdmCallOnChannel(this, FProjects.get(), *FDevices);
+            FDispatcher = new TdmCallOnChannel(this, FProjects.get(), FVisualList->Fleet());
         }
     } catch (const std::exception& e) {
         ShowOpenError(QStringLiteral("loading the equipment"), &e);
@@ -705,7 +697,6 @@ void TfmMain::FreeInstallationObjects()
         if (FCallErrors)
             FCallErrors->Clear();
     });
-    Guarded("freeing the device directory", [this] { FDevices.reset(); });
     Guarded("closing the tool windows", [this] {
         if (FCommands)
             FCommands->InstallationClosing();
@@ -943,100 +934,114 @@ void TfmMain::BEventListClick()
     ui->BEventList->setEnabled(false);
 }
 
-// ---------------------------------------------------------------- panel-list events
+// ---------------------------------------------------------------- device events
 
-void TfmMain::KeepRelayingPanel(TfmCorvaneVisual* Panel)
+void TfmMain::SubscribeToFleet(TCorvaneFleet& Fleet)
 {
-    // The list's connection relays carry only the MAC id, which a device that
-    // has not answered yet does not have: note which panel is relaying.
-    if (!Panel || Panel->property("corvaneRelayKept").toBool())
-        return;
-    Panel->setProperty("corvaneRelayKept", true);
-    auto wrap = [this, Panel](TfmCorvaneVisual::TConnectionEvent& event) {
-        TfmCorvaneVisual::TConnectionEvent relay = event;
-        if (!relay)
+    // The events road hears every device of the installation here, the ones
+    // added later (equipment manager, a device calling in, a re-created
+    // device object) included. Each event names its device object.
+    TCorvaneFleet* f = &Fleet;
+    connect(f, &TCorvaneFleet::deviceAdded, this, [this](TCorvane*) { ScheduleShowTotal(); });
+    connect(f, &TCorvaneFleet::deviceRemoved, this, [this](TCorvane*) { ScheduleShowTotal(); });
+    connect(f, &TCorvaneFleet::connected, this, [this](TCorvane* d, int, const QString&) { DoConnectionChanged(d, 0); });
+    connect(f, &TCorvaneFleet::disconnected, this,
+            [this](TCorvane* d, int, const QString&) { DoConnectionChanged(d, 1); });
+    connect(f, &TCorvaneFleet::watchdogExpired, this, [this](TCorvane* d, QObject*) { LogDeviceEvent(d, 5); });
+    connect(f, &TCorvaneFleet::systemReceived, this, [this](TCorvane* d, int) {
+        ShowActivity();
+        LogDeviceEvent(d, 6);
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher()) {
+            dispatcher->RefreshCallDestination(d->DeviceId());
+            dispatcher->RefreshReplicas(d->DeviceId());
+        }
+    });
+    connect(f, &TCorvaneFleet::channelAudioPresence, this, [this](TCorvane* d, TChannelItem* item, bool tx, bool rx) {
+        if (item)
+            DoAudioActivity(d, item->Index, rx, tx);
+    });
+    connect(f, &TCorvaneFleet::channelConfiguration, this, [this](TCorvane* d, TChannelItem* item) {
+        if (!item)
             return;
-        event = [this, Panel, relay](int StatusCode, const QString& Description, const QString& IdCorvaneDevice) {
-            const int saved = FRelayingId;
-            FRelayingId = Panel->IdCorvaneDDBB;
-            relay(StatusCode, Description, IdCorvaneDevice);
-            FRelayingId = saved;
-        };
+        ShowActivity();
+        LogDeviceEvent(d, item->Index == 1 ? 15 : 14);
+    });
+    connect(f, &TCorvaneFleet::channelOnAir, this, [this](TCorvane* d, TChannelItem* item) {
+        if (item)
+            DoOnAirChanged(d, item->Index);
+    });
+    connect(f, &TCorvaneFleet::channelLineStatus, this,
+            [this](TCorvane* d, int channel, const QString& text) { DoLineStatus(d, channel, text); });
+    connect(f, &TCorvaneFleet::noMoreConnections, this, [this](TCorvane* d, QObject*) {
+        ShowActivity();
+        LogDeviceEvent(d, 20);
+    });
+    const auto contacts = [this](TCorvane*, int, TContactList*) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshContacts();
     };
-    wrap(Panel->OnConnected);
-    wrap(Panel->OnDisconnected);
+    connect(f, &TCorvaneFleet::contactsAdded, this, contacts);
+    connect(f, &TCorvaneFleet::contactsDeleted, this, contacts);
+    connect(f, &TCorvaneFleet::contactsChanged, this, contacts);
+    connect(f, &TCorvaneFleet::callListChanged, this, [this](TCorvane* d, QObject*) {
+        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
+            dispatcher->RefreshCallDestination(d->DeviceId());
+    });
+    FCommands->AttachFleet(f);
 }
 
-TfmCorvaneVisual* TfmMain::ConnectionPanel(const QString& IdCorvaneDevice) const
+void TfmMain::ScheduleShowTotal()
 {
-    if (!FVisualList)
-        return nullptr;
-    if (!IdCorvaneDevice.isEmpty())
-        return FVisualList->GetByDeviceMac(IdCorvaneDevice);
-    // An empty MAC never stands for another panel.
-    return FRelayingId >= 0 ? FVisualList->GetByDeviceId(FRelayingId) : nullptr;
+    // A load adds a thousand devices in a row: the label is written once after.
+    if (FTotalPending)
+        return;
+    FTotalPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FTotalPending = false;
+        ShowTotal();
+    });
 }
 
-void TfmMain::DoConnectionChanged(const QString& IdCorvaneDevice, int EventId)
+void TfmMain::DoConnectionChanged(TCorvane* Device, int EventId)
 {
-    TfmCorvaneVisual* panel = ConnectionPanel(IdCorvaneDevice);
-    if (panel && panel->Device)
-        LogDeviceEvent(panel->Device, EventId);
-    QString line;
-    if (panel && panel->Device && panel->Device->Database && FCommands->StressWindowOpen())
-        line = (EventId == 0 ? QStringLiteral("Connected  ") : QStringLiteral("Disconnected  "))
-               + panel->Device->Database->GetDeviceDescription() + QStringLiteral(" -") + panel->Device->Host();
-    FCommands->ConnectionChanged(panel ? panel->IdCorvaneDDBB : -1, IdCorvaneDevice, EventId == 0 ? 2 : 3, line);
-    // The equipment list grid re-checks its general status (always).
-    if (fmListItemsMain)
-        fmListItemsMain->SetConnection(IdCorvaneDevice, EventId == 0 ? 2 : 3);
+    if (!Device)
+        return;
+    LogDeviceEvent(Device, EventId);
 }
 
-void TfmMain::DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged)
+void TfmMain::DoAudioActivity(TCorvane* Device, int Channel, bool RxChanged, bool TxChanged)
 {
-    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
-    if (!panel || !panel->Device || !panel->Device->Information)
+    if (!Device)
         return;
     ShowActivity();
-    const TChannelItem& channel = panel->Device->Information->DeviceLists.Channels.GetItem(Channel);
+    const TChannelItem& channel = Device->Info().DeviceLists.Channels.GetItem(Channel);
     const bool second = Channel == 1;
     if (RxChanged)
-        LogDeviceEvent(panel->Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
+        LogDeviceEvent(Device, channel.Info.RxAudio ? (second ? 18 : 16) : (second ? 19 : 17));
     if (TxChanged)
-        LogDeviceEvent(panel->Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
-    if (fmListItemsMain)
-        fmListItemsMain->SetAudioCells(IdCorvaneDDBB, Channel);
+        LogDeviceEvent(Device, channel.Info.TxAudio ? (second ? 23 : 21) : (second ? 24 : 22));
 }
 
-void TfmMain::DoOnAirChanged(int IdCorvaneDDBB, int Channel)
+void TfmMain::DoOnAirChanged(TCorvane* Device, int Channel)
 {
-    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
-    if (!panel || !panel->Device || !panel->Device->Information)
+    if (!Device)
         return;
     ShowActivity();
-    const bool onAir = panel->Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
-    if (fmListItemsMain)
-        fmListItemsMain->SetOnAirCell(IdCorvaneDDBB, Channel, onAir);
+    const bool onAir = Device->Info().DeviceLists.Channels.GetItem(Channel).Config.on_air;
     if (Channel == 0)
-        LogDeviceEvent(panel->Device, onAir ? 7 : 8);
+        LogDeviceEvent(Device, onAir ? 7 : 8);
     else
-        LogDeviceEvent(panel->Device, onAir ? 9 : 10);
+        LogDeviceEvent(Device, onAir ? 9 : 10);
 }
 
-void TfmMain::DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText)
+void TfmMain::DoLineStatus(TCorvane* Device, int Channel, const QString& StateText)
 {
-    TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
-    if (!panel || !panel->Device)
+    if (!Device)
         return;
     ShowActivity();
-    if (fmListItemsMain)
-        fmListItemsMain->SetStatusCells(IdCorvaneDDBB, Channel, StateText);
-    LogLineStatusEvent(panel->Device, Channel, StateText);
-    if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
-        if (incoming->UpdateIncomingCall(panel->Device, Channel, StateText))
-            ShowIncomingCalls();
+    LogLineStatusEvent(Device, Channel, StateText);
     if (TextToCallState(StateText) == callStateCallError)
-        ShowCallError(panel->Device, Channel, StateText);
+        ShowCallError(Device, Channel, StateText);
 }
 
 void TfmMain::ShowIncomingCalls()
@@ -1076,79 +1081,24 @@ void TfmMain::DoPendingCalls(int Count)
 
 void TfmMain::WireVisualListEvents()
 {
+    // The panel list's own events and the panels' events that are not a
+    // device's: device events come through the fleet (SubscribeToFleet).
     TCorvaneBrisalVisualList* l = FVisualList;
     if (!l)
         return;
-    auto device = [this](int IdCorvaneDDBB) -> TCorvane* {
-        TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(IdCorvaneDDBB) : nullptr;
-        return panel ? panel->Device : nullptr;
-    };
     l->OnCountChanged = [this](QObject*) {
         ShowTotal();
         FCommands->RefreshConnectionList();
         if (fmListItemsMain)
             fmListItemsMain->Reload();
     };
-    l->OnEquipmentDataChanged = [](int) {};
-    l->OnMessageCount = [this](int id, int count, int, bool incoming) {
-        FCommands->MessageCount(id, count, incoming ? 1 : 0);
-    };
     l->OnDragEnd = [this](int) { PaintPanelArea(); };
-    l->OnConnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 0); };
-    l->OnDisconnected = [this](int, const QString&, const QString& mac) { DoConnectionChanged(mac, 1); };
-    l->OnNoKeepAlive = [this, device](int id) {
-        if (TCorvane* d = device(id))
-            LogDeviceEvent(d, 5);
-    };
-    l->OnStateFlag = [] {};
-    l->OnConfigurationReceived = [this, device](int id) {
-        ShowActivity();
-        if (TCorvane* d = device(id))
-            LogDeviceEvent(d, 6);
-        if (TdmCallOnChannel* dispatcher = ActiveDispatcher()) {
-            dispatcher->RefreshCallDestination(id);
-            dispatcher->RefreshReplicas(id);
-        }
-    };
-    l->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
-        DoAudioActivity(id, channel, change.RxChanged, change.TxChanged);
-    };
-    l->OnChannelChanged = [this, device](int id, int channel) {
-        if (TCorvane* d = device(id)) {
-            ShowActivity();
-            LogDeviceEvent(d, channel == 1 ? 15 : 14);
-        }
-    };
-    l->OnOnAirChanged = [this](int id, int channel) { DoOnAirChanged(id, channel); };
-    l->OnLineStatus = [this](int id, int channel, const QString& text) { DoLineStatus(id, channel, text); };
-    l->OnNoMoreConnections = [this, device](int id) {
-        ShowActivity();
-        if (TCorvane* d = device(id))
-            LogDeviceEvent(d, 20);
-    };
-    l->OnScreenImage = [this](int id) { FCommands->ScreenImage(id); };
-    l->OnErrorLog = [this, device](int id, int changeId, const QString& text) {
-        if (TCorvane* d = device(id))
-            FCommands->ErrorLogEntry(d, changeId, text);
-    };
-    l->OnContactsReceived = [this](int, TContactList*) {
-        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
-            dispatcher->RefreshContacts();
-    };
-    l->OnProfilesReceived = [](int, TProfileList*) {};
-    l->OnRegisterEvent = [this, device](int id, int eventId) {
-        if (TCorvane* d = device(id))
+    l->OnRegisterEvent = [this](int id, int eventId) {
+        if (TCorvane* d = FVisualList ? FVisualList->Fleet().DeviceById(id) : nullptr)
             LogDeviceEvent(d, eventId);
     };
-    l->OnDateTimeReceived = [this](int id) { FCommands->DateTimeReceived(id); };
     l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
-    l->OnLastCallsChanged = [this](int id) {
-        if (TdmCallOnChannel* dispatcher = ActiveDispatcher())
-            dispatcher->RefreshCallDestination(id);
-    };
-    l->OnPanelRecreated = [this](int id) {
-        if (FVisualList)
-            KeepRelayingPanel(FVisualList->GetByDeviceId(id));
+    l->OnPanelRecreated = [this](int) {
         ShowTotal();
         FCommands->RefreshConnectionList();
         if (fmListItemsMain)
@@ -1160,7 +1110,6 @@ void TfmMain::WireVisualListEvents()
         if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
             incoming->RemoveDevice(id);
     };
-    l->OnDataIn = [this](int id, const QString& text) { FCommands->DataIn(id, text); };
 }
 
 void TfmMain::UnwireVisualListEvents()

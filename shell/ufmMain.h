@@ -36,7 +36,7 @@ class TfmNewCorvane01;
 class TfmInstallationChangeName;
 class TMainCommands;
 namespace corvane {
-class TPanelListDevices;
+class TCorvaneFleet;
 class InboundPanelAdapter;
 } // namespace corvane
 namespace Ui {
@@ -149,14 +149,12 @@ private:
     void PaintPanelArea();
     void ShowTotal();
     void CreateCommands();
-    // The panel of a connection event: by MAC id, or by the relaying panel's
-    // database id while the device has not told its MAC yet.
-    TfmCorvaneVisual* ConnectionPanel(const QString& IdCorvaneDevice) const;
-    void KeepRelayingPanel(TfmCorvaneVisual* Panel);
-    void DoConnectionChanged(const QString& IdCorvaneDevice, int EventId);
-    void DoAudioActivity(int IdCorvaneDDBB, int Channel, bool RxChanged, bool TxChanged);
-    void DoOnAirChanged(int IdCorvaneDDBB, int Channel);
-    void DoLineStatus(int IdCorvaneDDBB, int Channel, const QString& StateText);
+    void SubscribeToFleet(corvane::TCorvaneFleet& Fleet);
+    void ScheduleShowTotal();
+    void DoConnectionChanged(TCorvane* Device, int EventId);
+    void DoAudioActivity(TCorvane* Device, int Channel, bool RxChanged, bool TxChanged);
+    void DoOnAirChanged(TCorvane* Device, int Channel);
+    void DoLineStatus(TCorvane* Device, int Channel, const QString& StateText);
     void ShowOpenError(const QString& What, const std::exception* Error);
     // Runs one step of the shut-down; an error is logged and the next step still runs.
     template <typename F> void Guarded(const char* Step, F&& Work);
@@ -168,7 +166,6 @@ private:
     std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
     TEventsListModel* FEvents = nullptr;
     TCorvaneBrisalVisualList* FVisualList = nullptr;
-    std::unique_ptr<corvane::TPanelListDevices> FDevices;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;
     std::unique_ptr<TMainCommands> FCommands;
@@ -181,7 +178,7 @@ private:
     int FConnectIndex = 0;
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
-    int FRelayingId = -1;
+    bool FTotalPending = false;
     QPointer<TfmFirstExecution> FFirstExecution;
     QPointer<TfmProjectsManagement> FProjectsManagement;
     QPointer<TfmNewCorvane01> FEquipmentManager;

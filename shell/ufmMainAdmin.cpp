@@ -4,6 +4,7 @@
 #include "shell/ufmMain.h"
 
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "shell/uInstallations.h"
 #include "shell/uMainCommands.h"
@@ -51,34 +52,32 @@ void TfmMain::CloseAdministrationWindows()
 
 void TfmMain::OpenInstallationsManagement()
 {
-    if (FProjectsManagement)
-        return;
-    FProjectsManagement = new TfmProjectsManagement(FProjects.get(), FConnection.get());
-    FProjectsManagement->OnInstallationSelected = [this](int id) { SelectInstallation(id); };
-    FProjectsManagement->OnClose = [this](QObject*) { ui->InstallationsManagement1->setEnabled(true); };
-    ui->InstallationsManagement1->setEnabled(false);
-    FProjectsManagement->show();
+    corvane::OpenOnce<TfmProjectsManagement>(FProjectsManagement, this, {ui->InstallationsManagement1}, [this] {
+        auto* manager = new TfmProjectsManagement(FProjects.get(), FConnection.get(), this);
+        manager->OnInstallationSelected = [this](int id) { SelectInstallation(id); };
+        return manager;
+    });
 }
 
 void TfmMain::OpenEquipmentManager()
 {
-    if (FEquipmentManager || !FVisualList)
+    if (!FVisualList)
         return;
-    ui->BEquipment->setEnabled(false);
-    ui->BActivity->setEnabled(false);
-    FEquipmentManager =
-        new TfmNewCorvane01(FInstallationName, ui->PanelBodyContents, FConnection.get(), FVisualList, this);
-    FEquipmentManager->OnClose = [this](QObject*) {
+    corvane::OpenOnce<TfmNewCorvane01>(FEquipmentManager, this, {ui->BEquipment, ui->BActivity}, [this] {
+        auto* manager =
+            new TfmNewCorvane01(FInstallationName, ui->PanelBodyContents, FConnection.get(), FVisualList, this);
+        manager->OnEquipmentAdded = [this](QObject*) {
+            ShowTotal();
+            if (fmListItemsMain)
+                fmListItemsMain->LoadGroups();
+        };
+        manager->OnEquipmentEdited = [this](QObject*) { ShowTotal(); };
+        return manager;
+    }, corvane::TOpenMode::Show, [this] {
+        // Closed with the installation: nothing to manage until the next load.
         ui->BEquipment->setEnabled(FVisualList != nullptr);
         ui->BActivity->setEnabled(FVisualList != nullptr);
-    };
-    FEquipmentManager->OnEquipmentAdded = [this](QObject*) {
-        ShowTotal();
-        if (fmListItemsMain)
-            fmListItemsMain->LoadGroups();
-    };
-    FEquipmentManager->OnEquipmentEdited = [this](QObject*) { ShowTotal(); };
-    FEquipmentManager->show();
+    });
 }
 
 void TfmMain::OpenInstallationChangeName()

@@ -3,6 +3,8 @@
 #include "ui_ufmCallIncomingGeneral.h"
 #include "protocol/ui/uWindowKit.h"
 
+#include "device/uCorvaneFleet.h"
+
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QGuiApplication>
@@ -53,6 +55,20 @@ TfmCallIncomingGeneral::~TfmCallIncomingGeneral()
 bool TfmCallIncomingGeneral::UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText)
 {
     return Calls.UpdateIncomingCall(Device, Channel, StateText);
+}
+
+void TfmCallIncomingGeneral::Subscribe(corvane::TCorvaneFleet* Fleet)
+{
+    if (m_fleet)
+        disconnect(m_fleet, nullptr, this, nullptr);
+    m_fleet = Fleet;
+    if (!Fleet)
+        return;
+    connect(Fleet, &corvane::TCorvaneFleet::channelLineStatus, this,
+            [this](TCorvane* d, int channel, const QString& text) {
+                if (UpdateIncomingCall(d, channel, text) && OnIncoming)
+                    OnIncoming();
+            });
 }
 
 void TfmCallIncomingGeneral::closeEvent(QCloseEvent* event)

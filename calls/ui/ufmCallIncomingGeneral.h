@@ -4,11 +4,15 @@
 // it whenever a call is added.
 #include "calls/uCallIncomingList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+namespace corvane {
+class TCorvaneFleet;
+}
 namespace Ui {
 class TfmCallIncomingGeneral;
 }
@@ -25,6 +29,10 @@ public:
     int CallCount() const { return Calls.CallCount(); }
     // The device's panel is being removed: its rows go; the tone stops with the last.
     void RemoveDevice(int IdCorvaneDDBB) { Calls.RemoveDevice(IdCorvaneDDBB); }
+    // The window hears the line states of the fleet's devices; each added call
+    // calls OnIncoming (the main window shows the window).
+    void Subscribe(corvane::TCorvaneFleet* Fleet);
+    std::function<void()> OnIncoming;
 
     std::function<void(int IdCorvaneDDBB, int Channel, int Answer)> OnAnswer;
     std::function<void(int Count)> OnPendingCalls;
@@ -40,4 +48,5 @@ protected:
 
 private:
     bool m_centred = false;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };

@@ -5,6 +5,7 @@
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 #include "ui_ufmCallOnChannel.h"
@@ -64,7 +65,7 @@ TfmCallOnChannel::TfmCallOnChannel(const TCallDialogRequest& Request, QWidget* O
     connect(ui->BLastCalls, &QToolButton::clicked, this, [this] { BLastCallsClick(); });
     connect(ui->BGeneral, &QPushButton::clicked, this, [this] { BGeneralClick(); });
     connect(ui->PageControl, &QTabWidget::currentChanged, this, [this](int Index) { PageControlChange(Index); });
-    m_logic.OnError = [this](const QString& Text) { MessageService::Inform(this, Text); };
+    m_logic.OnError = [this](const QString& Text) { MessageService::Tell(this, Text); };
     if (TCorvane* device = m_logic.Device())
         connect(device, &QObject::destroyed, this, [this] { close(); });
 
@@ -135,11 +136,12 @@ void TfmCallOnChannel::ReleaseChildren()
         m_picker = nullptr;
     }
     delete m_pickerWindow.data();
-    if (m_lastCalls) {
-        m_lastCalls->OnClose = nullptr;
-        delete m_lastCalls.data();
+    for (QWidget* child : {static_cast<QWidget*>(m_lastCalls.data()), m_general.data()}) {
+        if (child) {
+            child->disconnect(this);
+            delete child;
+        }
     }
-    delete m_general.data();
 }
 
 void TfmCallOnChannel::DisableDestination(const QString& Text)
@@ -314,13 +316,13 @@ void TfmCallOnChannel::BCallBookClick()
 void TfmCallOnChannel::BLastCallsClick()
 {
     TCorvane* device = m_logic.Device();
-    if (m_lastCalls || !device)
+    if (!device)
         return;
-    m_lastCalls = new TfmLastCalls(this, m_logic.Channel(), device);
-    m_lastCalls->OnClose = [this](QWidget* Form) { DoCloseForm(Form); };
-    m_lastCalls->OnCallSelected = [this](const QString& Text) { SetDestination(Text); };
-    ui->BLastCalls->setEnabled(false);
-    m_lastCalls->show();
+    corvane::OpenOnce<TfmLastCalls>(m_lastCalls, this, {ui->BLastCalls}, [this, device] {
+        auto* window = new TfmLastCalls(this, m_logic.Channel(), device);
+        window->OnCallSelected = [this](const QString& Text) { SetDestination(Text); };
+        return window;
+    }, corvane::TOpenMode::Show, [this] { DoCloseForm(nullptr); });
 }
 
 void TfmCallOnChannel::DoCloseForm(QObject* Form)
@@ -342,23 +344,15 @@ void TfmCallOnChannel::DoCloseForm(QObject* Form)
 void TfmCallOnChannel::BGeneralClick()
 {
     TCorvane* device = m_logic.Device();
-    if (m_general || !device || device->ModelType < 1 || device->ModelType > 8 || !CallDialogGeneralWindow())
+    if (!device || device->ModelType < 1 || device->ModelType > 8 || !CallDialogGeneralWindow())
         return;
-    QWidget* window = CallDialogGeneralWindow()(this, device);
-    if (!window)
-        return;
-    m_general = window;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowModality(Qt::WindowModal);
-    ui->BGeneral->setEnabled(false);
-    // The channel may have changed in there: everything is read again once it is gone.
-    connect(window, &QObject::destroyed, this, [this] {
-        if (m_closed)
-            return;
-        ui->BGeneral->setEnabled(true);
-        RefreshAll();
-    });
-    window->show();
+    // Modal over this dialog; the channel may have changed in there: everything is read again once it is gone.
+    corvane::OpenOnce<QWidget>(m_general, this, {ui->BGeneral},
+                               [this, device] { return CallDialogGeneralWindow()(this, device); },
+                               corvane::TOpenMode::Modal, [this] {
+                                   if (!m_closed)
+                                       RefreshAll();
+                               });
 }
 
 void TfmCallOnChannel::RefreshAll()

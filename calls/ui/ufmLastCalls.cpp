@@ -125,7 +125,7 @@ void TfmLastCalls::BCallClick()
     const QModelIndexList selected = ui->ListViewCalls->selectionModel()->selectedRows();
     const TLastCallRow* row = selected.isEmpty() ? nullptr : m_model.Row(selected.first().row());
     if (!row) {
-        MessageService::Inform(this, QStringLiteral("Select a call."));
+        MessageService::Tell(this, QStringLiteral("Select a call."));
         return;
     }
     if (row->InterfaceKind != m_kind)

@@ -1,6 +1,13 @@
 #pragma once
-// Message boxes of the device windows go through here, so that tests can
-// answer them instead of a user.
+// Message boxes of the windows go through here, so that tests can answer them
+// instead of a user.
+//
+// The rule: a box is a heap object, never one on the stack of a window that
+// might be freed meanwhile. Windows ask with Ask / Tell, which open the box
+// without a loop of their own and call back when it is answered, only while
+// the box's parent still exists. The blocking forms (Inform, AskYesNo, ...)
+// run a loop of their own: code after them checks that its window and device
+// still exist (a QPointer taken before the call).
 #include <QString>
 
 #include <functional>
@@ -15,6 +22,20 @@ public:
     using Responder = std::function<bool(const QString& Text, bool OkCancel)>;
     static void SetResponder(Responder responder);
 
+    // The buttons of a box: OK alone, or a question.
+    enum class TButtons { Ok, OkCancel, YesCancel, YesNo };
+    enum class TIcon { Information, Warning };
+
+    // Opens the box window-modal over Parent and returns at once. Answer (true
+    // for OK or Yes) runs when the user answers, unless Parent is gone by then:
+    // the box is Parent's child and goes with it, unanswered. A responder
+    // answers before Ask returns. With no parent the box is application-modal.
+    static void Ask(QWidget* Parent, const QString& Text, TButtons Buttons, std::function<void(bool Yes)> Answer,
+                    TIcon Icon = TIcon::Information);
+    // An information box with OK; Then (may be empty) runs once it is closed.
+    static void Tell(QWidget* Parent, const QString& Text, std::function<void()> Then = {});
+
+    // ---- blocking forms: each runs a loop of its own until answered.
     // An information box with OK.
     static void Inform(QWidget* Parent, const QString& Text);
     // A warning box with OK.

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmERRORLog.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "protocol/uXmlMask.h"
 #include "shell/ui/uLogDeviceTree.h"
@@ -41,3 +42,13 @@ void TfmERRORLog::B1Click()
 }
 
 void TfmERRORLog::B2Click() { hide(); }
+
+void TfmERRORLog::AttachFleet(corvane::TCorvaneFleet* Fleet)
+{
+    if (m_fleet)
+        disconnect(m_fleet, nullptr, this, nullptr);
+    m_fleet = Fleet;
+    if (Fleet)
+        connect(Fleet, &corvane::TCorvaneFleet::updateRejected, this,
+                [this](TCorvane* d, int changeId, const QString& text) { AddError(d, changeId, text); });
+}

@@ -1,11 +1,15 @@
 #pragma once
 // Log mode: the updates that devices refused, newest first; shows itself at each entry.
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QTreeWidget;
 class TCorvane;
+namespace corvane {
+class TCorvaneFleet;
+}
 namespace Ui {
 class TfmERRORLog;
 }
@@ -16,6 +20,8 @@ public:
     explicit TfmERRORLog(QWidget* Owner);
     ~TfmERRORLog() override;
 
+    // The fleet whose refused updates are listed; none stops them.
+    void AttachFleet(corvane::TCorvaneFleet* Fleet);
     // Nothing without a device.
     void AddError(const TCorvane* Device, int ChangeId, const QString& ErrorText);
     void B1Click(); // Clear
@@ -27,4 +33,5 @@ private:
     std::unique_ptr<Ui::TfmERRORLog> ui;
     QTreeWidget* m_list = nullptr;
     int m_counter = 0;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
 };

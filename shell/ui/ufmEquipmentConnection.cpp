@@ -1,8 +1,8 @@
 #include "shell/ui/ufmEquipmentConnection.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
-#include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmEquipmentConnection.h"
 
@@ -49,6 +49,7 @@ TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBris
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, &TfmEquipmentConnection::TimerIsAnyOFFTimer);
     connect(closeButton, &QToolButton::clicked, this, &TfmEquipmentConnection::ICloseClick);
+    Subscribe();
     Refresh();
 }
 
@@ -57,7 +58,83 @@ TfmEquipmentConnection::~TfmEquipmentConnection() = default;
 void TfmEquipmentConnection::SetPanelList(TCorvaneBrisalVisualList* List)
 {
     m_panels = List;
+    Subscribe();
     Refresh();
+}
+
+void TfmEquipmentConnection::Subscribe()
+{
+    // Each row follows its device as it is, whatever the order of the events:
+    // a device joining, leaving, connecting, dropping or renamed.
+    corvane::TCorvaneFleet* fleet = m_panels ? &m_panels->Fleet() : nullptr;
+    if (m_fleet == fleet)
+        return;
+    if (m_fleet)
+        disconnect(m_fleet, nullptr, this, nullptr);
+    m_fleet = fleet;
+    if (!fleet)
+        return;
+    using corvane::TCorvaneFleet;
+    connect(fleet, &TCorvaneFleet::deviceAdded, this, &TfmEquipmentConnection::AddDeviceRow);
+    connect(fleet, &TCorvaneFleet::deviceRemoved, this, &TfmEquipmentConnection::RemoveDeviceRow);
+    connect(fleet, &TCorvaneFleet::connected, this,
+            [this](TCorvane* d, int, const QString&) { SetConnectionStateOfDevice(d->DeviceId(), 2); });
+    connect(fleet, &TCorvaneFleet::disconnected, this,
+            [this](TCorvane* d, int, const QString&) { SetConnectionStateOfDevice(d->DeviceId(), 3); });
+    connect(fleet, &TCorvaneFleet::nameChanged, this, [this](TCorvane* d, QObject*) {
+        const QString name = d->Description();
+        for (auto it = m_rowOfId.constFind(d->DeviceId()); it != m_rowOfId.cend() && it.key() == d->DeviceId(); ++it)
+            it.value()->setText(1, name);
+    });
+}
+
+void TfmEquipmentConnection::AddDeviceRow(TCorvane* Device)
+{
+    if (!m_fleet || !Device || (m_panels && m_panels->BulkRemoving))
+        return;
+    if (m_rowOfId.contains(Device->DeviceId())) {
+        // A re-created device object takes over its row.
+        for (auto it = m_rowOfId.constFind(Device->DeviceId()); it != m_rowOfId.cend() && it.key() == Device->DeviceId(); ++it) {
+            it.value()->setText(1, Device->Description());
+            SetItemImage(it.value(), Device->IsConnected() ? 1 : 0);
+        }
+        FollowBlinking();
+        return;
+    }
+    // At the device's place in the fleet (a re-created device object keeps its place).
+    const auto& devices = m_fleet->Devices();
+    int index = 0;
+    for (const TCorvane* d : devices) {
+        if (d == Device)
+            break;
+        if (m_rowOfId.contains(d->DeviceId()))
+            ++index;
+    }
+    auto* item = new QTreeWidgetItem({QString(), Device->Description()});
+    m_list->insertTopLevelItem(index, item);
+    item->setData(0, kIdRole, Device->DeviceId());
+    m_rowOfId.insert(Device->DeviceId(), item);
+    SetItemImage(item, Device->IsConnected() ? 1 : 0);
+    FollowBlinking();
+}
+
+void TfmEquipmentConnection::RemoveDeviceRow(TCorvane* Device)
+{
+    if (!Device)
+        return;
+    const int id = Device->DeviceId();
+    // Another device object of that id (the one re-created) keeps its row.
+    if (m_fleet && m_fleet->DeviceById(id))
+        return;
+    const QList<QTreeWidgetItem*> rows = m_rowOfId.values(id);
+    m_rowOfId.remove(id);
+    for (QTreeWidgetItem* item : rows) {
+        if (m_imageOf.value(item, 0) != 1)
+            --m_rowsNotUp;
+        m_imageOf.remove(item);
+        delete item;
+    }
+    FollowBlinking();
 }
 
 int TfmEquipmentConnection::RowImage(int Row) const
@@ -92,10 +169,10 @@ void TfmEquipmentConnection::SetItemImage(QTreeWidgetItem* item, int Image)
 bool TfmEquipmentConnection::RowLinkUp(int Row) const
 {
     const QTreeWidgetItem* item = m_list->topLevelItem(Row);
-    if (!item || !m_panels)
+    if (!item || !m_fleet)
         return false;
-    TfmCorvaneVisual* panel = m_panels->GetByDeviceId(item->data(0, kIdRole).toInt());
-    return panel && panel->Device && panel->Device->IsConnected();
+    const TCorvane* device = m_fleet->DeviceById(item->data(0, kIdRole).toInt());
+    return device && device->IsConnected();
 }
 
 void TfmEquipmentConnection::Refresh()
@@ -106,17 +183,13 @@ void TfmEquipmentConnection::Refresh()
     m_rowOfId.clear();
     m_imageOf.clear();
     m_rowsNotUp = 0;
-    const int count = m_panels ? m_panels->Count() : 0;
-    for (int i = 0; i < count; ++i) {
-        TfmCorvaneVisual* panel = m_panels->GetItem(i);
-        if (!panel || !panel->Device)
-            continue;
-        auto* item = new QTreeWidgetItem(m_list, {QString(), panel->Device->Database
-                                                                  ? panel->Device->Database->GetDeviceDescription()
-                                                                  : QString()});
-        item->setData(0, kIdRole, panel->IdCorvaneDDBB);
-        m_rowOfId.insert(panel->IdCorvaneDDBB, item);
-        SetRowImage(m_list->topLevelItemCount() - 1, panel->Device->IsConnected() ? 1 : 0);
+    if (m_fleet) {
+        for (TCorvane* device : m_fleet->Devices()) {
+            auto* item = new QTreeWidgetItem(m_list, {QString(), device->Description()});
+            item->setData(0, kIdRole, device->DeviceId());
+            m_rowOfId.insert(device->DeviceId(), item);
+            SetRowImage(m_list->topLevelItemCount() - 1, device->IsConnected() ? 1 : 0);
+        }
     }
     m_blink->start();
 }
@@ -136,11 +209,10 @@ void TfmEquipmentConnection::SetItemState(QTreeWidgetItem* Item, int State)
 
 void TfmEquipmentConnection::SetConnectionState(const QString& IdCorvaneDevice, int State)
 {
-    if (m_panels && !IdCorvaneDevice.isEmpty()) {
+    if (m_fleet && !IdCorvaneDevice.isEmpty()) {
         for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-            TfmCorvaneVisual* panel = m_panels->GetByDeviceId(m_list->topLevelItem(i)->data(0, kIdRole).toInt());
-            if (panel && panel->Device && panel->Device->Database
-                && panel->Device->Database->IdCorvaneDevice == IdCorvaneDevice)
+            const TCorvane* device = m_fleet->DeviceById(m_list->topLevelItem(i)->data(0, kIdRole).toInt());
+            if (device && device->DeviceMac() == IdCorvaneDevice)
                 SetRowState(i, State);
         }
     }

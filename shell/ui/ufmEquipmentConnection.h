@@ -12,6 +12,10 @@ namespace Ui {
 class TfmEquipmentConnection;
 }
 class QTimer;
+class TCorvane;
+namespace corvane {
+class TCorvaneFleet;
+}
 class QTreeWidget;
 class QTreeWidgetItem;
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -45,6 +49,9 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    void Subscribe();
+    void AddDeviceRow(TCorvane* Device);
+    void RemoveDeviceRow(TCorvane* Device);
     void SetRowImage(int Row, int Image);
     bool RowLinkUp(int Row) const;
     void SetRowState(int Row, int State);
@@ -53,6 +60,7 @@ private:
     void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     std::unique_ptr<Ui::TfmEquipmentConnection> ui;
     QTreeWidget* m_list = nullptr;
     QTimer* m_blink = nullptr;

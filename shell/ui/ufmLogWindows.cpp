@@ -1,5 +1,6 @@
 #include "shell/ui/ufmLogWindows.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -39,6 +40,19 @@ void TfmLogDeviceWindow::UseTree(QTreeWidget* Tree)
 {
     m_tree = Tree;
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { TreeEquipmentChange(); });
+}
+
+void TfmLogDeviceWindow::SetPanelList(TCorvaneBrisalVisualList* List)
+{
+    m_panels = List;
+    corvane::TCorvaneFleet* fleet = List ? &List->Fleet() : nullptr;
+    if (fleet == m_fleet)
+        return;
+    if (m_fleet)
+        disconnect(m_fleet, nullptr, this, nullptr);
+    m_fleet = fleet;
+    if (fleet)
+        SubscribeFleet(*fleet);
 }
 
 int TfmLogDeviceWindow::SelectedId() const { return SelectedDeviceId(m_tree); }
@@ -91,10 +105,24 @@ TfmSocketsList::TfmSocketsList(QWidget* Owner)
         list->setColumnWidth(0, 40);
 }
 
-TfmSocketsList::~TfmSocketsList()
+TfmSocketsList::~TfmSocketsList() = default;
+
+void TfmSocketsList::SubscribeFleet(corvane::TCorvaneFleet& Fleet)
 {
-    if (m_panels)
-        m_panels->OnSocketInfo = nullptr;
+    connect(&Fleet, &corvane::TCorvaneFleet::socketInfo, this,
+            [this](TCorvane* d, QObject*) { SocketInfo(d->DeviceId()); });
+}
+
+void TfmLogDataIn::SubscribeFleet(corvane::TCorvaneFleet& Fleet)
+{
+    connect(&Fleet, &corvane::TCorvaneFleet::rawDataIn, this,
+            [this](TCorvane* d, const QString& text) { DataIn(d->DeviceId(), text); });
+}
+
+void TfmEquipmentScreen::SubscribeFleet(corvane::TCorvaneFleet& Fleet)
+{
+    connect(&Fleet, &corvane::TCorvaneFleet::screenImage, this,
+            [this](TCorvane* d, const QString&) { ScreenReceived(d->DeviceId()); });
 }
 
 void TfmSocketsList::showEvent(QShowEvent* Event)
@@ -108,7 +136,6 @@ void TfmSocketsList::FormShow()
     RebuildTree();
     if (!m_panels)
         return;
-    m_panels->OnSocketInfo = [this](int id) { SocketInfo(id); };
     QPointer<TCorvaneBrisalVisualList> panels = m_panels;
     QTimer::singleShot(50, this, [panels] {
         if (!panels)

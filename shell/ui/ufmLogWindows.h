@@ -28,7 +28,8 @@ class TfmLogDeviceWindow : public QWidget {
 public:
     TfmLogDeviceWindow(QWidget* Owner, const QString& Caption, bool TreeWithModel);
 
-    void SetPanelList(TCorvaneBrisalVisualList* List) { m_panels = List; }
+    // The window hears the list's devices through its fleet from then on.
+    void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
     QTreeWidget* Tree() const { return m_tree; }
     int SelectedId() const;
@@ -36,6 +37,8 @@ public:
     void SelectDevice(int IdCorvaneDDBB);
 
 protected:
+    // Connects what the window hears of the fleet (called on a new panel list).
+    virtual void SubscribeFleet(corvane::TCorvaneFleet& /*Fleet*/) {}
     TfmCorvaneVisual* SelectedPanel() const;
     virtual void TreeEquipmentChange() {}
     void RebuildTree();
@@ -44,6 +47,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     QTreeWidget* m_tree = nullptr;
     bool m_withModel = true;
 };
@@ -64,6 +68,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:
@@ -114,6 +119,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:
@@ -143,6 +149,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void SubscribeFleet(corvane::TCorvaneFleet& Fleet) override;
     void TreeEquipmentChange() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmNetWorkLog.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
@@ -54,6 +55,22 @@ TfmNetWorkLog::~TfmNetWorkLog()
 }
 
 void TfmNetWorkLog::SetPanelList(TCorvaneBrisalVisualList* List) { m_panels = List; }
+
+void TfmNetWorkLog::AttachFleet(corvane::TCorvaneFleet* Fleet)
+{
+    if (m_fleet)
+        disconnect(m_fleet, nullptr, this, nullptr);
+    m_fleet = Fleet;
+    if (!Fleet)
+        return;
+    const auto line = [this](const QString& what, TCorvane* d) {
+        AddLogLine(what + d->Description() + QStringLiteral(" -") + d->Host());
+    };
+    connect(Fleet, &corvane::TCorvaneFleet::connected, this,
+            [line](TCorvane* d, int, const QString&) { line(QStringLiteral("Connected  "), d); });
+    connect(Fleet, &corvane::TCorvaneFleet::disconnected, this,
+            [line](TCorvane* d, int, const QString&) { line(QStringLiteral("Disconnected  "), d); });
+}
 
 QString TfmNetWorkLog::Now() const { return FormatDateTimeText(m_dateFormat, QDateTime::currentDateTime()); }
 

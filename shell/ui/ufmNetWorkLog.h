@@ -49,6 +49,8 @@ public:
     // The panel list of the menu entry; none empties the device references.
     void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
+    // The fleet whose connection events the memo lines ("Connected  ..."); none stops them.
+    void AttachFleet(corvane::TCorvaneFleet* Fleet);
     // A line at the top of the memo: date, six blanks, the text.
     void AddLogLine(const QString& Text);
     void AddStressItem(int IdCorvaneDDBB, int Channel, int IntervalSeconds, const QString& Destination);
@@ -67,6 +69,7 @@ private:
     QString Now() const;
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
+    QPointer<corvane::TCorvaneFleet> m_fleet;
     QString m_dateFormat;
     std::unique_ptr<Ui::TfmNetWorkLog> ui;
     QPlainTextEdit* m_memo = nullptr;

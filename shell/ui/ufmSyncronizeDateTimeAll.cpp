@@ -1,5 +1,6 @@
 #include "shell/ui/ufmSyncronizeDateTimeAll.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -65,8 +66,7 @@ TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString
         if (!panel || !panel->Device)
             continue;
         TCorvane* device = panel->Device;
-        const QString description = device->Database ? device->Database->GetDeviceDescription() : QString();
-        auto* item = new QTreeWidgetItem(m_list, {description, device->Host(), DeviceClockText(panel->IdCorvaneDDBB)});
+        auto* item = new QTreeWidgetItem(m_list, {device->Description(), device->Host(), DeviceClockText(panel->IdCorvaneDDBB)});
         item->setData(0, kIdRole, panel->IdCorvaneDDBB);
         item->setData(0, kImageRole, -1);
     }
@@ -83,6 +83,9 @@ TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString
             [this](QTreeWidgetItem* item) { ListViewCorvaneClick(m_list->indexOfTopLevelItem(item)); });
     connect(ui->BGo, &QPushButton::clicked, this, &TfmSyncronizeDateTimeAll::BGoClick);
     connect(ui->BClose, &QPushButton::clicked, this, &QWidget::close);
+    if (List)
+        connect(&List->Fleet(), &corvane::TCorvaneFleet::rtcReceived, this,
+                [this](TCorvane* d, QObject*) { DateTimeReceived(d->DeviceId()); });
     m_computerTimer->start();
     m_deviceTimer->start();
 }

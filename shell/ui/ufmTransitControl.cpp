@@ -1,11 +1,10 @@
 #include "shell/ui/ufmTransitControl.h"
 
+#include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "device/uPingWorker.h"
-#include "storage/udmDDBBCorvaneBrisal.h"
 #include "ui_ufmTransitControl.h"
 
 #include <QCloseEvent>
@@ -42,12 +41,21 @@ TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& Installation
         if (!panel || !panel->Device)
             continue;
         TCorvane* device = panel->Device;
-        const QString description = device->Database ? device->Database->GetDeviceDescription() : QString();
-        auto* item = new QTreeWidgetItem(m_list, {QString(), description, device->Host(),
+        auto* item = new QTreeWidgetItem(m_list, {QString(), device->Description(), device->Host(),
                                                   QString::number(device->Port()), QStringLiteral("0"),
-                                                  QStringLiteral("0"), QString(), QString(),
-                                                  device->Link && device->Link->Banned ? QStringLiteral("x") : QString()});
+                                                  QStringLiteral("0"), QString(), QString(), NoMoreMark(device)});
         item->setData(0, kIdRole, panel->IdCorvaneDDBB);
+    }
+    if (List) {
+        // The counters and the "Not more.." mark follow the devices.
+        corvane::TCorvaneFleet* fleet = &List->Fleet();
+        connect(fleet, &corvane::TCorvaneFleet::activity, this, [this](TCorvane* d, int count, int, bool incoming) {
+            SetMessageCount(d->DeviceId(), count, incoming ? 1 : 0);
+        });
+        const auto mark = [this](TCorvane* d) { ShowNoMore(d); };
+        connect(fleet, &corvane::TCorvaneFleet::noMoreConnections, this, [mark](TCorvane* d, QObject*) { mark(d); });
+        connect(fleet, &corvane::TCorvaneFleet::connected, this,
+                [mark](TCorvane* d, int, const QString&) { mark(d); });
     }
 
     connect(m_ping, &QPushButton::clicked, this, &TfmTransitControl::BPingClick);
@@ -80,8 +88,28 @@ void TfmTransitControl::SetMessageCount(int IdCorvaneDDBB, int Count, int Direct
             item->setText(column, QString::number(Count));
             if (m_panels)
                 if (TfmCorvaneVisual* panel = m_panels->GetByDeviceId(IdCorvaneDDBB))
-                    if (panel->Device && panel->Device->Link)
-                        item->setText(ColNoMore, panel->Device->Link->Banned ? QStringLiteral("x") : QString());
+                    if (panel->Device)
+                        item->setText(ColNoMore, NoMoreMark(panel->Device));
+            return;
+        }
+    }
+}
+
+QString TfmTransitControl::NoMoreMark(const TCorvane* Device)
+{
+    // The device answered "No more connections allowed" (not the grid's banned mark).
+    return Device && Device->NoMoreConnectionsAnswered() ? QStringLiteral("x") : QString();
+}
+
+void TfmTransitControl::ShowNoMore(const TCorvane* Device)
+{
+    if (!Device)
+        return;
+    const int id = Device->DeviceId();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (item->data(0, kIdRole).toInt() == id) {
+            item->setText(ColNoMore, NoMoreMark(Device));
             return;
         }
     }

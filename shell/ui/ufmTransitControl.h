@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCorvane;
 class TCorvaneBrisalVisualList;
 
 class TfmTransitControl : public QWidget {
@@ -35,6 +36,8 @@ public:
     bool Busy() const { return m_busy; }
 
     QTreeWidget* List() const { return m_list; }
+    // "x" when the device answered that no more connections are allowed.
+    static QString NoMoreMark(const TCorvane* Device);
     QString Cell(int Row, int Column) const;
 
 protected:
@@ -45,6 +48,7 @@ private:
     void StartPing(int Row, bool OnlyThis);
     void SetBusy(bool Busy);
     QString AddressOfRow(int Row) const;
+    void ShowNoMore(const TCorvane* Device);
 
     QPointer<TCorvaneBrisalVisualList> m_panels;
     std::unique_ptr<Ui::TfmTransitControl> ui;

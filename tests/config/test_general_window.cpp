@@ -320,11 +320,10 @@ TEST_F(GeneralWindowTest, LoopOnAtOpeningSendsOnceAndClosingResetsIt)
     EXPECT_TRUE(c<QPlainTextEdit>(QStringLiteral("memoCh2EncoderINFOCONNEX"))->isVisible());
 
     fake.clearReceived();
-    QObject* closedBy = nullptr;
-    w->OnDialogClosed = [&](QObject* sender) { closedBy = sender; };
-    TfmCorvaneConfiguration02* window = w.data();
+    int finished = 0;
+    QObject::connect(w.data(), &QDialog::finished, [&] { ++finished; });
     w->close();
-    EXPECT_EQ(closedBy, window);
+    EXPECT_EQ(finished, 1);
     EXPECT_FALSE(channel(1).Config.codec_loop);
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_EQ(changeIds(), QList<int>{109});

@@ -7,6 +7,7 @@
 #include "config/ufmChannelInGain.h"
 #include "config/ufmCodingSelection.h"
 #include "config/ufmExtSync.h"
+#include "device/ui/uOpenOnce.h"
 #include "device/uTCorvaneFactory.h"
 #include "protocol/uQwpRequests.h"
 
@@ -134,7 +135,7 @@ TEST_F(SettingsDialogTest, CodingSelectionListsWhatTheCallTypeAcceptsAndHandsThe
     int closed = 0;
     QString chosen;
     int chosenChannel = -1;
-    picker->OnDialogClosed = [&](QObject*) { ++closed; };
+    QObject::connect(picker, &QDialog::finished, [&] { ++closed; });
     picker->OnFormatSelected = [&](const TAudioFormats& f, int ch) {
         chosen = f.format + QString::number(f.samplerate);
         chosenChannel = ch;
@@ -243,10 +244,10 @@ TEST_F(SettingsDialogTest, GainShowsTheStoredPairAndSendsIt)
     c.SetCodecOutputGainL(7);
     c.SetCodecOutputGainR(9);
 
-    QPointer<TfmChannelInGain> gain = new TfmChannelInGain(nullptr, TfmChannelInGain::kindInput, 1, d);
     QPushButton opener;
-    DisableWhileOpen(gain, {&opener});
-    gain->show();
+    QPointer<TfmChannelInGain> gain;
+    OpenOnce<TfmChannelInGain>(gain, &opener, {&opener},
+                               [&] { return new TfmChannelInGain(nullptr, TfmChannelInGain::kindInput, 1, d); });
     EXPECT_FALSE(opener.isEnabled());
     EXPECT_EQ(Child<QLabel>(gain, "LInfoChannel")->text(), "Input Gain: Channel 2");
     EXPECT_EQ(Child<QLabel>(gain, "LCorvane")->text(), "Studio A");
@@ -455,26 +456,74 @@ TEST_F(SettingsDialogTest, ALinkDownDropsTheUpdateKeepsTheModelAndClosesTheDialo
     EXPECT_TRUE(fake.frames().isEmpty());
 }
 
-TEST_F(SettingsDialogTest, ClosingFiresOnceAndReenablesTheOpenersCommands)
+// One instance per opener: the commands stay off until the dialog has finished
+// (closed by Esc here), a second open only brings the first to the front, and
+// the dialog is freed.
+TEST_F(SettingsDialogTest, OpenOnceKeepsOneDialogAndGivesTheCommandsBackWhenItFinishes)
 {
     TCorvane* d = make(1);
-    QPushButton in1, in2;
+    QWidget opener;
+    auto* in1 = new QPushButton(&opener);
+    auto* in2 = new QPushButton(&opener);
     QAction action(nullptr);
-    QPointer<TfmChannelInGain> gain = new TfmChannelInGain(nullptr, TfmChannelInGain::kindInput, 0, d);
-    int fired = 0;
-    gain->OnDialogClosed = [&](QObject* sender) {
-        EXPECT_EQ(sender, gain.data());
-        ++fired;
+    opener.show();
+    QPointer<TfmChannelInGain> ref;
+    int built = 0, closed = 0, finished = 0;
+    const auto open = [&] {
+        return OpenOnce<TfmChannelInGain>(ref, &opener, {in1, in2, &action}, [&] {
+            ++built;
+            return new TfmChannelInGain(&opener, TfmChannelInGain::kindInput, 0, d);
+        }, TOpenMode::Show, [&] { ++closed; });
     };
-    DisableWhileOpen(gain, {&in1, &in2, &action});
-    gain->show();
-    EXPECT_FALSE(in1.isEnabled() || in2.isEnabled() || action.isEnabled());
+    TfmChannelInGain* gain = open();
+    ASSERT_NE(gain, nullptr);
+    QObject::connect(gain, &QDialog::finished, [&] { ++finished; });
+    EXPECT_EQ(gain->parentWidget(), &opener) << "owned by its opener, so it stays above it";
+    EXPECT_FALSE(in1->isEnabled() || in2->isEnabled() || action.isEnabled());
+    EXPECT_EQ(open(), gain);
+    EXPECT_EQ(built, 1);
+
+    QTest::keyClick(gain, Qt::Key_Escape);
     gain->close();
-    gain->close();
-    EXPECT_EQ(fired, 1);
-    EXPECT_TRUE(in1.isEnabled() && in2.isEnabled() && action.isEnabled());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(ref.isNull());
+    EXPECT_TRUE(in1->isEnabled() && in2->isEnabled() && action.isEnabled());
+    QPointer<TfmChannelInGain> gone(gain);
     QTest::qWait(20);
-    EXPECT_TRUE(gain.isNull());
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty()) << "Esc is Cancel";
+}
+
+// A dialog whose device is removed closes itself: its opener gets its commands
+// back, and nothing is left holding the freed device. Each kind of dialog on the base.
+TEST_F(SettingsDialogTest, ADialogClosesItselfWhenItsDeviceIsRemoved)
+{
+    const std::vector<std::function<QDialog*(QWidget*, TCorvane*)>> kinds = {
+        [](QWidget* o, TCorvane* d) { return new TfmChannelInGain(o, TfmChannelInGain::kindOutput, 1, d); },
+        [](QWidget* o, TCorvane* d) { return new TfmChannelAudioThreshold(o, TfmChannelAudioThreshold::kindRx, 0, d); },
+        [](QWidget* o, TCorvane* d) { return new TfmExtSync(o, d); },
+        [](QWidget* o, TCorvane* d) { return new TfmExtSyncOstrand(o, d); },
+        [](QWidget* o, TCorvane* d) {
+            return new TfmCodingSelection(o, 0, TInterfaceTypeEquipment(interfaceKindAoip, interfaceTypeRtpLine1), d);
+        },
+    };
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        TCorvane* d = connectedBrisal();
+        QWidget opener;
+        auto* button = new QPushButton(&opener);
+        opener.show();
+        QPointer<QDialog> ref;
+        OpenOnce<QDialog>(ref, &opener, {button}, [&] { return kinds[k](&opener, d); });
+        ASSERT_FALSE(ref.isNull()) << k;
+        QPointer<QDialog> dialog = ref;
+        device.reset(); // the device is removed under the open dialog
+        EXPECT_TRUE(ref.isNull()) << k;
+        EXPECT_TRUE(button->isEnabled()) << k;
+        QTest::qWait(20);
+        EXPECT_TRUE(dialog.isNull()) << k;
+        ASSERT_TRUE(fake.waitFor([&] { return !fake.isConnected(); })) << k;
+    }
 }
 
 } // namespace

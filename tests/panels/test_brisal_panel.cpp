@@ -1,5 +1,6 @@
 #include "PanelsFixture.h"
 
+#include "config/ufmCorvaneConfiguration.h"
 #include "device/uTCorvane.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -388,6 +392,58 @@ TEST_F(BrisalPanelTest, ConfigButtonSwitchesChannelsAndOpeners)
     QTest::mouseClick(child("BConfig"), Qt::LeftButton);
     EXPECT_TRUE(child("PCategoryButtons1")->isHidden());
     EXPECT_FALSE(child("PanelCHs")->isHidden());
+}
+
+// The General window opens once from the panel, owned by it. Its device drops
+// the connection while the window's backup question is open: the panel closes
+// the window, which takes the question with it; the answer never runs and
+// nothing is sent (under the sanitizers: no freed memory touched).
+TEST_F(BrisalPanelTest, AGeneralWindowClosedUnderItsOpenBackupQuestionTakesTheQuestionWithIt)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BGeneral"), Qt::LeftButton);
+    QPointer<TfmCorvaneConfiguration> general = qobject_cast<TfmCorvaneConfiguration*>(panel->General.data());
+    ASSERT_FALSE(general.isNull());
+    EXPECT_EQ(general->parentWidget(), panel);
+    EXPECT_FALSE(child("BGeneral")->isEnabled());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BGeneral"), Qt::LeftButton);
+    EXPECT_EQ(panel->General.data(), general.data()) << "one window per panel";
+
+    // Channel 2 onto ISDN 1, which holds channel 1's backup: the question.
+    const TInterfaceTypeEquipmentList& types = general->InterfaceTypes(1);
+    int entry = -1;
+    for (int i = 0; i < types.Count(); ++i) {
+        if (types.At(i)->TypeCode == interfaceTypeIsdn1Line2)
+            entry = i;
+    }
+    ASSERT_GE(entry, 0);
+    auto* combo = general->findChild<QComboBox*>(QStringLiteral("CComboIntefaceCH2"));
+    ASSERT_TRUE(combo->isEnabled());
+    fake.clearReceived();
+
+    // Whether the question returns at once or runs a loop of its own, the
+    // device drops while it is up, and the window goes with the connection.
+    QPointer<QMessageBox> question;
+    bool dropped = false;
+    QTimer::singleShot(0, [&] {
+        question = general ? general->findChild<QMessageBox*>() : nullptr;
+        dropped = question && question->isVisible();
+        fake.closeConnection();
+        waitFor([&] { return general.isNull(); });
+    });
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    ASSERT_TRUE(waitFor([&] { return general.isNull(); }));
+    EXPECT_TRUE(dropped) << "the question was up when the device dropped";
+    EXPECT_TRUE(question.isNull());
+    settle();
+    EXPECT_TRUE(RemoteControlBodies(fake).isEmpty()) << "the unanswered question sent nothing";
+    // The button is back (its row of buttons waits for the next connection).
+    EXPECT_TRUE(child("BGeneral")->isEnabledTo(child("PCategoryButtons1")));
+    EXPECT_TRUE(panel->General.isNull());
 }
 
 TEST_F(BrisalPanelTest, DemoModeLightsRxWhileConnected)

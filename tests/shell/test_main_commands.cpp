@@ -185,7 +185,7 @@ TEST_F(MainCommandsTest, ApplyViewModeForTheThreeModes)
     EXPECT_FALSE(panel->Small);
 }
 
-TEST_F(MainCommandsTest, LogModeWindowsTakeTheCurrentPanelListAndGetTheRelays)
+TEST_F(MainCommandsTest, LogModeWindowsTakeTheCurrentPanelListAndHearItsFleet)
 {
     TfmCorvaneVisual* panel = idlePanel(QStringLiteral("Studio A"), QStringLiteral("127.0.0.1"), 4500);
     EXPECT_FALSE(commands->LogModeMenu()->menuAction()->isVisible());
@@ -197,29 +197,33 @@ TEST_F(MainCommandsTest, LogModeWindowsTakeTheCurrentPanelListAndGetTheRelays)
     EXPECT_EQ(commands->DataInWindow()->PanelList(), list.get());
     EXPECT_EQ(commands->DataInWindow()->Tree()->topLevelItemCount(), 1);
 
+    // The device's own signals reach the windows through the fleet, and nothing else does.
+    commands->AttachFleet(&list->Fleet());
     commands->LogStress->trigger();
-    commands->ConnectionChanged(panel->IdCorvaneDDBB, QStringLiteral("MAC"), 2, QStringLiteral("Connected  Studio A -127.0.0.1"));
-    EXPECT_TRUE(commands->StressWindow()->Memo()->toPlainText().contains(QStringLiteral("Connected  Studio A")));
+    emit panel->Device->connected(0, QString());
+    EXPECT_TRUE(commands->StressWindow()->Memo()->toPlainText().contains(QStringLiteral("Connected  Studio A -127.0.0.1")));
 
-    commands->ErrorLogEntry(panel->Device, 109, QStringLiteral("refused"));
+    emit panel->Device->updateRejected(109, QStringLiteral("refused"));
     EXPECT_TRUE(commands->ErrorLog()->isVisible());
+    EXPECT_EQ(commands->ErrorLog()->Counter(), 1);
 
     // The installation goes: nothing keeps its list.
     commands->InstallationClosing();
     list.reset();
     CorvaneVisualList = nullptr;
     EXPECT_EQ(commands->DataInWindow()->PanelList(), nullptr);
-    commands->DataIn(1, QStringLiteral("x"));
     commands->LogSocketList->trigger();
     EXPECT_EQ(commands->SocketsWindow()->Tree()->topLevelItemCount(), 0);
 }
 
-TEST_F(MainCommandsTest, ToolWindowsGetTheirRelaysAndCloseWithTheInstallation)
+TEST_F(MainCommandsTest, ToolWindowsHearTheFleetAndCloseWithTheInstallation)
 {
     TfmCorvaneVisual* panel = idlePanel(QStringLiteral("Studio A"), QStringLiteral("127.0.0.1"), 4500);
     commands->OpenActivity();
-    commands->MessageCount(panel->IdCorvaneDDBB, 42, 0);
+    emit panel->Device->activity(42, -1, false);
+    emit panel->Device->activity(7, -1, true);
     EXPECT_EQ(commands->ActivityWindow()->Cell(0, TfmTransitControl::ColSent), QStringLiteral("42"));
+    EXPECT_EQ(commands->ActivityWindow()->Cell(0, TfmTransitControl::ColReceived), QStringLiteral("7"));
     commands->OpenEvents();
     commands->EventStoring();
     TRegEvent entry;

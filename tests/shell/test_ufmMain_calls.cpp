@@ -43,17 +43,15 @@ TEST_F(MainCalls, LoadCreatesTheDispatcherAndTheIncomingCallsWindow)
     EXPECT_EQ(m.InboundServer(), nullptr) << "switched off in the settings";
 
     // An incoming call's line state shows the window and disables the button.
-    m.VisualList()->OnLineStatus(id, 0, QStringLiteral("INCOMING_CALL "));
+    TCorvane* device = m.VisualList()->Fleet().DeviceById(id);
+    ASSERT_NE(device, nullptr);
+    emit device->channelLineStatus(0, QStringLiteral("INCOMING_CALL "));
     EXPECT_TRUE(m.IncomingCallsWindow()->isVisible());
     EXPECT_EQ(m.IncomingCallsWindow()->CallCount(), 1);
     EXPECT_FALSE(m.findChild<QAction*>("BIncomingCalls")->isEnabled());
     // A call error opens the device's pop-up.
-    m.VisualList()->OnLineStatus(id, 1, QStringLiteral("CALL_ERROR"));
+    emit device->channelLineStatus(1, QStringLiteral("CALL_ERROR"));
     EXPECT_GE(m.CallErrors()->findChildren<QWidget*>().size() + QApplication::topLevelWidgets().size(), 1);
-    // A device that no panel has records nothing.
-    const int rows = m.EventsModel()->rowCount();
-    m.VisualList()->OnLineStatus(id + 100, 0, QStringLiteral("INCOMING_CALL "));
-    EXPECT_EQ(m.EventsModel()->rowCount(), rows);
 
     // Close Installation frees what holds the panel list; the call-error list stays.
     TfmCallErrorInfoList* errors = m.CallErrors();
@@ -95,8 +93,8 @@ TEST_F(MainCalls, RemovedDeviceTakesItsIncomingCallsAlong)
     TonePlayer tone;
     TfmMain& m = start();
     ASSERT_TRUE(waitLoaded());
-    m.VisualList()->OnLineStatus(a, 0, QStringLiteral("INCOMING_CALL 1"));
-    m.VisualList()->OnLineStatus(b, 1, QStringLiteral("INCOMING_CALL 2"));
+    emit m.VisualList()->Fleet().DeviceById(a)->channelLineStatus(0, QStringLiteral("INCOMING_CALL 1"));
+    emit m.VisualList()->Fleet().DeviceById(b)->channelLineStatus(1, QStringLiteral("INCOMING_CALL 2"));
     TfmCallIncomingGeneral* incoming = m.IncomingCallsWindow();
     ASSERT_EQ(incoming->CallCount(), 2);
     ASSERT_TRUE(tone.Playing);

@@ -5,12 +5,18 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "shell/uEventsListModel.h"
+#include "shell/uMainCommands.h"
+#include "shell/ufmListItemsMain.h"
+#include "shell/ui/ufmEquipmentConnection.h"
+#include "shell/ui/ufmNewCorvane01.h"
 #include "shell/ufmProgressControl.h"
 #include "support/FakeDevice.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -171,4 +177,124 @@ TEST_F(MainDevices, CloseInstallationFreesThePanelsAndTheirLinks)
     EXPECT_TRUE(fake.waitForClosed(1));
     m.CloseWithoutQuestion();
     EXPECT_TRUE(m.Terminated());
+}
+
+namespace {
+// A "system" reply naming only the product and the equipment id.
+QByteArray SystemReplyWithId(const QByteArray& equipmentId)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<message type=\"query-results\">"
+           "<results id=\"1\" status=\"ok\"><list name=\"list_info\" items=\"2\"><items>"
+           "<info name=\"info_product\"><information><name>CORVANE_BRISAL</name></information></info>"
+           "<info name=\"info_equipment\"><information><equipment_id>"
+           + equipmentId + "</equipment_id></information></info></items></list></results></message>";
+}
+
+QStringList DescriptionsOfEvent(const TEventsListModel& m, const QString& event)
+{
+    QStringList who;
+    const QStringList events = rowsOf(m, TEventsListModel::ColEvent);
+    const QStringList desc = rowsOf(m, TEventsListModel::ColDesc);
+    for (int i = 0; i < events.size(); ++i)
+        if (events[i] == event)
+            who << desc[i];
+    who.sort();
+    return who;
+}
+} // namespace
+
+TEST_F(MainDevices, DeviceAddedThroughTheEquipmentManagerIsRecordedListedAndInTheGrid)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice first, added;
+    ASSERT_TRUE(first.listen());
+    ASSERT_TRUE(added.listen());
+    addDevice("Studio", "First", first.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    m.Commands()->ShowConnectionList();
+    TfmEquipmentConnection* connections = m.Commands()->ConnectionList();
+    ASSERT_NE(connections, nullptr);
+    fmListItemsMain = new TfmListItemsMain(nullptr, m.ConnectionModule(), m.VisualList());
+    QPointer<TfmListItemsMain> grid = fmListItemsMain;
+    ASSERT_EQ(grid->Proxy()->rowCount(), 1);
+
+    m.OpenEquipmentManager();
+    ASSERT_NE(m.EquipmentManager(), nullptr);
+    QTest::mouseClick(m.EquipmentManager()->BNew, Qt::LeftButton);
+    TfmNewCorvane* add = m.EquipmentManager()->AddDialog;
+    ASSERT_NE(add, nullptr);
+    add->EDesc->setText(QStringLiteral("Added"));
+    add->EIP->setText(QStringLiteral("127.0.0.1"));
+    add->EPort->setText(QString::number(added.port()));
+    QTest::mouseClick(add->BAdd, Qt::LeftButton);
+    ASSERT_EQ(m.VisualList()->Count(), 2);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DescriptionsOfEvent(*m.EventsModel(), "Connected").contains("Added"); }));
+    EXPECT_EQ(grid->Proxy()->rowCount(), 2);
+    ASSERT_EQ(connections->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(connections->List()->topLevelItem(1)->text(1), QStringLiteral("Added"));
+    EXPECT_EQ(connections->RowImage(1), 1);
+    EXPECT_EQ(m.findChild<QLabel*>("LTotalCorvane")->text(), QStringLiteral("Total AudioCodec = 2"));
+
+    added.closeConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DescriptionsOfEvent(*m.EventsModel(), "Disconnected").contains("Added"); }));
+    EXPECT_NE(connections->RowImage(1), 1);
+    m.CloseWithoutQuestion();
+}
+
+TEST_F(MainDevices, TwoDevicesReportingOneEquipmentIdEachGetTheirOwnEvents)
+{
+    // Every demonstration device of one family reports the same id.
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice a, b;
+    for (FakeDevice* fake : {&a, &b}) {
+        ASSERT_TRUE(fake->listen());
+        fake->addReply("system</name>", fake->reply(SystemReplyWithId("001EC0100001")));
+    }
+    addDevice("Studio", "A", a.port());
+    addDevice("Studio", "B", b.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return DescriptionsOfEvent(*m.EventsModel(), "Configuration Received") == QStringList{"A", "B"};
+    }));
+    a.closeConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !DescriptionsOfEvent(*m.EventsModel(), "Disconnected").isEmpty(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(DescriptionsOfEvent(*m.EventsModel(), "Disconnected"), QStringList{"A"});
+    b.closeConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DescriptionsOfEvent(*m.EventsModel(), "Disconnected").size() == 2; }));
+    EXPECT_EQ(DescriptionsOfEvent(*m.EventsModel(), "Disconnected"), (QStringList{"A", "B"}));
+    m.CloseWithoutQuestion();
+}
+
+TEST_F(MainDevices, ConnectionListFollowsLoadsInstallationSwitchesAndRenames)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
+    const int id = addDevice("Studio", "Local", fake.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    // The list is docked before the devices connect, and stays through an installation switch.
+    m.Commands()->ShowConnectionList();
+    auto connections = [&] { return m.Commands()->ConnectionList(); };
+    ASSERT_NE(connections(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connections()->RowImage(0) == 1; }));
+
+    m.findChild<QAction*>("Close1")->trigger();
+    EXPECT_EQ(connections()->List()->topLevelItemCount(), 0);
+    m.SelectInstallation(m.ProjectsModule()->LastOpenIdProject);
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connections() && connections()->List()->topLevelItemCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connections()->RowImage(0) == 1; }));
+    EXPECT_EQ(connections()->List()->topLevelItem(0)->text(1), QStringLiteral("Local"));
+
+    m.VisualList()->GetByDeviceId(id)->Database()->SetDeviceDescription(QStringLiteral("Renamed"));
+    EXPECT_EQ(connections()->List()->topLevelItem(0)->text(1), QStringLiteral("Renamed"));
+    m.CloseWithoutQuestion();
 }

@@ -32,7 +32,7 @@ TEST_F(MainGrid, DeviceEventsReachTheGridAndShutDownFreesIt)
     auto cell = [&](int column) { return grid->Proxy()->index(0, column).data(); };
     ASSERT_EQ(grid->Proxy()->rowCount(), 1);
 
-    m.VisualList()->OnLineStatus(id, 1, QStringLiteral("CALLING 5551234"));
+    emit m.VisualList()->Fleet().DeviceById(id)->channelLineStatus(1, QStringLiteral("CALLING 5551234"));
     EXPECT_EQ(cell(ColCh2Status), "CALLING 5551234");
 
     grid->DockRow(0);

@@ -44,6 +44,22 @@ TEST_F(ActivityToolsTest, CountersFollowTheDirection)
     delete window;
 }
 
+TEST_F(ActivityToolsTest, NotMoreColumnShowsTheDevicesRefusalNotTheGridsBannedMark)
+{
+    fake.setRefuseOnAccept(true); // "No more connections allowed"
+    TfmCorvaneVisual* refusing = addPanel(addRow(QStringLiteral("Refusing"), fake.port()), fake.port());
+    ASSERT_TRUE(refusing);
+    TfmCorvaneVisual* banned = idlePanel(QStringLiteral("Banned"), QStringLiteral("127.0.0.1"), 4500);
+    banned->Device->SetBanned(true);
+    auto* window = new TfmTransitControl(nullptr, QStringLiteral("Test"), list.get());
+    EXPECT_EQ(window->Cell(0, Col::ColNoMore), QString());
+    EXPECT_EQ(window->Cell(1, Col::ColNoMore), QString()) << "left out of the grid's status, not refused";
+    refusing->Connect();
+    EXPECT_TRUE(waitFor([&] { return window->Cell(0, Col::ColNoMore) == QStringLiteral("x"); }));
+    EXPECT_EQ(window->Cell(1, Col::ColNoMore), QString());
+    delete window;
+}
+
 TEST_F(ActivityToolsTest, PingAllAnswersReachableAndUnreachableWithoutBlocking)
 {
     idlePanel(QStringLiteral("Loopback"), QStringLiteral("127.0.0.1"), 4500);

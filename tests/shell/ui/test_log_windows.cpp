@@ -194,11 +194,10 @@ TEST_F(LogWindowsTest, SocketsWindowSortsTcpAndUdpAndAsksEveryDevice)
     EXPECT_EQ(window.SelectedLabel(), QStringLiteral("Studio A\n127.0.0.1"));
     EXPECT_EQ(window.TcpList()->topLevelItemCount(), 1);
     EXPECT_EQ(window.UdpList()->topLevelItemCount(), 1);
-    EXPECT_TRUE(bool(list->OnSocketInfo));
     ASSERT_TRUE(waitFor([&] { return !bodiesAfter(before).isEmpty(); }));
     EXPECT_TRUE(bodiesAfter(before).at(0).contains(QLatin1String("info_socket")));
     sockets.AddSocket(QStringLiteral("3"), QStringLiteral("tcp 10.0.0.1:80"), QString());
-    window.SocketInfo(panel->IdCorvaneDDBB);
+    emit panel->Device->socketInfo(panel->Device);
     EXPECT_EQ(window.TcpList()->topLevelItemCount(), 2);
 }
 

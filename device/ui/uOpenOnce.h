@@ -1,0 +1,72 @@
+#pragma once
+// One child window per opener. The opener keeps a QPointer to the window;
+// OpenOnce builds the window when there is none (owned by the opener, so it
+// stays above it), frees it when it closes, and disables the opener's
+// commands (buttons or actions) until it has closed. While the window exists
+// OpenOnce only brings it to the front.
+//
+//     OpenOnce(FInGain, this, {BInGainCH1, BInGainCH2},
+//              [&] { return new TfmChannelInGain(this, 0, ch, Device); });
+#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <type_traits>
+
+namespace corvane {
+
+enum class TOpenMode {
+    Show,      // non-modal
+    Modal,     // modal over its owner, without a loop of its own (QDialog::open)
+};
+
+namespace detail {
+// Runs Done once, when Window has closed: QDialog::finished, or an accepted
+// close. Done never runs once Context is gone, nor for a window freed unclosed.
+void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> Done);
+void SetCommandsEnabled(const QList<QPointer<QObject>>& Commands, bool Enabled);
+void Present(QWidget* Window, TOpenMode Mode);
+} // namespace detail
+
+// Ref: the opener's reference. Opener: the context of the closing callback
+// (normally the window that opens; it should be the new window's parent).
+// Create: builds the window (none: nothing opens). Closed (may be empty) runs
+// after the reference was cleared and the commands enabled again.
+template <typename W>
+W* OpenOnce(QPointer<W>& Ref, QObject* Opener, const QList<QObject*>& Commands, const std::function<W*()>& Create,
+            TOpenMode Mode = TOpenMode::Show, std::function<void()> Closed = {})
+{
+    static_assert(std::is_base_of_v<QWidget, W>);
+    if (Ref) {
+        detail::Present(Ref.data(), TOpenMode::Show);
+        return Ref.data();
+    }
+    W* window = Create ? Create() : nullptr;
+    if (!window)
+        return nullptr;
+    Ref = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QPointer<QObject>> commands;
+    for (QObject* c : Commands) {
+        if (c)
+            commands << QPointer<QObject>(c);
+    }
+    detail::SetCommandsEnabled(commands, false);
+    QPointer<W>* ref = &Ref;
+    QPointer<W> opened(window);
+    detail::WhenClosed(window, Opener, [ref, opened, commands, Closed = std::move(Closed)] {
+        // Another window may hold the reference by now (the opener opened again).
+        if (ref->data() == opened.data())
+            *ref = nullptr;
+        detail::SetCommandsEnabled(commands, true);
+        if (Closed)
+            Closed();
+    });
+    detail::Present(window, Mode);
+    return window;
+}
+
+} // namespace corvane
