@@ -100,7 +100,7 @@ bool MessageService::AskYesNo(QWidget* Parent, const QString& Text) { return Sho
 
 bool MessageService::AskWarningYesNo(QWidget* Parent, const QString& Text)
 {
-    return Show(Parent, Text, true, QMessageBox::Yes, QMessageBox::Warning, QMessageBox::No);
+    return Show(Parent, Text, TButtons::YesNo, TIcon::Warning);
 }
 
 } // namespace corvane
