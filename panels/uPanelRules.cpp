@@ -2,7 +2,34 @@
 
 #include "panels/ufmCorvaneVisual01.h"
 
+#include <QFontDatabase>
+
+#include <algorithm>
+
 namespace corvane {
+
+namespace panels {
+
+double DesktopSmallFontPoints()
+{
+    const double small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF();
+    const double general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+    if (small <= 0)
+        return std::max(general, 0.0);
+    return general > 0 ? std::min(small, general) : small;
+}
+
+QFont StatusFont(const QFont& Designed, double SmallestPoints)
+{
+    QFont font = Designed;
+    font.setFamilies({QStringLiteral("calibri"), QStringLiteral("Carlito")});
+    if (font.pointSizeF() < SmallestPoints)
+        font.setPointSizeF(SmallestPoints);
+    return font;
+}
+
+} // namespace panels
+
 
 PanelPicture CallGlyphPicture(int Glyph)
 {

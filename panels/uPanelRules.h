@@ -5,11 +5,23 @@
 #include "panels/uPanelPictures.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <QFont>
 #include <QString>
 
 #include <array>
 
 namespace corvane {
+
+namespace panels {
+// The desktop's small font size in points: its smallest readable font, but
+// never above its general font (a theme without a small font answers a
+// large one).
+double DesktopSmallFontPoints();
+// The channel status and detail texts: "calibri" (with its metric twin
+// Carlito where it is not installed) at the designed size, raised to
+// SmallestPoints when that is larger.
+QFont StatusFont(const QFont& Designed, double SmallestPoints);
+} // namespace panels
 
 // Call glyphs: 0 idle, 1 in a call, 2 a call in progress.
 PanelPicture CallGlyphPicture(int Glyph);  // 0 the dark button, 1 and 2 the lit one

@@ -17,6 +17,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPalette>
 #include <QHBoxLayout>
@@ -252,6 +253,7 @@ void TfmCorvaneBrisalVisual::EnsureForm()
     ScreenImage = ui->ImageScreen;
     NameLabel = ui->LName;
     PrepareLabels();
+    LayStatusLines();
 
     // User actions.
     connect(ui->BCall1, &QToolButton::clicked, this, [this] { BCallClick(0); });
@@ -593,9 +595,60 @@ void TfmCorvaneBrisalVisual::NormalLayout()
     Small = false;
     FLook.Layout = 1;
     if (MainPanel)
-        MainPanel->resize(439, 161);
+        MainPanel->resize(439, 161 + FScreenGrowth);
     FLook.RemoteShown = IsTCPIPClient() ? 0 : 1;
     ApplyLayout();
+}
+
+// Each channel line takes two lines of the status font under the connection
+// text. The texts stand on a light body as the left panel's caption does,
+// where the model's colours for them are dark; the Morvik's light texts stay
+// on the black screen. A desktop font too large for the screen's design
+// height makes the screen, and the main panel, taller.
+void TfmCorvaneBrisalVisual::LayStatusLines()
+{
+    const int line = QFontMetrics(ui->LStatusCH1->font()).height();
+    const int body = 2 * line;
+    constexpr int top = 15;
+    constexpr int designHeight = 72;
+    // These keep fixed sizes (see EnsureForm): placed by size and position.
+    const auto place = [](QWidget* w, int x, int y, int width, int height) {
+        w->setFixedSize(width, height);
+        w->move(x, y);
+    };
+    place(ui->LStatusScreen, 4, 0, 253, top);
+    const bool lightBody = Device && Device->ModelType != modelMorvik;
+    for (int ch = 0; ch < 2; ++ch) {
+        const int y = top + ch * body;
+        QFrame* left = ch == 0 ? ui->PanelScreenCH1Left : ui->PanelScreenCH2Left;
+        QLabel* caption = ch == 0 ? ui->LCaptionCH1 : ui->LCaptionCH2;
+        QFrame* panel = ch == 0 ? ui->PanelScreenCH1body : ui->PanelScreenCH2Body;
+        left->setGeometry(3, y, 30, body - 1);
+        place(caption, 0, 0, 30, body - 1);
+        panel->setGeometry(35, y, 223, body - 1);
+        place(ch == 0 ? ui->LStatusCH1 : ui->LStatusCH2, 2, 0, 219, line);
+        place(ch == 0 ? ui->LStatusCH1Plus : ui->LStatusCH2Plus, 2, line, 219, line);
+        if (lightBody) {
+            QPalette palette = panel->palette();
+            palette.setColor(QPalette::Window, QColor(244, 244, 244));
+            panel->setPalette(palette);
+            panel->setAutoFillBackground(true);
+        }
+    }
+    const int grow = std::max(0, top + 2 * body + 1 - designHeight);
+    if (grow == 0 || FScreenGrowth == grow)
+        return;
+    const int bottom = ui->PanelScreen->geometry().bottom();
+    ui->PanelScreen->resize(ui->PanelScreen->width(), designHeight + grow);
+    if (MainPanel) {
+        for (QObject* o : MainPanel->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w != ui->PanelScreen && w->y() > bottom)
+                w->move(w->x(), w->y() + grow);
+        }
+        MainPanel->resize(MainPanel->width(), MainPanel->height() + grow);
+    }
+    FScreenGrowth = grow;
 }
 
 void TfmCorvaneBrisalVisual::SmallLayout()

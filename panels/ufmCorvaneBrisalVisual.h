@@ -141,6 +141,7 @@ private:
 
     void NormalLayout();
     void SmallLayout();
+    void LayStatusLines();
     void PlaceFrame();
     void SetFrameColour(int Colour);
     // ShowConnectionState for a device known to be (or not) one the computer calls.
@@ -161,5 +162,6 @@ private:
     corvane::TIncomingCallBlink FBlink;
     bool FRecreateAfterLogon = false;
     bool FClient = true; // the row's IsTCPIPClient as last read
+    int FScreenGrowth = 0; // what the status font added to the screen's height
     signed char FOnAirShown[2] = {-1, -1}; // the flag each on-air icon shows, -1 none yet
 };

@@ -6,6 +6,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
@@ -777,13 +778,12 @@ void TfmCorvaneVisual::ClearChannelLines()
 
 void TfmCorvaneVisual::UseStatusFont()
 {
+    const double smallest = corvane::panels::DesktopSmallFontPoints();
     for (int i = 0; i < 2; ++i) {
         for (QLabel* label : {StatusLabel[i].data(), DetailLabel[i].data()}) {
             if (!label)
                 continue;
-            QFont font = label->font();
-            font.setFamily(QStringLiteral("calibri"));
-            label->setFont(font);
+            label->setFont(corvane::panels::StatusFont(label->font(), smallest));
         }
     }
 }

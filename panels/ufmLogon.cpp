@@ -236,7 +236,7 @@ void TLogonLoop::Fail(const QString& Text)
     if (OnError)
         OnError(message);
     else
-        MessageService::Warn(nullptr, message);
+        MessageService::Ask(nullptr, message, MessageService::TButtons::Ok, {}, MessageService::TIcon::Warning);
 }
 
 void TLogonLoop::GiveUp()

@@ -2,29 +2,28 @@
 
 #include "device/uPing.h"
 #include "device/uPingWorker.h"
+#include "ui_ufmPing.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 TfmPing::TfmPing(const QString& address, QWidget* parent)
     : QDialog(parent)
     , FAddress(address)
+    , ui(std::make_unique<Ui::TfmPing>())
 {
-    setWindowTitle(QStringLiteral("Ping"));
-    auto* layout = new QVBoxLayout(this);
-    LabelAddress = new QLabel(address, this);
-    Animation = new QProgressBar(this);
-    Animation->setRange(0, 1);
-    Animation->setTextVisible(false);
-    layout->addWidget(LabelAddress);
-    layout->addWidget(Animation);
+    ui->setupUi(this);
+    LabelAddress = ui->LabelAddress;
+    LabelAddress->setText(address);
+    Animation = ui->Animation;
     TimerTimeOut = new QTimer(this);
     TimerTimeOut->setInterval(1000);
     TimerTimeOut->setSingleShot(true);
     connect(TimerTimeOut, &QTimer::timeout, this, [this] { Finish(false); });
 }
+
+TfmPing::~TfmPing() = default;
 
 void TfmPing::showEvent(QShowEvent* event)
 {

@@ -3,6 +3,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
+namespace Ui {
+class TfmPing;
+}
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -11,6 +16,7 @@ class TfmPing : public QDialog {
     Q_OBJECT
 public:
     explicit TfmPing(const QString& address, QWidget* parent = nullptr);
+    ~TfmPing() override;
 
     // Starts the test once: the echo runs on a thread of its own, so the
     // window keeps painting, and its result comes back here. The window closes
@@ -28,6 +34,7 @@ protected:
 
 private:
     QString FAddress;
+    std::unique_ptr<Ui::TfmPing> ui;
     QLabel* LabelAddress = nullptr;
     QProgressBar* Animation = nullptr;
     QTimer* TimerTimeOut = nullptr;

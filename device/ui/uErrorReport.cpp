@@ -17,7 +17,10 @@ void ReportError(QWidget* Parent, const QString& What, const QString& Error)
         return;
     // Shown from the event loop: the handler and its window finish first.
     QMetaObject::invokeMethod(
-        app, [parent = QPointer<QWidget>(Parent), text] { MessageService::Warn(parent.data(), text); },
+        app,
+        [parent = QPointer<QWidget>(Parent), text] {
+            MessageService::Ask(parent.data(), text, MessageService::TButtons::Ok, {}, MessageService::TIcon::Warning);
+        },
         Qt::QueuedConnection);
 }
 

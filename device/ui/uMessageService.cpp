@@ -98,9 +98,4 @@ bool MessageService::AskYesCancel(QWidget* Parent, const QString& Text)
 
 bool MessageService::AskYesNo(QWidget* Parent, const QString& Text) { return Show(Parent, Text, TButtons::YesNo); }
 
-bool MessageService::AskWarningYesNo(QWidget* Parent, const QString& Text)
-{
-    return Show(Parent, Text, TButtons::YesNo, TIcon::Warning);
-}
-
 } // namespace corvane

@@ -46,8 +46,6 @@ public:
     static bool AskYesCancel(QWidget* Parent, const QString& Text);
     // An information box with Yes and No; true for Yes. A responder answers it as an OK / Cancel question.
     static bool AskYesNo(QWidget* Parent, const QString& Text);
-    // A warning box with Yes and No; true for Yes. A responder answers it as an OK / Cancel question.
-    static bool AskWarningYesNo(QWidget* Parent, const QString& Text);
 };
 
 } // namespace corvane

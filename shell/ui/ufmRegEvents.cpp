@@ -110,11 +110,17 @@ void TfmRegEvents::SetFollowing(bool Following)
 
 void TfmRegEvents::BdeleteClick()
 {
-    if (!corvane::MessageService::AskWarningYesNo(
-            this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?")))
-        return;
-    corvane::Reported(this, QStringLiteral("Deleting the events"), [&] { m_register->DeleteAllEvents(); });
-    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
+    using corvane::MessageService;
+    MessageService::Ask(
+        this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?"),
+        MessageService::TButtons::YesNo,
+        [this](bool Yes) {
+            if (!Yes)
+                return;
+            corvane::Reported(this, QStringLiteral("Deleting the events"), [&] { m_register->DeleteAllEvents(); });
+            corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
+        },
+        MessageService::TIcon::Warning);
 }
 
 void TfmRegEvents::BExcelClick()

@@ -5,6 +5,7 @@
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/uPanelPictures.h"
+#include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmLogon.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 // Readable texts in failure messages.
@@ -199,6 +203,30 @@ TEST_F(BrisalPanelTest, TheBlinkUsesHowTheDeviceConnectsAsReadAtItsLastState)
     // The next state reads it: a device that calls in goes with its connection.
     panel->ShowConnectionState(3);
     ASSERT_TRUE(waitFor([&] { return list->Count() == 0; }));
+}
+
+TEST_F(BrisalPanelTest, StatusTextsAreCalibriInWholeLinesOnALightBodyWithTheirColours)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED sip:bcn@corvane.example"));
+    lineStatus(QStringLiteral("dev_aoip_1_2"), QStringLiteral("OK"));
+    const double smallest = panels::DesktopSmallFontPoints();
+    QWidget* screen = child("PanelScreen");
+    for (const char* name : {"LStatusCH1", "LStatusCH1Plus", "LStatusCH2", "LStatusCH2Plus"}) {
+        QLabel* text = label(name);
+        EXPECT_EQ(QFontInfo(text->font()).family(), QStringLiteral("Carlito")) << name;
+        EXPECT_GE(text->font().pointSizeF(), std::max(7.0, smallest)) << name;
+        EXPECT_GE(text->height(), QFontMetrics(text->font()).height()) << name << ": whole lines";
+        const QRect onScreen(text->mapTo(screen, QPoint(0, 0)), text->size());
+        EXPECT_TRUE(screen->rect().contains(onScreen)) << name;
+    }
+    // The model's colours on a light body: connected green, idle black.
+    EXPECT_EQ(label("LStatusCH1")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(label("LStatusCH2")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QWidget* body = child("PanelScreenCH2Body");
+    EXPECT_TRUE(body->autoFillBackground());
+    EXPECT_GT(body->palette().color(QPalette::Window).lightness(), 200);
 }
 
 TEST_F(BrisalPanelTest, ADeviceThatCallsInWaitsAndGoesWithItsConnection)

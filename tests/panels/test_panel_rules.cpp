@@ -1,6 +1,7 @@
 #include "panels/uPanelPictures.h"
 #include "panels/uPanelRules.h"
 
+#include <QFontDatabase>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -108,4 +109,18 @@ TEST(PanelPictures, DrawnPicturesHaveTheirSizeAndDiffer)
     EXPECT_GT(green.pixelColor(7, 7).green(), green.pixelColor(7, 7).red());
     EXPECT_GT(red.pixelColor(7, 7).red(), red.pixelColor(7, 7).green());
     EXPECT_EQ(DrawPanelPicture(PanelPicture::Logo).size(), QSize(92, 24));
+}
+
+TEST(PanelRules, StatusFontIsCalibriNeverBelowTheDesktopSmallFont)
+{
+    QFont designed;
+    designed.setPointSize(7);
+    const QFont raised = corvane::panels::StatusFont(designed, 9.0);
+    EXPECT_EQ(raised.families(), (QStringList{QStringLiteral("calibri"), QStringLiteral("Carlito")}));
+    EXPECT_EQ(raised.pointSizeF(), 9.0);
+    designed.setPointSize(12);
+    EXPECT_EQ(corvane::panels::StatusFont(designed, 9.0).pointSizeF(), 12.0) << "a larger design stays";
+    EXPECT_GT(corvane::panels::DesktopSmallFontPoints(), 0.0);
+    EXPECT_LE(corvane::panels::DesktopSmallFontPoints(),
+              QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
 }

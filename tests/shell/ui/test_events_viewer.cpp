@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -176,19 +175,18 @@ TEST_F(EventsViewerTest, DeleteAllAsksInAWarningWithYesAndNo)
     add(QDateTime::currentDateTime(), QStringLiteral("Studio A"), QString(), QStringLiteral("Connected"));
     viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
     MessageService::SetResponder(nullptr); // the real box
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, viewer, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->button(QMessageBox::No)->click();
-    });
-    viewer->findChild<QPushButton*>(QStringLiteral("Bdelete"))->click();
-    EXPECT_EQ(icon, QMessageBox::Warning);
-    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(stored(), 1) << "No deletes nothing";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        viewer->findChild<QPushButton*>(QStringLiteral("Bdelete"))->click();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = viewer->findChild<QMessageBox*>()) != nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box->text(), QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?"));
+        box->button(answer)->click();
+        flushDeletes();
+        EXPECT_EQ(stored(), answer == QMessageBox::No ? 1 : 0);
+    }
+    EXPECT_EQ(viewer->Filter()->rowCount(), 0);
 }
 
 namespace {
