@@ -9,6 +9,7 @@
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "shell/uListItemsFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCheckBox>
@@ -537,6 +538,8 @@ void TfmCorvaneConfiguration::CheckEnableTx1Click(int ch)
     ShowTxEnable(ch);
     if (OnTxEnableChange)
         OnTxEnableChange(ch);
+    if (Device())
+        corvane::FollowChannelInListGrid(*Device(), ch, corvane::listGridRtpTx);
 }
 
 void TfmCorvaneConfiguration::SwitchFormatMemos(int ch)

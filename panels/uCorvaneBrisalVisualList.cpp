@@ -168,6 +168,10 @@ void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
         if (OnMessageCount)
             OnMessageCount(id, count, unused, incoming);
     };
+    p->OnDragMove = [this](int id) {
+        if (OnDragMove)
+            OnDragMove(id);
+    };
     p->OnDragEnd = [this](int id) {
         if (OnDragEnd)
             OnDragEnd(id);
@@ -242,6 +246,7 @@ void unwire(TfmCorvaneVisual* p)
     p->OnConfigurationReceived = nullptr;
     p->OnNoKeepAlive = nullptr;
     p->OnMessageCount = nullptr;
+    p->OnDragMove = nullptr;
     p->OnDragEnd = nullptr;
     p->OnAudioActivity = nullptr;
     p->OnOnAirChanged = nullptr;

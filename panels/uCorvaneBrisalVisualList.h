@@ -45,11 +45,12 @@ public:
     // Set by the equipment manager while it deletes several devices in a row.
     bool BulkRemoving = false;
 
-    // ---- the 26 list events, in declaration order
+    // ---- the 27 list events, in declaration order
     TNotifyEvent OnCountChanged;               // after a panel was removed
     TIdEvent OnEquipmentDataChanged;           // never fired
     TfmCorvaneVisual::TMessageCountEvent OnMessageCount;
-    TIdEvent OnDragEnd;                        // never fired
+    TIdEvent OnDragMove;                       // a panel is being dragged over the area
+    TIdEvent OnDragEnd;                        // its drag ended
     TfmCorvaneVisual::TConnectionEvent OnConnected;
     TfmCorvaneVisual::TConnectionEvent OnDisconnected;
     TIdEvent OnNoKeepAlive;

@@ -12,6 +12,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "shell/uListItemsFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
 
@@ -408,6 +409,8 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
         if (c != 0)
             ShowChannelStatus(0);
+        if (Device)
+            FollowChannelInListGrid(*Device, c, listGridRecallMode);
     };
     d->OnChannelConnectionFormat = [this](TChannelItem* item) {
         const int c = item->Index;
@@ -859,6 +862,8 @@ void TfmCorvaneBrisalVisual::DoLineConfiguration(const QString& /*LineName*/)
     ShowUris();
     RefreshPopup(0);
     RefreshPopup(1);
+    if (Device)
+        FollowDeviceInListGrid(*Device, listGridSymRtp | listGridRtpTx);
 }
 
 void TfmCorvaneBrisalVisual::RefreshPopup(int Channel)
@@ -931,6 +936,8 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
         auto* window = qobject_cast<TfmCorvaneConfiguration*>(corvane::config::CreateGeneralWindow(this, Device));
         if (!window)
             return nullptr;
+        // The channel's popup shows the Tx-off mark of a Tx enable changed there.
+        window->OnTxEnableChange = [this](int Channel) { RefreshPopup(Channel); };
         window->SubscribeToDevice();
         window->RedrawSignalFlow();
         return window;

@@ -599,6 +599,7 @@ bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
         auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::LeftButton && !HostedInListItem) {
             m_dragging = true;
+            m_dragMoved = false;
             m_dragOffset = mouse->position().toPoint();
             MainPanel->raise();
         }
@@ -606,25 +607,41 @@ bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (m_dragging && !mouse->buttons().testFlag(Qt::LeftButton)) {
+            EndDrag(); // the release went elsewhere
+            break;
+        }
         if (m_dragging && !HostedInListItem && MainPanel->parentWidget()) {
             QPoint to = MainPanel->mapToParent(mouse->position().toPoint()) - m_dragOffset;
             const QSize area = MainPanel->parentWidget()->size();
             to.setX(qBound(0, to.x(), qMax(0, area.width() - MainPanel->width())));
             to.setY(qBound(0, to.y(), qMax(0, area.height() - MainPanel->height())));
             MainPanel->move(to);
+            m_dragMoved = true;
+            if (OnDragMove)
+                OnDragMove(IdCorvaneDDBB);
         }
         break;
     }
     case QEvent::MouseButtonRelease:
-        if (m_dragging) {
-            m_dragging = false;
-            StorePosition();
-        }
+        if (m_dragging)
+            EndDrag();
         break;
     default:
         break;
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TfmCorvaneVisual::EndDrag()
+{
+    m_dragging = false;
+    StorePosition();
+    if (m_dragMoved) {
+        m_dragMoved = false;
+        if (OnDragEnd)
+            OnDragEnd(IdCorvaneDDBB);
+    }
 }
 
 void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)

@@ -130,7 +130,7 @@ public:
     QPointer<QLabel> LeftCaption[2]; // the "CH1" / "CH2" text of the left panels
     QPointer<QWidget> ChannelInfo[2];
 
-    // ---- the 25 panel events, in declaration order
+    // ---- the 26 panel events, in declaration order
     TRegisterEvent OnRegisterEvent;
     TIdEvent OnDelete;
     TConnectionEvent OnConnected;
@@ -138,7 +138,8 @@ public:
     TIdEvent OnConfigurationReceived;
     TIdEvent OnNoKeepAlive;
     TMessageCountEvent OnMessageCount;
-    TIdEvent OnDragEnd;
+    TIdEvent OnDragMove; // each move while the main panel is dragged
+    TIdEvent OnDragEnd;  // the drag that moved it ended
     TAudioActivityEvent OnAudioActivity;
     TChannelEvent OnOnAirChanged;
     TChannelEvent OnChannelChanged;
@@ -191,7 +192,8 @@ public:
     // Clears every device event pointer (BindDeviceEvents may have set any).
     void UnbindDeviceEvents();
     // The main panel follows the mouse while a button is held on it, inside
-    // its parent; the new place is stored when the button is released.
+    // its parent (OnDragMove at each move); the new place is stored when the
+    // button is released (then OnDragEnd).
     void EnableDrag();
     // Handler of the device's OnScreenImage.
     void LoadScreenPicture(const QString& Data);
@@ -283,6 +285,8 @@ private:
     QObject* m_dragSource = nullptr; // compared only, never used
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_dragMoved = false;
+    void EndDrag();
     bool m_recreatePending = false;
     bool m_removalOnDrop = false;
     QPointer<corvane::TCorvaneFleet> m_fleet;

@@ -3,6 +3,7 @@
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "shell/uListItemsFollow.h"
 
 namespace corvane {
 
@@ -40,9 +41,9 @@ ListItemValues ListItemValuesOf(TCorvane& Device, int IdCorvaneDDBB)
         c.OnAir = channel.Config.on_air ? 1 : 0;
         c.AudioTx = channel.Info.TxAudio ? 1 : 0;
         c.AudioRx = channel.Info.RxAudio ? 1 : 0;
-        c.RecallMode = channel.Config.backup_enabled && channel.Config.auto_recall_mode == recallModeAlways ? 1 : 0;
-        c.SymRtp = line.Config.symmetric_rtp ? 1 : 0;
-        c.RtpTx = line.Config.audio_direction == audioDirectionSendRecv ? 1 : 0;
+        c.RecallMode = RecallModeCellOf(channel.Config);
+        c.SymRtp = SymRtpCellOf(line.Config);
+        c.RtpTx = RtpTxCellOf(line.Config);
     }
     return values;
 }

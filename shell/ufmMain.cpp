@@ -7,6 +7,7 @@
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
+#include "protocol/ui/uDragAndDrogLine.h"
 #include "shell/uEventsListModel.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
@@ -40,6 +41,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -160,6 +162,11 @@ TfmMain::TfmMain(QWidget* parent)
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
     CreateCommands();
     WireAdministrationCommands();
+    // The application coming to the front or going to the back.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State == Qt::ApplicationActive || State == Qt::ApplicationInactive)
+            RefreshPanels();
+    });
 
     FormCreate();
 }
@@ -552,6 +559,7 @@ void TfmMain::FinishLoadEquipment()
             FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get());
             // Panels of devices that connected in join the fleet: the grid,
             // the connection list and the total follow from there.
+            FServer->OnEquipmentAdded = [this](QObject*) { DoRemoteEquipmentAdded(); };
         }
         if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
             if (FEventsInfoExceed)
@@ -575,11 +583,11 @@ void TfmMain::FinishLoadEquipment()
     emit EquipmentLoaded();
 }
 
-void TfmMain::PaintPanelArea()
+void TfmMain::PaintPanelArea(const QColor& Colour)
 {
-    // Colour 15395562: red, green and blue 234.
+    // The area's own colour is 15395562: red, green and blue 234.
     QPalette palette = ui->PanelBodyContents->palette();
-    palette.setColor(QPalette::Window, QColor(234, 234, 234));
+    palette.setColor(QPalette::Window, Colour);
     ui->PanelBodyContents->setPalette(palette);
     ui->PanelBodyContents->setAutoFillBackground(true);
 }
@@ -665,10 +673,79 @@ void TfmMain::CreateCommands()
     toolbar.Tools = ui->BTools;
     toolbar.Settings = ui->BSettings;
     FCommands = std::make_unique<TMainCommands>(context, toolbar);
+    // "Normal Size" gives the panel docked under the grid back to the panel view first.
+    FCommands->CloseDockedPanel = [] {
+        if (fmListItemsMain)
+            fmListItemsMain->CloseDocked();
+    };
     // A click on the drop-down buttons runs their first command; the arrow opens the menu.
     for (QAction* dropDown : {ui->BTools, ui->BSettings})
         if (auto* button = qobject_cast<QToolButton*>(ui->ToolBarMain->widgetForAction(dropDown)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TfmMain::DoPanelDragged(int IdCorvaneDDBB)
+{
+    FDraggedId = IdCorvaneDDBB;
+    PaintPanelArea(Qt::white);
+    if (!FDragGuides)
+        ShowDragGuides(true);
+}
+
+void TfmMain::DoPanelDragEnd()
+{
+    const bool dragging = FDraggedId >= 0 || FDragGuides;
+    FDraggedId = -1;
+    ShowDragGuides(false);
+    if (dragging)
+        PaintPanelArea();
+}
+
+void TfmMain::ShowDragGuides(bool Show)
+{
+    if (!Show) {
+        FDragGuides.reset();
+        return;
+    }
+    if (FDragGuides || !FVisualList)
+        return;
+    FDragGuides = std::make_unique<TDragAndDrogLineList>();
+    QWidget* area = ui->PanelBodyContents;
+    for (int i = 0; i < FVisualList->Count(); ++i) {
+        TfmCorvaneVisual* panel = FVisualList->GetItem(i);
+        if (!panel || panel->IdCorvaneDDBB == FDraggedId || !panel->MainPanel
+            || panel->MainPanel->parentWidget() != area)
+            continue;
+        FDragGuides->AddLine(true, panel->MainPanel->x(), area);
+        FDragGuides->AddLine(false, panel->MainPanel->y(), area);
+    }
+    for (int i = 0; i < FDragGuides->Count(); ++i) {
+        corvane::TGuideShape* shape = FDragGuides->GetItem(i)->Shape;
+        // Under the panels, as drawn lines lie under windowed controls.
+        shape->lower();
+        shape->show();
+    }
+}
+
+void TfmMain::RefreshPanels()
+{
+    if (FVisualList)
+        FVisualList->RefreshAll();
+}
+
+void TfmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange
+        && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized)
+        && !isMinimized())
+        RefreshPanels();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    RefreshPanels();
 }
 
 void TfmMain::ShowTotal()
@@ -701,6 +778,7 @@ void TfmMain::FreeInstallationObjects()
         if (FCommands)
             FCommands->InstallationClosing();
     });
+    Guarded("freeing the drag guides", [this] { DoPanelDragEnd(); });
     Guarded("freeing the panel list", [this] {
         if (!FVisualList)
             return;
@@ -1092,7 +1170,8 @@ void TfmMain::WireVisualListEvents()
         if (fmListItemsMain)
             fmListItemsMain->Reload();
     };
-    l->OnDragEnd = [this](int) { PaintPanelArea(); };
+    l->OnDragMove = [this](int id) { DoPanelDragged(id); };
+    l->OnDragEnd = [this](int) { DoPanelDragEnd(); };
     l->OnRegisterEvent = [this](int id, int eventId) {
         if (TCorvane* d = FVisualList ? FVisualList->Fleet().DeviceById(id) : nullptr)
             LogDeviceEvent(d, eventId);
@@ -1105,6 +1184,8 @@ void TfmMain::WireVisualListEvents()
             fmListItemsMain->Reload();
     };
     l->OnPanelRemoving = [this](int id) {
+        if (id == FDraggedId)
+            DoPanelDragEnd();
         if (fmListItemsMain)
             fmListItemsMain->CloseDockedPanel(id);
         if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
@@ -1120,6 +1201,7 @@ void TfmMain::UnwireVisualListEvents()
     l->OnCountChanged = nullptr;
     l->OnEquipmentDataChanged = nullptr;
     l->OnMessageCount = nullptr;
+    l->OnDragMove = nullptr;
     l->OnDragEnd = nullptr;
     l->OnConnected = nullptr;
     l->OnDisconnected = nullptr;

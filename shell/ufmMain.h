@@ -8,6 +8,7 @@
 #include "storage/cdsIni.h"
 #include "storage/udmRegEvents.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
@@ -35,6 +36,7 @@ class TfmProjectsManagement;
 class TfmNewCorvane01;
 class TfmInstallationChangeName;
 class TMainCommands;
+class TDragAndDrogLineList;
 namespace corvane {
 class TCorvaneFleet;
 class InboundPanelAdapter;
@@ -67,6 +69,11 @@ public:
     void ShowCallError(TCorvane* Device, int Channel, const QString& StateText);
     void DoCallButton(int IdCorvaneDDBB, int Channel);
     void DoPendingCalls(int Count);
+    // While a panel is dragged: one guide at every other panel's left and top
+    // edge (Show), freed again when the drag ends.
+    void ShowDragGuides(bool Show);
+    // The dialogs the panels have open redraw (activation, restore, resize).
+    void RefreshPanels();
     void WireVisualListEvents();
     void UnwireVisualListEvents();
 
@@ -83,6 +90,12 @@ public:
     void RestartApplication();
     TfmProjectsManagement* InstallationsManager() const;
     TfmNewCorvane01* EquipmentManager() const;
+    // Devices were added or removed: the total, the connection list and the grid follow.
+    void DoEquipmentCountChanged();
+    // A device was edited: the connection list and the grid read it again.
+    void DoEquipmentEdited();
+    // Devices that connected in were added: the equipment manager's list too.
+    void DoRemoteEquipmentAdded();
 
     // ---- the events road
     void LogDeviceEvent(TCorvane* Device, int EventId);
@@ -124,6 +137,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -146,7 +161,9 @@ private:
     void FinishLoadEquipment();
     void FitPanelArea();
     void PlaceLoadedPanels();
-    void PaintPanelArea();
+    void PaintPanelArea(const QColor& Colour = QColor(234, 234, 234));
+    void DoPanelDragged(int IdCorvaneDDBB);
+    void DoPanelDragEnd();
     void ShowTotal();
     void CreateCommands();
     void SubscribeToFleet(corvane::TCorvaneFleet& Fleet);
@@ -179,6 +196,8 @@ private:
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
     bool FTotalPending = false;
+    std::unique_ptr<TDragAndDrogLineList> FDragGuides;
+    int FDraggedId = -1; // the panel being dragged, -1 when none
     QPointer<TfmFirstExecution> FFirstExecution;
     QPointer<TfmProjectsManagement> FProjectsManagement;
     QPointer<TfmNewCorvane01> FEquipmentManager;

@@ -66,18 +66,37 @@ void TfmMain::OpenEquipmentManager()
     corvane::OpenOnce<TfmNewCorvane01>(FEquipmentManager, this, {ui->BEquipment, ui->BActivity}, [this] {
         auto* manager =
             new TfmNewCorvane01(FInstallationName, ui->PanelBodyContents, FConnection.get(), FVisualList, this);
-        manager->OnEquipmentAdded = [this](QObject*) {
-            ShowTotal();
-            if (fmListItemsMain)
-                fmListItemsMain->LoadGroups();
-        };
-        manager->OnEquipmentEdited = [this](QObject*) { ShowTotal(); };
+        manager->OnEquipmentAdded = [this](QObject*) { DoEquipmentCountChanged(); };
+        manager->OnEquipmentEdited = [this](QObject*) { DoEquipmentEdited(); };
         return manager;
     }, corvane::TOpenMode::Show, [this] {
         // Closed with the installation: nothing to manage until the next load.
         ui->BEquipment->setEnabled(FVisualList != nullptr);
         ui->BActivity->setEnabled(FVisualList != nullptr);
     });
+}
+
+void TfmMain::DoEquipmentCountChanged()
+{
+    ShowTotal();
+    FCommands->RefreshConnectionList();
+    if (fmListItemsMain)
+        fmListItemsMain->Reload();
+}
+
+void TfmMain::DoEquipmentEdited()
+{
+    ShowTotal();
+    FCommands->RefreshConnectionList();
+    if (fmListItemsMain)
+        fmListItemsMain->Requery();
+}
+
+void TfmMain::DoRemoteEquipmentAdded()
+{
+    if (FEquipmentManager)
+        FEquipmentManager->RefreshList();
+    DoEquipmentCountChanged();
 }
 
 void TfmMain::OpenInstallationChangeName()

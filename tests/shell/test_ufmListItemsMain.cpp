@@ -3,6 +3,7 @@
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "shell/uListItemsModel.h"
@@ -13,6 +14,8 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -117,6 +120,15 @@ protected:
         QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     TdmNetWorkCorvaneBrisal& link(TfmCorvaneVisual* panel) { return *panel->Device->Link; }
+    // A notification that changes a channel ("device") or a line's configuration.
+    static void configure(FakeDevice& device, const char* element, const char* name, const char* config)
+    {
+        device.send(device.notification(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message "
+                                                       "type=\"notification\"><changed><%1 name=\"%2\">"
+                                                       "<configuration>%3</configuration></%1></changed></message>")
+                                            .arg(QLatin1String(element), QLatin1String(name), QLatin1String(config))
+                                            .toUtf8()));
+    }
 
     FakeDevice fake2;
     int brisalId = -1;
@@ -206,6 +218,94 @@ TEST_F(ListGridTest, CheckCellsSendRecallSymmetricRtpAndRtpTransmit)
     EXPECT_EQ(cell(ostrandId, ColCh1RtpTx, Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(cell(ostrandId, ColCh1SymRtp, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(cell(ostrandId, ColCh1Per, Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST_F(ListGridTest, LineOptionCellsFollowTheDevice)
+{
+    ASSERT_TRUE(describeBoth());
+    open();
+    fmListItemsMain = grid;
+    struct Case {
+        const char* what;
+        bool oneChannel; // the Ostrand, else the Brisal
+        const char* element;
+        const char* name;
+        const char* config;
+        int column;
+        int expected;
+    } cases[] = {
+        {"recall always with backup", false, "device", "dev_channel_1",
+         "<auto_recall_mode>ALWAYS</auto_recall_mode><backup_enabled>yes</backup_enabled>", ColCh1Per, 1},
+        {"channel 2 recall always", false, "device", "dev_channel_2", "<auto_recall_mode>ALWAYS</auto_recall_mode>",
+         ColCh2Per, 1},
+        {"backup off", false, "device", "dev_channel_1", "<backup_enabled>no</backup_enabled>", ColCh1Per, 0},
+        {"line 2 without symmetric RTP", false, "line", "dev_aoip_1_2", "<symmetric_rtp>no</symmetric_rtp>",
+         ColCh2SymRtp, 0},
+        {"line 1 receives only", false, "line", "dev_aoip_1_1", "<audio_direction>RECVONLY</audio_direction>",
+         ColCh1RtpTx, 0},
+        {"line 1 sends again", false, "line", "dev_aoip_1_1", "<audio_direction>SENDRECV</audio_direction>",
+         ColCh1RtpTx, 1},
+        {"one channel: recall always", true, "device", "dev_channel_1",
+         "<auto_recall_mode>ALWAYS</auto_recall_mode><backup_enabled>yes</backup_enabled>", ColCh1Per, 1},
+        {"one channel: without symmetric RTP", true, "line", "dev_aoip_1_1", "<symmetric_rtp>no</symmetric_rtp>",
+         ColCh1SymRtp, 0},
+        {"one channel: inactive", true, "line", "dev_aoip_1_1", "<audio_direction>INACTIVE</audio_direction>",
+         ColCh1RtpTx, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = c.oneChannel ? ostrandId : brisalId;
+        ASSERT_NE(cell(id, c.column, RawValueRole).toInt(), c.expected);
+        configure(c.oneChannel ? fake2 : fake, c.element, c.name, c.config);
+        EXPECT_TRUE(waitFor([&] { return cell(id, c.column, RawValueRole).toInt() == c.expected; }));
+    }
+
+    // The one-channel row keeps -1 in its second channel whatever the device says of line 2.
+    const TDeviceAOIPLineConfig& line2 = ostrand->Device->Information->DeviceLists.Interfaces.Aoip.Line2.Config;
+    configure(fake2, "line", "dev_aoip_1_2", "<symmetric_rtp>yes</symmetric_rtp>");
+    ASSERT_TRUE(waitFor([&] { return line2.symmetric_rtp; }));
+    for (int column : {ColCh2Per, ColCh2SymRtp, ColCh2RtpTx})
+        EXPECT_EQ(cell(ostrandId, column, RawValueRole).toInt(), -1) << column;
+}
+
+TEST_F(ListGridTest, TxEnableOfTheGeneralWindowReachesTheGridAndTheChannelPopup)
+{
+    ASSERT_TRUE(describe(brisal, fake, "system_brisal.xml"));
+    // Raw RTP on line 1 with a call up: the window offers Tx enable and the popup can mark Tx off.
+    configure(fake, "line", "dev_aoip_1_1", "<mode>RTP</mode>");
+    const TDeviceAOIPLineConfig& line1 = brisal->Device->Information->DeviceLists.Interfaces.Aoip.Line1.Config;
+    ASSERT_TRUE(waitFor([&] { return line1.mode == aoipModeRtp; }));
+    fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", "CONNECTED 10.0.0.9:5004")));
+    ASSERT_TRUE(waitFor([&] { return brisal->Device->GetChannelCallState(0) == callStateConnected; }));
+    ASSERT_EQ(brisal->Device->GetChannelInterfaceType(0), interfaceTypeRtpLine1);
+    open();
+    fmListItemsMain = grid;
+    auto* panel = dynamic_cast<TfmCorvaneBrisalVisual*>(brisal);
+    ASSERT_TRUE(panel);
+    panel->EnsureForm();
+    QTest::mouseClick(panel->MainPanel->findChild<QWidget*>("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(panel->MainPanel->findChild<QPushButton*>("BGeneral"), Qt::LeftButton);
+    ASSERT_TRUE(panel->General);
+    QTest::mouseClick(panel->MainPanel->findChild<QWidget*>("LStatusCH1"), Qt::LeftButton);
+    QWidget* popup = panel->GetChannelInfo(0);
+    ASSERT_TRUE(popup);
+    QLabel* txOff = popup->findChild<QLabel*>("LTx");
+    EXPECT_TRUE(txOff->isHidden());
+    auto* tx = panel->General->findChild<QCheckBox*>("CheckEnableTx1");
+    ASSERT_TRUE(tx && tx->isVisible() && tx->isChecked());
+    ASSERT_EQ(cell(brisalId, ColCh1RtpTx, RawValueRole).toInt(), 1);
+
+    fake.clearReceived();
+    QTest::mouseClick(tx, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
+    EXPECT_TRUE(RemoteControlBodies(fake).constLast().contains("id=\"133\""));
+    EXPECT_EQ(cell(brisalId, ColCh1RtpTx, RawValueRole).toInt(), 0);
+    EXPECT_FALSE(txOff->isHidden());
+    QTest::mouseClick(tx, Qt::LeftButton);
+    EXPECT_EQ(cell(brisalId, ColCh1RtpTx, RawValueRole).toInt(), 1);
+    EXPECT_TRUE(txOff->isHidden());
+    EXPECT_EQ(cell(brisalId, ColCh2RtpTx, RawValueRole).toInt(), 1);
+    panel->CloseChildForms(true);
 }
 
 TEST_F(ListGridTest, GeneralStatusBlinksAndBannedModeAcceptsTheDevicesThatAreDown)

@@ -1,0 +1,236 @@
+// The main window's panel area and list view on a real start: guides while a
+// panel is dragged, "Normal Size" giving back the panel docked under the grid,
+// the grid and connection list following added and edited devices, and the
+// panels' windows redrawn when the main window is resized or restored.
+#include "shell/MainWindowFixture.h"
+
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneBrisalVisualOnListItem.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/ui/uDragAndDrogLine.h"
+#include "shell/uListItemsModel.h"
+#include "shell/uMainCommands.h"
+#include "shell/ufmListItemsMain.h"
+#include "shell/ui/uRowsTableModel.h"
+#include "shell/ui/ufmEquipmentConnection.h"
+#include "shell/ui/ufmNewCorvane01.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "support/FakeDevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <set>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace corvane::listitems;
+
+namespace {
+
+class MainViewTest : public MainWindowFixture {
+protected:
+    // A device row placed at (Left, Top) of the panel area.
+    int placedDevice(const QString& description, int port, int left, int top)
+    {
+        const int id = addDevice(QStringLiteral("Site"), description, quint16(port));
+        runOn(QStringLiteral("Site"), QStringLiteral("UPDATE CORVANELIST SET VisualLEFT = ?, VisualTOP = ? "
+                                                     "WHERE IdCorvaneDDBB = ?"),
+              {left, top, id});
+        closeFile(QStringLiteral("Site"));
+        return id;
+    }
+    TfmMain& startShown()
+    {
+        TfmMain& m = start();
+        m.resize(1400, 900);
+        m.show();
+        return m;
+    }
+    TfmCorvaneVisual* panel(int id) { return main->VisualList()->GetByDeviceId(id); }
+    static void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    QList<TGuideShape*> guides() const
+    {
+        QList<TGuideShape*> out;
+        for (QWidget* w : main->PanelArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* guide = dynamic_cast<TGuideShape*>(w))
+                out << guide;
+        return out;
+    }
+    QColor areaColour() const { return main->PanelArea()->palette().color(QPalette::Window); }
+    QTableView* gridView() const { return fmListItemsMain->findChild<QTableView*>(QStringLiteral("cxGrid")); }
+    int connectionRows() const { return main->Commands()->ConnectionList()->List()->topLevelItemCount(); }
+    QString gridDescription(int id) const
+    {
+        TfmListItemsMain* grid = fmListItemsMain;
+        for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+            if (grid->Proxy()->index(r, 0).data(RowIdRole).toInt() == id)
+                return grid->Proxy()->index(r, ColDescription).data().toString();
+        return QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MainViewTest, DraggingAPanelShowsGuidesAtTheOtherPanelsEdgesUntilItIsDropped)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Site"));
+    const int dragged = placedDevice(QStringLiteral("Dragged"), 1, 20, 20);
+    placedDevice(QStringLiteral("East"), 2, 600, 30);
+    placedDevice(QStringLiteral("South"), 3, 40, 400);
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    QFrame* body = panel(dragged)->MainPanel;
+    ASSERT_EQ(body->parentWidget(), main->PanelArea());
+    EXPECT_TRUE(guides().isEmpty());
+    const QColor rest = areaColour();
+
+    mouse(body, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    EXPECT_TRUE(guides().isEmpty()) << "a press alone drags nothing";
+    // Each position is the mouse's on the panel where it is at that moment.
+    mouse(body, QEvent::MouseMove, {60, 90}, Qt::LeftButton);
+    mouse(body, QEvent::MouseMove, {10, 10}, Qt::LeftButton);
+    const QList<TGuideShape*> shown = guides();
+    ASSERT_EQ(shown.size(), 4) << "one vertical and one horizontal guide per other panel, made once";
+    std::set<int> lefts, tops;
+    for (TGuideShape* g : shown) {
+        EXPECT_TRUE(g->isVisible());
+        if (g->width() == 1)
+            lefts.insert(g->x());
+        else
+            tops.insert(g->y());
+    }
+    EXPECT_EQ(lefts, (std::set<int>{600, 40}));
+    EXPECT_EQ(tops, (std::set<int>{30, 400}));
+    EXPECT_EQ(areaColour(), QColor(Qt::white));
+
+    mouse(body, QEvent::MouseButtonRelease, {5, 5}, Qt::NoButton);
+    EXPECT_TRUE(guides().isEmpty());
+    EXPECT_EQ(areaColour(), rest);
+    EXPECT_EQ(rest, QColor(234, 234, 234));
+    EXPECT_EQ(body->pos(), QPoint(80, 110)) << "the panel stays where it was dropped";
+}
+
+TEST_F(MainViewTest, NormalSizeGivesTheDockedPanelBackToThePanelView)
+{
+    prepareFolder("EquipmentSize=ListVisual\n");
+    makeInstallation(QStringLiteral("Site"));
+    const int id = placedDevice(QStringLiteral("Docked"), 1, 30, 40);
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    QPointer<TfmListItemsMain> grid = fmListItemsMain;
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->isVisible());
+    QTableView* view = gridView();
+    const QRect row = view->visualRect(grid->Proxy()->index(0, ColDescription));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(grid->DockedPanel);
+    QFrame* body = panel(id)->MainPanel;
+    ASSERT_NE(body->parentWidget(), main->PanelArea());
+
+    main->Commands()->NormalSize->trigger();
+    EXPECT_FALSE(grid->DockedPanel);
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(body->parentWidget(), main->PanelArea());
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(body->pos(), QPoint(30, 40));
+    EXPECT_FALSE(panel(id)->HostedInListItem);
+}
+
+TEST_F(MainViewTest, AddedAndEditedDevicesReachTheGridAndTheConnectionList)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Site"));
+    const int first = placedDevice(QStringLiteral("First"), 1, 20, 20);
+    runOn(QStringLiteral("Site"), QStringLiteral("UPDATE CORVANELIST SET IdCorvaneDevice = '00AA'"));
+    closeFile(QStringLiteral("Site"));
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(main->Commands()->ConnectionList());
+    EXPECT_EQ(connectionRows(), 1);
+    main->Commands()->ListItems->trigger();
+    ASSERT_TRUE(fmListItemsMain);
+    ASSERT_EQ(fmListItemsMain->Proxy()->rowCount(), 1);
+
+    main->findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
+    TfmNewCorvane01* manager = main->EquipmentManager();
+    ASSERT_TRUE(manager);
+    QTest::mouseClick(manager->BNew, Qt::LeftButton);
+    TfmNewCorvane* add = manager->AddDialog;
+    ASSERT_TRUE(add);
+    add->EDesc->setText(QStringLiteral("Second"));
+    add->EIP->setText(QStringLiteral("10.0.0.2"));
+    add->EPort->setText(QStringLiteral("4422"));
+    QTest::mouseClick(add->BAdd, Qt::LeftButton);
+    ASSERT_EQ(main->VisualList()->Count(), 2);
+    EXPECT_EQ(fmListItemsMain->Proxy()->rowCount(), 2) << "the grid is reloaded";
+    EXPECT_EQ(connectionRows(), 2) << "the connection list is refreshed";
+    add->close();
+
+    // An edit of the first device: the grid shows its new description.
+    int row = -1;
+    for (int r = 0; r < manager->MemCorvaneList->rowCount(); ++r)
+        if (manager->MemCorvaneList->Text(r, ecDescription) == QLatin1String("First"))
+            row = r;
+    ASSERT_GE(row, 0);
+    manager->cxGridDBTableView->selectionModel()->setCurrentIndex(
+        manager->MemCorvaneList->index(row, ecDescription),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::mouseClick(manager->BEdit, Qt::LeftButton);
+    TfmEditCorvane* edit = manager->EditDialog;
+    ASSERT_TRUE(edit);
+    edit->EDesc->setText(QStringLiteral("First renamed"));
+    QTest::mouseClick(edit->BAdd, Qt::LeftButton);
+    EXPECT_EQ(gridDescription(first), QStringLiteral("First renamed"));
+}
+
+TEST_F(MainViewTest, ResizeAndRestoreRedrawThePanelsGeneralWindows)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Site"));
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
+    const int id = placedDevice(QStringLiteral("Studio"), fake.port(), 20, 20);
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    auto* brisal = dynamic_cast<TfmCorvaneBrisalVisual*>(panel(id));
+    ASSERT_TRUE(brisal);
+    brisal->EnsureForm();
+    auto* general = brisal->MainPanel->findChild<QPushButton*>(QStringLiteral("BGeneral"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return general->isEnabled(); }, 5000)) << "connected";
+    QTest::mouseClick(brisal->MainPanel->findChild<QWidget*>(QStringLiteral("BConfig")), Qt::LeftButton);
+    QTest::mouseClick(general, Qt::LeftButton);
+    ASSERT_TRUE(brisal->General);
+    // The General window's diagram redraw: its 500 ms timer.
+    QTimer* redraw = nullptr;
+    for (QTimer* t : brisal->General->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->interval() == 500)
+            redraw = t;
+    ASSERT_TRUE(redraw);
+
+    redraw->stop();
+    main->resize(1200, 800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redraw->isActive(); }, 2000)) << "resize";
+
+    main->showMinimized();
+    QTest::qWait(50);
+    redraw->stop();
+    main->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redraw->isActive(); }, 2000)) << "restore";
+    brisal->CloseChildForms(true);
+}
