@@ -29,7 +29,7 @@ void RunOnce(const TOnce& Once)
 class TCloseWatch : public QObject {
 public:
     TCloseWatch(QWidget* Window, QObject* Context, TOnce Once)
-        : QObject(Window), m_context(Context), m_once(std::move(Once))
+        : QObject(Window), m_window(Window), m_context(Context), m_once(std::move(Once))
     {
         Window->installEventFilter(this);
     }
@@ -39,6 +39,12 @@ protected:
     {
         switch (Event->type()) {
         case QEvent::Close:
+            // A window hidden already (it hid itself before closing) is going.
+            if (m_window && !m_window->isVisible()) {
+                if (m_context)
+                    RunOnce(m_once);
+                break;
+            }
             // An accepted close hides the window before this returns to the loop;
             // a refused one leaves nothing armed.
             m_closing = true;
@@ -55,6 +61,7 @@ protected:
     }
 
 private:
+    QWidget* m_window;  // the parent: alive as long as this watch
     QPointer<QObject> m_context;
     TOnce m_once;
     bool m_closing = false;

@@ -109,9 +109,4 @@ bool TfmAbout::eventFilter(QObject* Watched, QEvent* Event)
 void TfmAbout::closeEvent(QCloseEvent* Event)
 {
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

@@ -18,7 +18,6 @@ public:
     explicit TfmAbout(QWidget* Owner);
     ~TfmAbout() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     void cbQwpVersionChange(int Index);
     void B1Click();

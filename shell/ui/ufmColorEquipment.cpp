@@ -191,9 +191,4 @@ void TfmColorEquipment::BCancelClick() { close(); }
 void TfmColorEquipment::closeEvent(QCloseEvent* Event)
 {
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

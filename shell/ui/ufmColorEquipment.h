@@ -22,7 +22,6 @@ public:
     TfmColorEquipment(QWidget* Owner, TdmADOConnection* ConnectionModule);
     ~TfmColorEquipment() override;
 
-    std::function<void(QObject* Sender)> OnClose;
     // The main window repaints every panel.
     std::function<void()> OnApply;
 

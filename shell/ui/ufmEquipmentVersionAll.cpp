@@ -77,9 +77,4 @@ void TfmEquipmentVersionAll::mousePressEvent(QMouseEvent* Event)
 void TfmEquipmentVersionAll::closeEvent(QCloseEvent* Event)
 {
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

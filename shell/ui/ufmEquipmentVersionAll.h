@@ -18,7 +18,6 @@ public:
     TfmEquipmentVersionAll(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
     ~TfmEquipmentVersionAll() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     // A click on the window's background; the tenth opens the information picture.
     void FormClick();

@@ -142,9 +142,4 @@ void TfmGeneralSettings::BCloseClick() { close(); }
 void TfmGeneralSettings::closeEvent(QCloseEvent* Event)
 {
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

@@ -27,7 +27,6 @@ public:
     TfmGeneralSettings(QWidget* Owner, TdmADOProjects* Projects);
     ~TfmGeneralSettings() override;
 
-    std::function<void(QObject* Sender)> OnClose;
     // Run after a successful "OK" (the equipment list grid reads its options again).
     std::function<void()> OnSettingsWritten;
 

@@ -42,6 +42,4 @@ void TfmInstallationChangeName::BNewClick()
 void TfmInstallationChangeName::closeEvent(QCloseEvent* Event)
 {
     QDialog::closeEvent(Event);
-    if (Event->isAccepted() && OnClose)
-        OnClose(this);
 }

@@ -19,7 +19,6 @@ public:
     ~TfmInstallationChangeName() override;
 
     std::function<void(const QString& NewName)> OnNameChanged;
-    std::function<void(QObject* Sender)> OnClose;
 
     void BNewClick();
 

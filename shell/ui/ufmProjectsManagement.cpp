@@ -159,8 +159,6 @@ void TfmProjectsManagement::BCopyClick()
 void TfmProjectsManagement::closeEvent(QCloseEvent* Event)
 {
     QDialog::closeEvent(Event);
-    if (Event->isAccepted() && OnClose)
-        OnClose(this);
 }
 
 TfmProjectsManagementNew::TfmProjectsManagementNew(TdmADOProjects* Projects, QWidget* Parent)

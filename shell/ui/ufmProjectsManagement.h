@@ -28,7 +28,6 @@ public:
     ~TfmProjectsManagement() override;
 
     std::function<void(int IdProject)> OnInstallationSelected;
-    std::function<void(QObject* Sender)> OnClose;
 
     void FillList();
     void SelectionChanged();

@@ -149,8 +149,6 @@ void TfmRegEvents::closeEvent(QCloseEvent* Event)
         delete m_export.data();
     }
     Event->accept();
-    if (OnClose)
-        OnClose(this);
 }
 
 void TfmRegEvents::ShowHeaderFilter(int Column)

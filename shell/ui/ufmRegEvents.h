@@ -29,7 +29,6 @@ public:
     TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection);
     ~TfmRegEvents() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     void BdeleteClick();
     void BExcelClick();

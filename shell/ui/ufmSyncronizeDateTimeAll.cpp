@@ -187,9 +187,4 @@ void TfmSyncronizeDateTimeAll::closeEvent(QCloseEvent* Event)
     m_computerTimer->stop();
     m_deviceTimer->stop();
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

@@ -23,7 +23,6 @@ public:
     TfmSyncronizeDateTimeAll(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
     ~TfmSyncronizeDateTimeAll() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     // The main window's OnDateTimeReceived.
     void DateTimeReceived(int IdCorvaneDDBB);

@@ -195,9 +195,4 @@ void TfmTransitControl::closeEvent(QCloseEvent* Event)
         return;
     }
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
 }

@@ -25,7 +25,6 @@ public:
     TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List);
     ~TfmTransitControl() override;
 
-    std::function<void(QObject* Sender)> OnClose;
 
     // The main window's OnMessageCount: direction 0 sent, 1 or 2 received.
     void SetMessageCount(int IdCorvaneDDBB, int Count, int Direction);

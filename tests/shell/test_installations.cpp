@@ -125,7 +125,7 @@ TEST_F(AdminTest, ManagerListsCountsSelectsAndProtectsTheOpenInstallation)
     int selected = -1;
     bool closed = false;
     manager->OnInstallationSelected = [&](int id) { selected = id; };
-    manager->OnClose = [&](QObject*) { closed = true; };
+    QObject::connect(manager, &QObject::destroyed, [&] { closed = true; });
     manager->show();
     QTreeWidget* view = manager->ListViewProjects;
     ASSERT_EQ(view->topLevelItemCount(), 3);
@@ -154,7 +154,8 @@ TEST_F(AdminTest, ManagerListsCountsSelectsAndProtectsTheOpenInstallation)
     view->setCurrentItem(view->topLevelItem(0));
     QTest::mouseClick(manager->BSelect, Qt::LeftButton);
     EXPECT_EQ(selected, projects.GetProjectId("Test"));
-    EXPECT_TRUE(closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed) << "closed and freed";
 }
 
 TEST_F(AdminTest, ManagerNewAndCopyDialogsStayOpenOnARefusedName)

@@ -107,6 +107,7 @@ TEST_F(MainWindowAdmin, EquipmentAndInstallationsCommandsOpenOneWindowEach)
 
     installations->trigger();
     ASSERT_NE(main->InstallationsManager(), nullptr);
+    EXPECT_EQ(main->InstallationsManager()->parentWidget(), main.get()) << "owned by the main window: it stays above it";
     EXPECT_FALSE(installations->isEnabled());
     EXPECT_EQ(main->InstallationsManager()->ListViewProjects->topLevelItemCount(), 1);
     main->InstallationsManager()->close();
