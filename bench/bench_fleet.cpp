@@ -409,7 +409,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         PrintPhase("describe");
         const double startCpu = threadCpuSeconds();
         for (TCorvane* device : objects)
-            device->Link->Connect();
+            device->Reconnect();
         const bool all = WaitUntil([&] { return described >= int(objects.size()); }, 60000);
         figures.describedMs = all ? double(clock.nsecsElapsed()) / 1e6 : -1;
         figures.describedCpuMs = (threadCpuSeconds() - startCpu) * 1000.0;

@@ -127,7 +127,7 @@ int connectedCount(TfmMain& main)
     int n = 0;
     for (int i = 0; i < list->Count(); ++i) {
         TfmCorvaneVisual* panel = list->GetItem(i);
-        if (panel && panel->Device && panel->Device->Link && panel->Device->Link->Connected)
+        if (panel && panel->Device && panel->Device->IsConnected())
             ++n;
     }
     return n;

@@ -154,7 +154,7 @@ TCallInITem TCallIncomingList::MakeItem(TCorvane& Device, int Channel, const QSt
     item.Text = StateText;
     item.Date = DateTimeToText(m_dateFormat, QDateTime::currentDateTime());
     item.From = QString(StateText).remove(QStringLiteral("INCOMING_CALL "), Qt::CaseInsensitive);
-    item.To = Device.Database->GetDeviceDescription() + QStringLiteral(" -") + (Device.Link ? Device.Link->Host : QString());
+    item.To = Device.Description() + QStringLiteral(" -") + Device.Host();
     item.ChannelText = ChannelCaption(Channel, Device.ModelType);
     return item;
 }

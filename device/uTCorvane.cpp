@@ -2,6 +2,7 @@
 
 #include "device/uPing.h"
 #include "device/uTCorvaneFire.h"
+#include "device/uTcpClientSocket.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmADOConnection.h"
@@ -153,6 +154,18 @@ void TCorvane::SetBanned(bool On)
 {
     if (Link)
         Link->Banned = On;
+}
+
+void TCorvane::StopLink()
+{
+    if (!Link)
+        return;
+    if (corvane::TcpClientSocket* client = Link->IPPortCorvaneBrisal) {
+        QObject::disconnect(client, &corvane::TcpClientSocket::readyRead, nullptr, nullptr);
+        client->abort();
+    }
+    Link->EnableWatchdog(false);
+    Link->TimerReconect.stop();
 }
 
 bool TCorvane::TakeActivity()

@@ -123,6 +123,9 @@ public:
     void Reconnect();
     void Disconnect();
     void SetBanned(bool On);
+    // The device leaves for good: its socket closes and its link's timers stop,
+    // without a disconnection event.
+    void StopLink();
     // Something came from the device since the last call (and the mark is cleared).
     bool TakeActivity();
     // The device is taken as down without closing its socket (the grid's down watchdog).
@@ -140,7 +143,6 @@ public:
 
     // ---- data
     bool RemotePasswordOk = true;
-    std::unique_ptr<TdmNetWorkCorvaneBrisal> Link;
     std::unique_ptr<TdmDDBBCorvaneBrisal> Database;
     std::unique_ptr<TCorvaneInformation> Information;
     QString LastSystemXml;
@@ -397,6 +399,12 @@ protected:
     void Raise(const Handler& handler, void (TCorvane::*signal)(Params...), const Args&... args);
 
 private:
+    // The inbound server binds a link to the connection of a device that
+    // called in; the demonstration call control finds devices by address.
+    friend class TdmServerTCPIP;
+    friend struct TCorvaneTestAccess;
+    std::unique_ptr<TdmNetWorkCorvaneBrisal> Link;
+
     // Someone listens to the line status: the text is worked out only then.
     bool LineStatusWanted() const;
     enum class Column { ListDevice, ListChannel, ListConfig, Notification };

@@ -50,13 +50,13 @@ TdmDemoControl::~TdmDemoControl() = default;
 
 QString TdmDemoControl::SipAddressOf(TCorvane& Device, int Channel)
 {
-    const QString host = Device.Link ? Device.Link->Host : QString();
+    const QString host = Device.Host();
     return LineOf(Device, Channel).Config.username + QLatin1Char('@') + host;
 }
 
 QString TdmDemoControl::RtpAddressOf(TCorvane& Device, int Channel)
 {
-    const QString host = Device.Link ? Device.Link->Host : QString();
+    const QString host = Device.Host();
     return host + QLatin1Char(':') + QString::number(LineOf(Device, Channel).Config.audio_port);
 }
 
@@ -65,10 +65,10 @@ int TdmDemoControl::FindDeviceByHost(const QString& Destination) const
     const int count = m_devices.DeviceCount();
     for (int i = 0; i < count; ++i) {
         TCorvane* device = m_devices.DeviceAt(i);
-        if (!device || !device->Link)
+        if (!device)
             continue;
         // An empty host would be found in every text.
-        const QString& host = device->Link->Host;
+        const QString host = device->Host();
         if (!host.isEmpty() && Destination.contains(host))
             return IdOf(*device);
     }

@@ -120,8 +120,7 @@ void TCorvaneBrisalVisualList::IndexForBatch(const TfmCorvaneVisual* Panel)
     if (!Panel->Device)
         return;
     m_batch->Ids.insert(Panel->IdCorvaneDDBB);
-    if (const TdmNetWorkCorvaneBrisal* link = Panel->Device->Link.get())
-        m_batch->Addresses.insert({link->Host, link->Port});
+    m_batch->Addresses.insert({Panel->Device->Host(), Panel->Device->Port()});
 }
 
 TCorvaneBrisalVisualList::AddBatch::AddBatch(TCorvaneBrisalVisualList* List)
@@ -323,15 +322,8 @@ void TCorvaneBrisalVisualList::RemovePanelObject(TfmCorvaneVisual* Panel, bool D
     if (Panel->Device)
         Panel->Device->ClearEvents();
     Panel->StorePosition();
-    if (Delete && Panel->Device && Panel->Device->Link) {
-        TdmNetWorkCorvaneBrisal* link = Panel->Device->Link.get();
-        if (corvane::TcpClientSocket* client = link->IPPortCorvaneBrisal) {
-            QObject::disconnect(client, &corvane::TcpClientSocket::readyRead, nullptr, nullptr);
-            client->abort();
-        }
-        link->EnableWatchdog(false);
-        link->TimerReconect.stop();
-    }
+    if (Delete && Panel->Device)
+        Panel->Device->StopLink();
     FinishRemoveObject(Panel, Delete);
 }
 
@@ -498,7 +490,7 @@ TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByHostPort(const QString& Host, i
 {
     for (int i = Count() - 1; i >= 0; --i) {
         TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
-        if (p->Device && p->Device->Link && p->Device->Link->Host == Host && p->Device->Link->Port == Port)
+        if (p->Device && p->Device->Host() == Host && p->Device->Port() == Port)
             return p;
     }
     return nullptr;

@@ -271,8 +271,8 @@ void TfmCorvaneBrisalVisual::EnsureForm()
     connect(ui->Delete1, &QAction::triggered, this, &TfmCorvaneBrisalVisual::Delete1Click);
     connect(ui->emporalConnect1, &QAction::triggered, this, [this] { Connect(); });
     connect(ui->emporalDisconnect1, &QAction::triggered, this, [this] {
-        if (Device && Device->Link)
-            Device->Link->Disconnect();
+        if (Device)
+            Device->Disconnect();
     });
     connect(ui->GetCurrentScree1, &QAction::triggered, this, [this] {
         if (Device)

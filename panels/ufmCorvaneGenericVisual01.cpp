@@ -95,8 +95,8 @@ TfmCorvaneGenericVisual::TfmCorvaneGenericVisual(TCorvaneModel ModelType, QWidge
     connect(ActTemporalConnect, &QAction::triggered, this, [this] { Connect(); });
     ActTemporalDisconnect = new QAction(QStringLiteral("Temporal Disconnect"), this);
     connect(ActTemporalDisconnect, &QAction::triggered, this, [this] {
-        if (Device && Device->Link)
-            Device->Link->Disconnect();
+        if (Device)
+            Device->Disconnect();
     });
     main->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(main, &QWidget::customContextMenuRequested, this, &TfmCorvaneGenericVisual::ShowMenu);

@@ -396,8 +396,8 @@ bool TfmCorvaneVisual::Connect()
         if (OnRegisterEvent)
             OnRegisterEvent(IdCorvaneDDBB, 12);
         ShowInitialState(0);
-        if (Device && Device->Link)
-            Device->Link->Connect();
+        if (Device)
+            Device->Reconnect();
         return false;
     }
     if (OnRegisterEvent)
@@ -494,9 +494,9 @@ void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Descr
 
 void TfmCorvaneVisual::OpenWebPage()
 {
-    if (!Device || !Device->Link)
+    if (!Device)
         return;
-    const QUrl page = DeviceWebPage(Device->Link->Host);
+    const QUrl page = DeviceWebPage(Device->Host());
     if (page.isValid())
         QDesktopServices::openUrl(page);
 }
@@ -565,11 +565,11 @@ QString TfmCorvaneVisual::ReplaceDevice()
         m_fleet->Replace(old, Device);
     old->Free();
     ShowConnectionState(csDisconnected);
-    const QString host = Device && Device->Link ? Device->Link->Host : ip;
+    const QString host = Device ? Device->Host() : ip;
     if (NameLabel && Database())
         NameLabel->setText(Database()->GetDeviceDescription());
-    if (Device && Device->Link)
-        Device->Link->Connect();
+    if (Device)
+        Device->Reconnect();
     return host;
 }
 

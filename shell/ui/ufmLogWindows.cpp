@@ -253,8 +253,8 @@ QString TfmLogDataIn::MemoText() const { return m_memo->toPlainText(); }
 
 void TfmLogDataIn::SetTap()
 {
-    if (TfmCorvaneVisual* panel = SelectedPanel(); panel && panel->Device->Link)
-        panel->Device->Link->RawDataTap = m_active->isChecked();
+    if (TfmCorvaneVisual* panel = SelectedPanel(); panel && panel->Device)
+        panel->Device->SetRawDataTap(m_active->isChecked());
 }
 
 void TfmLogDataIn::CheckBox1Click()
@@ -343,8 +343,7 @@ void TfmEquipmentScreen::Timer1Timer()
     if (m_counter <= 0) {
         // The device object asks for the screen only on the panel's command;
         // this window asks its link directly, as the panel's command does.
-        if (panel->Device->Link)
-            panel->Device->Link->Send(qskGrabScreen, QString());
+        panel->Device->RequestScreenGrab();
         m_counter = 4;
     }
     m_count->setText(QString::number(m_counter));

@@ -3,6 +3,7 @@
 // installed devices (not connected) for the quick destinations, and the
 // database rows behind the contacts the call dialog applies.
 #include "device/DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/uDeviceDirectory.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
@@ -27,7 +28,7 @@ protected:
     {
         DeviceObjectTest::SetUp();
         brisal = CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        brisal->Link->Connect();
+        corvane::test::LinkOf(brisal)->Connect();
         ASSERT_TRUE(fake.waitFor([&] { return brisal->ConnectionState == csConnected; }));
         ASSERT_TRUE(waitBodies(1)); // the system query, left unanswered
         settle(50);

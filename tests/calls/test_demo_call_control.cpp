@@ -2,6 +2,7 @@
 // to the simulation, its errors to the control's own pop-ups, and the
 // connection list shows the table.
 #include "CallsTestSupport.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/DemoInstallationFixture.h"
 #include "calls/uDemoCallControl.h"
 #include "device/udmDemoCorvane.h"
@@ -54,7 +55,7 @@ protected:
         devices.push_back(d);
         bool system = false;
         d->OnSystemReceived = [&system](int) { system = true; };
-        d->Link->Connect();
+        corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(WaitFor([&] { return system; }));
         d->OnSystemReceived = nullptr;
         return d;

@@ -1,6 +1,7 @@
 // The channel-button dispatcher against a Brisal device object on the fake
 // device: what each call state makes the button do, byte for byte.
 #include "CallsTestSupport.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/udmCallOnChannel.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
@@ -16,7 +17,7 @@ protected:
     {
         DeviceObjectTest::SetUp();
         device = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        device->Link->Connect();
+        corvane::test::LinkOf(device)->Connect();
         ASSERT_TRUE(fake.waitFor([&] { return device->ConnectionState == csConnected; }));
         ASSERT_TRUE(waitBodies(1)); // the system query
         fake.clearReceived();

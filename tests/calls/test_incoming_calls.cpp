@@ -2,6 +2,7 @@
 // answers with their one-second rest, the pending-calls report; and the window
 // on the fake device.
 #include "CallsTestSupport.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
 
 #include <QFileInfo>
@@ -171,7 +172,7 @@ TEST_F(IncomingWindow, AcceptAndRejectReachTheDevice)
     RecordingPlayer player;
     FakeTimers timers;
     TCorvane* brisal = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-    brisal->Link->Connect();
+    corvane::test::LinkOf(brisal)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return brisal->ConnectionState == csConnected; }));
     ASSERT_TRUE(waitBodies(1));
     fake.clearReceived();

@@ -1,6 +1,7 @@
 // The call logic finds devices through the panel list: the dispatcher answers a
 // ringing channel of a panel's device on the fake device.
 #include "CallsTestSupport.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/uPanelListDevices.h"
 #include "calls/udmCallOnChannel.h"
 #include "panels/PanelsFixture.h"
@@ -29,7 +30,7 @@ TEST_F(PanelListDevices, DispatcherReachesThePanelsDevice)
     EXPECT_EQ(devices.DeviceById(id), panel->Device);
     EXPECT_EQ(devices.DeviceById(id + 1000), nullptr);
 
-    panel->Device->Link->Connect();
+    corvane::test::LinkOf(panel->Device)->Connect();
     ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
     ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
     fake.clearReceived();
@@ -61,7 +62,7 @@ TEST_F(PanelListDevices, PanelCallButtonReachesTheDispatcher)
     TdmCallOnChannel dispatcher(nullptr, nullptr, devices);
     list->OnCallButton = [&](int Id, int Channel) { dispatcher.ChannelButton(Id, Channel); };
 
-    panel->Device->Link->Connect();
+    corvane::test::LinkOf(panel->Device)->Connect();
     ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
     ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
     fake.clearReceived();

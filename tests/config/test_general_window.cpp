@@ -1,6 +1,7 @@
 // The Brisal General configuration window on the fake device: what each user
 // action sends, byte for byte, and that refreshes send nothing.
 #include "config/ufmCorvaneConfiguration02.h"
+#include "support/CorvaneTestAccess.h"
 #include "config/uUpDown.h"
 #include "config/uGeneralWindows.h"
 #include "config/ufmChannelInGain.h"
@@ -36,7 +37,7 @@ protected:
     {
         BrisalDeviceFixture::SetUp();
         device = CreateCorvaneOfModel(1, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        device->Link->Connect();
+        corvane::test::LinkOf(device)->Connect();
         ASSERT_TRUE(answerSystem(device));
         settle();
         MessageService::SetResponder([this](const QString& text, bool) {

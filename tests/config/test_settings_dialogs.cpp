@@ -2,6 +2,7 @@
 // model classes talking to the fake device: what each shows, and the exact
 // update it sends on Apply.
 #include "panels/BrisalDeviceFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "config/ufmChannelAudioThreshold.h"
 #include "config/ufmChannelInGain.h"
@@ -93,7 +94,7 @@ protected:
     TCorvane* connectedBrisal()
     {
         TCorvane* d = make(1);
-        d->Link->Connect();
+        corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(fake.waitForConnected());
         EXPECT_TRUE(answerSystem(d));
         fake.clearReceived();
@@ -103,7 +104,7 @@ protected:
     TCorvane* connectedModel(TCorvaneModel model)
     {
         TCorvane* d = make(model);
-        d->Link->Connect();
+        corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(fake.waitForConnected());
         EXPECT_TRUE(fake.waitFor([&] { return d->IsConnected(); }));
         settle();

@@ -2,6 +2,7 @@
 // A device object of a small test model class, on an open installation, talking
 // to the fake device on loopback.
 #include "device/uTCorvane.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -156,7 +157,7 @@ protected:
     {
         TestCorvane* d = create(id);
         d->FullQueryOnConnect = fullQuery;
-        d->Link->Connect();
+        corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(fake.waitForConnected());
         EXPECT_TRUE(fake.waitFor([&] { return d->ConnectionState == csConnected; }));
         return d;

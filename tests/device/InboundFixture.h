@@ -2,6 +2,7 @@
 // An open installation, a stand-in panel list holding real device objects, and
 // helpers for devices that connect in to the inbound server on loopback.
 #include "device/uInboundPanelList.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -35,7 +36,7 @@ public:
     bool ExistsHostPort(const QString& host, int port) const override
     {
         for (TCorvane* d : devices) {
-            if (d->Link->Host == host && d->Link->Port == port)
+            if (corvane::test::LinkOf(d)->Host == host && corvane::test::LinkOf(d)->Port == port)
                 return true;
         }
         return false;

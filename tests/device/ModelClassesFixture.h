@@ -2,6 +2,7 @@
 // Device objects of every model class on an installation database, each with
 // a link that records what the device object hands it instead of sending it.
 #include "storage/InstallationFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
@@ -84,10 +85,10 @@ protected:
         }
         TCorvane* device = CreateCorvaneOfModel(type, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
         devices.push_back(device);
-        device->Link->TimerKeepAlive.stop();
-        device->Link->DemoMode = true;
-        device->Link->Simulator = std::make_unique<RecordingLink>(sent);
-        device->Link->Connected = connected;
+        corvane::test::LinkOf(device)->TimerKeepAlive.stop();
+        corvane::test::LinkOf(device)->DemoMode = true;
+        corvane::test::LinkOf(device)->Simulator = std::make_unique<RecordingLink>(sent);
+        corvane::test::LinkOf(device)->Connected = connected;
         return device;
     }
 

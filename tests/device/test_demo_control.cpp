@@ -2,6 +2,7 @@
 // against the installed devices, both ends are told, the table of simulated
 // connections follows, and a hang-up records each side's call.
 #include "device/udmDemoControl.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/DemoInstallationFixture.h"
 
 #include "device/uTCorvane.h"
@@ -58,7 +59,7 @@ protected:
         if (connect) {
             bool system = false;
             d->OnSystemReceived = [&system](int) { system = true; };
-            d->Link->Connect();
+            corvane::test::LinkOf(d)->Connect();
             EXPECT_TRUE(WaitFor([&] { return system; }));
             d->OnSystemReceived = nullptr;
         }

@@ -1,6 +1,7 @@
 // A device object in demonstration mode: it connects at once, fills its model
 // from the studio's canned reply and follows the simulated calls and contacts.
 #include "device/udmDemoCorvane.h"
+#include "support/CorvaneTestAccess.h"
 #include "DeviceObjectFixture.h"
 #include "device/DemoInstallationFixture.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
@@ -51,7 +52,7 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
     QList<QPair<int, QString>> lines;
     device->OnChannelLineStatus = [&](int channel, const QString& text) { lines.append({channel, text}); };
 
-    device->Link->Connect();
+    corvane::test::LinkOf(device)->Connect();
     EXPECT_EQ(device->ConnectionState, csConnected); // at once
     ASSERT_TRUE(WaitFor([&] { return systems == 1; }));
 
@@ -87,7 +88,7 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
                                        {id, QStringLiteral("Corresponsal Toledo")});
     EXPECT_EQ(objects, QStringList{QStringLiteral("obj_contact_%1").arg(bookSize + 2)});
 
-    device->Link->Disconnect();
+    corvane::test::LinkOf(device)->Disconnect();
     EXPECT_EQ(device->ConnectionState, csDisconnected);
     EXPECT_EQ(ContactRows(id), 0);
 }
@@ -99,7 +100,7 @@ TEST_F(DemoDevice, AModelWithoutFilesConnectsButLearnsNothing)
     device = std::make_unique<TestCorvane>(module.get(), id, 4422, QStringLiteral("10.0.0.6"));
     int systems = 0;
     device->OnSystemReceived = [&](int) { ++systems; };
-    device->Link->Connect();
+    corvane::test::LinkOf(device)->Connect();
     EXPECT_EQ(device->ConnectionState, csConnected);
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(systems, 0);

@@ -2,6 +2,7 @@
 // of each model family into the model and the database, notifications,
 // update results and the life of the object.
 #include "DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "storage/InstallationFaults.h"
 
 #include "protocol/uProgramPaths.h"
@@ -102,7 +103,7 @@ TEST_F(DeviceObjectTest, ConnectSendsTheSystemQueryFiftyMillisecondsLater)
         EXPECT_EQ(TdmDDBBCorvaneBrisal::IsConnected(db(), id), false);
         sinceConnected.start();
     };
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(waitBodies(1));
     const qint64 delay = sinceConnected.elapsed();
     EXPECT_GE(delay, 45);
@@ -134,7 +135,7 @@ TEST_F(DeviceObjectTest, DelayedQueryNeverRunsOnAFreedObject)
     // query that was due 50 ms later never goes out.
     TestCorvane* d = create(id);
     d->OnConnected = [&](int, const QString&) { d->Free(); };
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return device.isNull(); }));
     EXPECT_EQ(fake.acceptedCount(), 1);
     settle(150);
@@ -144,7 +145,7 @@ TEST_F(DeviceObjectTest, DelayedQueryNeverRunsOnAFreedObject)
     TestCorvane* second = create(id);
     bool connectedSeen = false;
     second->OnConnected = [&](int, const QString&) { connectedSeen = true; };
-    second->Link->Connect();
+    corvane::test::LinkOf(second)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return connectedSeen; }));
     second->Free();
     EXPECT_TRUE(device.isNull());
@@ -205,7 +206,7 @@ TEST_P(SystemReplyTest, FillsModelAndRowsThatGoWithTheLink)
 
     // The next connect writes them again from the next system reply.
     d->OnDisconnected = nullptr;
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(kSystemQuery); }));
     bool again = false;
     d->OnSystemReceived = [&](int) { again = true; };
@@ -643,7 +644,7 @@ TEST_F(DeviceObjectTest, LinkEventsAreRelayed)
     d->Database->SetDeviceDescription(QStringLiteral("Studio B"));
     EXPECT_EQ(renamed, d);
 
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(waitBodies(1));
     fake.send(fake.reply("BM-screen-bits", "commandBMP@127.0.0.1", "image/bmp"));
     ASSERT_TRUE(fake.waitFor([&] { return !screen.isEmpty(); }));
@@ -691,7 +692,7 @@ TEST_F(DeviceObjectTest, NewDeviceTakesTheKeyOfItsNewRow)
     int carried = -1;
     d->OnListInfoReceived = [&](int deviceId) { carried = deviceId; };
     d->FullQueryOnConnect = false;
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(waitBodies(1));
     reply(QueryReply(2, QStringLiteral("<list name=\"list_info\"><items/></list>")));
     ASSERT_TRUE(fake.waitFor([&] { return carried != -1; }));
@@ -743,7 +744,7 @@ TEST_F(DeviceObjectTest, SystemReplyTextIsTheSameInEitherWireEncoding)
     for (const bool latin1 : {false, true}) {
         SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
         if (latin1)
-            d->Link->Connect();
+            corvane::test::LinkOf(d)->Connect();
         ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(kSystemQuery); }));
         const QString body =
             FamilyFixture(QStringLiteral("system_brisal.xml")).replace(QStringLiteral("Studio Barcelona"), name);

@@ -1,6 +1,7 @@
 // The device object's senders on loopback: the exact message of each, and
 // which of them send only while the link is up.
 #include "DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include <functional>
 
@@ -247,7 +248,7 @@ TEST_F(DeviceObjectTest, BodilessCommandsAnswerTheLinkState)
 {
     TestCorvane* d = create(id);
     EXPECT_FALSE(d->SendReset()) << "link down";
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->ConnectionState == csConnected; }));
     EXPECT_TRUE(d->SendReset());
     EXPECT_TRUE(d->SendConfigReset());
@@ -274,7 +275,7 @@ TEST_F(DeviceObjectTest, ConnectedOnlySendersTouchNothingWhileTheLinkIsDown)
     ASSERT_GT(contactRows, 0);
     // The link says it is down while the socket stays open: whatever a sender
     // hands over would still reach the device.
-    d->Link->Connected = false;
+    corvane::test::LinkOf(d)->Connected = false;
 
     TContactList contacts;
     const TContact* first = d->Information->Books.Contacts.At(0);
@@ -309,7 +310,7 @@ TEST_F(DeviceObjectTest, ConnectedOnlySendersTouchNothingWhileTheLinkIsDown)
     EXPECT_TRUE(RemoteControlBodies(fake).isEmpty());
 
     // Up again: the same senders store first, then send; the line state is redrawn.
-    d->Link->Connected = true;
+    corvane::test::LinkOf(d)->Connected = true;
     d->SendDeleteContacts(contacts);
     EXPECT_EQ(rowCount("CONTACTBOOK", id), contactRows - 1);
     EXPECT_EQ(d->Information->Books.Contacts.Count(), contactRows - 1);

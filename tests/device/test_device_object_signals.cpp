@@ -1,6 +1,7 @@
 // The device object's events as Qt signals for many subscribers, errors that
 // stop at the event, and database steps that fail while the link comes and goes.
 #include "DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include <QSqlDatabase>
 #include <QSignalSpy>
@@ -62,7 +63,7 @@ TEST_F(DeviceObjectTest, EventsReachThePanelHandlerThenEverySubscriberUntilItIsD
         ++systems;
     });
 
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (QStringList{"panel", "grid", "dialog"}));
     EXPECT_TRUE(d->IsConnected());
@@ -75,7 +76,7 @@ TEST_F(DeviceObjectTest, EventsReachThePanelHandlerThenEverySubscriberUntilItIsD
     order.clear();
     fake.closeConnection();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csDisconnected; }));
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return order.size() == 2; }));
     settle(50);
     EXPECT_EQ(order, (QStringList{"panel", "dialog"}));
@@ -95,7 +96,7 @@ TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStill
     int systems = 0;
     QObject::connect(d, &TCorvane::systemReceived, &window, [&](int) { ++systems; });
 
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
     EXPECT_EQ(connects, 1) << "the panel's error does not keep the event from the window";
     EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
@@ -128,7 +129,7 @@ TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStill
 TEST_F(DeviceObjectTest, ActivityReachesSubscribersHoweverTheyComeAndGo)
 {
     TestCorvane* d = create(id);
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
 
     struct Subscription {
@@ -200,7 +201,7 @@ TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)
 
     auto lock = std::make_unique<InstallationLock>(db().databaseName());
     ASSERT_TRUE(lock->locked());
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }, 10000));
     EXPECT_EQ(events, QStringList{"connected"});
     // The device does not stay blank: its system query still goes out.
@@ -214,7 +215,7 @@ TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)
 
     // Once the installation is free again the next connect writes its row.
     lock.reset();
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }));
     EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
 }

@@ -2,6 +2,7 @@
 // its class, then the channel questions and an interface assignment asked of
 // the model it left.
 #include "ModelClassesFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneInfo.h"
 #include "support/FakeDevice.h"
@@ -51,7 +52,7 @@ protected:
         message.Body = body;
         message.BodyBytes = body.toUtf8();
         message.ContentLength = qint32(message.BodyBytes.size());
-        d.Link->DispatchReply(message);
+        corvane::test::LinkOf(d)->DispatchReply(message);
     }
 };
 
@@ -188,7 +189,7 @@ TEST_F(ModelClassesFamilies, OverTheWire)
     devices.push_back(d);
     int described = 0;
     d->OnSystemReceived = [&](int) { ++described; };
-    d->Link->Connect();
+    corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(device.waitFor([&] { return described == 1; }, 10000));
     EXPECT_EQ(d->GetChannelInterfaceType(1), 14);
 

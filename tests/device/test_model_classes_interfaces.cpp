@@ -1,6 +1,7 @@
 // How each model class gives a channel its interface and answers the channel
 // and interface questions of the panels and dialogs.
 #include "ModelClassesFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include <map>
 
@@ -498,7 +499,7 @@ TEST_F(ModelClassesInterfaces, ResetCodecLoopClearsAndSendsOnlyTheLoopsThatWereO
         }
         // Link down: the flags are cleared all the same.
         channels.Channel1.Config.SetCodecLoop(true);
-        d->Link->Connected = false;
+        corvane::test::LinkOf(d)->Connected = false;
         d->ResetCodecLoop();
         EXPECT_TRUE(takeSent().isEmpty());
         EXPECT_FALSE(channels.Channel1.Config.codec_loop);

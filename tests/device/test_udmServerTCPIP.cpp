@@ -1,4 +1,5 @@
 #include "device/udmServerTCPIP.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "InboundFixture.h"
 #include "device/uRemoteIdentity.h"
@@ -110,16 +111,16 @@ TEST_F(InboundServerTest, NewDeviceIsInsertedAfterTheCountdownAndAskedOnTheSameC
                         {id}),
               0);
     TCorvane* device = panels->devices.front();
-    EXPECT_TRUE(device->Link->Connected);
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
     EXPECT_FALSE(device->Database->IsTCPIPClient()) << "its events read \"... by remote connection\"";
     EXPECT_EQ(panels->connectedEvents, QList<int>{id});
     ASSERT_TRUE(fake.waitFor([&] { return askedSystem(fake); }));
     EXPECT_EQ(fake.acceptedCount() + fake.closedCount(), 0) << "one connection, opened by the device";
 
     // Received data now reaches the device's link.
-    const int before = device->Link->ReceivedCount;
+    const int before = corvane::test::LinkOf(device)->ReceivedCount;
     fake.send(fake.notification("<message type=\"changed\"/>"));
-    EXPECT_TRUE(fake.waitFor([&] { return device->Link->ReceivedCount > before; }));
+    EXPECT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->ReceivedCount > before; }));
 }
 
 TEST_F(InboundServerTest, ProposalUsesTheMacNameAndUnmarkedRowsStay)
@@ -147,15 +148,15 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     FakeDevice own;
     ASSERT_TRUE(own.listen());
     TCorvane* device = known(kMacA, QStringLiteral("127.0.0.1"), own.port(), true);
-    device->Link->Connect();
+    corvane::test::LinkOf(device)->Connect();
     ASSERT_TRUE(own.waitForConnected());
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
     // Same address as its current connection: a device that restarted.
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Daemon == server.get(); }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
     EXPECT_TRUE(own.waitForClosed());
-    EXPECT_TRUE(device->Link->Connected);
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
     EXPECT_TRUE(server->Rows().empty());
     EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IsTCPIPClient = 0"), {kMacA}), 1);
     QString ip;
@@ -163,10 +164,10 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     device->Database->GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
     EXPECT_NE(port, int(own.port())) << "the row holds the incoming connection's port";
-    EXPECT_EQ(device->Link->Port, port);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Port, port);
     EXPECT_TRUE(fake.waitFor([&] { return askedSystem(fake); }));
     settle(200);
-    EXPECT_TRUE(device->Link->Connected) << "the closed client does not take the binding down";
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected) << "the closed client does not take the binding down";
 }
 
 // A stranger claims a device's id from another address while the device is
@@ -188,14 +189,14 @@ TEST_F(InboundServerTest, TakeoverRaceLeavesTheDeviceToItsOwnAddress)
         if (dialled) {
             ASSERT_TRUE(own.listen());
             device = known(mac, QStringLiteral("127.0.0.1"), own.port(), true);
-            device->Link->TimerReconect.setInterval(1000);
-            device->Link->Connect();
+            corvane::test::LinkOf(device)->TimerReconect.setInterval(1000);
+            corvane::test::LinkOf(device)->Connect();
             ASSERT_TRUE(own.waitForConnected());
         } else {
             device = known(mac);
             ASSERT_TRUE(connectAndAnswer(first, mac));
         }
-        ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
         RawDevice stranger;
         ASSERT_TRUE(stranger.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
@@ -213,7 +214,7 @@ TEST_F(InboundServerTest, TakeoverRaceLeavesTheDeviceToItsOwnAddress)
         EXPECT_FALSE(server->Rows()[0].Marked);
         EXPECT_FALSE(server->CountdownRunning());
         settle(400); // longer than the countdown of 3 ticks
-        EXPECT_NE(device->Link->Daemon, server.get()) << "the stranger is not bound";
+        EXPECT_NE(corvane::test::LinkOf(device)->Daemon, server.get()) << "the stranger is not bound";
         EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ?"), {mac}), 1) << "nor inserted";
         EXPECT_EQ(rows(sameRow, {mac}), 1);
 
@@ -222,18 +223,18 @@ TEST_F(InboundServerTest, TakeoverRaceLeavesTheDeviceToItsOwnAddress)
             ASSERT_TRUE(own.waitForAccepted(2));
         } else {
             ASSERT_TRUE(connectAndAnswer(back, mac));
-            ASSERT_TRUE(fake.waitFor([&] { return device->Link->Daemon == server.get(); }));
+            ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
             EXPECT_TRUE(back.waitFor([&] { return askedSystem(back); }));
         }
-        ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
         EXPECT_TRUE(fake.waitFor([&] { return server->Rows().empty(); })) << "the stranger is held again";
-        EXPECT_EQ(device->Link->Host, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.1"));
         EXPECT_EQ(rows(sameRow, {mac}), 1);
         // Data of the held connection never reaches the device.
-        const int received = device->Link->ReceivedCount;
+        const int received = corvane::test::LinkOf(device)->ReceivedCount;
         stranger.answer(fake, "<message type=\"changed\"/>");
         settle(200);
-        EXPECT_EQ(device->Link->ReceivedCount, received);
+        EXPECT_EQ(corvane::test::LinkOf(device)->ReceivedCount, received);
     }
 }
 
@@ -253,12 +254,12 @@ TEST_F(InboundServerTest, TakeoverConfirmedByTheUserMovesTheDevice)
     server->ToggleRow(0);
     ASSERT_TRUE(connectAndAnswer(fake, kMacB));
     ASSERT_TRUE(fake.waitFor([&] { return panels->devices.size() == 2; }));
-    EXPECT_NE(device->Link->Daemon, server.get());
-    EXPECT_EQ(device->Link->Host, QStringLiteral("127.0.0.1"));
+    EXPECT_NE(corvane::test::LinkOf(device)->Daemon, server.get());
+    EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.1"));
 
     server->BIncludeClick();
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Daemon == server.get(); }));
-    EXPECT_EQ(device->Link->Host, QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
+    EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IP = '127.0.0.2' AND IsTCPIPClient = 0"), {kMacA}), 1);
     EXPECT_EQ(rows(QStringLiteral("1 = 1")), 2);
 }
@@ -267,7 +268,7 @@ TEST_F(InboundServerTest, DisconnectUnbindsOnlyItsOwnDevice)
 {
     TCorvane* device = known(kMacA);
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
     RawDevice other; // claims the same id from elsewhere, then goes
     ASSERT_TRUE(other.connectFrom(QStringLiteral("127.0.0.3"), server->ServerPort()));
@@ -275,14 +276,14 @@ TEST_F(InboundServerTest, DisconnectUnbindsOnlyItsOwnDevice)
     settle(200);
     other.socket->disconnectFromHost();
     ASSERT_TRUE(fake.waitFor([&] { return server->Clients().Count() == 1; }));
-    EXPECT_TRUE(device->Link->Connected);
-    EXPECT_EQ(device->Link->Daemon, server.get());
+    EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, server.get());
     EXPECT_TRUE(panels->disconnectedEvents.isEmpty());
 
     fake.closeConnection();
-    ASSERT_TRUE(fake.waitFor([&] { return !device->Link->Connected; }));
-    EXPECT_EQ(device->Link->Daemon, nullptr);
-    EXPECT_EQ(device->Link->DaemonConnectionId, -1);
+    ASSERT_TRUE(fake.waitFor([&] { return !corvane::test::LinkOf(device)->Connected; }));
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, nullptr);
+    EXPECT_EQ(corvane::test::LinkOf(device)->DaemonConnectionId, -1);
     EXPECT_EQ(panels->disconnectedEvents.size(), 1);
 }
 
@@ -329,11 +330,11 @@ TEST_F(InboundServerTest, BadBytesCloseTheConnectionAndChangeNothing)
     }
     EXPECT_TRUE(server->Rows().empty());
     EXPECT_EQ(rows(QStringLiteral("1 = 1")), 1);
-    EXPECT_FALSE(device->Link->Connected);
+    EXPECT_FALSE(corvane::test::LinkOf(device)->Connected);
 
     // Still serving.
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    EXPECT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    EXPECT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 }
 
 // 32 silent and 32 dripping connections from two addresses: a device still
@@ -457,11 +458,11 @@ TEST_F(InboundServerTest, ClosingTheServerClosesAndUnbindsItsConnections)
 {
     TCorvane* device = known(kMacA);
     ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Link->Connected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
     server.reset();
     EXPECT_TRUE(fake.waitForClosed());
-    EXPECT_FALSE(device->Link->Connected);
-    EXPECT_EQ(device->Link->Daemon, nullptr);
+    EXPECT_FALSE(corvane::test::LinkOf(device)->Connected);
+    EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, nullptr);
 }
 
 TEST(InboundServerSetting, OffOrDemonstrationMeansNoServer)

@@ -1,4 +1,5 @@
 #include "PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "config/ufmCorvaneConfiguration.h"
 #include "device/uTCorvane.h"
@@ -184,7 +185,7 @@ TEST_F(BrisalPanelTest, ConnectingAndDisconnectingShowTheirLook)
     // "Disconnected" blinks: gone, then back.
     ASSERT_TRUE(waitFor([&] { return label("LStatusScreen")->text().isEmpty(); }, 1500));
     ASSERT_TRUE(waitFor([&] { return label("LStatusScreen")->text() == "Disconnected"; }, 1500));
-    panel->Device->Link->TimerReconect.stop();
+    corvane::test::LinkOf(panel->Device)->TimerReconect.stop();
 }
 
 TEST_F(BrisalPanelTest, TheBlinkUsesHowTheDeviceConnectsAsReadAtItsLastState)
@@ -536,7 +537,7 @@ TEST_F(BrisalPanelTest, ANewAddressGivesANewDeviceObjectOnIt)
     panel->RequestRecreateDevice();
     ASSERT_TRUE(moved.waitForConnected());
     EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(panel->Device->Link->Port, moved.port());
+    EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Port, moved.port());
     EXPECT_EQ(label("LIP")->text(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(waitFor([&] { return label("LStatusScreen")->text() == "Connected"; }));
 }

@@ -1,4 +1,5 @@
 #include "panels/ufmChannelInfo.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "BrisalDeviceFixture.h"
 #include "device/uTCorvaneFactory.h"
@@ -30,7 +31,7 @@ protected:
     {
         BrisalDeviceFixture::SetUp();
         device = CreateCorvaneOfModel(1, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        device->Link->Connect();
+        corvane::test::LinkOf(device)->Connect();
         ASSERT_TRUE(answerSystem(device));
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "panels/uInboundPanelAdapter.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "PanelsFixture.h"
 #include "device/InboundFixture.h"
@@ -51,8 +52,8 @@ TEST_F(InboundPanelAdapterTest, NewDeviceGetsAShownPanelWithItsDescription)
     EXPECT_FALSE(panel->MainPanel->isHidden());
     EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("Test 00"));
     EXPECT_EQ(adapter->DeviceByMac(QStringLiteral("001EC01A2B3C")), panel->Device);
-    EXPECT_TRUE(waitFor([&] { return panel->Device->Link->Connected; }));
-    EXPECT_EQ(panel->Device->Link->Daemon, server.get());
+    EXPECT_TRUE(waitFor([&] { return corvane::test::LinkOf(panel->Device)->Connected; }));
+    EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Daemon, server.get());
 }
 
 TEST_F(InboundPanelAdapterTest, KnownDeviceIsBoundToItsPanelAndInactiveListStopsIt)
@@ -63,7 +64,7 @@ TEST_F(InboundPanelAdapterTest, KnownDeviceIsBoundToItsPanelAndInactiveListStops
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(adapter->ExistsHostPort(QStringLiteral("127.0.0.1"), 4000));
     connectAndAnswer(QStringLiteral("001EC01A2B3C"));
-    ASSERT_TRUE(waitFor([&] { return panel->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panel->Device)->Connected; }));
     EXPECT_EQ(list->Count(), 1);
 
     list->SetActive(false);
@@ -88,7 +89,7 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     const int a = addRow(QStringLiteral("A"), 4002, false, 1, QStringLiteral("127.0.0.1"), macA);
     TfmCorvaneVisual* panelA = addPanel(a, 4002, 1);
     connectAndAnswer(macA);
-    ASSERT_TRUE(waitFor([&] { return panelA->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelA->Device)->Connected; }));
     fake.closeConnection();
     EXPECT_TRUE(waitFor([&] { return list->GetByDeviceId(a) == nullptr; })) << "not held back by the other prompt";
     EXPECT_TRUE(module->IsDeviceIdFree(macA));
@@ -103,20 +104,20 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     ASSERT_TRUE(first.connectIn(server->ServerPort()));
     ASSERT_TRUE(first.waitForFrames(1));
     first.send(first.reply(ListInfoAnswer(macC)));
-    ASSERT_TRUE(waitFor([&] { return panelC->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelC->Device)->Connected; }));
     panelC->Device->RemotePasswordOk = false;
     panelC->Logon.Request(panelC->Device);
     ASSERT_TRUE(panelC->Logon.Running());
 
     first.closeConnection();
-    ASSERT_TRUE(waitFor([&] { return !panelC->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return !corvane::test::LinkOf(panelC->Device)->Connected; }));
     settle(200);
     ASSERT_EQ(list->GetByDeviceId(c), panelC) << "held back by its own prompt";
     FakeDevice back;
     ASSERT_TRUE(back.connectIn(server->ServerPort()));
     ASSERT_TRUE(back.waitForFrames(1));
     back.send(back.reply(ListInfoAnswer(macC)));
-    ASSERT_TRUE(waitFor([&] { return panelC->Device->Link->Connected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelC->Device)->Connected; }));
 
     // Both prompts are answered: nothing is removed any more.
     answerC(1234);
@@ -125,7 +126,7 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     otherPrompt->accept();
     settle(300);
     EXPECT_EQ(list->GetByDeviceId(c), panelC);
-    EXPECT_TRUE(panelC->Device->Link->Connected);
+    EXPECT_TRUE(corvane::test::LinkOf(panelC->Device)->Connected);
     EXPECT_FALSE(module->IsDeviceIdFree(macC));
     EXPECT_TRUE(back.isConnected());
     EXPECT_NE(list->GetByDeviceId(other), nullptr);

@@ -1,6 +1,7 @@
 // The panel base through the plain panel: status lines, pictures, labels, the
 // web page, the panel menu and removal around modal windows.
 #include "PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -207,8 +208,8 @@ TEST_F(PanelBaseTest, ARemovalWaitsOnlyWhileAModalWindowOfThePanelIsOpen)
         modal->show();
         ASSERT_EQ(QApplication::activeModalWidget(), modal.data());
 
-        panel->Device->Link->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
-        panel->Device->Link->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
+        corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
+        corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
         settle(200);
         EXPECT_EQ(guard.isNull(), !own);
         modal->hide();

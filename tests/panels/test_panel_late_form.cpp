@@ -1,6 +1,7 @@
 // A Brisal panel builds its form when it is first needed. Whatever happened
 // before, the late form must show exactly what a form built at creation shows.
 #include "PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -203,7 +204,7 @@ void Disconnect(Rig& r)
 {
     r.Fake->closeConnection();
     ASSERT_TRUE(r.Fake->waitFor([&] { return r.Panel->Device->ConnectionState != csConnected; }));
-    r.Panel->Device->Link->TimerReconect.stop();
+    corvane::test::LinkOf(r.Panel->Device)->TimerReconect.stop();
 }
 
 Step View(int mode)

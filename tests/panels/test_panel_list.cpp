@@ -1,4 +1,5 @@
 #include "PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -54,7 +55,7 @@ TEST_F(PanelListTest, AnAddBatchRefusesAndAcceptsAsTheLinksStandNow)
     }
     EXPECT_EQ(list->Count(), 3);
     // The inbound server moves a device to the address it called in from.
-    TdmNetWorkCorvaneBrisal* link = list->GetItem(0)->Device->Link.get();
+    TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(list->GetItem(0)->Device).get();
     link->Host = QStringLiteral("10.1.1.1");
     link->Port = 5000;
     for (const bool inBatch : {false, true}) {
@@ -143,7 +144,7 @@ TEST_F(PanelListTest, ConnectCallsTheDeviceOrWaitsForIt)
     auto* generic = qobject_cast<TfmCorvaneGenericVisual*>(called);
     ASSERT_NE(generic, nullptr);
     EXPECT_EQ(generic->LStatusScreen->text(), QStringLiteral("Connected"));
-    EXPECT_FALSE(waiting->Device->Link->Connected);
+    EXPECT_FALSE(corvane::test::LinkOf(waiting->Device)->Connected);
     EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(waiting)->LStatusScreen->text(), QStringLiteral("Waiting ..."));
 }
 
@@ -238,7 +239,7 @@ TEST_F(PanelListTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturn
     QStringList seen;
     list->OnDisconnected = [&](int, const QString&, const QString& mac) { seen << QStringLiteral("disconnected ") + mac; };
     list->OnPanelRemoving = [&](int) { seen << QStringLiteral("removing"); };
-    TdmNetWorkCorvaneBrisal* link = panel->Device->Link.get();
+    TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(panel->Device).get();
     link->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
     link->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
     EXPECT_FALSE(guard.isNull()) << "the panel is still in use by the event that asked for its removal";
@@ -359,7 +360,7 @@ TEST_F(PanelListTest, TheDeviceIsRecreatedAfterItsAddressChangedOnceTheEventRetu
     EXPECT_EQ(panel->Device, old.data()) << "not inside the device's own event";
     ASSERT_TRUE(waitFor([&] { return old.isNull(); }));
     ASSERT_NE(panel->Device, nullptr);
-    EXPECT_EQ(panel->Device->Link->Port, fake.port());
+    EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Port, fake.port());
     EXPECT_TRUE(panel->Device->OnConnected) << "the new device is bound";
     EXPECT_TRUE(fake.waitForAccepted(1));
     EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(panel)->LIP->text(), QStringLiteral("127.0.0.1"));

@@ -1,4 +1,5 @@
 #include "panels/PanelsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -119,7 +120,7 @@ protected:
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    TdmNetWorkCorvaneBrisal& link(TfmCorvaneVisual* panel) { return *panel->Device->Link; }
+    TdmNetWorkCorvaneBrisal& link(TfmCorvaneVisual* panel) { return *corvane::test::LinkOf(panel->Device); }
     // A notification that changes a channel ("device") or a line's configuration.
     static void configure(FakeDevice& device, const char* element, const char* name, const char* config)
     {

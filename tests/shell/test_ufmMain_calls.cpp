@@ -2,6 +2,7 @@
 // demonstration call control, the incoming-calls window and the call errors,
 // fed by the panel list's line states.
 #include "MainWindowFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "calls/uCallErrorInfoList.h"
 #include "calls/uDemoCallControl.h"
@@ -123,7 +124,7 @@ TEST_F(MainCalls, DemonstrationModeUsesTheDemonstrationCallControlAndNoServer)
     EXPECT_TRUE(m.findChild<QLabel*>("PanelDemonstrationMode")->isVisible() || !m.isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         TfmCorvaneVisual* p = m.VisualList()->GetItem(0);
-        return p && p->Device && p->Device->Link && p->Device->Link->Connected;
+        return p && p->Device && corvane::test::LinkOf(p->Device) && corvane::test::LinkOf(p->Device)->Connected;
     }, 5000)) << "the simulated device connects at once";
     m.CloseWithoutQuestion();
 }

@@ -1,4 +1,5 @@
 #include "device/ui/uMessageService.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/ui/ufmAssigName.h"
 #include "device/ui/ufmAutoDiscovering.h"
 #include "device/ui/ufmServerTCPIP.h"
@@ -100,7 +101,7 @@ TEST_F(InboundWindowsTest, ServerWindowShowsNewDevicesAndAddsTheMarkedOnes)
     EXPECT_EQ(panels.shown, QStringList{QStringLiteral("North site 01")});
     EXPECT_EQ(module->FindIdByDevice(QStringLiteral("001EC01A2B3C")), -1);
     EXPECT_NE(module->FindIdByDevice(QStringLiteral("001EC01A2B3D")), -1);
-    EXPECT_TRUE(second.waitFor([&] { return !second.framesExceptKeepAlives().isEmpty() && panels.devices.front()->Link->Connected; }));
+    EXPECT_TRUE(second.waitFor([&] { return !second.framesExceptKeepAlives().isEmpty() && corvane::test::LinkOf(panels.devices.front())->Connected; }));
 }
 
 TEST_F(InboundWindowsTest, DescriptionPromptRefusesEmptyAndTakenDescriptions)

@@ -1,5 +1,6 @@
 // Log-mode windows and the connection list on panels of the fake device.
 #include "shell/ui/ToolWindowsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uProgramPaths.h"
@@ -76,8 +77,8 @@ TEST_F(LogWindowsTest, DataInShowsOnlyTheSelectedActiveDeviceAndMasksSecrets)
     window.DataIn(panel->IdCorvaneDDBB, QStringLiteral("not active"));
     EXPECT_EQ(window.MemoText(), QString());
     window.ActiveBox()->click();
-    EXPECT_TRUE(panel->Device->Link->RawDataTap);
-    EXPECT_FALSE(other->Device->Link->RawDataTap);
+    EXPECT_TRUE(corvane::test::LinkOf(panel->Device)->RawDataTap);
+    EXPECT_FALSE(corvane::test::LinkOf(other->Device)->RawDataTap);
     window.DataIn(other->IdCorvaneDDBB, QStringLiteral("other device"));
     // Shown from the start of a message on (the tap may open inside one), and
     // a secret cut between two received pieces stays masked.
