@@ -57,6 +57,12 @@ void TCorvane::BindLinkEvents()
 
 namespace {
 
+// Names the device in the parse-error log's count: one file a second per device.
+QString parseErrorSource(const TCorvane& device)
+{
+    return QStringLiteral("%1:%2").arg(device.Host()).arg(device.Port());
+}
+
 const QMetaMethod& ActivitySignal()
 {
     static const QMetaMethod method = QMetaMethod::fromSignal(&TCorvane::activity);
@@ -159,6 +165,7 @@ void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
     if (m_freePending)
         return;
     TdmXMLCorvaneBrisal reader;
+    reader.ParseErrorSource = parseErrorSource(*this);
     int Id = -1;
     // Valid UTF-8 goes to the reader as received, never decoded to UTF-16 and
     // back; other bytes (Latin-1) keep the text path, whose parse-error file
@@ -482,6 +489,7 @@ void TCorvane::DoNotificationReceived(const QString& Body)
     if (m_freePending)
         return;
     TdmXMLCorvaneBrisal reader;
+    reader.ParseErrorSource = parseErrorSource(*this);
     if (!reader.LoadNotification(Body))
         return;
     Guarded("notification", [&] { ApplyNotification(reader); });

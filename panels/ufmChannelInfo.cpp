@@ -4,6 +4,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneInfo.h"
+#include "device/ui/uShownText.h"
 #include "panels/uPanelPictures.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
@@ -109,9 +110,9 @@ void TfmChannelInfo::Refresh()
 
 void TfmChannelInfo::ShowView(const corvane::ChannelInfoView& v)
 {
-    ui->LCorvane->setText(v.Device);
-    ui->LChx->setText(v.Caption);
-    setWindowTitle(v.Device + QStringLiteral(" - ") + v.Caption);
+    ui->LCorvane->setText(corvane::CutShownText(v.Device));
+    ui->LChx->setText(corvane::CutShownText(v.Caption));
+    setWindowTitle(corvane::CutShownText(v.Device + QStringLiteral(" - ") + v.Caption));
 
     // Interfaces: only the one in use now is highlighted.
     SetHighlight(ui->LInterface, v.MainActive);
@@ -120,8 +121,8 @@ void TfmChannelInfo::ShowView(const corvane::ChannelInfoView& v)
     ui->LabelBackup->setVisible(v.ShowBackup);
     ui->ImgInterfaceBackup->setVisible(v.ShowBackup);
     ui->LInterfaceBackUp->setVisible(v.ShowBackup);
-    ui->LInterface->setText(v.Interface);
-    ui->LInterfaceBackUp->setText(v.BackupInterface);
+    ui->LInterface->setText(corvane::CutShownText(v.Interface));
+    ui->LInterfaceBackUp->setText(corvane::CutShownText(v.BackupInterface));
 
     // Coding: the format in use while connected, else the configured one.
     QPlainTextEdit* memo = ui->memoCh1Encoder;
@@ -144,9 +145,10 @@ void TfmChannelInfo::ShowView(const corvane::ChannelInfoView& v)
     ui->LabelONAIRCH1->setText(v.OnAir ? QStringLiteral("ON AIR") : QStringLiteral("OFF AIR"));
 
     ui->LCH1Cloud->setText(v.NetworkKind);
-    ui->LStatus->setText(v.Status);
-    ui->LDestination->setText(v.Destination);
-    ui->LCorvaneDest->setText(v.RemoteDevice);
+    // A device's texts: cut, so that a long one never widens the popup beyond the screen.
+    ui->LStatus->setText(corvane::CutShownText(v.Status));
+    ui->LDestination->setText(corvane::CutShownText(v.Destination));
+    ui->LCorvaneDest->setText(corvane::CutShownText(v.RemoteDevice));
 
     ui->ImgAudioDirectionRTP->setVisible(v.TxOff);
     ui->LTx->setVisible(v.TxOff);

@@ -6,6 +6,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/uShownText.h"
 #include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -237,11 +238,13 @@ QLabel* TPanelLabel::Label()
 
 void TPanelLabel::setText(const QString& Text)
 {
+    // A device's text (a line status may run to thousands of characters): cut to what a panel can hold.
+    const QString shown = corvane::CutShownText(Text);
     if (m_label) {
-        m_label->setText(Text);
+        m_label->setText(shown);
     } else if (m_need) {
         m_content = Content::Text;
-        m_text = Text;
+        m_text = shown;
         m_pixmap.reset();
     }
 }

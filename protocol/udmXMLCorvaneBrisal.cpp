@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 
 using corvane::XmlNode;
@@ -255,26 +257,68 @@ QDateTime XmlTextToLocalClockDateTime(const QString& text)
 
 namespace {
 
-// Removes the oldest parse-error files until `room` more bytes and one more file fit the bound.
-void makeRoomForParseError(const QString& folder, qint64 room, const ParseErrorLogBound& bound)
-{
-    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("ParseError*.txt")}, QDir::Files);
-    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const QDateTime ta = a.lastModified(), tb = b.lastModified();
-        return ta != tb ? ta < tb : a.fileName() < b.fileName();
-    });
-    qint64 total = 0;
-    for (const QFileInfo& file : files)
-        total += file.size();
-    qsizetype count = files.size();
-    for (const QFileInfo& file : files) {
-        if (total + room <= bound.bytes && count + 1 <= bound.files)
-            break;
-        if (QFile::remove(file.absoluteFilePath())) {
-            total -= file.size();
-            --count;
+// The parse-error files of the log folder as the program knows them: the
+// folder is read once, then every file written or removed is counted here, so
+// a new file never costs a walk over thousands of others.
+struct ParseErrorFiles {
+    QString folder;
+    std::deque<std::pair<QString, qint64>> files; // oldest first: path and size
+    qint64 bytes = 0;
+
+    void load(const QString& path)
+    {
+        if (path == folder)
+            return;
+        folder = path;
+        files.clear();
+        bytes = 0;
+        QFileInfoList found = QDir(path).entryInfoList({QStringLiteral("ParseError*.txt")}, QDir::Files);
+        std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const QDateTime ta = a.lastModified(), tb = b.lastModified();
+            return ta != tb ? ta < tb : a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& file : found) {
+            files.emplace_back(file.absoluteFilePath(), file.size());
+            bytes += file.size();
         }
     }
+
+    // Removes the oldest files until `room` more bytes and one more file fit the bound.
+    void makeRoom(qint64 room, const ParseErrorLogBound& bound)
+    {
+        while (!files.empty() && (bytes + room > bound.bytes || qint64(files.size()) + 1 > bound.files)) {
+            // One that cannot be removed is forgotten all the same: the bound never stalls on it.
+            QFile::remove(files.front().first);
+            bytes -= files.front().second;
+            files.pop_front();
+        }
+    }
+
+    void added(const QString& path, qint64 size)
+    {
+        files.emplace_back(path, size);
+        bytes += size;
+    }
+};
+
+ParseErrorFiles& parseErrorFiles()
+{
+    static ParseErrorFiles files;
+    return files;
+}
+
+// When each source last had a file written, and how many of its bodies were
+// not written since.
+struct ParseErrorSourceState {
+    QDateTime lastWritten;
+    qint64 notWritten = 0;
+    qint64 notWrittenInAll = 0;
+};
+
+QHash<QString, ParseErrorSourceState>& parseErrorSources()
+{
+    static QHash<QString, ParseErrorSourceState> sources;
+    return sources;
 }
 
 } // namespace
@@ -283,18 +327,64 @@ void WriteParseErrorFile(const QByteArray& content, const QDateTime& when, const
 {
     const QString name = ParseErrorFileName(when);
     const QByteArray text = content.left(qMax<qint64>(0, bound.bytes - 2)) + "\r\n";
-    makeRoomForParseError(QFileInfo(name).absolutePath(), text.size(), bound);
+    const QString folder = QFileInfo(name).absolutePath();
+    ParseErrorFiles& files = parseErrorFiles();
+    files.load(folder);
+    files.makeRoom(text.size(), bound);
     // Two bodies within one millisecond each keep a file of their own.
     const QString stem = name.chopped(4);
     for (int n = 1; n <= 1000; ++n) {
-        QFile f(n == 1 ? name : QStringLiteral("%1_%2.txt").arg(stem).arg(n));
+        const QString path = n == 1 ? name : QStringLiteral("%1_%2.txt").arg(stem).arg(n);
+        QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            f.write(text);
+            files.added(QFileInfo(path).absoluteFilePath(), f.write(text));
             return;
         }
-        if (!f.exists())
-            return; // no folder, no room: nothing is written
+        if (!f.exists()) {
+            // No folder, or no room: nothing is written, and the folder is read
+            // again next time (it may have been made meanwhile).
+            files.folder.clear();
+            return;
+        }
     }
+}
+
+bool LogParseError(const QString& source, const QByteArray& content, const QDateTime& when,
+                   const ParseErrorLogBound& bound)
+{
+    if (source.isEmpty()) {
+        WriteParseErrorFile(content, when, bound);
+        return true;
+    }
+    QHash<QString, ParseErrorSourceState>& sources = parseErrorSources();
+    ParseErrorSourceState& state = sources[source];
+    if (state.lastWritten.isValid() && state.lastWritten <= when && state.lastWritten.msecsTo(when) < kParseErrorFileEveryMs) {
+        ++state.notWritten;
+        ++state.notWrittenInAll;
+        return false;
+    }
+    if (state.notWritten > 0)
+        qWarning("%lld more bodies from %s did not parse; they were counted, not written to the log",
+                 state.notWritten, qUtf8Printable(source));
+    state.notWritten = 0;
+    state.lastWritten = when;
+    WriteParseErrorFile(content, when, bound);
+    // Sources that fell silent long ago are forgotten: the table stays small.
+    if (sources.size() > 1024) {
+        for (auto it = sources.begin(); it != sources.end();) {
+            if (it->lastWritten.msecsTo(when) > 60000 && it.key() != source)
+                it = sources.erase(it);
+            else
+                ++it;
+        }
+    }
+    return true;
+}
+
+qint64 ParseErrorsNotWritten(const QString& source)
+{
+    const auto it = parseErrorSources().constFind(source);
+    return it == parseErrorSources().constEnd() ? 0 : it->notWrittenInAll;
 }
 
 } // namespace corvane
@@ -331,9 +421,9 @@ bool TdmXMLCorvaneBrisal::loadParsed(bool parsed, const QByteArray* rawBody, con
         return true;
     try {
         // The device's secrets never reach the disk in the clear.
-        corvane::WriteParseErrorFile(rawBody ? corvane::MaskXmlPasswords(*rawBody)
-                                             : corvane::MaskXmlPasswords(*text).toUtf8(),
-                                     QDateTime::currentDateTime());
+        corvane::LogParseError(ParseErrorSource,
+                               rawBody ? corvane::MaskXmlPasswords(*rawBody) : corvane::MaskXmlPasswords(*text).toUtf8(),
+                               QDateTime::currentDateTime());
     } catch (...) {
     }
     return false;

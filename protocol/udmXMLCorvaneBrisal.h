@@ -146,6 +146,10 @@ public:
     TReaderNotifyEvent OnRemoteControlRead;
     TReaderNotifyEvent OnHelpButtonRead;
 
+    // Who sent the body (a device): its parse-error files are held to one a
+    // second (corvane::LogParseError). Empty: every one is written.
+    QString ParseErrorSource;
+
     // ---- loading and classifying
     // False when the text does not parse; the parse-error file is then written.
     bool LoadXml(const QString& Text);
@@ -328,8 +332,19 @@ struct ParseErrorLogBound {
 };
 // Writes one parse-error file: the content and a CR LF, under the name of
 // `when`, with "_2", "_3"... before ".txt" when that name is taken. Errors are
-// swallowed.
+// swallowed. The folder is read once; afterwards the count and size of its
+// parse-error files are kept in memory.
 void WriteParseErrorFile(const QByteArray& content, const QDateTime& when, const ParseErrorLogBound& bound = {});
+// A source (a device) gets at most one parse-error file per this period; its
+// other bodies that do not parse are counted instead.
+constexpr int kParseErrorFileEveryMs = 1000;
+// Writes the parse-error file of a body from `source` unless that source had
+// one written less than kParseErrorFileEveryMs before; answers whether it was
+// written. An empty source is never held back.
+bool LogParseError(const QString& source, const QByteArray& content, const QDateTime& when,
+                   const ParseErrorLogBound& bound = {});
+// How many bodies of `source` that did not parse were counted, not written.
+qint64 ParseErrorsNotWritten(const QString& source);
 
 // Text of a value element: conversions shared by every list reader.
 // A decimal integer; raises EConvertError for anything else.

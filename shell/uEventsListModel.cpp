@@ -1,4 +1,5 @@
 #include "shell/uEventsListModel.h"
+#include "device/ui/uShownText.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
@@ -42,6 +43,12 @@ TEventsListModel::TEventsListModel(QObject* parent)
 
 void TEventsListModel::InsertTop(const QStringList& Texts, int EventId)
 {
+    if (m_rows.size() >= size_t(kMaxRows)) {
+        const int last = int(m_rows.size()) - 1;
+        beginRemoveRows(QModelIndex(), last, last);
+        m_rows.pop_front();
+        endRemoveRows();
+    }
     beginInsertRows(QModelIndex(), 0, 0);
     m_rows.push_back(Row{Texts, EventId});
     endInsertRows();
@@ -87,7 +94,9 @@ QVariant TEventsListModel::data(const QModelIndex& index, int role) const
         return role == Qt::DecorationRole ? QVariant(eventPicture(r.eventId)) : QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const int i = index.column() - 1;
-        return i < r.texts.size() ? r.texts[i] : QString();
+        const QString text = i < r.texts.size() ? r.texts[i] : QString();
+        // A device's text: never read as markup, and no wider than a window.
+        return role == Qt::ToolTipRole ? corvane::PlainToolTip(text) : text;
     }
     return {};
 }

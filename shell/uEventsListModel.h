@@ -1,19 +1,23 @@
 #pragma once
 // The screen list of events at the bottom of the main window: newest first,
-// no length limit, read-only.
+// read-only, holding the newest kMaxRows entries only (the register in the
+// database keeps them all).
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include <vector>
+#include <deque>
 
 class TEventsListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ColImage, ColDate, ColTime, ColDesc, ColDevice, ColEvent, ColumnCount };
+    // A device sending a thousand notifications a second must not make the list grow without end.
+    static constexpr int kMaxRows = 10000;
 
     explicit TEventsListModel(QObject* parent = nullptr);
 
-    // Texts: date, time, equipment, equipment type, event text; the id picks the row's picture.
+    // Texts: date, time, equipment, equipment type, event text; the id picks the
+    // row's picture. The oldest row goes when the list holds kMaxRows.
     void InsertTop(const QStringList& Texts, int EventId);
     void Clear();
     QStringList RowTexts(int row) const;
@@ -32,5 +36,5 @@ private:
         QStringList texts;
         int eventId = 0;
     };
-    std::vector<Row> m_rows; // newest last: inserting at the top stays cheap
+    std::deque<Row> m_rows; // newest last: inserting at the top and dropping the oldest stay cheap
 };

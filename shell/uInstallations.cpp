@@ -188,4 +188,26 @@ QString RenameOpenInstallation(TdmADOProjects& Projects, TdmADOConnection& Open,
     }
 }
 
+QString InstallationOpenFailureText(const QString& Name)
+{
+    QString path;
+    try {
+        path = TdmADOConnection::InstallationFilePath(Name);
+    } catch (const std::exception&) {
+    }
+    const QFileInfo file(path);
+    QString reason;
+    if (path.isEmpty() || !file.exists())
+        reason = QStringLiteral("No file found: %1. ");
+    else if (!file.isReadable())
+        reason = QStringLiteral("The file cannot be read: %1. ");
+    else if (!file.isWritable() || !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+        reason = QStringLiteral("The file is read-only: %1. ");
+    else
+        reason = QStringLiteral("The file cannot be read as an installation: %1. ");
+    return QStringLiteral("We are sorry for the inconvenience.\r\n\r\nA functional error has occurred.\r\n")
+           + reason.arg(Name)
+           + QStringLiteral("\r\nInstallation will be initialized. Please reboot the application.");
+}
+
 } // namespace corvane

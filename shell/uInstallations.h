@@ -46,4 +46,9 @@ TInstallationDelete DeleteInstallation(TdmADOProjects& Projects, int IdProject, 
 // row renamed; the old file stays. Empty on success (the program then ends).
 QString RenameOpenInstallation(TdmADOProjects& Projects, TdmADOConnection& Open, const QString& NewName);
 
+// The message shown when the installation opened last cannot be opened: it
+// names the real reason (the file is missing, read-only or cannot be read as
+// an installation). The file itself is never touched.
+QString InstallationOpenFailureText(const QString& Name);
+
 } // namespace corvane

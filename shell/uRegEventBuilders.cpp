@@ -4,6 +4,7 @@
 #include "protocol/uProgramPaths.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
+#include <iterator>
 #include <utility>
 
 
@@ -82,6 +83,13 @@ TRegEvent BuildComputerEntry(int EventId, const QDateTime& Now)
                           Now);
 }
 
+TRegEvent BuildRecordingNotice(const QString& Text, const QDateTime& Now)
+{
+    TRegEvent e = BuildComputerEntry(RecordingNoticeEventId, Now);
+    e.EventText = Text;
+    return e;
+}
+
 TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now)
 {
     TRegEvent e = startEntry(EventId, Now);
@@ -114,7 +122,17 @@ QStringList EventRowTexts(const TRegEvent& Entry, const QString& DateFormat, con
 
 QString EventsTextLine(const QStringList& RowTexts)
 {
-    return RowTexts.join(QLatin1Char(';'));
+    // One line of five fields whatever a device reports: no line breaks or
+    // control characters, no ';' inside a field, each text held to its column's size.
+    static const int sizes[] = {kRegEventTextChars, kRegEventTextChars, kRegEquipmentChars, kRegEquipmentTypeChars,
+                                kRegEventTextChars};
+    QStringList fields;
+    fields.reserve(RowTexts.size());
+    for (qsizetype i = 0; i < RowTexts.size(); ++i) {
+        const int size = i < qsizetype(std::size(sizes)) ? sizes[i] : kRegEventTextChars;
+        fields << RegisterFieldText(RowTexts.at(i), size).replace(QLatin1Char(';'), QLatin1Char(','));
+    }
+    return fields.join(QLatin1Char(';'));
 }
 
 QString EventsTextFileBase(const QDate& Day)

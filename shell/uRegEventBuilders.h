@@ -18,6 +18,9 @@ constexpr int RegKindDevice = 0;
 constexpr int RegKindProgram = 1;
 constexpr int LineStatusEventId = 11;
 constexpr int ReplacedEquipmentEventId = 4;
+// The program's own notes on recording the register (the database stopped
+// taking entries, recording resumed): an id of their own, their text given.
+constexpr int RecordingNoticeEventId = 26;
 
 // A device's entry: its row's device id, description and type text (with
 // " by remote connection" when the device connects in).
@@ -30,12 +33,15 @@ TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now 
 // A line state: the channel's caption, one blank and the state as the device reported it.
 TRegEvent BuildLineStatusEntry(TdmDDBBCorvaneBrisal& Database, TCorvaneModel Model, int Channel,
                                const QString& LineState, const QDateTime& Now = QDateTime::currentDateTime());
+// A program entry with id RecordingNoticeEventId and the given text.
+TRegEvent BuildRecordingNotice(const QString& Text, const QDateTime& Now = QDateTime::currentDateTime());
 // The equipment text of a replaced device row.
 QString ReplacedEquipmentText(const QString& NewDescription, const QString& OldDescription);
 
 // The texts of one row of the screen list: date (in DateFormat), time, equipment, type, event text.
 QStringList EventRowTexts(const TRegEvent& Entry, const QString& DateFormat, const QDateTime& Now);
-// The daily file's line: the row's texts joined by ';' as they are.
+// The daily file's line: the row's texts joined by ';', each made one field of
+// one line (control characters blank, ';' as ',', cut to its column's size).
 QString EventsTextLine(const QStringList& RowTexts);
 // "<program>/log/events<dd_mm_yy>" (without ".txt", as AppendLineToFile takes it).
 QString EventsTextFileBase(const QDate& Day);

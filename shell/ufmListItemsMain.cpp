@@ -9,6 +9,7 @@
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uProgramPaths.h"
 #include "shell/uWebReset.h"
+#include "storage/udmDataSettings.h"
 #include "storage/udmADOConnection.h"
 #include "ui_ufmListItemsMain.h"
 
@@ -125,7 +126,8 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     m_timerIsAnyOff.setInterval(500);
     connect(&m_timerIsAnyOff, &QTimer::timeout, this, &TfmListItemsMain::TimerIsAnyOFFTimer);
     m_timerIsAnyOff.start();
-    m_downTimer.setInterval(std::max(1, Ini.ReadInteger(kGeneral, QStringLiteral("DOWN_TIME"), 150000)));
+    m_downTimer.setInterval(Ini.ReadInteger(kGeneral, QStringLiteral("DOWN_TIME"), 150000, corvane::kDownTimeRange.Floor,
+                                            corvane::kDownTimeRange.Ceiling));
     connect(&m_downTimer, &QTimer::timeout, this, &TfmListItemsMain::DownTimerTimer);
     m_downTimer.start();
 

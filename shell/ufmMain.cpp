@@ -9,6 +9,8 @@
 #include "protocol/uProgramPaths.h"
 #include "protocol/ui/uDragAndDrogLine.h"
 #include "shell/uEventsListModel.h"
+#include "shell/uEventsRecorder.h"
+#include "shell/uInstallations.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
@@ -56,6 +58,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace corvane;
 
@@ -105,6 +108,9 @@ TfmMain::TfmMain(QWidget* parent)
 {
     ui->setupUi(this);
     FEvents = new TEventsListModel(this);
+    FRecorder = new TEventsRecorder(this);
+    FRecorder->OnFailed = [this](const QString& Error) { EventsRecordingFailed(Error); };
+    FRecorder->OnResumed = [this](int Stored, int Dropped) { EventsRecordingResumed(Stored, Dropped); };
     ui->ListEvents->setModel(FEvents);
     ui->ListEvents->setIconSize(QSize(12, 12));
     for (int c = 0; c < TEventsListModel::ColumnCount; ++c)
@@ -253,9 +259,9 @@ void TfmMain::TimerInitAPPTimer()
             DoEquipmentReplaced(IP, Port, NewDescription, OldDescription);
         };
         FConnection->OnCompactionError = [this](const QString& Text) {
-            // A missing file is told once, by the open's own failure message.
-            if (QFileInfo::exists(TdmADOConnection::InstallationFilePath(FConnection->InstallationName)))
-                MessageService::Warn(nullptr, Text);
+            // Told once the open is over: a file that then cannot be opened is
+            // told once, by the open's own failure message naming the reason.
+            FCompactionError = Text;
         };
         FProjects = std::make_unique<TdmADOProjects>();
         FSupportedFormats = std::make_unique<TAudioFormatsAOIPSupportedList>();
@@ -321,17 +327,16 @@ void TfmMain::OpenInstallation(const QString& Name)
         FreeInstallationObjects();
         if (FConnection->Connected())
             FConnection->Disconnect();
+        FCompactionError.clear();
         if (!FConnection->OpenInstallation(Name)) {
             // The file stays where it is: only the list forgets it.
             Guarded("forgetting the installations", [this] { FProjects->ClearProjects(); });
-            MessageService::Warn(nullptr,
-                           QStringLiteral("We are sorry for the inconvenience.\r\n\r\nA functional error has occurred."
-                                          "\r\nNo file found: %1. \r\nInstallation will be initialized. Please reboot "
-                                          "the application.")
-                               .arg(Name));
+            MessageService::Warn(nullptr, InstallationOpenFailureText(Name));
             CloseWithoutQuestion();
             return;
         }
+        if (!FCompactionError.isEmpty())
+            MessageService::Warn(nullptr, std::exchange(FCompactionError, QString()));
         if (FFirstOpen) {
             FFirstOpen = false;
             LogComputerEvent(2);
@@ -962,7 +967,8 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
         return;
     try {
         FCommands->EventStoring();
-        TdmRegEvents::AddEvent(Kind, FConnection->DDBBAccess(), Entry);
+        // Kept and stored again while the database cannot take it (a full disk).
+        FRecorder->Record(FConnection->DDBBAccess(), Kind, Entry);
     } catch (const std::exception& e) {
         qWarning("Main window: storing an event failed: %s", e.what());
     }
@@ -985,6 +991,29 @@ void TfmMain::ShowEventInList(const TRegEvent& Entry, bool TextEvents)
             qWarning("Main window: appending to the events text file failed: %s", e.what());
         FTextLogFailed = true;
     }
+}
+
+void TfmMain::EventsRecordingFailed(const QString& Error)
+{
+    const QString text = QStringLiteral("Events cannot be stored in the database (%1). They are kept and stored as "
+                                        "soon as it can take them again.")
+                             .arg(Error);
+    // Told in the list and once in a message; the message waits for the loop, never shown inside an event's handler.
+    const TRegEvent notice = BuildRecordingNotice(text);
+    FEvents->InsertTop(EventRowTexts(notice, FDateFormat, notice.DateTimeEvent), notice.EventId);
+    QPointer<TfmMain> self(this);
+    QTimer::singleShot(0, this, [self, text] {
+        if (self)
+            MessageService::Warn(nullptr, text);
+    });
+}
+
+void TfmMain::EventsRecordingResumed(int Stored, int Dropped)
+{
+    QString text = QStringLiteral("Events recording resumed: %1 events kept meanwhile were stored").arg(Stored);
+    if (Dropped > 0)
+        text += QStringLiteral(", %1 older ones could not be kept").arg(Dropped);
+    RegisterEvent(RegKindProgram, BuildRecordingNotice(text));
 }
 
 void TfmMain::DoEquipmentReplaced(const QString&, int, const QString& NewDescription, const QString& OldDescription)

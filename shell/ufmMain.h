@@ -23,6 +23,7 @@ class TdmADOConnection;
 class TdmADOProjects;
 class TAudioFormatsAOIPSupportedList;
 class TEventsListModel;
+class TEventsRecorder;
 class TfmProgressControl;
 class TfmCorvaneVisual;
 class TCorvaneBrisalVisualList;
@@ -105,6 +106,9 @@ public:
     void RegisterEvent(int Kind, const TRegEvent& Entry);
     // TextEvents: LOG TEXTEVENTS as read for this entry.
     void ShowEventInList(const TRegEvent& Entry, bool TextEvents);
+    // The database stopped taking the register's entries / takes them again.
+    void EventsRecordingFailed(const QString& Error);
+    void EventsRecordingResumed(int Stored, int Dropped);
     void DoEquipmentReplaced(const QString& IP, int Port, const QString& NewDescription,
                              const QString& OldDescription);
 
@@ -115,6 +119,7 @@ public:
     TdmADOConnection* ConnectionModule() const { return FConnection.get(); }
     TdmADOProjects* ProjectsModule() const { return FProjects.get(); }
     TEventsListModel* EventsModel() const { return FEvents; }
+    TEventsRecorder* EventsRecorder() const { return FRecorder; }
     TfmFirstExecution* FirstExecutionDialog() const { return FFirstExecution; }
     TfmProgressControl* ProgressWindow() const;
     int EventsPanelHeight() const { return FEventsHeight; }
@@ -182,6 +187,8 @@ private:
     std::unique_ptr<TdmADOProjects> FProjects;
     std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
     TEventsListModel* FEvents = nullptr;
+    TEventsRecorder* FRecorder = nullptr;
+    QString FCompactionError; // of the open running now
     TCorvaneBrisalVisualList* FVisualList = nullptr;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;

@@ -38,6 +38,15 @@ bool textToBool(const QString& text, bool defaultValue)
     return parseInt(text, &v) ? v != 0 : defaultValue;
 }
 
+// What names an integer read besides its key: its default, and its range when it has one.
+QString defaultsText(const TdsIni::TIntegerKey& k)
+{
+    QString text = QString::number(k.Default);
+    if (k.Floor != INT_MIN || k.Ceiling != INT_MAX)
+        text += QStringLiteral(" %1..%2").arg(k.Floor).arg(k.Ceiling);
+    return text;
+}
+
 QString boolText(bool b)
 {
     return b ? QStringLiteral("1") : QStringLiteral("0");
@@ -244,21 +253,26 @@ QString TdsIni::ReadString(const QString& section, const QString& key, const QSt
 
 int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultValue)
 {
+    return ReadInteger(section, key, defaultValue, INT_MIN, INT_MAX);
+}
+
+int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultValue, int floor, int ceiling)
+{
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
-    const QString value = rememberedRead('i', section, key, QString::number(defaultValue), [&] {
+    const QString value = rememberedRead('i', section, key, defaultsText({key, defaultValue, floor, ceiling}), [&] {
         OpenGuard guard(*this);
-        return QString::number(readIntegerOpen(section, key, defaultValue));
+        return QString::number(readIntegerOpen(section, key, defaultValue, floor, ceiling));
     });
     return value.toInt();
 }
 
-int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defaultValue)
+int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defaultValue, int floor, int ceiling)
 {
     bool found = false;
     int value = defaultValue;
     const QString text = readValue(section, key, QString(), &found);
-    if (!found || !parseInt(text, &value))
+    if (!found || !parseInt(text, &value) || value < floor || value > ceiling)
         value = defaultValue;
     keepRead(section, key, value == defaultValue, QString::number(defaultValue), QString::number(value));
     return value;
@@ -267,29 +281,28 @@ int TdsIni::readIntegerOpen(const QString& section, const QString& key, int defa
 // Remembered as one read: the keys and their defaults name it, the answer is
 // the values as numbers, one per line.
 template <typename T, typename ReadOne>
-QList<T> TdsIni::readSeveral(char kind, const QString& section, const QList<std::pair<QString, T>>& keysAndDefaults,
-                             ReadOne readOne)
+QList<T> TdsIni::readSeveral(char kind, const QString& section, const QList<TIntegerKey>& keys, ReadOne readOne)
 {
     QList<T> values;
-    values.reserve(keysAndDefaults.size());
+    values.reserve(keys.size());
     if (section.isEmpty()) {
-        for (const auto& [key, defaultValue] : keysAndDefaults)
-            values.append(defaultValue);
+        for (const TIntegerKey& k : keys)
+            values.append(T(k.Default));
         return values;
     }
-    QString keys;
+    QString names;
     QString defaults;
-    for (const auto& [key, defaultValue] : keysAndDefaults) {
-        keys += key;
-        keys += QChar(u'\t');
-        defaults += QString::number(int(defaultValue));
+    for (const TIntegerKey& k : keys) {
+        names += k.Key;
+        names += QChar(u'\t');
+        defaults += defaultsText(k);
         defaults += QChar(u'\t');
     }
-    const QString answer = rememberedRead(kind, section, keys, defaults, [&] {
+    const QString answer = rememberedRead(kind, section, names, defaults, [&] {
         OpenGuard guard(*this);
         QString read;
-        for (const auto& [key, defaultValue] : keysAndDefaults) {
-            read += QString::number(int(key.isEmpty() ? defaultValue : readOne(section, key, defaultValue)));
+        for (const TIntegerKey& k : keys) {
+            read += QString::number(int(k.Key.isEmpty() ? T(k.Default) : readOne(section, k)));
             read += QChar(u'\n');
         }
         return read;
@@ -300,10 +313,10 @@ QList<T> TdsIni::readSeveral(char kind, const QString& section, const QList<std:
     return values;
 }
 
-QList<int> TdsIni::ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults)
+QList<int> TdsIni::ReadIntegers(const QString& section, const QList<TIntegerKey>& keys)
 {
-    return readSeveral<int>('I', section, keysAndDefaults, [this](const QString& s, const QString& k, int d) {
-        return readIntegerOpen(s, k, d);
+    return readSeveral<int>('I', section, keys, [this](const QString& s, const TIntegerKey& k) {
+        return readIntegerOpen(s, k.Key, k.Default, k.Floor, k.Ceiling);
     });
 }
 
@@ -320,8 +333,12 @@ bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultVa
 
 QList<bool> TdsIni::ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults)
 {
-    return readSeveral<bool>('B', section, keysAndDefaults, [this](const QString& s, const QString& k, bool d) {
-        return readBoolOpen(s, k, d);
+    QList<TIntegerKey> keys;
+    keys.reserve(keysAndDefaults.size());
+    for (const auto& [key, defaultValue] : keysAndDefaults)
+        keys.append({key, int(defaultValue)});
+    return readSeveral<bool>('B', section, keys, [this](const QString& s, const TIntegerKey& k) {
+        return readBoolOpen(s, k.Key, k.Default != 0);
     });
 }
 

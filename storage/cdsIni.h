@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <climits>
+
 #include <memory>
 #include <utility>
 
@@ -35,12 +37,22 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
+    // An integer that must lie within [floor, ceiling]: a value outside reads as
+    // the default and is replaced by it in the file, as a malformed one is.
+    int ReadInteger(const QString& section, const QString& key, int defaultValue, int floor, int ceiling);
     bool ReadBool(const QString& section, const QString& key, bool defaultValue);
     // Several booleans of one section in one opening of the files: each is read,
     // written back and mirrored as ReadBool does it, in the order given.
     QList<bool> ReadBools(const QString& section, const QList<std::pair<QString, bool>>& keysAndDefaults);
+    // One integer key with its default and the range it must lie in.
+    struct TIntegerKey {
+        QString Key;
+        int Default = 0;
+        int Floor = INT_MIN;
+        int Ceiling = INT_MAX;
+    };
     // The same for integers, each as ReadInteger does it.
-    QList<int> ReadIntegers(const QString& section, const QList<std::pair<QString, int>>& keysAndDefaults);
+    QList<int> ReadIntegers(const QString& section, const QList<TIntegerKey>& keys);
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -56,7 +68,8 @@ private:
                   const QString& valueText);
     void synchronise();
     bool readBoolOpen(const QString& section, const QString& key, bool defaultValue);
-    int readIntegerOpen(const QString& section, const QString& key, int defaultValue);
+    int readIntegerOpen(const QString& section, const QString& key, int defaultValue, int floor = INT_MIN,
+                        int ceiling = INT_MAX);
     // A read answered from the last identical read while neither file changed
     // since; otherwise `read` runs (opening the files) and its answer is kept.
     template <typename Read>
@@ -64,8 +77,7 @@ private:
                            Read read);
     // Several keys of one section read as one remembered read; ReadOne reads a key of an open file.
     template <typename T, typename ReadOne>
-    QList<T> readSeveral(char kind, const QString& section, const QList<std::pair<QString, T>>& keysAndDefaults,
-                         ReadOne readOne);
+    QList<T> readSeveral(char kind, const QString& section, const QList<TIntegerKey>& keys, ReadOne readOne);
 
     std::unique_ptr<corvane::IniFile> m_ini;
     std::unique_ptr<corvane::IniFile> m_registry;

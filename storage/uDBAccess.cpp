@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -50,6 +51,7 @@ struct ConnectionState {
     sqlite3* engine = nullptr;
     QHash<QString, std::vector<StatementPtr>> idle; // engine statements not lent out
     std::vector<StatementPtr> statements;           // all of them, lent ones too
+    std::vector<std::function<void(bool)>> batchWatchers; // told how the open batch ends
 
     ConnectionState() = default;
     ConnectionState(const ConnectionState&) = delete;
@@ -349,6 +351,22 @@ void armBatchTimer(const QSqlDatabase& db, ConnectionState& state)
     }
     if (!state.timer->isActive())
         state.timer->start();
+}
+
+// The open batch ended: its watchers learn whether it reached the disk.
+void endBatch(ConnectionState& state, bool committed)
+{
+    if (state.timer)
+        state.timer->stop();
+    state.batchOpen = false;
+    for (const auto& watcher : std::exchange(state.batchWatchers, {}))
+        watcher(committed);
+}
+
+// The engine undid the whole transaction (it may, on a full disk): the batch is gone.
+bool batchWasUndone(ConnectionState& state)
+{
+    return state.batchOpen && state.engine && sqlite3_get_autocommit(state.engine) != 0;
 }
 
 bool fileIsWritable(const QFileInfo& info)
@@ -800,7 +818,24 @@ qint64 BatchedWrite::Write(QSqlDatabase db, const QString& sql, const QVariantLi
     if (!db.isOpen())
         throw EDatabaseError(QStringLiteral("Cannot start a transaction: The database is not connected"));
     // Never a reason to commit the batch, unlike SqlWrite.
-    return runEngine(OpenBatch(std::move(db)), sql, values);
+    QSqlDatabase batch = OpenBatch(std::move(db));
+    try {
+        return runEngine(batch, sql, values);
+    } catch (const EDatabaseError&) {
+        ConnectionState& state = stateOf(batch);
+        if (batchWasUndone(state))
+            endBatch(state, false);
+        throw;
+    }
+}
+
+bool WatchWriteBatch(const QSqlDatabase& db, std::function<void(bool committed)> watcher)
+{
+    ConnectionState* state = findState(db.connectionName());
+    if (!state || !state->batchOpen)
+        return false;
+    state->batchWatchers.push_back(std::move(watcher));
+    return true;
 }
 
 void FlushWrites(const QSqlDatabase& db)
@@ -820,17 +855,17 @@ void FlushWrites(const QSqlDatabase& db)
         if (error.contains(QLatin1String("no such savepoint"), Qt::CaseInsensitive)) {
             // Ended with a transaction that someone else began on the connection.
             qWarning("the write batch ended with another transaction");
-            if (state->timer)
-                state->timer->stop();
-            state->batchOpen = false;
+            endBatch(*state, true);
             return;
+        }
+        if (batchWasUndone(*state)) {
+            endBatch(*state, false);
+            throw EDatabaseError(QStringLiteral("The batched changes were lost: ") + error);
         }
         armBatchTimer(db, *state); // kept: the next flush tries again
         throw EDatabaseError(QStringLiteral("Cannot commit the batched changes: ") + error);
     }
-    if (state->timer)
-        state->timer->stop();
-    state->batchOpen = false;
+    endBatch(*state, true);
 }
 
 void FlushAllWrites()

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -177,4 +178,9 @@ void FlushWrites(const QSqlDatabase& db);
 void FlushAllWrites();
 // A batch is open on the connection: some writes are not yet committed.
 bool HasPendingWrites(const QSqlDatabase& db);
+// Calls `watcher` once, when the connection's open write batch ends: true when
+// it was committed, false when the engine undid it (it may, on a full disk).
+// Answers false and keeps nothing when no batch is open (a write then commits
+// with the unit around it). Watchers of a connection that closes are dropped.
+bool WatchWriteBatch(const QSqlDatabase& db, std::function<void(bool committed)> watcher);
 } // namespace corvane

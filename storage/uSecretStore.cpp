@@ -11,6 +11,9 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <limits>
+
+#include <signal.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,27 +32,6 @@ void initSodium()
 {
     if (sodium_init() < 0)
         throw ECorvaneError(QStringLiteral("The cryptographic library cannot start"));
-}
-
-struct Probe {
-    const void* owner = nullptr;
-    std::function<bool()> dependents;
-};
-
-Probe& protectedValuesProbe()
-{
-    static Probe probe;
-    return probe;
-}
-
-bool valuesDependOnTheKey()
-{
-    const Probe& probe = protectedValuesProbe();
-    try {
-        return probe.dependents && probe.dependents();
-    } catch (...) {
-        return true; // cannot tell: keep the key file as it is
-    }
 }
 
 enum class KeyState { Missing, Damaged, Good };
@@ -74,10 +56,10 @@ KeyState readKey(const QString& path, QByteArray& key)
     return key.size() == kKeySize ? KeyState::Good : KeyState::Damaged;
 }
 
-// Writes a new key: a temporary file, synced, then put in place in one step,
-// so that a crash leaves either no key file or a whole one. A damaged file is
-// replaced; a key that another process wrote meanwhile wins.
-QByteArray writeNewKey(const QString& path, bool replace)
+// Writes a new key where there is none: a temporary file, synced, then put in
+// place in one step, so that a crash leaves either no key file or a whole one.
+// A key that another process wrote meanwhile wins; an existing file is never replaced.
+QByteArray writeNewKey(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray key(kKeySize, Qt::Uninitialized);
@@ -92,12 +74,11 @@ QByteArray writeNewKey(const QString& path, bool replace)
     ::close(fd);
     bool placed = false;
     if (written)
-        placed = replace ? ::rename(temp.constData(), target.constData()) == 0
-                         : ::link(temp.constData(), target.constData()) == 0;
+        placed = ::link(temp.constData(), target.constData()) == 0;
     const int placeError = errno;
     ::unlink(temp.constData());
     if (!placed) {
-        if (written && !replace && placeError == EEXIST) {
+        if (written && placeError == EEXIST) {
             QByteArray theirs;
             if (readKey(path, theirs) == KeyState::Good)
                 return theirs;
@@ -112,23 +93,55 @@ QByteArray writeNewKey(const QString& path, bool replace)
     return key;
 }
 
-// The user's key for protecting a new value: created when there is none, and
-// in place of a damaged file that no stored value depends on.
+// Temporary key files that a creation killed half-way left beside the key
+// file ("<key>.new.<process id>"): removed unless their process still runs
+// (it may be creating its key right now).
+void removeStrayTemporaryKeys(const QString& path)
+{
+    const QFileInfo key(path);
+    const QString prefix = key.fileName() + QStringLiteral(".new.");
+    const QStringList names = QDir(key.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&ok);
+        const bool running = ok && pid > 0 && pid != ::getpid() && pid <= std::numeric_limits<pid_t>::max()
+                             && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (!running)
+            QFile::remove(key.absolutePath() + QLatin1Char('/') + name);
+    }
+}
+
+void removeStrayTemporaryKeysOnce(const QString& path)
+{
+    static QString done;
+    if (done == path)
+        return;
+    removeStrayTemporaryKeys(path);
+    done = path;
+}
+
+QString damagedKeyText(const QString& path)
+{
+    return QStringLiteral("The key file %1 is not a key (it is not %2 bytes long): the passwords and remote codes "
+                          "stored with it cannot be read. It is left as it is: restore it from a copy, or remove "
+                          "it to start a new key and then enter them again.")
+        .arg(path)
+        .arg(kKeySize);
+}
+
+// The user's key for protecting a new value: created when there is none. A
+// file that is not a key is never replaced: values stored with it, in this or
+// any other installation, may still be recovered from it.
 QByteArray keyForProtecting()
 {
     initSodium();
     const QString path = SecretKeyFilePath();
+    removeStrayTemporaryKeysOnce(path);
     QByteArray key;
     switch (readKey(path, key)) {
     case KeyState::Good: return key;
-    case KeyState::Missing: return writeNewKey(path, false);
-    case KeyState::Damaged:
-        if (valuesDependOnTheKey())
-            throw ESecretUnreadable(QStringLiteral("The key file %1 is damaged, and the passwords and remote codes "
-                                                   "stored with it cannot be read. Remove the file to start a new "
-                                                   "key, then enter them again.")
-                                        .arg(path));
-        return writeNewKey(path, true);
+    case KeyState::Missing: return writeNewKey(path);
+    case KeyState::Damaged: throw ESecretUnreadable(damagedKeyText(path));
     }
     return key;
 }
@@ -138,8 +151,12 @@ QByteArray keyForReading()
 {
     initSodium();
     const QString path = SecretKeyFilePath();
+    removeStrayTemporaryKeysOnce(path);
     QByteArray key;
-    if (readKey(path, key) != KeyState::Good)
+    const KeyState state = readKey(path, key);
+    if (state == KeyState::Damaged)
+        throw ESecretUnreadable(damagedKeyText(path));
+    if (state != KeyState::Good)
         throw ESecretUnreadable(QStringLiteral("A stored password or remote code cannot be read: the key file %1 "
                                                "is missing or damaged. Enter it again.")
                                     .arg(path));
@@ -159,17 +176,6 @@ const unsigned char* bytes(const QByteArray& a)
 }
 
 } // namespace
-
-void SetProtectedValuesProbe(const void* owner, std::function<bool()> probe)
-{
-    protectedValuesProbe() = {owner, std::move(probe)};
-}
-
-void ClearProtectedValuesProbe(const void* owner)
-{
-    if (protectedValuesProbe().owner == owner)
-        protectedValuesProbe() = {};
-}
 
 QString SecretKeyFilePath()
 {

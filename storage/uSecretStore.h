@@ -18,15 +18,10 @@ public:
     using ECorvaneError::ECorvaneError;
 };
 
-// Path of the per-user key file, under RegistryMirrorDir().
+// Path of the per-user key file, under RegistryMirrorDir(). A file there that
+// is not a key is never replaced: reading and protecting raise
+// ESecretUnreadable naming it, and the user decides.
 QString SecretKeyFilePath();
-
-// Whether stored values depend on the current key. A damaged key file is
-// replaced by a new key only when no value depends on it; the open
-// installation answers for its own values. Registered per owner; a later
-// registration replaces an earlier one, and only its owner clears it.
-void SetProtectedValuesProbe(const void* owner, std::function<bool()> probe);
-void ClearProtectedValuesProbe(const void* owner);
 
 // Protects a password for storage; an empty password stays empty.
 // Raises ECorvaneError when the key cannot be read or created, or when others

@@ -58,7 +58,6 @@ bool TdmADOConnection::Connected() const
 
 void TdmADOConnection::Disconnect()
 {
-    ClearProtectedValuesProbe(this);
     CloseDatabase(m_connectionName);
 }
 
@@ -108,11 +107,6 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
         // costs one disk sync instead of four.
         UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
-        // A damaged key file is replaced only while no stored secret of the open installation needs it.
-        SetProtectedValuesProbe(this, [this] {
-            return SqlHasRow(db(), QStringLiteral("SELECT 1 FROM AccountSIP WHERE AuthPwd LIKE 'enc1:%' UNION ALL "
-                                                  "SELECT 1 FROM CORVANELIST WHERE RemotePass LIKE 'hash1:%'"));
-        });
         return true;
     } catch (const std::exception&) {
         Disconnect();
@@ -120,22 +114,55 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
     }
 }
 
-bool TdmADOConnection::CompactDatabase(const QString& path)
+QString TdmADOConnection::CompactionInnerTempPath(const QString& path)
 {
-    const QString temp = CompactionTempPath(path);
+    // Inside the installation's folder, under a name no installation file can have.
+    return path + QStringLiteral(".compacting");
+}
+
+namespace {
+
+std::function<bool(const QString&, const QString&)>& CompactionRenamer()
+{
+    static std::function<bool(const QString&, const QString&)> renamer;
+    return renamer;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    if (const auto& renamer = CompactionRenamer())
+        return renamer(from, to);
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Only the last step, putting the compacted copy in the file's place, failed:
+// the copy lies on another file system than the file.
+class ERenameFailed : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// A temporary copy left by an earlier run: deleted while the original is
+// whole, else (the original went missing after its copy was complete) it
+// becomes the installation.
+void settleLeftover(const QString& temp, const QString& path)
+{
+    if (!QFileInfo::exists(temp))
+        return;
+    if (QFileInfo::exists(path)) {
+        if (!QFile::remove(temp))
+            throw EDatabaseError(QStringLiteral("Cannot delete the file %1").arg(temp));
+    } else if (!renameOver(temp, path)) {
+        throw EDatabaseError(QStringLiteral("Cannot restore the file %1").arg(path));
+    }
+}
+
+// Compacts the file into `temp` and puts the copy in the file's place.
+void compactThrough(const QString& path, const QString& temp)
+{
     const QString compactName = NewConnectionName(QStringLiteral("corvane.compact"));
     bool madeTemp = false;
     try {
-        if (QFileInfo::exists(temp)) {
-            if (QFileInfo::exists(path)) {
-                // A copy left by an earlier run; the original is whole.
-                if (!QFile::remove(temp))
-                    throw EDatabaseError(QStringLiteral("Cannot delete the file %1").arg(temp));
-            } else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-                // The original went missing after its copy was complete: the copy is the installation.
-                throw EDatabaseError(QStringLiteral("Cannot restore the file %1").arg(path));
-            }
-        }
         {
             QSqlDatabase source = OpenDatabaseFile(compactName, path);
             CheckpointDatabase(source);
@@ -151,16 +178,49 @@ bool TdmADOConnection::CompactDatabase(const QString& path)
         if (!syncToDisk(temp))
             throw EDatabaseError(QStringLiteral("Cannot write the file %1").arg(temp));
         QFile::setPermissions(temp, QFile::permissions(path));
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-            throw EDatabaseError(QStringLiteral("Cannot replace the file %1").arg(path));
-    } catch (const std::exception& e) {
+        if (!renameOver(temp, path))
+            throw ERenameFailed(QStringLiteral("Cannot replace the file %1 by %2").arg(path, temp));
+    } catch (...) {
         CloseDatabase(compactName);
         if (madeTemp && QFileInfo::exists(path))
             QFile::remove(temp);
+        throw;
+    }
+}
+
+} // namespace
+
+bool TdmADOConnection::CompactDatabase(const QString& path)
+{
+    const QString temp = CompactionTempPath(path);
+    const QString inner = CompactionInnerTempPath(path);
+    CompactionSkipped.clear();
+    try {
+        settleLeftover(temp, path);
+        settleLeftover(inner, path);
+        try {
+            compactThrough(path, temp);
+        } catch (const ERenameFailed& e) {
+            // The folder beside "data" is another file system: the copy is made
+            // inside "data" instead; failing that too, the file stays as it is.
+            try {
+                compactThrough(path, inner);
+            } catch (const std::exception& inside) {
+                CompactionSkipped = QStringLiteral("%1; %2").arg(QString::fromUtf8(e.what()),
+                                                                 QString::fromUtf8(inside.what()));
+                qWarning("The installation was not compacted: %s", qUtf8Printable(CompactionSkipped));
+            }
+        }
+    } catch (const std::exception& e) {
         if (OnCompactionError)
             OnCompactionError(QString::fromStdString(e.what()));
     }
     return true;
+}
+
+void corvane::SetCompactionRenamer(std::function<bool(const QString& from, const QString& to)> renamer)
+{
+    CompactionRenamer() = std::move(renamer);
 }
 
 namespace {

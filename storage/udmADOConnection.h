@@ -28,11 +28,18 @@ public:
     std::function<void(const QString&, int, const QString&, const QString&)> OnEquipmentReplaced;
     // Shows an error of the compaction to the user; the open goes on.
     std::function<void(const QString&)> OnCompactionError;
+    // Why the last open left the file uncompacted without an error to show
+    // (its copy could be put in its place neither from beside "data" nor from
+    // inside it); empty when it was compacted.
+    QString CompactionSkipped;
 
     // The installation file of a name (raises EDatabaseError for a name that
     // InstallationNameError refuses), and the compaction's temporary file of a path.
     static QString InstallationFilePath(const QString& name);
     static QString CompactionTempPath(const QString& path);
+    // The compaction's copy inside the file's own folder, used when the one
+    // beside the folder cannot be renamed over the file (another file system).
+    static QString CompactionInnerTempPath(const QString& path);
 
     bool OpenInstallation(const QString& name);
     bool CompactDatabase(const QString& path);
@@ -85,6 +92,10 @@ QString InstallationNameError(const QString& name);
 // Sees every statement of the schema upgrade before it runs (tests stop the
 // program there, as a power cut would).
 void SetSchemaUpgradeWatcher(std::function<void(const QString& sql)> watcher);
+// Puts a compacted copy in the installation file's place (a rename); tests
+// refuse some to stand in for a folder on another file system. Empty: the
+// file system's own rename.
+void SetCompactionRenamer(std::function<bool(const QString& from, const QString& to)> renamer);
 // The installation's equipment with its TCP/IP client flag, by description; the list is emptied first.
 void ReadEquipmentTCPIPClientList(const QSqlDatabase& connection, TBasicCorvaneNecessaryListTCPIPClient& list);
 } // namespace corvane

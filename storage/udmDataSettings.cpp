@@ -116,7 +116,7 @@ void TdmDataSettings::SetQWPVersion(const QString& value)
 
 int TdmDataSettings::GetMaxTimeDiscovering()
 {
-    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeDiscovering"), 50);
+    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeDiscovering"), 50, corvane::kMaxTimeDiscoveringRange.Floor, corvane::kMaxTimeDiscoveringRange.Ceiling);
 }
 
 void TdmDataSettings::SetMaxTimeDiscovering(int value)
@@ -126,7 +126,7 @@ void TdmDataSettings::SetMaxTimeDiscovering(int value)
 
 int TdmDataSettings::GetMaxTimeListenAutoInsert()
 {
-    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeListenAutoInsert"), 100);
+    return dsIni1.ReadInteger(kGeneral, QStringLiteral("MaxTimeListenAutoInsert"), 100, corvane::kMaxTimeListenAutoInsertRange.Floor, corvane::kMaxTimeListenAutoInsertRange.Ceiling);
 }
 
 void TdmDataSettings::SetMaxTimeListenAutoInsert(int value)
@@ -136,7 +136,7 @@ void TdmDataSettings::SetMaxTimeListenAutoInsert(int value)
 
 int TdmDataSettings::GetKeepAliveTimeToSend()
 {
-    return dsIni1.ReadInteger(kConnection, QStringLiteral("KeepAliveTimeToSend"), 6000);
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("KeepAliveTimeToSend"), 6000, corvane::kKeepAliveTimeToSendRange.Floor, corvane::kKeepAliveTimeToSendRange.Ceiling);
 }
 
 void TdmDataSettings::SetKeepAliveTimeToSend(int value)
@@ -146,12 +146,12 @@ void TdmDataSettings::SetKeepAliveTimeToSend(int value)
 
 int TdmDataSettings::GetReconnectTime()
 {
-    return dsIni1.ReadInteger(kConnection, QStringLiteral("ReconnectTime"), 10000);
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("ReconnectTime"), 10000, corvane::kReconnectTimeRange.Floor, corvane::kReconnectTimeRange.Ceiling);
 }
 
 int TdmDataSettings::GetWatchdogKeepAlive()
 {
-    return dsIni1.ReadInteger(kConnection, QStringLiteral("WatchdogKeepAlive"), 12);
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("WatchdogKeepAlive"), 12, corvane::kWatchdogKeepAliveRange.Floor, corvane::kWatchdogKeepAliveRange.Ceiling);
 }
 
 void TdmDataSettings::SetWatchdogKeepAlive(int value)
@@ -161,7 +161,7 @@ void TdmDataSettings::SetWatchdogKeepAlive(int value)
 
 int TdmDataSettings::GetTimeGetScreen()
 {
-    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimeGetScreen"), 4);
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimeGetScreen"), 4, corvane::kTimeGetScreenRange.Floor, corvane::kTimeGetScreenRange.Ceiling);
 }
 
 void TdmDataSettings::SetTimeGetScreen(int value)
@@ -171,7 +171,7 @@ void TdmDataSettings::SetTimeGetScreen(int value)
 
 int TdmDataSettings::GetTimePerformDataIn()
 {
-    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimePerformDataIn"), 200);
+    return dsIni1.ReadInteger(kConnection, QStringLiteral("TimePerformDataIn"), 200, corvane::kTimePerformDataInRange.Floor, corvane::kTimePerformDataInRange.Ceiling);
 }
 
 void TdmDataSettings::SetTimePerformDataIn(int value)
@@ -187,11 +187,20 @@ int TdmDataSettings::GetDataIPMethod()
 TdmDataSettings::TLinkSettings TdmDataSettings::GetLinkSettings()
 {
     const TLinkSettings defaults;
-    const QList<int> v = dsIni1.ReadIntegers(kConnection, {{QStringLiteral("DataIPMethod"), defaults.DataIPMethod},
-                                                           {QStringLiteral("WatchdogKeepAlive"), defaults.WatchdogKeepAlive},
-                                                           {QStringLiteral("KeepAliveTimeToSend"), defaults.KeepAliveTimeToSend},
-                                                           {QStringLiteral("ReconnectTime"), defaults.ReconnectTime},
-                                                           {QStringLiteral("TimePerformDataIn"), defaults.TimePerformDataIn}});
+    using corvane::kKeepAliveTimeToSendRange, corvane::kReconnectTimeRange, corvane::kTimePerformDataInRange,
+        corvane::kWatchdogKeepAliveRange;
+    const QList<int> v = dsIni1.ReadIntegers(
+        kConnection,
+        QList<TdsIni::TIntegerKey>{
+            {QStringLiteral("DataIPMethod"), defaults.DataIPMethod},
+            {QStringLiteral("WatchdogKeepAlive"), defaults.WatchdogKeepAlive, kWatchdogKeepAliveRange.Floor,
+             kWatchdogKeepAliveRange.Ceiling},
+            {QStringLiteral("KeepAliveTimeToSend"), defaults.KeepAliveTimeToSend, kKeepAliveTimeToSendRange.Floor,
+             kKeepAliveTimeToSendRange.Ceiling},
+            {QStringLiteral("ReconnectTime"), defaults.ReconnectTime, kReconnectTimeRange.Floor,
+             kReconnectTimeRange.Ceiling},
+            {QStringLiteral("TimePerformDataIn"), defaults.TimePerformDataIn, kTimePerformDataInRange.Floor,
+             kTimePerformDataInRange.Ceiling}});
     TLinkSettings s;
     if (v.size() == 5) {
         s.DataIPMethod = v.at(0);
@@ -230,7 +239,7 @@ bool TdmDataSettings::GetLogMode()
 
 int TdmDataSettings::GetMaxTimeWaiting()
 {
-    return dsIni1.ReadInteger(kVumeters, QStringLiteral("MaxTimeWaiting"), 4000);
+    return dsIni1.ReadInteger(kVumeters, QStringLiteral("MaxTimeWaiting"), 4000, corvane::kMaxTimeWaitingRange.Floor, corvane::kMaxTimeWaitingRange.Ceiling);
 }
 
 int TdmDataSettings::GetMaxVuToShow()

@@ -8,6 +8,25 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace corvane {
+// Every timing setting's range: a value outside it reads as the default.
+// Zero would make a timer spin, and a huge value overflow its conversion to
+// milliseconds or stop the work it paces.
+struct TSettingRange {
+    int Floor;
+    int Ceiling;
+};
+constexpr TSettingRange kKeepAliveTimeToSendRange{100, 600000};       // ms
+constexpr TSettingRange kWatchdogKeepAliveRange{1, 3600};             // s
+constexpr TSettingRange kReconnectTimeRange{100, 3600000};           // ms
+constexpr TSettingRange kTimePerformDataInRange{10, 60000};           // ms
+constexpr TSettingRange kTimeGetScreenRange{1, 3600};
+constexpr TSettingRange kMaxTimeWaitingRange{100, 600000};            // ms
+constexpr TSettingRange kMaxTimeDiscoveringRange{1, 3000};            // ticks of 200 ms
+constexpr TSettingRange kMaxTimeListenAutoInsertRange{1, 36000};      // ticks of 100 ms
+constexpr TSettingRange kDownTimeRange{100, 86400000};               // ms
+} // namespace corvane
+
 class TdmDataSettings {
 public:
     TdmDataSettings();

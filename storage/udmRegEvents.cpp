@@ -64,6 +64,26 @@ void TdmRegEvents::RefreshEvents()
         m_queryEvents->fetchMore();
 }
 
+namespace corvane {
+
+QString RegisterFieldText(const QString& text, int maxChars)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    if (out.size() > maxChars) {
+        qsizetype keep = qMax(0, maxChars);
+        if (keep > 0 && out.at(keep - 1).isHighSurrogate())
+            --keep;
+        out.truncate(keep);
+    }
+    return out;
+}
+
+} // namespace corvane
+
 QSqlQuery TdmRegEvents::EventsAfter(int Id) const
 {
     return RunSql(QSqlDatabase::database(m_connectionName, false),
@@ -88,8 +108,11 @@ void TdmRegEvents::AddEventWithDevice(const QSqlDatabase& connection, const TReg
     BatchedWrite::Write(connection,
                         QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, IdCorvaneDevice, Equipment, "
                                        "EventId, EventText, EquipmentType) values (?, ?, ?, ?, ?, ?)"),
-                        {DbDateTimeText(event.DateTimeEvent), event.IdCorvaneDevice, event.Equipment, event.EventId,
-                         event.EventText, event.EquipmentType});
+                        {DbDateTimeText(event.DateTimeEvent),
+                         RegisterFieldText(event.IdCorvaneDevice, kRegIdCorvaneDeviceChars),
+                         RegisterFieldText(event.Equipment, kRegEquipmentChars), event.EventId,
+                         RegisterFieldText(event.EventText, kRegEventTextChars),
+                         RegisterFieldText(event.EquipmentType, kRegEquipmentTypeChars)});
 }
 
 void TdmRegEvents::AddEventWithoutDevice(const QSqlDatabase& connection, const TRegEvent& event)
@@ -97,8 +120,9 @@ void TdmRegEvents::AddEventWithoutDevice(const QSqlDatabase& connection, const T
     BatchedWrite::Write(connection,
                         QStringLiteral("Insert into REGISTERINGEVENTSTEMPLATE (DateTimeEvent, Equipment, EventId, "
                                        "EventText, EquipmentType) values (?, ?, ?, ?, ?)"),
-                        {DbDateTimeText(event.DateTimeEvent), event.Equipment, event.EventId, event.EventText,
-                         event.EquipmentType});
+                        {DbDateTimeText(event.DateTimeEvent), RegisterFieldText(event.Equipment, kRegEquipmentChars),
+                         event.EventId, RegisterFieldText(event.EventText, kRegEventTextChars),
+                         RegisterFieldText(event.EquipmentType, kRegEquipmentTypeChars)});
 }
 
 bool TdmRegEvents::IsRegisterFull(const QSqlDatabase& connection)

@@ -23,6 +23,17 @@ struct TRegEvent {
 using TRegEventId = int;
 
 namespace corvane {
+// The sizes of the register's text columns: a stored text is held to them.
+constexpr int kRegIdCorvaneDeviceChars = 50;
+constexpr int kRegEquipmentChars = 50;
+constexpr int kRegEquipmentTypeChars = 50;
+constexpr int kRegEventTextChars = 250;
+// A text of an entry as the register keeps it: every control character (CR
+// and LF among them, and the line and paragraph separators) becomes a blank,
+// so a device's text can never start a line of its own, and the text is cut
+// to `maxChars` characters (never inside a character made of two halves).
+QString RegisterFieldText(const QString& text, int maxChars);
+
 // The audio-events switch: off at program start; while off, the audio event
 // ids have no text (and so are not recorded).
 bool AudioEventsSwitch();

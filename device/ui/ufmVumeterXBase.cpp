@@ -37,12 +37,14 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
     Panel9->setGeometry(0, 0, ClientWidth, 36);
     LCorvane = new QLabel(Panel9);
     LCorvane->setObjectName(QStringLiteral("LCorvane"));
+    LCorvane->setTextFormat(Qt::PlainText); // the device's description
     LCorvane->setGeometry(6, 3, ClientWidth - 12, 16);
     QFont bold = LCorvane->font();
     bold.setBold(true);
     LCorvane->setFont(bold);
     LIP = new QLabel(Panel9);
     LIP->setObjectName(QStringLiteral("LIP"));
+    LIP->setTextFormat(Qt::PlainText);
     LIP->setGeometry(6, 19, ClientWidth - 12, 14);
 
     Ch1Label = corvane::MakeVumeterLabel(this, Ch1LabelName, QStringLiteral("CH1"), 4, 40,

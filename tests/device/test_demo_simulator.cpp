@@ -400,7 +400,7 @@ protected:
         DemoSimulator::SetUp();
         QFile ini(folder.iniPath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n[CONNECTION_CONTROL]\r\nReconnectTime=50\r\nKeepAliveTimeToSend=40\r\n");
+        ini.write("[GENERAL]\r\nDEMOVERSION=1\r\n[CONNECTION_CONTROL]\r\nReconnectTime=100\r\nKeepAliveTimeToSend=100\r\n");
         ini.close();
         corvane::RegisterDemoSimulator();
     }

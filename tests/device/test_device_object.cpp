@@ -6,6 +6,7 @@
 #include "storage/InstallationFaults.h"
 
 #include "protocol/uProgramPaths.h"
+#include "protocol/udmXMLCorvaneBrisal.h"
 #include "storage/cdsIni.h"
 #include "storage/uSecretStore.h"
 #include "storage/udmDataSettings.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -244,6 +246,63 @@ TEST_F(DeviceObjectTest, SystemReplyInLogModeIsKeptMaskedInsideTheLogFolder)
         EXPECT_TRUE(text.contains(QLatin1String("config_remctrl")));
         EXPECT_FALSE(QRegularExpression(QStringLiteral("<(\\w*_)?password>[^<*]")).match(text).hasMatch());
     }
+}
+
+// The main thread's own processor time: what the work cost, whatever else the
+// machine runs meanwhile.
+static qint64 threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A device that sends nothing but malformed replies, with the log folder
+// already at its bound of files: each bad body costs next to nothing (one file
+// a second is written, the rest counted), so another device's notification
+// sent at the same moment is handled within a second of the program's time.
+TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
+{
+    const QString log = folder.path(QStringLiteral("log"));
+    QDir().mkpath(log);
+    const corvane::ParseErrorLogBound bound;
+    for (int i = 0; i < bound.files; ++i) {
+        QFile old(QStringLiteral("%1/ParseError20240101%2_ms0.txt").arg(log).arg(i));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<x\r\n");
+    }
+    TestCorvane* quiet = withSystem();
+    bool notified = false;
+    quiet->OnChannelConnectionFormat = [&](TChannelItem*) { notified = true; };
+
+    FakeDevice faulty;
+    ASSERT_TRUE(faulty.listen());
+    const int faultyId = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), 1, QStringLiteral("Studio F"),
+                                              true, faulty.port());
+    QPointer<TestCorvane> storm = new TestCorvane(module.get(), faultyId, faulty.port(), QStringLiteral("127.0.0.1"));
+    storm->FullQueryOnConnect = false;
+    LinkOf(storm.data())->Connect();
+    ASSERT_TRUE(faulty.waitForConnected());
+    ASSERT_TRUE(faulty.waitFor([&] { return storm->ConnectionState == csConnected; }));
+    bool stormEnded = false;
+    storm->OnUpdateRejected = [&](int, const QString&) { stormEnded = true; };
+
+    constexpr int kBadBodies = 400;
+    QList<QByteArray> bodies;
+    for (int i = 0; i < kBadBodies; ++i)
+        bodies << faulty.reply(QByteArray("<message type=\"query-results\"><results id=\"6\"><list name=\"") + QByteArray::number(i));
+    bodies << faulty.reply("<message type=\"update-results\"><results id=\"109\" status=\"error\"><error>end</error>"
+                           "</results></message>");
+    const qint64 start = threadCpuMs();
+    faulty.sendMany(bodies);
+    notify(FamilyFixture(QStringLiteral("notify_changed_channels.xml")));
+    ASSERT_TRUE(fake.waitFor([&] { return notified && stormEnded; }, 30000));
+    EXPECT_LT(threadCpuMs() - start, 1000);
+
+    const QString source = QStringLiteral("127.0.0.1:%1").arg(faulty.port());
+    EXPECT_GE(corvane::ParseErrorsNotWritten(source), kBadBodies - 2);
+    EXPECT_LE(QDir(log).entryList({QStringLiteral("ParseError*.txt")}, QDir::Files).size(), bound.files);
+    delete storm.data();
 }
 
 TEST_F(DeviceObjectTest, LogFileNamePartStaysOneSafePart)

@@ -23,7 +23,8 @@ TdmNetWorkCorvaneBrisal* g_link = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QString dir = QDir::tempPath() + QStringLiteral("/corvane-fuzz-link");
+    // One folder per process: parallel workers never share the settings file the link reads and fills.
+    const QString dir = QDir::tempPath() + QStringLiteral("/corvane-fuzz-link-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     corvane::SetProgramFilePath(dir + QStringLiteral("/ControlCorvane"));
     QwpVersion = QStringLiteral("1.1");

@@ -8,6 +8,7 @@
 #include "protocol/uWireText.h"
 #include "storage/cdsIni.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -101,7 +102,8 @@ bool onlyTheSettingChanged(const QStringList& before, const QStringList& after, 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const QString dir = QDir::tempPath() + QStringLiteral("/corvane-fuzz-settings");
+    // One folder per process: parallel workers (-jobs, -workers) never share a file.
+    const QString dir = QDir::tempPath() + QStringLiteral("/corvane-fuzz-settings-%1").arg(QCoreApplication::applicationPid());
     QDir().mkpath(dir);
     corvane::SetProgramFilePath(dir + QStringLiteral("/ControlCorvane"));
     corvane::SetRegistryMirrorDir(dir + QStringLiteral("/mirror"));

@@ -3,6 +3,7 @@
 
 #include "BrisalDeviceFixture.h"
 #include "device/uTCorvaneFactory.h"
+#include "device/ui/uShownText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -85,6 +86,13 @@ TEST_F(ChannelInfoTest, ConnectedChannelShowsTheFormatInUseAndTheRemoteParty)
     w->Refresh();
     EXPECT_EQ(ui.label("LCorvaneDest")->text(), QStringLiteral("Remote <B>"));
     EXPECT_EQ(ui.label("LCorvaneDest")->textFormat(), Qt::PlainText);
+
+    // A destination thousands of characters long is shown cut.
+    lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED sip:") + QString(5000, u'w'));
+    settle();
+    w->Refresh();
+    EXPECT_EQ(ui.label("LDestination")->text().size(), corvane::kShownTextMaxChars);
+    EXPECT_TRUE(ui.label("LDestination")->text().startsWith(QLatin1String("sip:www")));
 }
 
 TEST_F(ChannelInfoTest, IdleChannelShowsTheConfiguredCoding)

@@ -180,6 +180,38 @@ TEST(ReaderFrame, ParseErrorFilesTakeASuffixAndStayUnderTheBound)
     EXPECT_TRUE(QFile::exists(corvane::ParseErrorFileName(when.addSecs(5))));
 }
 
+// One file a second per source; the rest are counted. Sources apart, and a
+// reader without a source writes every body.
+TEST(ReaderFrame, ParseErrorFilesOfOneSourceAtMostOneASecond)
+{
+    corvane::test::TempProgramFolder folder;
+    QDir().mkpath(folder.path(QStringLiteral("log")));
+    const QDateTime t(QDate(2024, 3, 5), QTime(7, 8, 9, 0));
+    const QString a = QStringLiteral("rate-a"), b = QStringLiteral("rate-b");
+    struct Step {
+        QString source;
+        int ms;
+        bool written;
+    };
+    const Step steps[] = {{a, 0, true},   {a, 100, false}, {b, 200, true},  {a, 999, false},
+                          {a, 1000, true}, {b, 1100, false}, {{}, 1150, true}, {{}, 1151, true}};
+    for (const Step& step : steps)
+        EXPECT_EQ(corvane::LogParseError(step.source, "<x", t.addMSecs(step.ms)), step.written) << step.ms;
+    EXPECT_EQ(corvane::ParseErrorsNotWritten(a), 2);
+    EXPECT_EQ(corvane::ParseErrorsNotWritten(b), 1);
+    EXPECT_EQ(parseErrorFiles(folder).size(), 5);
+
+    // Through the reader: a named source's second bad body within the second is counted.
+    for (int i = 0; i < 2; ++i) {
+        TdmXMLCorvaneBrisal reader;
+        reader.ParseErrorSource = QStringLiteral("rate-reader");
+        int id = -1;
+        EXPECT_FALSE(reader.LoadReply(QByteArray("<unclosed"), id));
+    }
+    EXPECT_EQ(parseErrorFiles(folder).size(), 6);
+    EXPECT_EQ(corvane::ParseErrorsNotWritten(QStringLiteral("rate-reader")), 1);
+}
+
 TEST(ReaderFrame, NumberAndDateTimeConversions)
 {
     EXPECT_EQ(corvane::XmlTextToNumber(QStringLiteral("-42")), -42);

@@ -85,7 +85,18 @@ TEST_F(EventBuilders, TextLineAndDailyFileName)
     TRegEvent e = BuildTextEntry(QStringLiteral("a;b"), 2, when);
     const QStringList texts = EventRowTexts(e, QStringLiteral("dd/mm/yyyy"), when);
     EXPECT_EQ(texts, (QStringList{"15/12/2026", "23:59:58", "a;b", "Computer", "App started"}));
-    EXPECT_EQ(EventsTextLine(texts), QStringLiteral("15/12/2026;23:59:58;a;b;Computer;App started"));
+    EXPECT_EQ(EventsTextLine(texts), QStringLiteral("15/12/2026;23:59:58;a,b;Computer;App started"));
+    // A device cannot forge a line or a field: a status with CR LF, control
+    // characters and a separator stays one field of one line, cut to its column.
+    const QString forged = QStringLiteral("Channel 1 IDLE\r\n15/12/2026;23:59:59;PC(user);Computer;App closed\x01\t");
+    const QString line = EventsTextLine({"15/12/2026", "23:59:58", "Studio\nA", "Corvane Brisal", forged});
+    EXPECT_EQ(line, QStringLiteral("15/12/2026;23:59:58;Studio A;Corvane Brisal;"
+                                   "Channel 1 IDLE  15/12/2026,23:59:59,PC(user),Computer,App closed  "));
+    EXPECT_EQ(line.split(u';').size(), 5);
+    const QString longLine = EventsTextLine({"d", "t", QString(80, u'e'), QString(80, u'y'), QString(5082, u'x')});
+    EXPECT_EQ(longLine.split(u';').at(2).size(), kRegEquipmentChars);
+    EXPECT_EQ(longLine.split(u';').at(3).size(), kRegEquipmentTypeChars);
+    EXPECT_EQ(longLine.split(u';').at(4).size(), kRegEventTextChars);
     EXPECT_EQ(EventsTextFileBase(QDate(2026, 12, 15)), folder.path("log/events15_12_26"));
     EXPECT_EQ(EventsTextFileBase(QDate(2027, 1, 5)), folder.path("log/events05_01_27"));
 }

@@ -2,6 +2,8 @@
 
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "shell/uEventsListModel.h"
+#include "shell/uEventsRecorder.h"
+#include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
 
@@ -143,6 +145,47 @@ TEST_F(MainStartup, MissingInstallationFileForgetsTheListAndNeverCreatesTheFile)
     (void)m;
 }
 
+// The installation opened last is there but cannot be opened: the list
+// forgets it as for a missing file, the file stays untouched, and the message
+// names the real reason.
+TEST_F(MainStartup, UnusableInstallationFileIsKeptAndTheMessageNamesWhy)
+{
+    prepareFolder();
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case c : {Case{"ReadOnly", "The file is read-only: ReadOnly. "},
+                         Case{"Junk", "The file cannot be read as an installation: Junk. "}}) {
+        const QString name = QString::fromLatin1(c.name);
+        messages.clear();
+        makeInstallation(name);
+        const QString path = TdmADOConnection::InstallationFilePath(name);
+        if (name == QLatin1String("Junk")) {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            junk.write(QByteArray(4096, 'j'));
+        } else {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+        }
+        const auto contents = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = contents();
+        start();
+        ASSERT_TRUE(waitTerminated()) << c.name;
+        ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+        EXPECT_TRUE(messages[0].contains(QLatin1String(c.reason))) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(QLatin1String("No file found"))) << c.name;
+        EXPECT_EQ(contents(), before) << c.name;
+        main.reset();
+        TdmADOProjects projects;
+        ASSERT_TRUE(projects.OpenProjectsDatabase());
+        EXPECT_EQ(projects.LastOpenIdProject, -1) << c.name;
+    }
+}
+
 TEST_F(MainStartup, LeftoverCompactionCopyIsDeletedAtTheOpen)
 {
     prepareFolder();
@@ -226,6 +269,55 @@ TEST_F(MainStartup, FailedTextFileAppendStillStoresAndShowsTheEvent)
     EXPECT_EQ(m.EventsModel()->rowCount(), 1);
     m.close();
     EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"}));
+}
+
+// The database stops taking entries (its size limit stands in for a full
+// disk): the user is told once, in the list and in a message; the entries are
+// kept and stored again; the register says when recording resumed.
+TEST_F(MainStartup, EventsKeptWhileTheDiskIsFullAndStoredWhenItHasRoom)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_EQ(messages.size(), 0);
+    const auto pragma = [](const QString& sql) {
+        QSqlQuery q(dmADOConnection->DDBBAccess());
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    };
+    ASSERT_GT(pragma(QStringLiteral("PRAGMA max_page_count = %1").arg(pragma(QStringLiteral("PRAGMA page_count")))), 0);
+
+    int logged = 0;
+    while (!m.EventsRecorder()->Failing() && logged < 2000) {
+        m.LogTextEvent(QStringLiteral("Entry %1 ").arg(logged) + QString(40, u'x'), 2);
+        ++logged;
+    }
+    ASSERT_TRUE(m.EventsRecorder()->Failing()) << "the size limit never stopped the register";
+    for (int i = 0; i < 5; ++i, ++logged)
+        m.LogTextEvent(QStringLiteral("Entry %1 ").arg(logged), 2);
+    QTest::qWait(50);
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("Events cannot be stored in the database")));
+    EXPECT_EQ(m.EventsModel()->RowEventId(5), RecordingNoticeEventId); // told in the list, under the 5 kept since
+    EXPECT_TRUE(m.EventsModel()->RowTexts(5).last().startsWith(QLatin1String("Events cannot be stored")));
+
+    // Room again: the retry stores every kept entry, in order, then the note.
+    ASSERT_GT(pragma(QStringLiteral("PRAGMA max_page_count = 1073741823")), 0);
+    m.EventsRecorder()->Retry();
+    EXPECT_FALSE(m.EventsRecorder()->Failing());
+    EXPECT_EQ(m.EventsRecorder()->Kept(), 0);
+    EXPECT_EQ(messages.size(), 1) << "told once";
+    m.close();
+    const QStringList stored = storedEvents(QStringLiteral("Studio"));
+    const QStringList equipment = column(QStringLiteral("Studio"),
+                                         QStringLiteral("SELECT Equipment FROM REGISTERINGEVENTSTEMPLATE "
+                                                        "WHERE EventId = 2 AND Equipment LIKE 'Entry %' ORDER BY Id"));
+    ASSERT_EQ(equipment.size(), logged);
+    for (int i = 0; i < logged; ++i)
+        EXPECT_TRUE(equipment[i].startsWith(QStringLiteral("Entry %1 ").arg(i))) << i;
+    ASSERT_GE(stored.size(), 2);
+    EXPECT_TRUE(stored[stored.size() - 2].startsWith(QLatin1String("Events recording resumed:"))) << stored.join("|").toStdString();
+    EXPECT_EQ(stored.last(), QStringLiteral("App closed"));
 }
 
 TEST_F(MainStartup, CloseInstallationThenOpenAgainWorksAsTheFirstTime)

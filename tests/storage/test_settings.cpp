@@ -483,3 +483,60 @@ TEST_F(Settings, LinkSettingsAreTheSingleGettersInOneRead)
         EXPECT_EQ(readAll(ini()), bySingles) << start;
     }
 }
+
+TEST_F(Settings, TimingSettingsOutOfRangeReadAsTheirDefault)
+{
+    using Getter = int (TdmDataSettings::*)();
+    struct Case {
+        const char* section;
+        const char* key;
+        Getter get;
+        int defaultValue;
+        corvane::TSettingRange range;
+    };
+    const Case cases[] = {
+        {"CONNECTION_CONTROL", "KeepAliveTimeToSend", &TdmDataSettings::GetKeepAliveTimeToSend, 6000,
+         corvane::kKeepAliveTimeToSendRange},
+        {"CONNECTION_CONTROL", "WatchdogKeepAlive", &TdmDataSettings::GetWatchdogKeepAlive, 12,
+         corvane::kWatchdogKeepAliveRange},
+        {"CONNECTION_CONTROL", "ReconnectTime", &TdmDataSettings::GetReconnectTime, 10000, corvane::kReconnectTimeRange},
+        {"CONNECTION_CONTROL", "TimePerformDataIn", &TdmDataSettings::GetTimePerformDataIn, 200,
+         corvane::kTimePerformDataInRange},
+        {"CONNECTION_CONTROL", "TimeGetScreen", &TdmDataSettings::GetTimeGetScreen, 4, corvane::kTimeGetScreenRange},
+        {"Vumeters", "MaxTimeWaiting", &TdmDataSettings::GetMaxTimeWaiting, 4000, corvane::kMaxTimeWaitingRange},
+        {"GENERAL", "MaxTimeDiscovering", &TdmDataSettings::GetMaxTimeDiscovering, 50, corvane::kMaxTimeDiscoveringRange},
+        {"GENERAL", "MaxTimeListenAutoInsert", &TdmDataSettings::GetMaxTimeListenAutoInsert, 100,
+         corvane::kMaxTimeListenAutoInsertRange},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&](const QString& stored) {
+            writeAll(ini(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, stored).toUtf8());
+            return (TdmDataSettings().*c.get)();
+        };
+        for (const QString& outside : {QStringLiteral("0"), QStringLiteral("-1"), QString::number(c.range.Floor - 1),
+                                       QString::number(qint64(c.range.Ceiling) + 1), QStringLiteral("3000000000")}) {
+            EXPECT_EQ(read(outside), c.defaultValue) << c.key << "=" << outside.toStdString();
+            EXPECT_EQ(fileValue(c.section, c.key), QString::number(c.defaultValue)) << c.key; // replaced, as a malformed value is
+        }
+        EXPECT_EQ(read(QString::number(c.range.Floor)), c.range.Floor) << c.key;
+        EXPECT_EQ(read(QString::number(c.range.Ceiling)), c.range.Ceiling) << c.key;
+    }
+    // The watchdog's seconds always fit a timer's milliseconds.
+    EXPECT_LE(qint64(corvane::kWatchdogKeepAliveRange.Ceiling) * 1000, qint64(INT_MAX));
+
+    // The link's own read in one opening follows the same ranges.
+    writeAll(ini(), "[CONNECTION_CONTROL]\nKeepAliveTimeToSend=0\nWatchdogKeepAlive=3000000\nReconnectTime=0\n"
+                    "TimePerformDataIn=0\n");
+    const TdmDataSettings::TLinkSettings s = TdmDataSettings().GetLinkSettings();
+    EXPECT_EQ(s.KeepAliveTimeToSend, 6000);
+    EXPECT_EQ(s.WatchdogKeepAlive, 12);
+    EXPECT_EQ(s.ReconnectTime, 10000);
+    EXPECT_EQ(s.TimePerformDataIn, 200);
+
+    // The equipment list's watchdog, read through a window's own component.
+    writeAll(ini(), "[GENERAL]\nDOWN_TIME=0\n");
+    TdsIni window;
+    EXPECT_EQ(window.ReadInteger("GENERAL", "DOWN_TIME", 150000, corvane::kDownTimeRange.Floor,
+                                 corvane::kDownTimeRange.Ceiling),
+              150000);
+}

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+#include <signal.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -87,32 +92,61 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-// A key file left empty or short by a crash is replaced, whole and in one step,
-// while nothing stored depends on it; otherwise the user is told.
-TEST(SecretStore, ADamagedKeyFileIsReplacedOnlyWhileNoStoredValueNeedsIt)
+// A file in the key's place that is not a key (empty, short, one byte too
+// long) is never replaced: protecting and reading report it and leave it, so
+// that values stored with it stay recoverable once the user mends the file.
+TEST(SecretStore, AKeyFileThatIsNoKeyIsReportedAndKept)
 {
     TempProgramFolder folder;
     QDir().mkpath(folder.mirrorDir());
     const QString path = SecretKeyFilePath();
-    for (const QByteArray& damaged : {QByteArray(), QByteArray(7, 'k'), QByteArray(40, 'k')}) {
+    const QString stored = ProtectSecret(QStringLiteral("pw"));
+    const QString code = ProtectCode(1234);
+    const QByteArray key = fileBytes(path);
+    ASSERT_EQ(key.size(), 32);
+    for (const QByteArray& damaged : {key + 'x', QByteArray(), QByteArray(7, 'k')}) {
         writeFile(path, damaged);
-        writeFile(path + QStringLiteral(".new.") + QString::number(::getpid()), "half"); // an earlier crash
-        const QString stored = ProtectSecret(QStringLiteral("pw"));
-        EXPECT_EQ(fileBytes(path).size(), 32);
-        EXPECT_EQ(RevealSecret(stored), QStringLiteral("pw"));
-        EXPECT_EQ(QDir(folder.mirrorDir()).entryList(QDir::Files), QStringList{"storage.key"});
+        for (const auto& use : std::vector<std::function<void()>>{
+                 [] { ProtectSecret(QStringLiteral("new")); }, [] { ProtectCode(1); },
+                 [&] { RevealSecret(stored); }, [&] { CodeMatches(code, 1234); }}) {
+            try {
+                use();
+                ADD_FAILURE() << "used a key file of " << damaged.size() << " bytes";
+            } catch (const ESecretUnreadable& e) {
+                EXPECT_TRUE(e.text().contains(path)) << e.what();
+            }
+        }
+        EXPECT_EQ(fileBytes(path), damaged) << "kept for the user to decide";
     }
+    // The user mends the file: everything stored with it reads again.
+    writeFile(path, key);
+    EXPECT_EQ(RevealSecret(stored), QStringLiteral("pw"));
+    EXPECT_TRUE(CodeMatches(code, 1234));
+}
 
-    bool depends = true;
-    int owner = 0;
-    SetProtectedValuesProbe(&owner, [&depends] { return depends; });
-    writeFile(path, QByteArray(5, 'k'));
-    EXPECT_THROW(ProtectSecret(QStringLiteral("pw")), ESecretUnreadable);
-    EXPECT_THROW(ProtectCode(1), ESecretUnreadable);
-    EXPECT_EQ(fileBytes(path), QByteArray(5, 'k')); // kept for the user to decide
-    depends = false;
+// A creation killed between writing its temporary key and putting it in place
+// leaves "<key>.new.<pid>": such files go, unless their process still runs.
+TEST(SecretStore, StrayTemporaryKeysOfKilledCreationsAreRemoved)
+{
+    TempProgramFolder folder;
+    QDir().mkpath(folder.mirrorDir());
+    const QString path = SecretKeyFilePath();
+    pid_t gone = 0;
+    for (pid_t pid = 4000000; pid > 1000 && !gone; pid -= 997) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            gone = pid;
+    }
+    ASSERT_NE(gone, 0);
+    const QString stray = path + QStringLiteral(".new.") + QString::number(gone);
+    const QString mine = path + QStringLiteral(".new.") + QString::number(::getpid());
+    const QString running = path + QStringLiteral(".new.1"); // the first process always runs
+    for (const QString& file : {stray, mine, running})
+        writeFile(file, "half");
     EXPECT_EQ(RevealSecret(ProtectSecret(QStringLiteral("pw"))), QStringLiteral("pw"));
-    ClearProtectedValuesProbe(&owner);
+    EXPECT_FALSE(QFile::exists(stray));
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_EQ(fileBytes(path).size(), 32);
 }
 
 TEST(SecretStore, AKeyFileOthersCanReadIsRefused)

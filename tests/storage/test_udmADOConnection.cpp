@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +203,63 @@ TEST_F(InstallationDatabase, CompactionKeepsTheDataAndShrinksTheFile)
     // Autonumbers never reuse an id, also after compaction.
     RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'next')");
     EXPECT_EQ(scalarInt("SELECT MAX(IdContact) FROM CONTACTBOOK"), 2001);
+}
+
+// With "data" on a file system of its own the copy beside the folder cannot be
+// renamed over the file (stood in for by refusing that rename): the copy is
+// made inside "data"; when no copy can take the file's place the file stays
+// as it is, and why is kept, with no error for the user.
+TEST_F(InstallationDatabase, CompactionAcrossFileSystemsGoesThroughDataOrIsSkipped)
+{
+    ASSERT_TRUE(open());
+    db().transaction();
+    for (int i = 0; i < 2000; ++i)
+        RunSql(db(), "INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, ?)", {QString(200, 'x')});
+    db().commit();
+    RunSql(db(), "DELETE FROM CONTACTBOOK WHERE IdContact > 1");
+    module->Disconnect();
+    const QString path = TdmADOConnection::InstallationFilePath("Test");
+    const QString beside = TdmADOConnection::CompactionTempPath(path);
+    const QString inner = TdmADOConnection::CompactionInnerTempPath(path);
+    EXPECT_EQ(QFileInfo(inner).absolutePath(), QFileInfo(path).absolutePath());
+    const qint64 before = QFileInfo(path).size();
+
+    struct RenamerReset {
+        ~RenamerReset() { SetCompactionRenamer({}); }
+    } renamerReset;
+    QStringList renames;
+    SetCompactionRenamer([&](const QString& from, const QString& to) {
+        renames << QFileInfo(from).fileName();
+        return from != beside && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    });
+    ASSERT_TRUE(open());
+    EXPECT_EQ(renames, QStringList({QFileInfo(beside).fileName(), QFileInfo(inner).fileName()}));
+    EXPECT_LT(QFileInfo(path).size(), before / 4);
+    EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(module->CompactionSkipped.isEmpty());
+    EXPECT_EQ(column("SELECT IdContact FROM CONTACTBOOK"), QStringList({"1"}));
+    module->Disconnect();
+
+    // No rename works at all: skipped, the file whole and unchanged.
+    SetCompactionRenamer([](const QString&, const QString&) { return false; });
+    const qint64 compacted = QFileInfo(path).size();
+    ASSERT_TRUE(open());
+    SetCompactionRenamer({});
+    EXPECT_TRUE(compactionErrors.isEmpty());
+    EXPECT_TRUE(module->CompactionSkipped.contains(QLatin1String("Cannot replace")));
+    EXPECT_EQ(QFileInfo(path).size(), compacted);
+    EXPECT_EQ(column("SELECT IdContact FROM CONTACTBOOK"), QStringList({"1"}));
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_FALSE(QFileInfo::exists(inner));
+
+    // A copy left inside "data" by a killed run goes at the next open.
+    module->Disconnect();
+    QFile stale(inner);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half a copy");
+    stale.close();
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(QFileInfo::exists(inner));
 }
 
 // Commits go through a log beside the file; the file alone is whole again

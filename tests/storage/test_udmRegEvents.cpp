@@ -89,6 +89,30 @@ TEST_F(EventsRegister, StoresEntriesByKindAndReadsThemBackNewestFirst)
     EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 0);
 }
 
+// A device's text is stored as one line held to its column's size.
+TEST_F(EventsRegister, StoredTextsLoseControlCharactersAndKeepToTheirColumns)
+{
+    TRegEvent e = event(at(1, 10, 0, 0), 11, QString(70, u'E') + QStringLiteral("\r\n"));
+    e.EventText = QStringLiteral("Channel 1 IDLE\r\nx;Computer;App closed\x01\x7f") + QString(5082, u'x');
+    e.EquipmentType = QStringLiteral("Corvane\tBrisal");
+    e.IdCorvaneDevice = QString(60, u'0');
+    for (int kind : {0, 1})
+        TdmRegEvents::AddEvent(kind, db(), e);
+    TdmRegEvents events(db());
+    QSqlQueryModel* rows = events.QueryEvents();
+    ASSERT_EQ(rows->rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QSqlRecord r = rows->record(i);
+        const QString text = r.value("EventText").toString();
+        EXPECT_EQ(text.size(), corvane::kRegEventTextChars);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Channel 1 IDLE  x;Computer;App closed  xxx")));
+        EXPECT_EQ(r.value("Equipment").toString(), QString(50, u'E'));
+        EXPECT_EQ(r.value("EquipmentType").toString(), QStringLiteral("Corvane Brisal"));
+    }
+    EXPECT_EQ(rows->record(1).value("IdCorvaneDevice").toString(), QString(50, u'0'));
+    EXPECT_EQ(corvane::RegisterFieldText(QString::fromUtf8("ab\xF0\x9F\x98\x80"), 3), QStringLiteral("ab"));
+}
+
 TEST_F(EventsRegister, DateRangesRunFromOneSecondAfterMidnightToTheLastSecond)
 {
     const QList<QDateTime> stamps = {at(4, 23, 59, 59), at(5, 0, 0, 0),  at(5, 0, 0, 1), at(5, 12, 0, 0),

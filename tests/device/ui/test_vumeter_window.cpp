@@ -216,6 +216,8 @@ TEST_F(VumeterWindow, TwoChannelWindowShowsTheLevelsItReceives)
     EXPECT_EQ(w->size(), QSize(247, 203));
     EXPECT_TRUE(w->windowFlags() & Qt::Tool);
     EXPECT_EQ(w->LCorvane->text(), QStringLiteral("Studio 4"));
+    EXPECT_EQ(w->LCorvane->textFormat(), Qt::PlainText); // a description with markup shows as typed
+    EXPECT_EQ(w->LIP->textFormat(), Qt::PlainText);
     EXPECT_EQ(w->LIP->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(w->lCH1->text(), QStringLiteral("CH1"));
     EXPECT_EQ(w->LCH2->text(), QStringLiteral("CH2"));

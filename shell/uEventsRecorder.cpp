@@ -1,0 +1,129 @@
+#include "shell/uEventsRecorder.h"
+
+#include "storage/uDBAccess.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+TEventsRecorder::TEventsRecorder(QObject* parent)
+    : QObject(parent)
+{
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &TEventsRecorder::Retry);
+}
+
+void TEventsRecorder::Record(const QSqlDatabase& Connection, int Kind, const TRegEvent& Entry)
+{
+    if (Kind != 0 && Kind != 1)
+        return;
+    if (Connection.databaseName() != m_databaseName || Connection.connectionName() != m_connectionName) {
+        // Another installation: what was kept for the last one cannot go here.
+        if (!m_kept.empty())
+            qWarning("%d events of the installation closed before could not be stored", int(m_kept.size()));
+        m_kept.clear();
+        m_unconfirmed.clear();
+        m_watching = false;
+        m_failing = false;
+        m_dropped = 0;
+        m_retry.stop();
+        m_connectionName = Connection.connectionName();
+        m_databaseName = Connection.databaseName();
+    }
+    m_kept.push_back({Kind, Entry});
+    if (m_failing) {
+        ++m_outage;
+        if (m_kept.size() > size_t(kMaxKept)) {
+            m_kept.pop_front();
+            ++m_dropped;
+        }
+        return; // the retry writes them, in their order
+    }
+    writeKept(Connection);
+}
+
+void TEventsRecorder::writeKept(const QSqlDatabase& Connection)
+{
+    // A batch that ended without telling (its connection closed) holds none of ours any more.
+    if (m_watching && !corvane::HasPendingWrites(Connection)) {
+        m_watching = false;
+        m_unconfirmed.clear();
+    }
+    while (!m_kept.empty()) {
+        const TKept& next = m_kept.front();
+        try {
+            TdmRegEvents::AddEvent(next.Kind, Connection, next.Entry);
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()));
+            return;
+        }
+        if (!m_watching) {
+            QPointer<TEventsRecorder> self(this);
+            m_watching = corvane::WatchWriteBatch(Connection, [self](bool committed) {
+                if (self)
+                    self->batchEnded(committed);
+            });
+        }
+        if (m_watching)
+            m_unconfirmed.push_back(std::move(m_kept.front()));
+        // Otherwise it went in with the unit around it, as every write of that unit.
+        m_kept.pop_front();
+    }
+    resumeWhenDone();
+}
+
+void TEventsRecorder::batchEnded(bool Committed)
+{
+    m_watching = false;
+    if (Committed) {
+        m_unconfirmed.clear();
+        resumeWhenDone();
+        return;
+    }
+    // Undone by the engine: written again, before everything kept since.
+    for (auto it = m_unconfirmed.rbegin(); it != m_unconfirmed.rend(); ++it)
+        m_kept.push_front(std::move(*it));
+    m_unconfirmed.clear();
+    fail(QStringLiteral("the database did not keep the last events written"));
+}
+
+void TEventsRecorder::Retry()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen() || db.databaseName() != m_databaseName)
+        return;
+    if (!(m_watching && corvane::HasPendingWrites(db)))
+        writeKept(db);
+    try {
+        corvane::FlushWrites(db); // on disk now: its outcome says whether recording resumed
+    } catch (const std::exception&) {
+        if (m_failing && !m_retry.isActive())
+            m_retry.start(RetryMs);
+    }
+}
+
+void TEventsRecorder::fail(const QString& Error)
+{
+    if (!m_failing) {
+        m_failing = true;
+        m_outage = int(m_kept.size() + m_unconfirmed.size());
+        qWarning("Events cannot be stored in the database: %s", qUtf8Printable(Error));
+        if (OnFailed)
+            OnFailed(Error);
+    }
+    if (!m_retry.isActive())
+        m_retry.start(RetryMs);
+}
+
+void TEventsRecorder::resumeWhenDone()
+{
+    if (!m_failing || !m_kept.empty() || !m_unconfirmed.empty())
+        return;
+    m_failing = false;
+    m_retry.stop();
+    const int dropped = std::exchange(m_dropped, 0);
+    const int stored = qMax(0, std::exchange(m_outage, 0) - dropped);
+    if (OnResumed)
+        OnResumed(stored, dropped);
+}
