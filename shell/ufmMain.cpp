@@ -1242,6 +1242,8 @@ void TfmMain::WireVisualListEvents()
             DoPanelDragEnd();
         if (fmListItemsMain)
             fmListItemsMain->CloseDockedPanel(id);
+        if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
+            incoming->RemoveDevice(id);
     };
 }
 
