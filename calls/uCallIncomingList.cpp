@@ -168,21 +168,28 @@ void TCallIncomingList::AddIncomingCall(TCorvane& Device, int Channel, const QSt
     FollowSelection();
 }
 
-void TCallIncomingList::RemoveIncomingCalls(int DeviceId, int Channel)
+bool TCallIncomingList::RemoveIncomingCalls(int DeviceId, int Channel)
 {
     bool removed = false;
     for (int row = Model.Count() - 1; row >= 0; --row) {
-        if (Model.Item(row).DeviceId == DeviceId && Model.Item(row).Channel == Channel) {
+        if (Model.Item(row).DeviceId == DeviceId && (Channel < 0 || Model.Item(row).Channel == Channel)) {
             Model.Remove(row);
             removed = true;
         }
     }
     if (!removed)
-        return;
+        return false;
     if (Model.Count() > 0)
         SelectRow(0);
     TimerAvoidRebounds->Stop();
     FollowSelection();
+    return true;
+}
+
+void TCallIncomingList::RemoveDevice(int IdCorvaneDDBB)
+{
+    if (RemoveIncomingCalls(IdCorvaneDDBB, -1))
+        CheckPending();
 }
 
 void TCallIncomingList::CheckPending()

@@ -69,6 +69,9 @@ public:
     void CloseClicked();
     // The window closed (it is only hidden): the tone stops.
     void WindowClosed();
+    // The device's panel is being removed: its calls go (nothing could answer
+    // them), and the tone stops with the last row.
+    void RemoveDevice(int IdCorvaneDDBB);
 
     int CallCount() const { return Model.Count(); }
     int SelectedRow() const;
@@ -90,7 +93,8 @@ signals:
 
 private:
     void AddIncomingCall(TCorvane& Device, int Channel, const QString& StateText);
-    void RemoveIncomingCalls(int DeviceId, int Channel);
+    // Channel -1: every channel. True when a row went.
+    bool RemoveIncomingCalls(int DeviceId, int Channel);
     void CheckPending();
     void SelectRow(int row);
     void FollowSelection();

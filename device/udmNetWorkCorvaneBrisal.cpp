@@ -92,7 +92,7 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     const qsizetype size = buffer.size();
     if (m_markerAt < 0) {
         const qsizetype from = qMin(m_noMarkerBefore, size);
-        const qsizetype longestMarker = 40 + QwpVersion.size();
+        const qsizetype longestMarker = 40 + (m_anyVersion ? qMax<qsizetype>(3, QwpVersion.size()) : QwpVersion.size());
         qsizetype position = -1;
         TQwpMessageKind kind = qmkNone;
         // A message's marker mostly stands at the front: a marker found in a
@@ -100,10 +100,11 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
         // could not start ahead of it), and a long body is not searched for
         // the markers that do not occur in it.
         const qsizetype prefix = kMarkerProbeBytes + longestMarker;
+        const auto classify = m_anyVersion ? GetQwpMessageKindAnyVersion : GetQwpMessageKind;
         if (size - from > prefix)
-            kind = GetQwpMessageKind(View(buffer, from, prefix), position);
+            kind = classify(View(buffer, from, prefix), position);
         if (kind == qmkNone || position < 1)
-            kind = GetQwpMessageKind(View(buffer, from, size - from), position);
+            kind = classify(View(buffer, from, size - from), position);
         if (kind == qmkNone || position < 1) {
             // A marker may still be completed by the next text: keep its length minus one.
             m_noMarkerBefore = qMax<qsizetype>(0, size - longestMarker);

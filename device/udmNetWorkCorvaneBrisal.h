@@ -42,9 +42,13 @@ public:
     // Off: a cut message carries BodyBytes only; its Body is left empty until
     // BodyText() decodes it (a reply read from its bytes is never decoded).
     void SetDecodeBodies(bool decode) { m_decodeBodies = decode; }
+    // On: replies and notifications of either protocol version are cut (the
+    // inbound server's identification, before the device's version is known).
+    void SetAnyVersion(bool any) { m_anyVersion = any; }
 
 private:
     bool m_decodeBodies = true;
+    bool m_anyVersion = false;
     qsizetype m_noMarkerBefore = 0;   // no marker starts ahead of this offset
     qsizetype m_markerAt = -1;        // the marker found, while its message is unfinished
     TQwpMessageKind m_kind = qmkNone; // and its kind

@@ -72,9 +72,13 @@ QVariant TServerListModel::data(const QModelIndex& index, int role) const
     const auto& row = m_server->m_rows[size_t(index.row())];
     if (index.column() == 0)
         return role == Qt::CheckStateRole ? QVariant(row.Marked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    const TCorvaneAsClient* client = m_server->m_clients.FindByConnectionId(row.ConnectionId);
+    if (role == Qt::ToolTipRole && row.Takeover && client)
+        return QStringLiteral("This equipment is known at another address. Mark it and press \"Add selected\" "
+                              "only if it really moved to %1.")
+            .arg(client->RemoteHost);
     if (role != Qt::DisplayRole)
         return QVariant();
-    const TCorvaneAsClient* client = m_server->m_clients.FindByConnectionId(row.ConnectionId);
     switch (index.column()) {
     case 1: return row.ProposedDescription;
     case 2: return client ? client->RemoteHost : QString();
@@ -140,7 +144,13 @@ void TdmServerTCPIP::SetAutoInsertTicks(int Value)
 void TdmServerTCPIP::SetUnboundSilenceMs(int Value)
 {
     m_silenceMs = Value;
-    m_sweep.setInterval(qBound(20, Value / 4, 1000));
+    m_sweep.setInterval(qBound(20, qMin(m_silenceMs, m_identifyMs) / 4, 1000));
+}
+
+void TdmServerTCPIP::SetIdentifyDeadlineMs(int Value)
+{
+    m_identifyMs = Value;
+    m_sweep.setInterval(qBound(20, qMin(m_silenceMs, m_identifyMs) / 4, 1000));
 }
 
 TCorvaneAsClient* TdmServerTCPIP::RowClient(int Row) const
@@ -169,14 +179,43 @@ TCorvane* TdmServerTCPIP::BoundDevice(int ConnectionId) const
     return c->BoundDevice.data();
 }
 
-int TdmServerTCPIP::UnboundCount() const
+bool TdmServerTCPIP::IsIdentified(int ConnectionId) const
+{
+    const TCorvaneAsClient* client = m_clients.FindByConnectionId(ConnectionId);
+    return client && !client->EquipmentId.isEmpty();
+}
+
+std::vector<int> TdmServerTCPIP::Unidentified(const QString& Address) const
+{
+    std::vector<int> ids; // oldest first: connection ids only grow
+    for (const auto& [id, c] : m_connections) {
+        if (!IsIdentified(id) && (Address.isEmpty() || c->PeerAddress == Address))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+int TdmServerTCPIP::UnboundClaims() const
 {
     int count = 0;
     for (const auto& [id, c] : m_connections) {
-        if (!BoundDevice(id))
+        if (IsIdentified(id) && !BoundDevice(id))
             ++count;
     }
     return count;
+}
+
+void TdmServerTCPIP::CloseNow(int ConnectionId, const QString& Reason)
+{
+    Connection* c = Conn(ConnectionId);
+    if (!c)
+        return;
+    if (c->Socket) {
+        c->Socket->disconnect(this);
+        c->Socket->abort();
+        c->Socket->deleteLater();
+    }
+    ipwIPDaemon1Disconnected(ConnectionId, 0, Reason);
 }
 
 // --- socket events --------------------------------------------------------------
@@ -193,17 +232,35 @@ void TdmServerTCPIP::OnNewConnection()
 
 void TdmServerTCPIP::ipwIPDaemon1Connected(QTcpSocket* Socket)
 {
-    if (m_closing || UnboundCount() >= corvane::kMaxUnboundConnections) {
-        qCWarning(lcInbound) << "refusing a connection from" << Socket->peerAddress().toString()
-                             << "- too many unidentified connections";
+    if (m_closing) {
         Socket->abort();
         Socket->deleteLater();
         return;
     }
+    // Connections that never say who they are must not lock devices out: the
+    // newest connection gets in, the oldest silent one of its address (then of
+    // all) makes room.
+    const QString address = Socket->peerAddress().toString();
+    for (;;) {
+        std::vector<int> ofAddress = Unidentified(address);
+        if (int(ofAddress.size()) >= corvane::kMaxUnidentifiedPerAddress) {
+            CloseNow(ofAddress.front(), QStringLiteral("Too many unidentified connections"));
+            continue;
+        }
+        std::vector<int> all = Unidentified(QString());
+        if (int(all.size()) >= corvane::kMaxUnidentifiedConnections) {
+            CloseNow(all.front(), QStringLiteral("Too many unidentified connections"));
+            continue;
+        }
+        break;
+    }
     const int id = m_nextConnectionId++;
     auto c = std::make_unique<Connection>();
     c->Socket = Socket;
+    c->PeerAddress = address;
+    c->Opened.start();
     c->LastHeard.start();
+    c->Cutter.SetAnyVersion(true);
     m_connections[id] = std::move(c);
     connect(Socket, &QTcpSocket::readyRead, this, [this, id] { OnReadyRead(id); });
     connect(Socket, &QTcpSocket::disconnected, this, [this, id] { OnSocketDisconnected(id); });
@@ -355,54 +412,103 @@ void TdmServerTCPIP::Identify(int ConnectionId, const TCorvaneMessage& Message)
     // A connection keeps the identity it declared first.
     if (!client->EquipmentId.isEmpty() && client->EquipmentId != id)
         return;
+    if (client->EquipmentId.isEmpty() && UnboundClaims() >= corvane::kMaxUnboundClaims) {
+        qCWarning(lcInbound) << "closing a connection of" << id << "- too many claims wait already";
+        CloseConnection(ConnectionId);
+        return;
+    }
     client->EquipmentId = id;
     client->ModelType = corvane::ModelFromText(Message.Body);
     Claim(*client);
 }
 
-bool TdmServerTCPIP::IsListed(const QString& Id) const
+bool TdmServerTCPIP::IsListedAsNew(const QString& Id) const
 {
     for (const ListedRow& row : m_rows) {
         const TCorvaneAsClient* client = m_clients.FindByConnectionId(row.ConnectionId);
-        if (client && client->EquipmentId == Id)
+        if (!row.Takeover && client && client->EquipmentId == Id)
             return true;
     }
     return false;
 }
 
-bool TdmServerTCPIP::IsNewDevice(const QString& Id) { return m_connection->IsDeviceIdFree(Id) && !IsListed(Id); }
+int TdmServerTCPIP::RowOfConnection(int ConnectionId) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].ConnectionId == ConnectionId)
+            return int(i);
+    }
+    return -1;
+}
 
 // A device claims its panel by the id it declares, which anyone on the network
-// can send. The claim is bound at once only when the device's link is down, or
-// when it comes from the address of the device's current connection (a device
-// that restarted); otherwise it is held until the current connection drops.
+// can send, so the address decides. A claim from the address the device was
+// last reached at (the address the program dials, or the one it last connected
+// from) is bound at once, also over its current connection (a device that
+// restarted). A claim from any other address is held while the device is
+// connected, and otherwise listed for the user unmarked and without countdown:
+// it is never bound, listed or counted down by itself.
 void TdmServerTCPIP::Claim(TCorvaneAsClient& Client)
 {
     const QString id = Client.EquipmentId;
     const int connectionId = Client.ConnectionId;
-    if (IsListed(id))
+    Connection* c = Conn(connectionId);
+    if (!c || c->Declined || RowOfConnection(connectionId) >= 0)
+        return; // decided already for this connection
+    if (!m_connection->IsDeviceIdFree(id)) {
+        TCorvane* device = m_panels->DeviceByMac(id);
+        if (!device || !device->Link)
+            return; // a row without a panel gets no binding
+        const TdmNetWorkCorvaneBrisal* link = device->Link.get();
+        if (link->Host == Client.RemoteHost) {
+            BindDevicePanel(device, id, connectionId);
+            return;
+        }
+        if (link->Connected) {
+            if (!c->Held)
+                qCInfo(lcInbound) << "holding a claim of" << id << "from" << Client.RemoteHost
+                                  << "while the device is connected from" << link->Host;
+            c->Held = true;
+            return;
+        }
+        ListClaim(Client, true, device);
+        return;
+    }
+    if (IsListedAsNew(id))
         return; // listed already: not twice, and not bound before its insertion
-    if (IsNewDevice(id)) {
-        AddListItem(Client);
-        emit ShowRequested();
-        m_ticks = 0;
-        emit ProgressChanged(0, m_tickLimit);
-        TimerAutoInsert.start();
+    if (m_declined.contains(id)) {
+        c->Declined = true;
         return;
     }
-    TCorvane* device = m_panels->DeviceByMac(id);
-    if (!device || !device->Link)
-        return; // a row without a panel gets no binding
-    const TdmNetWorkCorvaneBrisal* link = device->Link.get();
-    if (!link->Connected || link->Host == Client.RemoteHost) {
-        BindDevicePanel(device, id, connectionId);
+    // An id seen here before, now from elsewhere: not a new device for the countdown.
+    const auto last = m_lastAddress.constFind(id);
+    ListClaim(Client, last != m_lastAddress.constEnd() && *last != Client.RemoteHost, nullptr);
+}
+
+void TdmServerTCPIP::ListClaim(TCorvaneAsClient& Client, bool Takeover, TCorvane* Device)
+{
+    Connection* c = Conn(Client.ConnectionId);
+    if (!c)
+        return;
+    c->Held = false;
+    if (Takeover && m_declined.contains(Client.EquipmentId + QLatin1Char('@') + Client.RemoteHost)) {
+        c->Declined = true;
         return;
     }
-    if (Connection* c = Conn(connectionId); c && !c->Held) {
-        c->Held = true;
-        qCInfo(lcInbound) << "holding a claim of" << id << "from" << Client.RemoteHost
-                          << "while the device is connected from" << link->Host;
-    }
+    QString description;
+    if (Device && Device->Database)
+        Guarded("reading a description", [&] { description = Device->Database->GetDeviceDescription(); });
+    if (description.isEmpty())
+        Guarded("reading a MAC name", [&] { description = m_connection->GetMacName(Client.EquipmentId); });
+    if (description.isEmpty())
+        description = m_installationName + QLatin1Char(' ') + NextCounterText(m_descriptionCounter);
+    AddListItem(Client, Takeover, description);
+    emit ShowRequested();
+    if (Takeover)
+        return;
+    m_ticks = 0;
+    emit ProgressChanged(0, m_tickLimit);
+    TimerAutoInsert.start();
 }
 
 void TdmServerTCPIP::RetryHeldClaims(const QString& Id)
@@ -420,29 +526,38 @@ void TdmServerTCPIP::RetryHeldClaims(const QString& Id)
     }
 }
 
-void TdmServerTCPIP::AddListItem(TCorvaneAsClient& Client)
+void TdmServerTCPIP::HoldTakeoverRows(const QString& Id)
 {
-    QString description;
-    Guarded("reading a MAC name", [&] { description = m_connection->GetMacName(Client.EquipmentId); });
-    if (description.isEmpty())
-        description = m_installationName + QLatin1Char(' ') + NextCounterText(m_descriptionCounter);
-    Client.Description = description;
+    std::vector<int> connections;
+    for (const ListedRow& row : m_rows) {
+        const TCorvaneAsClient* client = m_clients.FindByConnectionId(row.ConnectionId);
+        if (row.Takeover && !row.Done && client && client->EquipmentId == Id)
+            connections.push_back(row.ConnectionId);
+    }
+    for (int connectionId : connections) {
+        RemoveListItem(connectionId);
+        if (Connection* c = Conn(connectionId))
+            c->Held = true;
+    }
+}
+
+void TdmServerTCPIP::AddListItem(TCorvaneAsClient& Client, bool Takeover, const QString& Description)
+{
+    Client.Description = Description;
     const int row = int(m_rows.size());
     m_model.beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(ListedRow{Client.ConnectionId, description, true});
+    m_rows.push_back(ListedRow{Client.ConnectionId, Description, !Takeover, Takeover, false});
     m_model.endInsertRows();
 }
 
 void TdmServerTCPIP::RemoveListItem(int ConnectionId)
 {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].ConnectionId != ConnectionId)
-            continue;
-        m_model.beginRemoveRows(QModelIndex(), int(i), int(i));
-        m_rows.erase(m_rows.begin() + qsizetype(i));
-        m_model.endRemoveRows();
+    const int i = RowOfConnection(ConnectionId);
+    if (i < 0)
         return;
-    }
+    m_model.beginRemoveRows(QModelIndex(), i, i);
+    m_rows.erase(m_rows.begin() + i);
+    m_model.endRemoveRows();
 }
 
 void TdmServerTCPIP::UpdateDeviceAddress(TCorvane* Device, const QString& IP, int Port)
@@ -484,7 +599,9 @@ void TdmServerTCPIP::BindDevicePanel(TCorvane* Device, const QString& Id, int Co
     c->Pending.clear();
     c->Cutter.Reset();
     const QString description = client->Description;
+    m_lastAddress.insert(Id, client->RemoteHost);
     UpdateDeviceAddress(device, client->RemoteHost, client->RemotePort);
+    HoldTakeoverRows(Id);
     // The connect handling of the device object: its "system" query goes out on this connection.
     link->IPPortCorvaneBrisalConnected(0, description);
 }
@@ -518,42 +635,81 @@ void TdmServerTCPIP::ToggleRow(int Row)
     emit m_model.dataChanged(m_model.index(Row, 0), m_model.index(Row, 0), {Qt::CheckStateRole});
 }
 
-void TdmServerTCPIP::BIncludeClick()
+void TdmServerTCPIP::BIncludeClick() { InsertMarked(true); }
+
+QString TdmServerTCPIP::DeclineKey(const ListedRow& Row) const
+{
+    const TCorvaneAsClient* client = m_clients.FindByConnectionId(Row.ConnectionId);
+    if (!client)
+        return QString();
+    return Row.Takeover ? client->EquipmentId + QLatin1Char('@') + client->RemoteHost : client->EquipmentId;
+}
+
+// The user said no: the row stays, unmarked, and the identity is not listed
+// again this session, whether its connection stays or comes back.
+void TdmServerTCPIP::Decline(const ListedRow& Row)
+{
+    const QString key = DeclineKey(Row);
+    if (!key.isEmpty())
+        m_declined.insert(key);
+}
+
+void TdmServerTCPIP::InsertMarked(bool ByUser)
 {
     TimerAutoInsert.stop();
     // Bindings below may close other connections, which removes their rows:
-    // walk the marked connections, not the row positions.
+    // walk the connections, not the row positions.
     std::vector<int> marked;
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
-        if (it->Marked)
-            marked.push_back(it->ConnectionId);
+        if (it->Done)
+            continue;
+        if (it->Marked) {
+            // A takeover is the user's own decision, never the countdown's,
+            // and the countdown inserts nothing the user declined.
+            if (ByUser || (!it->Takeover && !m_declined.contains(DeclineKey(*it))))
+                marked.push_back(it->ConnectionId);
+        } else if (ByUser || !it->Takeover) {
+            Decline(*it);
+        }
     }
     int added = 0;
     QPointer<TdmServerTCPIP> self(this);
     for (int connectionId : marked) {
+        const int rowIndex = RowOfConnection(connectionId);
         const TCorvaneAsClient* client = m_clients.FindByConnectionId(connectionId);
-        if (!client || !Conn(connectionId))
+        if (rowIndex < 0 || !client || !Conn(connectionId))
             continue;
+        const ListedRow row = m_rows[size_t(rowIndex)];
         const QString id = client->EquipmentId;
         const QString host = client->RemoteHost;
         const int port = client->RemotePort;
         const TCorvaneModel model = client->ModelType;
-        QString description;
-        for (const ListedRow& row : m_rows) {
-            if (row.ConnectionId == connectionId)
-                description = row.ProposedDescription;
-        }
+        m_declined.remove(DeclineKey(row));
+        const auto markDone = [&] {
+            const int i = RowOfConnection(connectionId);
+            if (i < 0)
+                return;
+            m_rows[size_t(i)].Marked = false;
+            m_rows[size_t(i)].Done = true;
+            emit m_model.dataChanged(m_model.index(i, 0), m_model.index(i, 0), {Qt::CheckStateRole});
+        };
         Guarded("inserting a device that connected in", [&] {
-            const int newId = m_connection->AddEquipment(id, host, model, description, false, port);
-            TCorvane* device = m_panels->AddAndShowPanel(newId, host, model, port, description);
+            if (!m_connection->IsDeviceIdFree(id)) {
+                // Confirmed by the user: the known device moves to this connection.
+                if (!row.Takeover)
+                    return;
+                TCorvane* device = m_panels->DeviceByMac(id);
+                if (!device || !device->Link)
+                    return;
+                markDone();
+                BindDevicePanel(device, id, connectionId);
+                return;
+            }
+            const int newId = m_connection->AddEquipment(id, host, model, row.ProposedDescription, false, port);
+            TCorvane* device = m_panels->AddAndShowPanel(newId, host, model, port, row.ProposedDescription);
             if (!device)
                 return;
-            for (size_t i = 0; i < m_rows.size(); ++i) {
-                if (m_rows[i].ConnectionId == connectionId) {
-                    m_rows[i].Marked = false; // done
-                    emit m_model.dataChanged(m_model.index(int(i), 0), m_model.index(int(i), 0), {Qt::CheckStateRole});
-                }
-            }
+            markDone();
             ++added;
             BindDevicePanel(device, id, connectionId);
         });
@@ -569,6 +725,10 @@ void TdmServerTCPIP::BIncludeClick()
 void TdmServerTCPIP::BCancelClick()
 {
     TimerAutoInsert.stop();
+    for (const ListedRow& row : m_rows) {
+        if (!row.Done)
+            Decline(row);
+    }
     emit HideRequested();
 }
 
@@ -580,35 +740,58 @@ void TdmServerTCPIP::TimerAutoInsertTimer()
         return;
     }
     QPointer<TdmServerTCPIP> self(this);
-    BIncludeClick();
+    InsertMarked(false);
     if (!self)
         return;
     TimerAutoInsert.stop();
     emit ProgressChanged(0, m_tickLimit);
 }
 
-// Closes connections that stay unidentified or unbound and silent, and binds
-// held claims whose device's other connection has gone meanwhile (an own
-// client's drop is seen only by the link).
+// Lists held claims whose device has gone meanwhile (an own client's drop is
+// seen only by the link) and holds listed takeover claims again while their
+// device is connected; closes connections that did not say who they are in
+// time, and identified ones that wait for nothing and stay silent. Listed and
+// declined connections stay: they carry the user's decision.
 void TdmServerTCPIP::Sweep()
 {
-    Guarded("binding held claims", [&] { RetryHeldClaims(QString()); });
+    Guarded("listing held claims", [&] { RetryHeldClaims(QString()); });
+    Guarded("holding takeover claims", [&] {
+        QSet<QString> connected;
+        for (const ListedRow& row : m_rows) {
+            const TCorvaneAsClient* client = m_clients.FindByConnectionId(row.ConnectionId);
+            if (!row.Takeover || row.Done || !client)
+                continue;
+            const TCorvane* device = m_panels->DeviceByMac(client->EquipmentId);
+            if (device && device->Link && device->Link->Connected)
+                connected.insert(client->EquipmentId);
+        }
+        for (const QString& id : connected)
+            HoldTakeoverRows(id);
+    });
+    std::vector<int> late;
     std::vector<int> silent;
     for (const auto& [connectionId, c] : m_connections) {
-        if (BoundDevice(connectionId) || c->LastHeard.elapsed() < m_silenceMs)
+        if (BoundDevice(connectionId))
             continue;
-        bool listed = false;
-        for (const ListedRow& row : m_rows)
-            listed = listed || row.ConnectionId == connectionId;
-        if (listed && TimerAutoInsert.isActive())
-            continue; // waiting for the countdown
-        silent.push_back(connectionId);
+        if (!IsIdentified(connectionId)) {
+            if (c->Opened.elapsed() >= m_identifyMs)
+                late.push_back(connectionId);
+            continue;
+        }
+        if (c->Declined || RowOfConnection(connectionId) >= 0)
+            continue;
+        if (c->LastHeard.elapsed() >= m_silenceMs)
+            silent.push_back(connectionId);
+    }
+    for (int connectionId : late) {
+        if (Connection* c = Conn(connectionId))
+            qCInfo(lcInbound) << "closing a connection from" << c->PeerAddress << "that did not say who it is";
+        CloseNow(connectionId, QStringLiteral("No identification"));
     }
     for (int connectionId : silent) {
-        if (Connection* c = Conn(connectionId); c && c->Socket) {
-            qCInfo(lcInbound) << "closing a silent unbound connection from" << c->Socket->peerAddress().toString();
-            c->Socket->abort();
-        }
+        if (Connection* c = Conn(connectionId))
+            qCInfo(lcInbound) << "closing a silent unbound connection from" << c->PeerAddress;
+        CloseNow(connectionId, QStringLiteral("Silent"));
     }
 }
 

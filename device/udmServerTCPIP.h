@@ -9,6 +9,8 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -30,9 +32,19 @@ class InboundPanelList;
 constexpr quint16 kInboundServerPort = 4422;
 // What an unidentified connection may send before its answer is recognised.
 constexpr qsizetype kMaxIdentificationBytes = 64 * 1024;
-// Connections not bound to a device that are held at once; more are refused.
-constexpr int kMaxUnboundConnections = 32;
-// An unbound connection silent this long is closed.
+// A connection that has not said who it is this long after it opened is closed
+// (a device answers the list_info query at once), however much it sends.
+constexpr int kIdentifyDeadlineMs = 5 * 1000;
+// Connections that have not said who it is, at once and from one address; a
+// new one beyond either cap closes the oldest such connection (of that address
+// first) instead of being refused.
+constexpr int kMaxUnidentifiedConnections = 32;
+constexpr int kMaxUnidentifiedPerAddress = 8;
+// Identified connections bound to no device (listed, held or declined) at
+// once; a connection that identifies beyond this is closed.
+constexpr int kMaxUnboundClaims = 32;
+// An identified connection that is neither bound, listed nor declined and
+// silent this long is closed.
 constexpr int kUnboundSilenceMs = 60 * 1000;
 
 // Whether the main window starts the server at the equipment load: GENERAL
@@ -69,6 +81,11 @@ public:
         int ConnectionId = -1;
         QString ProposedDescription;
         bool Marked = true;
+        // Claims the equipment id of a device of the installation, or of one
+        // last seen here, from another address: listed unmarked, no countdown,
+        // and bound only by the user's own "Add selected".
+        bool Takeover = false;
+        bool Done = false; // inserted or bound
     };
 
     // Starts listening on Port at once (IsListening tells whether it could).
@@ -83,8 +100,10 @@ public:
     int AutoInsertTicks() const { return m_tickLimit; }
     int TickCount() const { return m_ticks; }
     bool CountdownRunning() const { return TimerAutoInsert.isActive(); }
-    // For tests: how long an unbound connection may stay silent.
+    // For tests: how long an unbound connection may stay silent, and how long
+    // a new connection has to say who it is.
     void SetUnboundSilenceMs(int Value);
+    void SetIdentifyDeadlineMs(int Value);
 
     const TCorvaneAsClientList& Clients() const { return m_clients; }
     const std::vector<ListedRow>& Rows() const { return m_rows; }
@@ -94,10 +113,15 @@ public:
     // Whether that connection is bound to a device's link.
     bool IsBound(int ConnectionId) const;
 
-    // "Add selected" (also run by the countdown): inserts every marked row.
+    // "Add selected": inserts every marked row, binds every marked takeover
+    // row to its device; unmarked rows are declined for the session.
     void BIncludeClick();
-    // "Cancel": stops the countdown and hides the window; the rows stay.
+    // "Cancel": stops the countdown and hides the window; the rows stay, and
+    // are declined for the session: no countdown inserts them, only the
+    // user's own "Add selected".
     void BCancelClick();
+    // Whether that equipment id was declined by the user this session.
+    bool IsDeclined(const QString& EquipmentId) const { return m_declined.contains(EquipmentId); }
     // A click on a row toggles its mark.
     void ToggleRow(int Row);
 
@@ -120,11 +144,14 @@ signals:
 private:
     struct Connection {
         QPointer<QTcpSocket> Socket;
+        QString PeerAddress;
         QByteArray Pending;              // an unidentified connection's text so far
         corvane::QwpMessageCutter Cutter;
+        QElapsedTimer Opened;
         QElapsedTimer LastHeard;
         QPointer<TCorvane> BoundDevice;  // the device whose link this connection feeds
         bool Held = false;               // claims a device that is connected elsewhere
+        bool Declined = false;           // an identity the user declined: not listed again
     };
 
     void OnNewConnection();
@@ -138,17 +165,28 @@ private:
     void HandleUnboundData(int ConnectionId, const QByteArray& Text);
     void Identify(int ConnectionId, const TCorvaneMessage& Message);
     void Claim(TCorvaneAsClient& Client);
-    bool IsNewDevice(const QString& Id);
-    bool IsListed(const QString& Id) const;
-    void AddListItem(TCorvaneAsClient& Client);
+    void ListClaim(TCorvaneAsClient& Client, bool Takeover, TCorvane* Device);
+    bool IsListedAsNew(const QString& Id) const;
+    int RowOfConnection(int ConnectionId) const;
+    void AddListItem(TCorvaneAsClient& Client, bool Takeover, const QString& Description);
     void RemoveListItem(int ConnectionId);
+    // Takeover rows of that id go back to being held claims: the device is connected.
+    void HoldTakeoverRows(const QString& Id);
+    void InsertMarked(bool ByUser);
+    void Decline(const ListedRow& Row);
+    QString DeclineKey(const ListedRow& Row) const;
     void BindDevicePanel(TCorvane* Device, const QString& Id, int ConnectionId);
     void UpdateDeviceAddress(TCorvane* Device, const QString& IP, int Port);
     // Unbinds the device bound to that connection, if any; answers its equipment id.
     QString Unbind(int ConnectionId, int StatusCode, const QString& Description);
     void RetryHeldClaims(const QString& Id);
     void Sweep();
-    int UnboundCount() const;
+    // Closes a connection at once and forgets it.
+    void CloseNow(int ConnectionId, const QString& Reason);
+    bool IsIdentified(int ConnectionId) const;
+    // Unidentified connections, of one address or (empty) of all.
+    std::vector<int> Unidentified(const QString& Address) const;
+    int UnboundClaims() const;
     TCorvane* BoundDevice(int ConnectionId) const;
     Connection* Conn(int ConnectionId) const;
     void TimerAutoInsertTimer();
@@ -167,6 +205,12 @@ private:
     int m_tickLimit = 100;
     int m_descriptionCounter = 0;
     int m_silenceMs = corvane::kUnboundSilenceMs;
+    int m_identifyMs = corvane::kIdentifyDeadlineMs;
+    // The user's decisions of this session: equipment ids (and id@address of
+    // takeover claims) not to list again.
+    QSet<QString> m_declined;
+    // The address each equipment id was last bound from here.
+    QHash<QString, QString> m_lastAddress;
     QTimer m_sweep;
     bool m_closing = false;
 

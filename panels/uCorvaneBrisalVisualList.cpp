@@ -145,8 +145,9 @@ void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
         if (OnRegisterEvent)
             OnRegisterEvent(id, eventId);
     };
-    p->OnDelete = [this](int id) { DeletePanel(id); };
-    p->OnConnected = [this](int code, const QString& text, const QString& mac) {
+    p->OnDelete = [this, p](int) { ScheduleRemoval(p, true, p->RemovalOnDrop()); };
+    p->OnConnected = [this, p](int code, const QString& text, const QString& mac) {
+        CancelRemovalOnDrop(p);
         if (OnConnected)
             OnConnected(code, text, mac);
     };
@@ -282,6 +283,7 @@ void TCorvaneBrisalVisualList::UnwirePanelEvents()
 void TCorvaneBrisalVisualList::Clear()
 {
     m_foundById.clear();
+    m_pendingRemovals.clear();
     if (m_batch)
         m_batch->Stale = true;
     while (!m_panels.empty()) {
@@ -353,6 +355,7 @@ void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool 
     if (m_batch)
         m_batch->Stale = true;
     m_foundById.removeIf([Panel](const auto& found) { return found.value() == Panel; });
+    m_pendingRemovals.remove(Panel);
     unwire(Panel);
     freePanel(Panel);
     if (OnCountChanged)
@@ -377,31 +380,46 @@ void TCorvaneBrisalVisualList::DeleteDevice(int IdCorvaneDDBB)
     RemovePanel(IdCorvaneDDBB, true);
 }
 
-void TCorvaneBrisalVisualList::ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete)
+void TCorvaneBrisalVisualList::ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete, bool OnDrop)
 {
     if (!Panel)
         return;
     // One removal per panel; a later request for deletion turns a pending
-    // replacement into a deletion.
-    if (Delete)
-        Panel->setProperty("removalDelete", true);
-    if (Panel->property("removalScheduled").toBool())
+    // replacement into a deletion, and any other request makes it one that a
+    // reconnection no longer cancels.
+    if (auto it = m_pendingRemovals.find(Panel); it != m_pendingRemovals.end()) {
+        it->Delete = it->Delete || Delete;
+        it->OnDrop = it->OnDrop && OnDrop;
         return;
-    Panel->setProperty("removalScheduled", true);
+    }
+    m_pendingRemovals.insert(Panel, PendingRemoval{Delete, OnDrop});
     const QPointer<TfmCorvaneVisual> target(Panel);
     QTimer::singleShot(0, this, [this, target] { RunScheduledRemoval(target); });
+}
+
+void TCorvaneBrisalVisualList::CancelRemovalOnDrop(const TfmCorvaneVisual* Panel)
+{
+    const auto it = m_pendingRemovals.constFind(Panel);
+    if (it != m_pendingRemovals.constEnd() && it->OnDrop)
+        m_pendingRemovals.erase(it);
 }
 
 void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel)
 {
     if (!Panel || IndexOfPanel(Panel.data()) < 0)
         return;
-    // A modal loop may run on top of the panel's windows: free nothing under it.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    const auto it = m_pendingRemovals.constFind(Panel.data());
+    if (it == m_pendingRemovals.constEnd())
+        return; // cancelled, or done by an earlier turn
+    // Nothing is freed under the panel's own modal windows; another device's
+    // prompt or any other window holds nothing back.
+    if (Panel->HasOwnModalWindow()) {
         QTimer::singleShot(kModalRetryMs, this, [this, Panel] { RunScheduledRemoval(Panel); });
         return;
     }
-    RemovePanelObject(Panel.data(), Panel->property("removalDelete").toBool());
+    const bool remove = it->Delete;
+    m_pendingRemovals.erase(it);
+    RemovePanelObject(Panel.data(), remove);
 }
 
 bool TCorvaneBrisalVisualList::ReAddPanel(const TBasicCorvaneNecessaryTPCIPClient& Row)

@@ -115,7 +115,7 @@ public:
     // are skipped.
     void FinishRemove(int IdCorvaneDDBB, bool Delete);
     // The panels' OnDelete: the removal with deletion runs after the handler
-    // that asked for it has returned (and after any modal loop).
+    // that asked for it has returned (and after the panel's own modal windows).
     void DeletePanel(int IdCorvaneDDBB);
     // The equipment manager's removal for good, at once.
     void DeleteDevice(int IdCorvaneDDBB);
@@ -139,8 +139,11 @@ public:
     void VumeterOpened(int IdCorvaneDDBB, bool Opened);
 
 private:
-    void ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete);
+    // OnDrop: asked because the panel's device, which connects in, dropped;
+    // such a removal is cancelled when the device connects again first.
+    void ScheduleRemoval(TfmCorvaneVisual* Panel, bool Delete, bool OnDrop = false);
     void RunScheduledRemoval(QPointer<TfmCorvaneVisual> Panel);
+    void CancelRemovalOnDrop(const TfmCorvaneVisual* Panel);
     void RemovePanelObject(TfmCorvaneVisual* Panel, bool Delete);
     void FinishRemoveObject(TfmCorvaneVisual* Panel, bool Delete);
     int IndexOfPanel(const TfmCorvaneVisual* Panel) const;
@@ -150,6 +153,13 @@ private:
 
     corvane::TCorvaneFleet m_fleet;
     std::vector<TfmCorvaneVisual*> m_panels;
+    // Removals waiting for the handler that asked for them (or the panel's
+    // own modal windows) to finish; only panels still in the list.
+    struct PendingRemoval {
+        bool Delete = false;
+        bool OnDrop = false;
+    };
+    QHash<const TfmCorvaneVisual*, PendingRemoval> m_pendingRemovals;
     // The panel GetByDeviceId found (or last added) for an id: every device event
     // looks its panel up. Checked before use; only panels still in the list.
     mutable QHash<int, TfmCorvaneVisual*> m_foundById;

@@ -552,9 +552,7 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
         if (!Client) {
-            // A device that calls in loses its panel with its connection.
-            if (OnDelete)
-                OnDelete(IdCorvaneDDBB);
+            RequestRemovalOnDrop();
             return;
         }
         SetScreenText(QStringLiteral("Disconnected"));
@@ -993,6 +991,11 @@ void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
             OnVumeterOpenClose(IdCorvaneDDBB, false);
     }
     TfmCorvaneVisual::ChildFormClosed(Sender);
+}
+
+bool TfmCorvaneBrisalVisual::HasOwnModalWindow() const
+{
+    return Logon.Running() || TfmCorvaneVisual::HasOwnModalWindow();
 }
 
 void TfmCorvaneBrisalVisual::Delete1Click()

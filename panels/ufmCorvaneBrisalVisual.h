@@ -88,6 +88,7 @@ public:
 
     // The access-code loop run on every remote-control configuration read.
     corvane::TLogonLoop Logon;
+    bool HasOwnModalWindow() const override;
 
     // "Are you sure?" before a deletion: calls Ok when confirmed. A message box
     // by default; tests answer here.

@@ -255,8 +255,7 @@ void TfmCorvaneGenericVisual::ShowConnectionState(int State)
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
         if (Database() && !ReadClientFlag()) {
-            if (OnDelete)
-                OnDelete(IdCorvaneDDBB);
+            RequestRemovalOnDrop();
             return;
         }
         LStatusScreen->setText(QStringLiteral("Disconnected"));

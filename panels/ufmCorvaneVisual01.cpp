@@ -515,6 +515,36 @@ void TfmCorvaneVisual::RequestRecreateDevice()
     });
 }
 
+void TfmCorvaneVisual::RequestRemovalOnDrop()
+{
+    if (!OnDelete)
+        return;
+    m_removalOnDrop = true;
+    QPointer<TfmCorvaneVisual> self(this);
+    OnDelete(IdCorvaneDDBB);
+    if (self)
+        m_removalOnDrop = false;
+}
+
+bool TfmCorvaneVisual::HasOwnModalWindow() const
+{
+    const auto ours = [this](const QWidget* Window) {
+        for (const QWidget* w = Window; w; w = w->parentWidget()) {
+            if (w == this || w == MainPanel.data())
+                return true;
+        }
+        return false;
+    };
+    if (const QWidget* popup = QApplication::activePopupWidget(); popup && ours(popup))
+        return true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows) {
+        if (window->isVisible() && window->isModal() && ours(window))
+            return true;
+    }
+    return false;
+}
+
 QString TfmCorvaneVisual::ReplaceDevice()
 {
     if (!Device || !Database())

@@ -224,6 +224,12 @@ public:
 
     // RecreateDevice after the current event has returned.
     void RequestRecreateDevice();
+    // Whether a modal window of this panel is open (a question it asked, a
+    // window it opened, its access-code prompt): the panel is not freed under it.
+    virtual bool HasOwnModalWindow() const;
+    // True while the panel asks for its removal because its device, which
+    // connects in, dropped: that removal is cancelled if the device comes back first.
+    bool RemovalOnDrop() const { return m_removalOnDrop; }
     // The device object's database module (none while there is no device).
     TdmDDBBCorvaneBrisal* Database() const;
 
@@ -233,6 +239,9 @@ protected:
     // The common end of a model constructor: UseStatusFont, ClearChannelLines,
     // ApplyColour, EnableDrag, position from the row.
     void PlaceFromDatabase();
+
+    // A device that calls in loses its panel with its connection: fires OnDelete as such.
+    void RequestRemovalOnDrop();
 
     // Base handlers bound by every model panel.
     void DoDeviceConnected(int StatusCode, const QString& Description);
@@ -279,6 +288,7 @@ private:
     bool m_dragMoved = false;
     void EndDrag();
     bool m_recreatePending = false;
+    bool m_removalOnDrop = false;
     QPointer<corvane::TCorvaneFleet> m_fleet;
 };
 

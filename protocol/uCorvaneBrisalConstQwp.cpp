@@ -251,6 +251,30 @@ TQwpMessageKind GetQwpMessageKind(const QByteArray& Buffer, qsizetype& Position)
     return scanner.kind(Position);
 }
 
+TQwpMessageKind GetQwpMessageKindAnyVersion(const QByteArray& Buffer, qsizetype& Position)
+{
+    // In the order that breaks ties: command, reply, notification.
+    static const struct {
+        const char* marker;
+        TQwpMessageKind kind;
+    } markers[] = {{"COMMAND", qmkCommand},
+                   {"QWP/1.0 200", qmkReply},
+                   {"QWP/1.1 200", qmkReply},
+                   {"NOTIFICATION remote-control QWP/1.0", qmkNotification},
+                   {"NOTIFICATION remote-control QWP/1.1", qmkNotification}};
+    qsizetype first = -1;
+    TQwpMessageKind kind = qmkNone;
+    for (const auto& m : markers) {
+        const qsizetype at = Buffer.indexOf(m.marker);
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            kind = m.kind;
+        }
+    }
+    Position = first < 0 ? -1 : first + 1;
+    return kind;
+}
+
 QString GetQwpMessageId(const QByteArray& Buffer)
 {
     QwpScanner scanner(Buffer);

@@ -66,6 +66,9 @@ QByteArray BuildKeepAliveCommand(const QString& Host, int Seconds);
 // "NOTIFICATION remote-control QWP/<v>"), ties to that order; Position is the
 // marker's 1-based position. qmkNone and -1 when no marker occurs.
 TQwpMessageKind GetQwpMessageKind(const QByteArray& Buffer, qsizetype& Position);
+// The same with the reply and notification markers of either protocol version
+// ("1.0" and "1.1"), whatever QwpVersion says.
+TQwpMessageKind GetQwpMessageKindAnyVersion(const QByteArray& Buffer, qsizetype& Position);
 // From the 'M' of the first "Message-ID: " up to (not including) the next '@';
 // without a following '@', up to the buffer's last byte (excluded). Empty when absent.
 QString GetQwpMessageId(const QByteArray& Buffer);

@@ -1217,6 +1217,8 @@ void TfmMain::WireVisualListEvents()
             DoPanelDragEnd();
         if (fmListItemsMain)
             fmListItemsMain->CloseDockedPanel(id);
+        if (TfmCallIncomingGeneral* incoming = IncomingCallsWindow())
+            incoming->RemoveDevice(id);
     };
 }
 

@@ -27,6 +27,8 @@ public:
     // True when a call was added (or updated): the main window shows the window.
     bool UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText);
     int CallCount() const { return Calls.CallCount(); }
+    // The device's panel is being removed: its rows go; the tone stops with the last.
+    void RemoveDevice(int IdCorvaneDDBB) { Calls.RemoveDevice(IdCorvaneDDBB); }
     // The window hears the line states of the fleet's devices; each added call
     // calls OnIncoming (the main window shows the window).
     void Subscribe(corvane::TCorvaneFleet* Fleet);

@@ -6,6 +6,9 @@
 #include "protocol/uQwpRequests.h"
 #include "storage/udmDataSettings.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace corvane::test;
@@ -167,36 +170,98 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     EXPECT_TRUE(corvane::test::LinkOf(device)->Connected) << "the closed client does not take the binding down";
 }
 
-TEST_F(InboundServerTest, ClaimOfAConnectedDeviceFromAnotherAddressIsHeldUntilTheFirstDrops)
+// A stranger claims a device's id from another address while the device is
+// connected; the device's connection drops; the real device comes back from
+// its own address. The stranger is never bound or inserted, and never moves
+// the device's row; it is only shown, unmarked and without countdown.
+TEST_F(InboundServerTest, TakeoverRaceLeavesTheDeviceToItsOwnAddress)
 {
-    TCorvane* device = known(kMacA);
-    ASSERT_TRUE(connectAndAnswer(fake, kMacA));
-    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
-    const int firstConnection = corvane::test::LinkOf(device)->DaemonConnectionId;
+    server->SetIdentifyDeadlineMs(400); // the held claims are looked at every 100 ms
+    for (const bool dialled : {false, true}) {
+        SCOPED_TRACE(dialled ? "dialled device" : "device that connects in");
+        const QString mac = dialled ? kMacB : kMacA;
+        const QString sameRow = QStringLiteral("IdCorvaneDevice = ? AND IP = '127.0.0.1' AND IsTCPIPClient ")
+                                + (dialled ? QStringLiteral("<> 0") : QStringLiteral("= 0"));
+        FakeDevice own;  // the dialled device's end
+        FakeDevice first; // the device that connects in
+        FakeDevice back;  // and returns
+        TCorvane* device = nullptr;
+        if (dialled) {
+            ASSERT_TRUE(own.listen());
+            device = known(mac, QStringLiteral("127.0.0.1"), own.port(), true);
+            corvane::test::LinkOf(device)->TimerReconect.setInterval(1000);
+            corvane::test::LinkOf(device)->Connect();
+            ASSERT_TRUE(own.waitForConnected());
+        } else {
+            device = known(mac);
+            ASSERT_TRUE(connectAndAnswer(first, mac));
+        }
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 
-    RawDevice intruder;
-    ASSERT_TRUE(intruder.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
-    intruder.answer(fake, ListInfoAnswer(kMacA));
-    settle(300);
-    EXPECT_EQ(corvane::test::LinkOf(device)->DaemonConnectionId, firstConnection) << "the claim is held";
-    QString ip;
-    qint32 port = 0;
-    device->Database->GetAddress(ip, port);
-    EXPECT_EQ(ip, QStringLiteral("127.0.0.1")) << "no address rewritten for a held claim";
+        RawDevice stranger;
+        ASSERT_TRUE(stranger.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
+        stranger.answer(fake, ListInfoAnswer(mac));
+        settle(200);
+        EXPECT_TRUE(server->Rows().empty()) << "held while the device is connected";
 
-    // Data of the held connection never reaches the device.
-    const int received = corvane::test::LinkOf(device)->ReceivedCount;
-    intruder.answer(fake, "<message type=\"changed\"/>");
-    settle(200);
-    EXPECT_EQ(corvane::test::LinkOf(device)->ReceivedCount, received);
+        // The device's connection drops: the stranger is shown, nothing more.
+        if (dialled)
+            own.closeConnection();
+        else
+            first.closeConnection();
+        ASSERT_TRUE(fake.waitFor([&] { return server->Rows().size() == 1; }));
+        EXPECT_TRUE(server->Rows()[0].Takeover);
+        EXPECT_FALSE(server->Rows()[0].Marked);
+        EXPECT_FALSE(server->CountdownRunning());
+        settle(400); // longer than the countdown of 3 ticks
+        EXPECT_NE(corvane::test::LinkOf(device)->Daemon, server.get()) << "the stranger is not bound";
+        EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ?"), {mac}), 1) << "nor inserted";
+        EXPECT_EQ(rows(sameRow, {mac}), 1);
 
-    fake.closeConnection();
-    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected && corvane::test::LinkOf(device)->DaemonConnectionId != firstConnection; }));
-    device->Database->GetAddress(ip, port);
-    EXPECT_EQ(ip, QStringLiteral("127.0.0.2"));
+        // The real device comes back from its own address and gets its panel.
+        if (dialled) {
+            ASSERT_TRUE(own.waitForAccepted(2));
+        } else {
+            ASSERT_TRUE(connectAndAnswer(back, mac));
+            ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
+            EXPECT_TRUE(back.waitFor([&] { return askedSystem(back); }));
+        }
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
+        EXPECT_TRUE(fake.waitFor([&] { return server->Rows().empty(); })) << "the stranger is held again";
+        EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(rows(sameRow, {mac}), 1);
+        // Data of the held connection never reaches the device.
+        const int received = corvane::test::LinkOf(device)->ReceivedCount;
+        stranger.answer(fake, "<message type=\"changed\"/>");
+        settle(200);
+        EXPECT_EQ(corvane::test::LinkOf(device)->ReceivedCount, received);
+    }
+}
+
+TEST_F(InboundServerTest, TakeoverConfirmedByTheUserMovesTheDevice)
+{
+    TCorvane* device = known(kMacA, QStringLiteral("127.0.0.1"), 4000, true); // dialled, never reached
+    RawDevice moved;
+    ASSERT_TRUE(moved.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
+    moved.answer(fake, ListInfoAnswer(kMacA));
+    ASSERT_TRUE(fake.waitFor([&] { return server->Rows().size() == 1; }));
+    EXPECT_EQ(server->Rows()[0].ProposedDescription, QStringLiteral("Known ") + kMacA);
+    EXPECT_FALSE(server->Rows()[0].Marked);
+    EXPECT_FALSE(server->Model()->data(server->Model()->index(0, 1), Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(server->CountdownRunning());
+
+    // Marked, it is still not taken over by a countdown that a new device started.
+    server->ToggleRow(0);
+    ASSERT_TRUE(connectAndAnswer(fake, kMacB));
+    ASSERT_TRUE(fake.waitFor([&] { return panels->devices.size() == 2; }));
+    EXPECT_NE(corvane::test::LinkOf(device)->Daemon, server.get());
+    EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.1"));
+
+    server->BIncludeClick();
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }));
     EXPECT_EQ(corvane::test::LinkOf(device)->Host, QStringLiteral("127.0.0.2"));
-    EXPECT_EQ(panels->disconnectedEvents.size(), 1);
-    EXPECT_EQ(panels->connectedEvents.size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IP = '127.0.0.2' AND IsTCPIPClient = 0"), {kMacA}), 1);
+    EXPECT_EQ(rows(QStringLiteral("1 = 1")), 2);
 }
 
 TEST_F(InboundServerTest, DisconnectUnbindsOnlyItsOwnDevice)
@@ -272,22 +337,113 @@ TEST_F(InboundServerTest, BadBytesCloseTheConnectionAndChangeNothing)
     EXPECT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
 }
 
-TEST_F(InboundServerTest, UnboundConnectionsAreBoundedInNumberAndSilence)
+// 32 silent and 32 dripping connections from two addresses: a device still
+// gets in and is identified, and the deadline closes the others however much
+// they drip.
+TEST_F(InboundServerTest, SilentAndDrippingConnectionsDoNotLockDevicesOut)
+{
+    server->SetIdentifyDeadlineMs(600);
+    std::vector<std::unique_ptr<RawDevice>> silent;
+    std::vector<std::unique_ptr<RawDevice>> dripping;
+    for (int i = 0; i < 32; ++i) {
+        silent.push_back(std::make_unique<RawDevice>());
+        ASSERT_TRUE(silent.back()->connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
+        dripping.push_back(std::make_unique<RawDevice>());
+        ASSERT_TRUE(dripping.back()->connectFrom(QStringLiteral("127.0.0.3"), server->ServerPort()));
+        QCoreApplication::processEvents(); // the server takes them as they come
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (auto& d : dripping) {
+            if (d->socket->state() == QAbstractSocket::ConnectedState)
+                d->socket->write("Q");
+        }
+    });
+    drip.start(20);
+    settle(100);
+    EXPECT_LE(server->Clients().Count(), 2 * corvane::kMaxUnidentifiedPerAddress);
+
+    ASSERT_TRUE(connectAndAnswer(fake, kMacA));
+    EXPECT_TRUE(fake.waitFor([&] { return server->Rows().size() == 1; })) << "the device is identified";
+
+    const auto allClosed = [](const std::vector<std::unique_ptr<RawDevice>>& raw) {
+        for (const auto& d : raw) {
+            if (d->socket->state() != QAbstractSocket::UnconnectedState)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(fake.waitFor([&] { return allClosed(silent) && allClosed(dripping); }, 3000));
+    EXPECT_EQ(server->Clients().Count(), 1);
+    EXPECT_TRUE(fake.isConnected()) << "the identified device stays";
+}
+
+TEST_F(InboundServerTest, NewConnectionsMakeRoomByClosingTheOldestUnidentified)
 {
     std::vector<std::unique_ptr<RawDevice>> raw;
-    for (int i = 0; i < corvane::kMaxUnboundConnections; ++i) {
+    for (int i = 0; i < corvane::kMaxUnidentifiedConnections + 1; ++i) {
         raw.push_back(std::make_unique<RawDevice>());
-        ASSERT_TRUE(raw.back()->connectFrom(QStringLiteral("127.0.0.1"), server->ServerPort()));
+        const QString address = QStringLiteral("127.0.1.%1").arg(i % 8 + 1);
+        ASSERT_TRUE(raw.back()->connectFrom(address, server->ServerPort()));
     }
-    ASSERT_TRUE(fake.waitFor([&] { return server->Clients().Count() == corvane::kMaxUnboundConnections; }));
-    RawDevice oneMore;
-    ASSERT_TRUE(oneMore.connectFrom(QStringLiteral("127.0.0.1"), server->ServerPort()));
-    EXPECT_TRUE(fake.waitFor([&] { return oneMore.socket->state() == QAbstractSocket::UnconnectedState; }))
-        << "one more is refused";
-    EXPECT_EQ(server->Clients().Count(), corvane::kMaxUnboundConnections);
+    EXPECT_TRUE(fake.waitFor([&] { return raw.front()->socket->state() == QAbstractSocket::UnconnectedState; }))
+        << "the oldest makes room";
+    EXPECT_EQ(raw.back()->socket->state(), QAbstractSocket::ConnectedState) << "the newest gets in";
+    EXPECT_EQ(server->Clients().Count(), corvane::kMaxUnidentifiedConnections);
 
-    server->SetUnboundSilenceMs(200);
+    server->SetIdentifyDeadlineMs(200);
     EXPECT_TRUE(fake.waitFor([&] { return server->Clients().Count() == 0; }, 3000));
+}
+
+// The user said no (Cancel, or the row unmarked when the countdown ended):
+// the row stays however long the device is silent, and the device connecting
+// again is not listed, nor inserted, this session.
+TEST_F(InboundServerTest, DeclinedDeviceStaysOut)
+{
+    server->SetUnboundSilenceMs(100);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "unmarked");
+        const QString mac = cancel ? kMacA : kMacB;
+        FakeDevice first;
+        ASSERT_TRUE(connectAndAnswer(first, mac));
+        ASSERT_TRUE(first.waitFor([&] { return server->Rows().size() == 1; }));
+        if (cancel) {
+            server->BCancelClick();
+        } else {
+            server->ToggleRow(0);
+            ASSERT_TRUE(first.waitFor([&] { return !server->CountdownRunning(); }));
+        }
+        EXPECT_TRUE(server->IsDeclined(mac));
+        settle(400); // past the silence sweep
+        EXPECT_EQ(server->Rows().size(), 1u) << "a listed row is not swept";
+        EXPECT_TRUE(first.isConnected());
+
+        first.closeConnection();
+        ASSERT_TRUE(first.waitFor([&] { return server->Rows().empty(); }));
+        FakeDevice again;
+        ASSERT_TRUE(connectAndAnswer(again, mac));
+        settle(600); // longer than a countdown and the silence sweep
+        EXPECT_TRUE(server->Rows().empty()) << "not listed again";
+        EXPECT_FALSE(server->CountdownRunning());
+        EXPECT_EQ(rows(QStringLiteral("1 = 1")), 0);
+        EXPECT_TRUE(again.isConnected()) << "kept, as the user decided";
+    }
+}
+
+// A device answering the identification with the other protocol version than
+// the program's is still recognised.
+TEST_F(InboundServerTest, EitherVersionIdentifies)
+{
+    for (const bool programNew : {false, true}) {
+        QwpVersion = programNew ? QStringLiteral("1.1") : QStringLiteral("1.0");
+        FakeDevice other(programNew ? "1.0" : "1.1");
+        SCOPED_TRACE(QwpVersion.toStdString());
+        ASSERT_TRUE(other.connectIn(server->ServerPort()));
+        ASSERT_TRUE(other.waitFor([&] { return !other.received().isEmpty(); }));
+        const size_t before = server->Rows().size();
+        other.send(other.reply(ListInfoAnswer(programNew ? kMacA : kMacB)));
+        EXPECT_TRUE(other.waitFor([&] { return server->Rows().size() == before + 1; }));
+    }
 }
 
 TEST_F(InboundServerTest, NothingIsHandledWhileThePanelListIsInactive)

@@ -5,7 +5,13 @@
 #include "device/InboundFixture.h"
 #include "device/udmServerTCPIP.h"
 
+#include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmLogon.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace corvane::test;
 
@@ -63,6 +69,67 @@ TEST_F(InboundPanelAdapterTest, KnownDeviceIsBoundToItsPanelAndInactiveListStops
 
     list->SetActive(false);
     EXPECT_FALSE(adapter->IsActive());
+}
+
+// A device that connects in drops while another device's access-code prompt is
+// open: its panel goes at once. When its own prompt holds the removal back, the
+// device connecting again cancels it and keeps its panel, row and connection.
+TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnectCancelsIt)
+{
+    const QString macA = QStringLiteral("001EC01A2B3C");
+    const QString macC = QStringLiteral("001EC01A2B3D");
+    const int other = addRow(QStringLiteral("Other"), 4001, true, 1);
+    auto* otherPanel = dynamic_cast<TfmCorvaneBrisalVisual*>(addPanel(other, 4001, 1));
+    ASSERT_NE(otherPanel, nullptr);
+    otherPanel->Device->RemotePasswordOk = false;
+    otherPanel->Logon.Request(otherPanel->Device); // the real prompt, application modal
+    ASSERT_TRUE(waitFor([] { return qobject_cast<TfmLogon*>(QApplication::activeModalWidget()) != nullptr; }));
+    QPointer<TfmLogon> otherPrompt = qobject_cast<TfmLogon*>(QApplication::activeModalWidget());
+
+    const int a = addRow(QStringLiteral("A"), 4002, false, 1, QStringLiteral("127.0.0.1"), macA);
+    TfmCorvaneVisual* panelA = addPanel(a, 4002, 1);
+    connectAndAnswer(macA);
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelA->Device)->Connected; }));
+    fake.closeConnection();
+    EXPECT_TRUE(waitFor([&] { return list->GetByDeviceId(a) == nullptr; })) << "not held back by the other prompt";
+    EXPECT_TRUE(module->IsDeviceIdFree(macA));
+    EXPECT_TRUE(otherPanel->Logon.Running());
+
+    const int c = addRow(QStringLiteral("C"), 4003, false, 1, QStringLiteral("127.0.0.1"), macC);
+    auto* panelC = dynamic_cast<TfmCorvaneBrisalVisual*>(addPanel(c, 4003, 1));
+    ASSERT_NE(panelC, nullptr);
+    TfmLogon::TDone answerC;
+    panelC->Logon.Prompt = [&](const QString&, int, TfmLogon::TDone Done) { answerC = std::move(Done); };
+    FakeDevice first;
+    ASSERT_TRUE(first.connectIn(server->ServerPort()));
+    ASSERT_TRUE(first.waitForFrames(1));
+    first.send(first.reply(ListInfoAnswer(macC)));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelC->Device)->Connected; }));
+    panelC->Device->RemotePasswordOk = false;
+    panelC->Logon.Request(panelC->Device);
+    ASSERT_TRUE(panelC->Logon.Running());
+
+    first.closeConnection();
+    ASSERT_TRUE(waitFor([&] { return !corvane::test::LinkOf(panelC->Device)->Connected; }));
+    settle(200);
+    ASSERT_EQ(list->GetByDeviceId(c), panelC) << "held back by its own prompt";
+    FakeDevice back;
+    ASSERT_TRUE(back.connectIn(server->ServerPort()));
+    ASSERT_TRUE(back.waitForFrames(1));
+    back.send(back.reply(ListInfoAnswer(macC)));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelC->Device)->Connected; }));
+
+    // Both prompts are answered: nothing is removed any more.
+    answerC(1234);
+    ASSERT_FALSE(otherPrompt.isNull());
+    otherPrompt->findChild<QLineEdit*>(QStringLiteral("edPassword"))->setText(QStringLiteral("1234"));
+    otherPrompt->accept();
+    settle(300);
+    EXPECT_EQ(list->GetByDeviceId(c), panelC);
+    EXPECT_TRUE(corvane::test::LinkOf(panelC->Device)->Connected);
+    EXPECT_FALSE(module->IsDeviceIdFree(macC));
+    EXPECT_TRUE(back.isConnected());
+    EXPECT_NE(list->GetByDeviceId(other), nullptr);
 }
 
 } // namespace

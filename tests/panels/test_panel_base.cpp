@@ -193,23 +193,30 @@ TEST_F(PanelBaseTest, DeleteAsksFirstAndRemovesThePanelAndItsRows)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
 }
 
-TEST_F(PanelBaseTest, ARemovalWaitsWhileAModalWindowIsOpen)
+// Nothing is freed under a modal window of the panel itself; another window's
+// modal state holds nothing back.
+TEST_F(PanelBaseTest, ARemovalWaitsOnlyWhileAModalWindowOfThePanelIsOpen)
 {
-    const int id = addRow(QStringLiteral("Calls in"), 4090, false);
-    TfmCorvaneVisual* panel = addPanel(id, 4090);
-    const QPointer<TfmCorvaneVisual> guard(panel);
-    QDialog modal;
-    modal.setWindowModality(Qt::ApplicationModal);
-    modal.show();
-    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the panel's own" : "another window");
+        const quint16 port = own ? 4090 : 4091;
+        const int id = addRow(QStringLiteral("Calls in %1").arg(port), port, false);
+        TfmCorvaneVisual* panel = addPanel(id, port);
+        const QPointer<TfmCorvaneVisual> guard(panel);
+        const QPointer<QDialog> modal = new QDialog(own ? panel->MainPanel.data() : nullptr);
+        modal->setWindowModality(Qt::ApplicationModal);
+        modal->show();
+        ASSERT_EQ(QApplication::activeModalWidget(), modal.data());
 
-    corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
-    corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
-    settle(200);
-    EXPECT_FALSE(guard.isNull()) << "nothing is freed under a modal window";
-    modal.hide();
-    EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
-    EXPECT_EQ(list->Count(), 0);
+        corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
+        corvane::test::LinkOf(panel->Device)->IPPortCorvaneBrisalDisconnected(0, QStringLiteral("gone"));
+        settle(200);
+        EXPECT_EQ(guard.isNull(), !own);
+        modal->hide();
+        EXPECT_TRUE(waitFor([&] { return guard.isNull(); }));
+        EXPECT_EQ(list->Count(), 0);
+        delete modal.data();
+    }
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)

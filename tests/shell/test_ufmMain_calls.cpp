@@ -9,6 +9,7 @@
 #include "device/ui/ufmDemoControlConnectionList.h"
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
+#include "calls/uRingTone.h"
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -64,6 +65,49 @@ TEST_F(MainCalls, LoadCreatesTheDispatcherAndTheIncomingCallsWindow)
     EXPECT_NE(m.IncomingCallsWindow(), nullptr);
     m.CloseWithoutQuestion();
     EXPECT_EQ(m.CallErrors(), nullptr);
+}
+
+namespace {
+class TonePlayer : public TSoundPlayer {
+public:
+    TonePlayer() { SetSoundPlayer(this); }
+    ~TonePlayer() override { SetSoundPlayer(nullptr); }
+    bool Play(const QString&, bool) override { return Playing ? false : (Playing = true); }
+    void SetVolume(int, int) override {}
+    void Stop() override { Playing = false; }
+    bool Playing = false;
+};
+} // namespace
+
+// A device's panel goes (deleted, or dropped when it calls in): its incoming
+// calls go with it, and the tone stops with the last row.
+TEST_F(MainCalls, RemovedDeviceTakesItsIncomingCallsAlong)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice fa;
+    FakeDevice fb;
+    ASSERT_TRUE(fa.listen());
+    ASSERT_TRUE(fb.listen());
+    const int a = addDevice("Studio", "A", fa.port());
+    const int b = addDevice("Studio", "B", fb.port());
+    TonePlayer tone;
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    emit m.VisualList()->Fleet().DeviceById(a)->channelLineStatus(0, QStringLiteral("INCOMING_CALL 1"));
+    emit m.VisualList()->Fleet().DeviceById(b)->channelLineStatus(1, QStringLiteral("INCOMING_CALL 2"));
+    TfmCallIncomingGeneral* incoming = m.IncomingCallsWindow();
+    ASSERT_EQ(incoming->CallCount(), 2);
+    ASSERT_TRUE(tone.Playing);
+
+    m.VisualList()->DeleteDevice(a);
+    EXPECT_EQ(incoming->CallCount(), 1);
+    EXPECT_TRUE(tone.Playing) << "B still rings";
+    m.VisualList()->DeleteDevice(b);
+    EXPECT_EQ(incoming->CallCount(), 0);
+    EXPECT_FALSE(tone.Playing);
+    EXPECT_FALSE(incoming->isVisible());
+    m.CloseWithoutQuestion();
 }
 
 TEST_F(MainCalls, DemonstrationModeUsesTheDemonstrationCallControlAndNoServer)
