@@ -111,8 +111,25 @@ bool TIPValuesList::AddInterfaceText(const QString& Address, const QString& Mask
     return true;
 }
 
+namespace {
+std::function<void(TIPValuesList&)>& systemSource()
+{
+    static std::function<void(TIPValuesList&)> source;
+    return source;
+}
+} // namespace
+
+void TIPValuesList::SetSystemSource(std::function<void(TIPValuesList&)> Source)
+{
+    systemSource() = std::move(Source);
+}
+
 void TIPValuesList::LoadFromSystem()
 {
+    if (systemSource()) {
+        systemSource()(*this);
+        return;
+    }
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
         if (!iface.flags().testFlag(QNetworkInterface::IsUp))

@@ -61,6 +61,8 @@ public:
     bool AddInterfaceText(const QString& Address, const QString& Mask);
     // Every IPv4 address of an interface that is up, with its mask, in the system's order.
     void LoadFromSystem();
+    // Replaces the system's table (tests keep discovery on loopback); empty: the system's.
+    static void SetSystemSource(std::function<void(TIPValuesList&)> Source);
     void Clear() { m_items.clear(); }
 
 private:

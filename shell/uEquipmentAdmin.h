@@ -1,22 +1,15 @@
 #pragma once
-// Statements and rules of the equipment administration windows that are not a
-// device's own: the names of device ids (MACNAMES), their group rows, and the
-// marking of device rows that repeat an address and port.
-#include <QSqlDatabase>
+// Rules of the equipment administration windows: the marking of device rows
+// that repeat an address and port, and the manager's total. The names of
+// device ids and their group rows are storage's named operations.
+#include "storage/uInstallationOperations.h"
+
 #include <QString>
 
 #include <utility>
 #include <vector>
 
 namespace corvane {
-
-// (DESCRIPTION, MAC) of every name, by description.
-std::vector<std::pair<QString, QString>> ReadMacNames(const QSqlDatabase& Connection);
-// Another device id (not Mac) has that name.
-bool CheckMACName(const QSqlDatabase& Connection, const QString& Description, const QString& Mac);
-void UpdateMACName(const QSqlDatabase& Connection, const QString& Description, const QString& Mac);
-void DeletebyMAC(const QSqlDatabase& Connection, const QString& Mac);
-void DeleteGroupbyMAC(const QSqlDatabase& Connection, const QString& Mac);
 
 // For rows given as (address, port), in order: true for every row of a group
 // of two or more rows with exactly the same address text and port.

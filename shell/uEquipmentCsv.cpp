@@ -2,11 +2,9 @@
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uWindows1252.h"
-#include "storage/uDBAccess.h"
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
 
-#include <QSqlQuery>
 
 namespace corvane {
 
@@ -35,24 +33,6 @@ bool hasNonNumericPart(const QString& Address)
 }
 
 } // namespace
-
-std::vector<TEquipmentCsvRow> ReadEquipmentExportRows(const QSqlDatabase& Connection)
-{
-    std::vector<TEquipmentCsvRow> rows;
-    QSqlQuery q = RunSql(Connection, QStringLiteral(
-        "SELECT IP, Port, Description, IdCorvaneDevice FROM CORVANELIST "
-        "UNION SELECT '0.0.0.0', 0, DESCRIPTION, MAC FROM MACNAMES "
-        "WHERE MAC NOT IN (SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDevice IS NOT NULL)"));
-    while (q.next()) {
-        TEquipmentCsvRow row;
-        row.Port = DbInt(q.value(1), 0);
-        row.IP = row.Port == kDefaultPort ? DbText(q.value(0)) : QStringLiteral("0.0.0.0");
-        row.Description = DbText(q.value(2));
-        row.MAC = DbText(q.value(3));
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 QString EquipmentCsvField(const QString& Field)
 {
@@ -269,7 +249,7 @@ void InsertImportedRows(TdmADOConnection& Connection, std::vector<TImportRow>& R
             row.Description = AskName(row, proposed);
         }
         const int id = Connection.AddEquipment(QString(), row.IP, 0, row.Description, true, row.Port);
-        PlaceNewEquipmentIcon(Connection.DDBBAccess(), id);
+        PlaceNewEquipmentIcon(Connection, id);
         Changed = true;
     }
 }

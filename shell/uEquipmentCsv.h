@@ -2,9 +2,10 @@
 // The equipment list as a text file of separated values: the rows written by
 // the export and the reading of a file for the import, as plain functions.
 // Files are in Windows-1252, the 8-bit code page the files have always used.
+#include "storage/uInstallationOperations.h"
+
 #include <QByteArray>
 #include <QChar>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -15,16 +16,7 @@ class TdmADOConnection;
 
 namespace corvane {
 
-struct TEquipmentCsvRow {
-    QString IP;
-    int Port = 0;
-    QString Description;
-    QString MAC;
-};
-
-// Every device row, then every name of a device id that no device row has, as
-// the export writes them: a device's address only on port 4422, else "0.0.0.0".
-std::vector<TEquipmentCsvRow> ReadEquipmentExportRows(const QSqlDatabase& Connection);
+// The rows come from ReadEquipmentExportRows (TEquipmentCsvRow) of storage.
 
 // One field: inside double quotes (inner ones doubled) when it holds a double
 // quote, ';' or a character from 1 to 32; otherwise unchanged.

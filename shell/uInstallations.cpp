@@ -2,12 +2,12 @@
 
 #include "protocol/uProgramPaths.h"
 #include "storage/uDBAccess.h"
+#include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 #include <exception>
 
@@ -32,8 +32,7 @@ bool syncFile(const QString& path)
 QString settleOpenInstallation(TdmADOConnection& Open)
 {
     try {
-        FlushWrites(Open.DDBBAccess());
-        CheckpointDatabase(Open.DDBBAccess());
+        SettleInstallationFile(Open);
         return {};
     } catch (const std::exception& e) {
         return QStringLiteral("The open installation could not be written to its file: %1")
@@ -52,20 +51,11 @@ QString InstallationDeviceCountText(const QString& Name)
     } catch (const std::exception&) {
         return bad;
     }
-    const QString connection = NewConnectionName(QStringLiteral("corvane.count"));
-    QString text = bad;
     try {
-        QSqlDatabase db = OpenDatabaseFile(connection, path);
-        QSqlQuery q = RunSql(db, QStringLiteral("SELECT IdCorvaneDDBB FROM CORVANELIST"));
-        int count = 0;
-        while (q.next())
-            ++count;
-        text = QString::number(count);
+        return QString::number(CountInstallationDevices(path));
     } catch (const std::exception&) {
-        text = bad;
+        return bad;
     }
-    CloseDatabase(connection);
-    return text;
 }
 
 QString NewInstallationNameError(TdmADOProjects& Projects, const QString& Name)

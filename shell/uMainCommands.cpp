@@ -148,7 +148,7 @@ void TMainCommands::OpenEvents()
     if (!m_context.Connection || !m_context.Connection())
         return;
     corvane::OpenOnce<TfmRegEvents>(m_events, this, {m_toolbar.Events}, [this] {
-        return new TfmRegEvents(m_context.Main, m_context.InstallationName(), m_context.Connection()->DDBBAccess());
+        return new TfmRegEvents(m_context.Main, m_context.InstallationName(), *m_context.Connection());
     }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
@@ -400,12 +400,17 @@ void TMainCommands::EventStored()
 void TMainCommands::InstallationClosing()
 {
     // The tool windows list the devices of this installation: they go with it.
+    // One of them may be the caller (a question of its own open): each is
+    // hidden now and freed once the running code returned.
     auto closeNow = [this](QWidget* window) {
         if (!window)
             return;
         ChildFormClosed(window);
-        delete window;
+        window->hide();
+        window->deleteLater();
     };
+    if (m_events)
+        m_events->ReleaseDatabase();
     closeNow(m_activity);
     closeNow(m_synchronize);
     closeNow(m_versions);

@@ -3,6 +3,7 @@
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
+#include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
@@ -64,6 +65,16 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     AllConnected = true;
     m_devices = std::make_unique<ListItemPanelDevices>(PanelList);
     m_list = std::make_unique<TdmListMain>(*m_devices, Connection->DDBBAccess());
+    m_list->OnWriteError = [this](const QString& Error) {
+        // Told once: the writes come back every second while the database fails.
+        if (m_writeErrorTold)
+            return;
+        m_writeErrorTold = true;
+        QTimer::singleShot(0, this, [this, Error] {
+            corvane::MessageService::Warn(this, QStringLiteral("The equipment list status could not be stored.\r\n")
+                                                    + Error);
+        });
+    };
     if (m_panels) {
         connect(m_panels, &QObject::destroyed, this, [this] { PanelListGone(); });
         SubscribeFleet(m_panels->Fleet());

@@ -125,6 +125,7 @@ private:
     QAction* m_reset = nullptr;
     QMenu* m_popup = nullptr;
     bool m_statusRed = false;
+    bool m_writeErrorTold = false;
 };
 
 // The grid while it exists; panels and dialogs test it before they call a setter.

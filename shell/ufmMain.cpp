@@ -2,6 +2,7 @@
 
 #include "shell/uMainCommands.h"
 #include "shell/ufmListItemsMain.h"
+#include "shell/ui/ufmNewCorvane01.h"
 
 #include "protocol/uCorvaneBrisalClassesAudio.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
@@ -9,7 +10,7 @@
 #include "protocol/uProgramPaths.h"
 #include "protocol/ui/uDragAndDrogLine.h"
 #include "shell/uEventsListModel.h"
-#include "shell/uEventsRecorder.h"
+#include "storage/uEventsRecorder.h"
 #include "shell/uInstallations.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
@@ -20,6 +21,7 @@
 #include "storage/udmBooks.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "storage/uInstallationOperations.h"
 #include "storage/udmProfiles.h"
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -27,7 +29,6 @@
 #include "calls/uDemoCallControl.h"
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
-#include "device/udmServerTCPIP.h"
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
 #include "device/ui/ufmAutoDiscovering.h"
@@ -340,8 +341,7 @@ void TfmMain::OpenInstallation(const QString& Name)
         if (FFirstOpen) {
             FFirstOpen = false;
             LogComputerEvent(2);
-            TdmBooks::ClearEquipmentContacts(FConnection->DDBBAccess());
-            TdmProfiles::ClearEquipmentProfiles(FConnection->DDBBAccess());
+            ClearDeviceBooks(*FConnection);
         }
         if (GetAvoidAutoDiscovering())
             LoadEquipment();
@@ -423,8 +423,7 @@ void TfmMain::LoadEquipment()
             const TdmDDBBCorvaneBrisal::TypeReadScope typeReads;
             for (int i = 0; i < rows->Count(); ++i) {
                 const TBasicCorvaneNecessary* row = rows->GetItem(i);
-                const TCorvaneModel model =
-                    TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(FConnection->DDBBAccess(), row->IdCorvaneDDBB);
+                const TCorvaneModel model = EquipmentTypeOf(*FConnection, row->IdCorvaneDDBB);
                 if (!FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model)) {
                     refused = true;
                     break;
@@ -566,7 +565,7 @@ void TfmMain::FinishLoadEquipment()
             // the connection list and the total follow from there.
             FServer->OnEquipmentAdded = [this](QObject*) { DoRemoteEquipmentAdded(); };
         }
-        if (TdmRegEvents::IsRegisterFull(FConnection->DDBBAccess())) {
+        if (IsEventRegisterFull(*FConnection)) {
             if (FEventsInfoExceed)
                 FEventsInfoExceed->close();
             FEventsInfoExceed = new TfmEventsInfoExceed(this);
@@ -758,9 +757,39 @@ void TfmMain::ShowTotal()
     LTotalCorvane->setText(kTotal + QString::number(FVisualList ? FVisualList->Count() : 0));
 }
 
+void TfmMain::FreeDiscoveryWindow()
+{
+    // Its Finish may be the caller (a load that ends the program): it is
+    // unhooked now and freed once it returned.
+    Guarded("freeing the discovery window", [this] {
+        if (auto* w = DiscoveryWindow()) {
+            w->OnDiscoveryFinished = nullptr;
+            w->OnClose = nullptr;
+            w->hide();
+            w->deleteLater();
+        }
+        FDiscovery = nullptr;
+    });
+}
+
+void TfmMain::FreeGrid()
+{
+    // Its delayed status writes reach the installation before the database closes.
+    TfmListItemsMain* grid = fmListItemsMain;
+    if (!grid)
+        return;
+    Guarded("writing the equipment list's status", [grid] {
+        if (TdmListMain* list = grid->dmListMain())
+            list->Flush();
+    });
+    Guarded("freeing the equipment list grid", [grid] { delete grid; });
+}
+
 void TfmMain::FreeInstallationObjects()
 {
     // Everything that holds the panel list goes before the list itself.
+    FreeDiscoveryWindow();
+    FreeGrid();
     Guarded("closing the administration windows", [this] { CloseAdministrationWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
@@ -881,18 +910,12 @@ void TfmMain::FormClose()
 void TfmMain::FreeAllChildren()
 {
     Guarded("freeing the demonstration call control", [this] { delete FDemo; });
-    Guarded("freeing the discovery window", [this] {
-        if (auto* w = DiscoveryWindow()) {
-            w->OnDiscoveryFinished = nullptr;
-            w->OnClose = nullptr;
-            delete w;
-        }
-    });
+    FreeDiscoveryWindow();
     Guarded("deactivating the panel list", [this] {
         if (FVisualList)
             FVisualList->SetActive(false);
     });
-    Guarded("freeing the equipment list grid", [] { delete fmListItemsMain.data(); });
+    FreeGrid();
     FreeInstallationObjects();
     Guarded("freeing the child windows", [this] {
         if (FCommands)
@@ -968,7 +991,7 @@ void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)
     try {
         FCommands->EventStoring();
         // Kept and stored again while the database cannot take it (a full disk).
-        FRecorder->Record(FConnection->DDBBAccess(), Kind, Entry);
+        FRecorder->Record(*FConnection, Kind, Entry);
     } catch (const std::exception& e) {
         qWarning("Main window: storing an event failed: %s", e.what());
     }
@@ -1207,6 +1230,8 @@ void TfmMain::WireVisualListEvents()
     };
     l->OnCallButton = [this](int id, int channel) { DoCallButton(id, channel); };
     l->OnPanelRecreated = [this](int) {
+        if (TfmNewCorvane01* manager = EquipmentManager())
+            manager->RefreshList();
         ShowTotal();
         FCommands->RefreshConnectionList();
         if (fmListItemsMain)

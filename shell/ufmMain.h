@@ -85,8 +85,10 @@ public:
     void DoInstallationRenamed(const QString& NewName);
     void LoadEquipmentListFromFile();
     void SaveEquipmentListToFile();
-    // The repair dialog of repeated addresses; the program then ends or starts again.
+    // The repair dialog of repeated addresses (modal, answered later); the
+    // program then ends or starts again.
     void ShowDatabaseInconsistency();
+    QWidget* RepairDialog() const { return FRepair; }
     // Closes without the exit question (the whole shut-down) and starts the program again.
     void RestartApplication();
     TfmProjectsManagement* InstallationsManager() const;
@@ -155,6 +157,8 @@ private:
     void FormClose();
     void FreeAllChildren();
     void FreeInstallationObjects();
+    void FreeDiscoveryWindow();
+    void FreeGrid();
     void ShowTime();
     void TimerDemoTimer();
     void ClearListClick();
@@ -210,6 +214,7 @@ private:
     QPointer<TfmNewCorvane01> FEquipmentManager;
     QPointer<TfmInstallationChangeName> FChangeNameDialog;
     QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
+    QPointer<QWidget> FRepair;
     QLabel* LTotalCorvane = nullptr;
     QLabel* PActivity = nullptr;
     QLabel* PanelDemonstrationMode = nullptr;

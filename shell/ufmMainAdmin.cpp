@@ -40,14 +40,25 @@ TfmNewCorvane01* TfmMain::EquipmentManager() const { return FEquipmentManager; }
 void TfmMain::CloseAdministrationWindows()
 {
     // They hold the panel list and the installation's connection.
-    if (FEquipmentManager)
+    // Either may be the caller (a question of its own open): freed once it returned.
+    if (FEquipmentManager) {
         FEquipmentManager->close();
+        if (FEquipmentManager) {
+            FEquipmentManager->hide();
+            FEquipmentManager->deleteLater();
+            FEquipmentManager = nullptr;
+        }
+    }
     if (FChangeNameDialog)
         FChangeNameDialog->close();
-    delete FEquipmentManager.data();
     // The installations manager outlives a change of installation (it selects one), not the program.
-    if (FClosing)
-        delete FProjectsManagement.data();
+    // It may be the caller (its Select opens an installation that ends the program): freed once it returned.
+    if (FClosing && FProjectsManagement) {
+        FProjectsManagement->OnInstallationSelected = nullptr;
+        FProjectsManagement->hide();
+        FProjectsManagement->deleteLater();
+        FProjectsManagement = nullptr;
+    }
 }
 
 void TfmMain::OpenInstallationsManagement()
@@ -134,19 +145,25 @@ void TfmMain::SaveEquipmentListToFile()
     if (!FConnection->Connected())
         return;
     TfmSaveFileIPs window(FConnection.get(), this);
-    window.FillList(FConnection->DDBBAccess());
+    window.FillList(*FConnection);
     window.exec();
 }
 
 void TfmMain::ShowDatabaseInconsistency()
 {
-    bool restart = true;
-    {
-        TfmDDBBInconsistence dialog(FConnection.get(), this);
-        dialog.exec();
-        restart = dialog.RestartRequested;
-    }
-    EndProgramAfterRepair(restart, [this] { CloseWithoutQuestion(); });
+    // Modal without a loop of its own: the load (and the discovery window that
+    // may have started it) returns first, and the answer ends the program later.
+    if (FRepair)
+        return;
+    auto* dialog = new TfmDDBBInconsistence(FConnection.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    FRepair = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        const bool restart = dialog->RestartRequested;
+        EndProgramAfterRepair(restart, [this] { CloseWithoutQuestion(); });
+    });
+    dialog->show();
 }
 
 void TfmMain::RestartApplication()

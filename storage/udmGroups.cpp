@@ -1,5 +1,7 @@
 #include "storage/udmGroups.h"
 
+#include "storage/udmADOConnection.h"
+
 #include "storage/uDBAccess.h"
 
 #include <QSqlQuery>
@@ -137,6 +139,11 @@ TdmGroups::TdmGroups(const QSqlDatabase& Connection)
     qryCorvaneList.Parameters = {0, 0};
     qryCorvaneGroup.Parameters = {0};
     CloseQueries();
+}
+
+TdmGroups::TdmGroups(const TdmADOConnection& Connection)
+    : TdmGroups(Connection.DDBBAccess())
+{
 }
 
 TdmGroups::~TdmGroups()

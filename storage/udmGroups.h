@@ -60,9 +60,13 @@ QString MemberIpText(const QVariant& Ip);
 
 } // namespace corvane
 
+class TdmADOConnection;
+
 class TdmGroups {
 public:
     explicit TdmGroups(const QSqlDatabase& Connection);
+    // On the installation's connection.
+    explicit TdmGroups(const TdmADOConnection& Connection);
     ~TdmGroups();
     TdmGroups(const TdmGroups&) = delete;
     TdmGroups& operator=(const TdmGroups&) = delete;

@@ -76,7 +76,7 @@ TdmListMain::TdmListMain(ListItemDevices& Devices, const QSqlDatabase& Connectio
 {
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kFlushDelayMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, [this] { Flush(); });
+    connect(&m_flushTimer, &QTimer::timeout, this, &TdmListMain::DelayedFlush);
     Rebuild();
 }
 
@@ -232,6 +232,17 @@ void TdmListMain::ScheduleFlush()
 {
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
+}
+
+void TdmListMain::DelayedFlush()
+{
+    try {
+        Flush();
+    } catch (const std::exception& e) {
+        qWarning("Equipment list: writing the status cells failed: %s", e.what());
+        if (OnWriteError)
+            OnWriteError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TdmListMain::Flush()

@@ -110,6 +110,9 @@ public:
     std::function<void(QObject* Sender)> OnListScroll;
     // Raised after one row's values changed in memory (its index).
     std::function<void(int Row)> OnRowChanged;
+    // Raised when the delayed write of cell changes failed (the error's text);
+    // the cells stay in memory and the table is rebuilt at the next opening.
+    std::function<void(const QString& Error)> OnWriteError;
     // Raised around a requery: before the rows are replaced, and after.
     std::function<void()> OnBeforeReset;
     std::function<void()> OnAfterReset;
@@ -154,6 +157,8 @@ private:
     corvane::ListItemRow* RowOf(int IdCorvaneDDBB);
     void ChangeCell(int IdCorvaneDDBB, int Channel, const std::function<void(corvane::ListItemChannel&)>& Change);
     void ScheduleFlush();
+    // The write timer's tick: no database error leaves it.
+    void DelayedFlush();
     // The name text that replaces an address (a device's with its port part);
     // a null text when nothing matches.
     QString LookUpAddress(const QString& Address);

@@ -128,8 +128,12 @@ void TfmAutoDiscovering::Finish()
         return;
     m_finishing = true;
     hide();
+    // The owner's load may end the program and free this window.
+    const QPointer<TfmAutoDiscovering> self(this);
     if (OnDiscoveryFinished)
         OnDiscoveryFinished(this);
+    if (!self)
+        return;
     m_closable = true;
     close();
 }

@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "shell/ui/uSettingsRules.h"
 #include "shell/ui/uShellServices.h"
+#include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
@@ -67,7 +68,6 @@ TfmColorEquipment::TfmColorEquipment(QWidget* Owner, TdmADOConnection* Connectio
     }
 
     // Trees.
-    const QSqlDatabase db = m_connection->DDBBAccess();
     const auto types = m_connection->GetEquipmentTypes();
     for (int i = 0; i < types->Count(); ++i) {
         const TEquipmentTypeItem* type = types->GetItem(i);
@@ -81,8 +81,8 @@ TfmColorEquipment::TfmColorEquipment(QWidget* Owner, TdmADOConnection* Connectio
         const auto* device = devices->GetItem(i);
         auto* item = new QTreeWidgetItem(m_deviceTree, {device->DeviceText});
         item->setData(0, kIdRole, device->IdCorvaneDDBB);
-        item->setData(0, kColourRole, TdmDDBBCorvaneBrisal::GetColorIntOf(db, device->IdCorvaneDDBB));
-        item->setData(0, kTypeRole, int(TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(db, device->IdCorvaneDDBB)));
+        item->setData(0, kColourRole, corvane::EquipmentColourOf(*m_connection, device->IdCorvaneDDBB));
+        item->setData(0, kTypeRole, int(corvane::EquipmentTypeOf(*m_connection, device->IdCorvaneDDBB)));
     }
     connect(m_typeTree, &QTreeWidget::currentItemChanged, this, &TfmColorEquipment::TreeEquipmentChange);
     connect(m_deviceTree, &QTreeWidget::currentItemChanged, this, &TfmColorEquipment::TreeIndividuallyChange);
@@ -154,16 +154,15 @@ void TfmColorEquipment::BApplyClick()
 {
     if (!MessageService::AskOkCancel(this, QStringLiteral("Do you want to apply changes ?")))
         return;
-    const QSqlDatabase db = m_connection->DDBBAccess();
     if (m_pages->currentIndex() == 0) {
         for (int type : TypeWriteOrder())
             SetColorType(TCorvaneModel(type), TypeExampleColour(ColourGroupOf(type)));
         for (int type : TypeWriteOrder())
-            TdmDDBBCorvaneBrisal::SetColorIntForType(db, TCorvaneModel(type), TypeExampleColour(ColourGroupOf(type)));
+            corvane::SetEquipmentColourForType(*m_connection, TCorvaneModel(type), TypeExampleColour(ColourGroupOf(type)));
     } else {
         for (int i = 0; i < m_deviceTree->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = m_deviceTree->topLevelItem(i);
-            TdmDDBBCorvaneBrisal::SetColorIntOf(db, item->data(0, kIdRole).toInt(), item->data(0, kColourRole).toInt());
+            corvane::SetEquipmentColour(*m_connection, item->data(0, kIdRole).toInt(), item->data(0, kColourRole).toInt());
         }
     }
     Finish();
@@ -173,7 +172,7 @@ void TfmColorEquipment::BRestoreColors1Click()
 {
     if (!MessageService::AskOkCancel(this, QStringLiteral("Restore original color to all equipment. Continue ?")))
         return;
-    TdmDDBBCorvaneBrisal::SetColorIntForAll(m_connection->DDBBAccess(), DefaultColour);
+    corvane::SetEquipmentColourForAll(*m_connection, DefaultColour);
     for (int type : TypeWriteOrder())
         SetColorType(TCorvaneModel(type), DefaultColour);
     Finish();

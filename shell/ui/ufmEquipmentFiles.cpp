@@ -49,7 +49,7 @@ TfmSaveFileIPs::TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent)
 
 TfmSaveFileIPs::~TfmSaveFileIPs() = default;
 
-void TfmSaveFileIPs::FillList(const QSqlDatabase& Connection)
+void TfmSaveFileIPs::FillList(const TdmADOConnection& Connection)
 {
     try {
         FRows = ReadEquipmentExportRows(Connection);

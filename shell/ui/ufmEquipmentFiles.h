@@ -26,7 +26,7 @@ public:
     TfmSaveFileIPs(TdmADOConnection* Connection, QWidget* Parent = nullptr);
     ~TfmSaveFileIPs() override;
 
-    void FillList(const QSqlDatabase& Connection);
+    void FillList(const TdmADOConnection& Connection);
     void BIncludeClick();
 
     QLabel* LDesc;

@@ -59,7 +59,7 @@ std::vector<int> selectedRows(QTableView* View)
 
 } // namespace
 
-TfmGroups::TfmGroups(const QSqlDatabase& Connection, QWidget* Parent)
+TfmGroups::TfmGroups(const TdmADOConnection& Connection, QWidget* Parent)
     : QDialog(Parent)
     , ui(std::make_unique<Ui::TfmGroups>())
     , FGroups(std::make_unique<TdmGroups>(Connection))

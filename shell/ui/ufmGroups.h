@@ -2,7 +2,6 @@
 // The groups editor: groups on the left; the members of the current group and
 // the devices and names that could join it on the right.
 #include <QDialog>
-#include <QSqlDatabase>
 
 #include <memory>
 
@@ -16,10 +15,12 @@ class QPushButton;
 class QTableView;
 class TdmGroups;
 
+class TdmADOConnection;
+
 class TfmGroups : public QDialog {
     Q_OBJECT
 public:
-    TfmGroups(const QSqlDatabase& Connection, QWidget* Parent = nullptr);
+    TfmGroups(const TdmADOConnection& Connection, QWidget* Parent = nullptr);
     ~TfmGroups() override;
 
     void GroupChanged();

@@ -54,7 +54,23 @@ TfmNetWorkLog::~TfmNetWorkLog()
     }
 }
 
-void TfmNetWorkLog::SetPanelList(TCorvaneBrisalVisualList* List) { m_panels = List; }
+void TfmNetWorkLog::SetPanelList(TCorvaneBrisalVisualList* List)
+{
+    if (List == m_panels && List)
+        return;
+    // Stress items name their devices by database id, which another
+    // installation gives to other devices: they stop with the old list.
+    for (auto& item : m_items) {
+        item->Timer->stop();
+        item->OnState = nullptr;
+        item->OnIteration = nullptr;
+    }
+    m_items.clear();
+    m_list->clear();
+    if (m_add)
+        m_add->close();
+    m_panels = List;
+}
 
 void TfmNetWorkLog::AttachFleet(corvane::TCorvaneFleet* Fleet)
 {

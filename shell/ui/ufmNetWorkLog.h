@@ -46,7 +46,7 @@ public:
     explicit TfmNetWorkLog(QWidget* Owner);
     ~TfmNetWorkLog() override;
 
-    // The panel list of the menu entry; none empties the device references.
+    // The panel list of the menu entry; another list (or none) stops and drops the stress items.
     void SetPanelList(TCorvaneBrisalVisualList* List);
     TCorvaneBrisalVisualList* PanelList() const { return m_panels; }
     // The fleet whose connection events the memo lines ("Connected  ..."); none stops them.

@@ -111,11 +111,17 @@ TfmNewCorvane01::~TfmNewCorvane01()
     }
 }
 
+int TfmNewCorvane01::RowId(int Row) const
+{
+    if (Row < 0 || Row >= static_cast<int>(FRowIds.size()))
+        return 0;
+    return FRowIds[static_cast<size_t>(Row)];
+}
+
 TfmCorvaneVisual* TfmNewCorvane01::RowPanel(int Row) const
 {
-    if (Row < 0 || Row >= static_cast<int>(FRowPanels.size()))
-        return nullptr;
-    return FRowPanels[static_cast<size_t>(Row)].data();
+    const int id = RowId(Row);
+    return id > 0 && FList ? FList->GetByDeviceId(id) : nullptr;
 }
 
 void TfmNewCorvane01::addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringList>& Rows)
@@ -131,7 +137,7 @@ void TfmNewCorvane01::addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringLi
     row[ecRemote] = database->IsTCPIPClient() ? QStringLiteral(" - ") : QStringLiteral(" Yes ");
     row[ecMAC] = database->IdCorvaneDevice;
     Rows.push_back(row);
-    FRowPanels.emplace_back(Panel);
+    FRowIds.push_back(Panel->IdCorvaneDDBB);
 }
 
 void TfmNewCorvane01::sortRows(std::vector<QStringList>& Rows)
@@ -143,13 +149,13 @@ void TfmNewCorvane01::sortRows(std::vector<QStringList>& Rows)
         return Rows[a][ecDescription].compare(Rows[b][ecDescription], Qt::CaseInsensitive) < 0;
     });
     std::vector<QStringList> rows;
-    std::vector<QPointer<TfmCorvaneVisual>> panels;
+    std::vector<int> ids;
     for (size_t i : order) {
         rows.push_back(Rows[i]);
-        panels.push_back(FRowPanels[i]);
+        ids.push_back(FRowIds[i]);
     }
     Rows = std::move(rows);
-    FRowPanels = std::move(panels);
+    FRowIds = std::move(ids);
 }
 
 void TfmNewCorvane01::RefreshList()
@@ -157,7 +163,7 @@ void TfmNewCorvane01::RefreshList()
     if (Deleting)
         return;
     std::vector<QStringList> rows;
-    FRowPanels.clear();
+    FRowIds.clear();
     QStringList reported;
     const int panels = FList ? FList->Count() : 0;
     for (int i = 0; i < panels; ++i) {
@@ -171,7 +177,7 @@ void TfmNewCorvane01::RefreshList()
         }
     }
     try {
-        for (const auto& [description, mac] : ReadMacNames(FConnection->DDBBAccess())) {
+        for (const auto& [description, mac] : ReadMacNames(*FConnection)) {
             if (reported.contains(mac))
                 continue;
             QStringList row(ecCount);
@@ -182,7 +188,7 @@ void TfmNewCorvane01::RefreshList()
             row[ecRemote] = QStringLiteral(" - ");
             row[ecMAC] = mac;
             rows.push_back(row);
-            FRowPanels.emplace_back(nullptr);
+            FRowIds.push_back(0);
         }
     } catch (const std::exception& e) {
         MessageService::Inform(this, QString::fromUtf8(e.what()));
@@ -237,9 +243,8 @@ void TfmNewCorvane01::BEditClick()
     const QString mac = MemCorvaneList->Text(first, ecMAC);
     if (mac.isEmpty())
         return;
-    TfmCorvaneVisual* panel = RowPanel(cxGridDBTableView->currentIndex().row());
-    const int id = panel ? panel->IdCorvaneDDBB : 0;
-    const QString address = panel ? MemCorvaneList->Text(first, ecIP) + QStringLiteral(" : ")
+    const int id = RowId(cxGridDBTableView->currentIndex().row());
+    const QString address = id > 0 ? MemCorvaneList->Text(first, ecIP) + QStringLiteral(" : ")
                                         + MemCorvaneList->Text(first, ecPort)
                                   : QStringLiteral("OffLine");
     EditDialog = new TfmEditCorvane(id, mac, MemCorvaneList->Text(first, ecDescription), address, FInstallationName,
@@ -272,27 +277,24 @@ void TfmNewCorvane01::BDeleteClick()
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     const int n = static_cast<int>(selected.size());
     const QString what = n > 1 ? QStringLiteral("%1 items").arg(n) : MemCorvaneList->Text(selected.first().row(), ecDescription);
-    if (!MessageService::AskOkCancel(this, QStringLiteral("Delete %1. Are you sure?").arg(what)))
+    const QPointer<TfmNewCorvane01> self(this);
+    if (!MessageService::AskOkCancel(this, QStringLiteral("Delete %1. Are you sure?").arg(what)) || !self || !FList)
         return;
     struct Target {
-        QPointer<TfmCorvaneVisual> Panel;
         int Id;
         QString Mac;
     };
     std::vector<Target> targets;
-    for (const QModelIndex& index : selected) {
-        TfmCorvaneVisual* panel = RowPanel(index.row());
-        targets.push_back({panel, panel ? panel->IdCorvaneDDBB : 0, MemCorvaneList->Text(index.row(), ecMAC)});
-    }
+    for (const QModelIndex& index : selected)
+        targets.push_back({RowId(index.row()), MemCorvaneList->Text(index.row(), ecMAC)});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Deleting = n > 1;
-    const QSqlDatabase db = FConnection->DDBBAccess();
     try {
         for (int i = n - 1; i >= 0; --i) {
             const Target& target = targets[static_cast<size_t>(i)];
             if (!target.Mac.isEmpty()) {
-                DeletebyMAC(db, target.Mac);
-                DeleteGroupbyMAC(db, target.Mac);
+                DeletebyMAC(*FConnection, target.Mac);
+                DeleteGroupbyMAC(*FConnection, target.Mac);
             }
             if (target.Id > 0 && FList) {
                 FList->BulkRemoving = i > 0;
@@ -311,7 +313,7 @@ void TfmNewCorvane01::BDeleteClick()
 
 void TfmNewCorvane01::BGroupsClick()
 {
-    TfmGroups editor(FConnection->DDBBAccess(), this);
+    TfmGroups editor(*FConnection, this);
     editor.exec();
 }
 
@@ -390,7 +392,7 @@ void TfmNewCorvane::BAddClick()
         TdmDDBBCorvaneBrisal* database = panel->Database();
         if (panel->MainPanel && FPanelArea)
             panel->MainPanel->setParent(FPanelArea);
-        PlaceNewEquipmentIcon(FConnection->DDBBAccess(), panel->IdCorvaneDDBB);
+        PlaceNewEquipmentIcon(*FConnection, panel->IdCorvaneDDBB);
         if (panel->MainPanel && database)
             panel->MainPanel->move(database->ReadVisualLeft(), database->ReadVisualTop());
         if (database)
@@ -495,7 +497,7 @@ void TfmEditCorvane::BAddClick()
             MessageService::Inform(this, used);
             return;
         }
-        if (CheckMACName(FConnection->DDBBAccess(), description, FMac)) {
+        if (CheckMACName(*FConnection, description, FMac)) {
             MessageService::Inform(this, used);
             return;
         }
@@ -503,7 +505,7 @@ void TfmEditCorvane::BAddClick()
         if (panel && panel->Database())
             panel->Database()->SetDeviceDescription(description);
         else
-            UpdateMACName(FConnection->DDBBAccess(), description, FMac);
+            UpdateMACName(*FConnection, description, FMac);
     } catch (const std::exception& e) {
         MessageService::Inform(this, QString::fromUtf8(e.what()));
         return;

@@ -51,7 +51,9 @@ public:
     void BGroupsClick();
     void DeviceAdded(QObject* Sender);
     void ChildClosed(QObject* Sender);
-    // The panel of a row, nil for a row of a name only.
+    // The device database id of a row, 0 for a row of a name only.
+    int RowId(int Row) const;
+    // The panel of a row's device as the panel list has it now; nil for a row of a name only.
     TfmCorvaneVisual* RowPanel(int Row) const;
 
     QLabel* LProjectName;
@@ -74,10 +76,11 @@ private:
     QString FInstallationName;
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
     std::unique_ptr<Ui::TfmNewCorvane01> ui;
-    // The panel of every row (nil for a name-only row), in row order.
-    std::vector<QPointer<TfmCorvaneVisual>> FRowPanels;
+    // The device of every row by database id (0 for a name-only row), in row
+    // order: a panel may be made anew for its device while the row stays.
+    std::vector<int> FRowIds;
 };
 
 // The add dialog: description, address and port of a new device, with a reachability test.
@@ -115,7 +118,7 @@ protected:
 private:
     QWidget* FPanelArea;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
     std::unique_ptr<Ui::TfmNewCorvane> ui;
     QPointer<QLabel> FHint;
 };
@@ -145,6 +148,6 @@ private:
     int FIdCorvaneDDBB;
     QString FMac;
     TdmADOConnection* FConnection;
-    TCorvaneBrisalVisualList* FList;
+    QPointer<TCorvaneBrisalVisualList> FList; // goes with the installation
     std::unique_ptr<Ui::TfmEditCorvane> ui;
 };

@@ -3,7 +3,7 @@
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 #include "shell/uInstallations.h"
-#include "storage/uDBAccess.h"
+#include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
 #include "protocol/ui/uWindowKit.h"
@@ -12,6 +12,7 @@
 #include "ui_ufmProjectsManagementNew.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -71,7 +72,7 @@ void TfmProjectsManagement::FillList()
     try {
         // The counts read the files through connections of their own.
         if (FOpen && FOpen->Connected())
-            FlushWrites(FOpen->DDBBAccess());
+            FlushInstallationWrites(*FOpen);
         FProjects->GetProjects(projects);
     } catch (const std::exception& e) {
         MessageService::Inform(this, QString::fromUtf8(e.what()));
@@ -115,9 +116,12 @@ void TfmProjectsManagement::BSelectClick()
     for (QPushButton* b : {BSelect, B2, B3, BEdit, BDelete, BCopy})
         b->setEnabled(false);
     const int id = item->data(0, kIdRole).toInt();
+    // Opening the installation may end the program and free this window.
+    const QPointer<TfmProjectsManagement> self(this);
     if (OnInstallationSelected)
         OnInstallationSelected(id);
-    close();
+    if (self)
+        close();
 }
 
 void TfmProjectsManagement::BDeleteClick()

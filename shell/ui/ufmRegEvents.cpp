@@ -4,6 +4,7 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
+#include "storage/udmADOConnection.h"
 #include "storage/udmRegEvents.h"
 #include "ui_ufmRegEvents.h"
 
@@ -23,6 +24,11 @@ namespace {
 // Header menus list at most this many values of a column.
 constexpr int kMaxFilterValues = 400;
 } // namespace
+
+TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection)
+    : TfmRegEvents(Owner, InstallationName, Connection.DDBBAccess())
+{
+}
 
 TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection)
     : QWidget(Owner, Qt::Window)
@@ -80,9 +86,20 @@ QString TfmRegEvents::FooterText() const
 
 void TfmRegEvents::UpdateFooter() { m_footer->setText(FooterText()); }
 
+void TfmRegEvents::ReleaseDatabase()
+{
+    if (m_export) {
+        m_export->OnClose = nullptr;
+        m_export->hide();
+        m_export->deleteLater();
+        m_export = nullptr;
+    }
+    m_register.reset();
+}
+
 void TfmRegEvents::Requery()
 {
-    if (!m_following)
+    if (!m_following || !m_register)
         return;
     m_register->RefreshEvents();
     m_model->Load(*m_register->QueryEvents());
@@ -91,7 +108,7 @@ void TfmRegEvents::Requery()
 
 void TfmRegEvents::ShowNewEvents()
 {
-    if (!m_following)
+    if (!m_following || !m_register)
         return;
     try {
         QSqlQuery newer = m_register->EventsAfter(m_model->LastId());
@@ -115,7 +132,7 @@ void TfmRegEvents::BdeleteClick()
         this, QStringLiteral("Warning: ALL stored events will be deleted.\r\n\r\nDo you want to continue?"),
         MessageService::TButtons::YesNo,
         [this](bool Yes) {
-            if (!Yes)
+            if (!Yes || !m_register)
                 return;
             corvane::Reported(this, QStringLiteral("Deleting the events"), [&] { m_register->DeleteAllEvents(); });
             corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
@@ -125,7 +142,7 @@ void TfmRegEvents::BdeleteClick()
 
 void TfmRegEvents::BExcelClick()
 {
-    if (m_export)
+    if (m_export || !m_register)
         return;
     m_export = new TfmRegEventsExcelExport(this, m_grid, m_register.get());
     m_export->OnClose = [this](QObject* sender) { ExportClosed(sender); };

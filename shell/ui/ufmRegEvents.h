@@ -14,6 +14,7 @@ class TfmRegEvents;
 class QLabel;
 class QPushButton;
 class QTableView;
+class TdmADOConnection;
 class TdmRegEvents;
 class TfmRegEventsExcelExport;
 
@@ -27,6 +28,8 @@ class TfmRegEvents : public QWidget {
 public:
     // Shows itself, not modal; frees itself when closed.
     TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection);
+    // On the open installation's register.
+    TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection);
     ~TfmRegEvents() override;
 
 
@@ -40,6 +43,9 @@ public:
     void ShowNewEvents();
     // While off the grid does not follow the register (set around an insert).
     void SetFollowing(bool Following);
+    // The installation closes: the register's queries go now, before its
+    // database; the window shows what it had until it is freed.
+    void ReleaseDatabase();
 
     // The shown rows with the header filters applied.
     corvane::events::RegEventsFilter* Filter() const { return m_filter; }

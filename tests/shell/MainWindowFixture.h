@@ -3,6 +3,7 @@
 // answered by the test, and helpers to prepare installations and start the
 // main window on them.
 #include "support/TempProgramFolder.h"
+#include "device/udmIPConnections.h"
 #include "device/ui/uMessageService.h"
 #include "shell/ufmMain.h"
 #include "storage/uDBAccess.h"
@@ -24,6 +25,9 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Discovery searches nothing beyond this machine (loopback is never searched).
+        TIPValuesList::SetSystemSource(
+            [](TIPValuesList& list) { list.AddInterfaceText(QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0")); });
         // Every box is answered here: OK unless the test queued another answer.
         MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
@@ -39,6 +43,7 @@ protected:
     {
         main.reset();
         MessageService::SetResponder(nullptr);
+        TIPValuesList::SetSystemSource({});
     }
 
     // The supplied files, and settings that keep the start quiet and local.

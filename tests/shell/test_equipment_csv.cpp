@@ -64,7 +64,7 @@ TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
     module->SetMacName(QStringLiteral("Old unit"), QStringLiteral("00CC"));
     module->SetMacName(QStringLiteral("Studio A"), QStringLiteral("00AA"));
 
-    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(db()));
+    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(*module));
     QByteArray expected = "IP;Port;Description;MAC\r\n"
                           "0.0.0.0;0;\"Old unit\";00CC\r\n"
                           "10.0.0.1;4422;\"Studio A\";00AA\r\n"
@@ -80,7 +80,7 @@ TEST_F(AdminTest, ExportWritesLatin1QuotedFieldsAndAnAddressOnlyForPort4422)
         return path;
     });
     TfmSaveFileIPs window(module.get());
-    window.FillList(db());
+    window.FillList(*module);
     EXPECT_EQ(window.Rows->rowCount(), 4);
     window.show();
     QTest::mouseClick(window.BInclude, Qt::LeftButton);
@@ -94,7 +94,7 @@ TEST_F(AdminTest, ExportIsWindows1252AndRefusesACharacterItCannotHoldNamingTheDe
     addRow(QStringLiteral("Caf\u00e9 \u20acuro \u2013 \u0152"), 4422, true, 1, QStringLiteral("10.0.0.1"),
            QStringLiteral("00AA"));
     QString refused;
-    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(db()), &refused);
+    const QByteArray bytes = WriteEquipmentCsv(ReadEquipmentExportRows(*module), &refused);
     EXPECT_TRUE(refused.isEmpty());
     EXPECT_EQ(bytes, QByteArray("IP;Port;Description;MAC\r\n10.0.0.1;4422;\"Caf\xe9 \x80uro \x96 \x8c\";00AA\r\n"));
     // Read back as written.
@@ -103,7 +103,7 @@ TEST_F(AdminTest, ExportIsWindows1252AndRefusesACharacterItCannotHoldNamingTheDe
     EXPECT_EQ(SplitCsvLine(lines[1], QLatin1Char(';')).value(2), QStringLiteral("Caf\u00e9 \u20acuro \u2013 \u0152"));
 
     addRow(QStringLiteral("\u6771\u4eac Studio"), 4422, true, 1, QStringLiteral("10.0.0.2"), QStringLiteral("00BB"));
-    EXPECT_TRUE(WriteEquipmentCsv(ReadEquipmentExportRows(db()), &refused).isEmpty());
+    EXPECT_TRUE(WriteEquipmentCsv(ReadEquipmentExportRows(*module), &refused).isEmpty());
     EXPECT_TRUE(refused.contains(QStringLiteral("\"\u6771\u4eac Studio\""))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("00BB")));
     EXPECT_TRUE(refused.contains(QStringLiteral("\"\u6771\""))) << "the character it cannot hold";
@@ -115,7 +115,7 @@ TEST_F(AdminTest, ExportIsWindows1252AndRefusesACharacterItCannotHoldNamingTheDe
         return folder.path("export.csv");
     });
     TfmSaveFileIPs window(module.get());
-    window.FillList(db());
+    window.FillList(*module);
     window.show();
     messages.clear();
     QTest::mouseClick(window.BInclude, Qt::LeftButton);

@@ -175,6 +175,21 @@ TEST_F(ListMainStore, PendingCellsReachTheFileByTheTimerAndBeforeARequery)
     EXPECT_FALSE(list->HasPendingWrites());
 }
 
+TEST_F(ListMainStore, AFailingDelayedWriteIsReportedAndNothingLeavesTheTimer)
+{
+    QStringList errors;
+    list->OnWriteError = [&](const QString& error) { errors << error; };
+    list->UpdateOnAir(c, 0, false);
+    RunSql(db(), "ALTER TABLE CORVANELISTITEMS RENAME TO CORVANELISTITEMS_GONE");
+    const QDeadlineTimer deadline(3000);
+    while (list->HasPendingWrites() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(list->HasPendingWrites());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(list->Rows()[2].Values.Channel[0].OnAir, 0) << "the cell stays in memory";
+    RunSql(db(), "ALTER TABLE CORVANELISTITEMS_GONE RENAME TO CORVANELISTITEMS");
+}
+
 TEST_F(ListMainStore, ChangesGoToTheDeviceFirstAndOnlyForAKnownDevice)
 {
     list->ChangeRecallMode(a, 1, true);

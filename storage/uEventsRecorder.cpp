@@ -1,6 +1,7 @@
-#include "shell/uEventsRecorder.h"
+#include "storage/uEventsRecorder.h"
 
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 
 #include <QPointer>
 
@@ -126,4 +127,9 @@ void TEventsRecorder::resumeWhenDone()
     const int stored = qMax(0, std::exchange(m_outage, 0) - dropped);
     if (OnResumed)
         OnResumed(stored, dropped);
+}
+
+void TEventsRecorder::Record(const TdmADOConnection& Connection, int Kind, const TRegEvent& Entry)
+{
+    Record(Connection.DDBBAccess(), Kind, Entry);
 }

@@ -1,0 +1,216 @@
+// Every window and dialog the main window and a panel open, one after
+// another, with the device taken away underneath: its link dropped, the
+// device removed, or the installation closed (with the window's question open
+// where it asks one). Under the sanitizers nothing may touch freed memory,
+// and no window may outlive the program. A new window is one line of
+// kSweepWindows.
+#include "MainWindowFixture.h"
+
+#include "calls/udmCallOnChannel.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
+#include "device/ui/ufmVumeterX.h"
+#include "shell/uMainCommands.h"
+#include "shell/ufmListItemsMain.h"
+#include "shell/ui/ufmEquipmentConnection.h"
+#include "shell/ui/ufmInstallationChangeName.h"
+#include "shell/ui/ufmNewCorvane01.h"
+#include "shell/ui/ufmProjectsManagement.h"
+#include "shell/ui/ufmRegEvents.h"
+#include "support/FakeDevice.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTableView>
+
+#include <functional>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+class WindowSweep;
+
+// What a sweep entry reaches: the main window, its commands and the device's panel.
+struct SweepRun {
+    WindowSweep& Test;
+    TfmMain& Main;
+    int IdCorvaneDDBB = -1;
+
+    void trigger(const char* Action) const
+    {
+        QAction* a = Main.findChild<QAction*>(QString::fromLatin1(Action));
+        if (!a)
+            if (TMainCommands* c = Main.Commands())
+                a = c->findChild<QAction*>(QString::fromLatin1(Action));
+        ASSERT_NE(a, nullptr) << Action;
+        a->trigger();
+    }
+    TMainCommands& commands() const { return *Main.Commands(); }
+    TfmCorvaneBrisalVisual* panel() const
+    {
+        return qobject_cast<TfmCorvaneBrisalVisual*>(Main.VisualList()->GetByDeviceId(IdCorvaneDDBB));
+    }
+};
+
+struct SweepWindow {
+    const char* Name;
+    // Opens the window through its command and answers it (nullptr: it did not open).
+    std::function<QWidget*(SweepRun&)> Open;
+    // Makes the window ask its question; the device goes while it is open.
+    std::function<void(QWidget*)> Ask = {};
+};
+
+template <typename W> W* as(QWidget* w) { return qobject_cast<W*>(w); }
+
+QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& found)
+{
+    r.trigger(name);
+    return found();
+}
+
+const std::vector<SweepWindow> kSweepWindows = {
+    // ---- the main window's toolbar and menus
+    {"EventsViewer", [](SweepRun& r) { return action(r, "BEvents", [&] { return (QWidget*)r.commands().EventsViewer(); }); },
+     [](QWidget* w) { as<TfmRegEvents>(w)->BdeleteClick(); }},
+    {"Activity", [](SweepRun& r) { return action(r, "BActivity", [&] { return (QWidget*)r.commands().ActivityWindow(); }); }},
+    {"GeneralSettings", [](SweepRun& r) { r.commands().GeneralValues->trigger(); return (QWidget*)r.commands().SettingsDialog(); }},
+    {"Colours", [](SweepRun& r) { r.commands().CustomizeColor->trigger(); return (QWidget*)r.commands().ColoursDialog(); }},
+    {"About", [](SweepRun& r) { r.commands().About->trigger(); return (QWidget*)r.commands().AboutBox(); }},
+    {"Synchronize", [](SweepRun& r) { r.commands().SynchronizeDateTime->trigger(); return (QWidget*)r.commands().SynchronizeWindow(); }},
+    {"Versions", [](SweepRun& r) { r.commands().EquipmentVersion->trigger(); return (QWidget*)r.commands().VersionsWindow(); }},
+    {"ConnectionList", [](SweepRun& r) { return (QWidget*)r.commands().ConnectionList(); }},
+    {"ListGrid", [](SweepRun& r) { r.commands().ListItems->trigger(); return (QWidget*)fmListItemsMain.data(); }},
+    {"EquipmentManager", [](SweepRun& r) { return action(r, "BEquipment", [&] { return (QWidget*)r.Main.EquipmentManager(); }); },
+     [](QWidget* w) {
+         auto* m = as<TfmNewCorvane01>(w);
+         m->cxGridDBTableView->selectRow(0);
+         m->BDeleteClick();
+     }},
+    {"EquipmentAdd", [](SweepRun& r) {
+         r.trigger("BEquipment");
+         r.Main.EquipmentManager()->BNewClick();
+         return (QWidget*)r.Main.EquipmentManager()->AddDialog.data();
+     }},
+    {"InstallationsManager", [](SweepRun& r) {
+         return action(r, "InstallationsManagement1", [&] { return (QWidget*)r.Main.InstallationsManager(); });
+     }},
+    {"RenameInstallation", [](SweepRun& r) {
+         r.commands().ChangeInstallationName->trigger();
+         return (QWidget*)r.Main.findChild<TfmInstallationChangeName*>();
+     }},
+    {"IncomingCalls", [](SweepRun& r) { r.Main.ShowIncomingCalls(); return (QWidget*)r.Main.IncomingCallsWindow(); }},
+    // ---- log mode
+    {"LogErrors", [](SweepRun& r) { return (QWidget*)r.commands().ErrorLog(); }},
+    {"LogStress", [](SweepRun& r) { r.commands().LogStress->trigger(); return (QWidget*)r.commands().StressWindow(); }},
+    {"LogSockets", [](SweepRun& r) { r.commands().LogSocketList->trigger(); return (QWidget*)r.commands().SocketsWindow(); }},
+    {"LogDataTree", [](SweepRun& r) { r.commands().LogDataTree->trigger(); return (QWidget*)r.commands().DataTreeWindow(); }},
+    {"LogDataIn", [](SweepRun& r) { r.commands().LogPortDataIn->trigger(); return (QWidget*)r.commands().DataInWindow(); }},
+    {"LogScreen", [](SweepRun& r) { r.commands().LogScreen->trigger(); return (QWidget*)r.commands().ScreenWindow(); }},
+    // ---- a panel's windows
+    {"PanelGeneral", [](SweepRun& r) {
+         r.panel()->BGeneralClick();
+         return (QWidget*)r.panel()->General.data();
+     }},
+    {"PanelVumeter", [](SweepRun& r) {
+         r.panel()->BVuClick();
+         return (QWidget*)r.panel()->Vumeter.data();
+     }},
+};
+
+enum class Underneath { DropLink, RemoveDevice, CloseInstallation };
+
+std::string underneathName(Underneath u)
+{
+    switch (u) {
+    case Underneath::DropLink: return "DropLink";
+    case Underneath::RemoveDevice: return "RemoveDevice";
+    case Underneath::CloseInstallation: return "CloseInstallation";
+    }
+    return {};
+}
+
+class WindowSweep : public MainWindowFixture,
+                    public ::testing::WithParamInterface<std::tuple<size_t, Underneath>> {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // A question answers Cancel; the one open while the device goes runs that first.
+        MessageService::SetResponder([this](const QString& text, bool) {
+            messages << text;
+            if (auto underneath = std::exchange(duringQuestion, nullptr))
+                underneath();
+            return false;
+        });
+    }
+    std::function<void()> duringQuestion;
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFreedMemory)
+{
+    const SweepWindow& entry = kSweepWindows[std::get<0>(GetParam())];
+    const Underneath how = std::get<1>(GetParam());
+    prepareFolder("[LOG]\nLogMode=1\n");
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
+    const int id = addDevice("Studio", "Local", fake.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(fake.waitForAccepted(1));
+    SweepRun run{*this, m, id};
+    QPointer<QWidget> window = entry.Open(run);
+    ASSERT_TRUE(window) << entry.Name << " did not open";
+    window->show();
+    QTest::qWait(20);
+
+    bool ran = false;
+    auto underneath = [&] {
+        ran = true;
+        switch (how) {
+        case Underneath::DropLink: fake.closeConnection(); break;
+        case Underneath::RemoveDevice:
+            if (m.VisualList())
+                m.VisualList()->DeleteDevice(id);
+            break;
+        case Underneath::CloseInstallation: m.findChild<QAction*>(QStringLiteral("Close1"))->trigger(); break;
+        }
+    };
+    if (entry.Ask) {
+        duringQuestion = underneath;
+        entry.Ask(window);
+        EXPECT_TRUE(ran) << entry.Name << " asked no question";
+    }
+    if (!ran)
+        underneath();
+    if (how == Underneath::RemoveDevice)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m.VisualList() || m.VisualList()->Count() == 0; }, 5000));
+    QTest::qWait(50);
+    flushDeletes();
+    // A window still open paints and closes without its device.
+    if (window && window->isVisible())
+        window->repaint();
+    QTest::qWait(20);
+    if (window)
+        window->close();
+    flushDeletes();
+
+    m.CloseWithoutQuestion();
+    main.reset();
+    flushDeletes();
+    EXPECT_TRUE(window.isNull()) << entry.Name << " outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, WindowSweep,
+    ::testing::Combine(::testing::Range(size_t(0), kSweepWindows.size()),
+                       ::testing::Values(Underneath::DropLink, Underneath::RemoveDevice, Underneath::CloseInstallation)),
+    [](const ::testing::TestParamInfo<std::tuple<size_t, Underneath>>& info) {
+        return std::string(kSweepWindows[std::get<0>(info.param)].Name) + "_" + underneathName(std::get<1>(info.param));
+    });
+
+} // namespace
