@@ -281,7 +281,7 @@ TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
                                               true, faulty.port());
     QPointer<TestCorvane> storm = new TestCorvane(module.get(), faultyId, faulty.port(), QStringLiteral("127.0.0.1"));
     storm->FullQueryOnConnect = false;
-    storm->Link->Connect();
+    LinkOf(storm.data())->Connect();
     ASSERT_TRUE(faulty.waitForConnected());
     ASSERT_TRUE(faulty.waitFor([&] { return storm->ConnectionState == csConnected; }));
     bool stormEnded = false;
