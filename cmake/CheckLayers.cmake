@@ -63,9 +63,6 @@ set(window_pending
   shell/ui/ufmLogWindows.cpp
   # the inbound server's own window
   device/ui/ufmServerTCPIP.h
-  # the events recorder keeps entries while the disk is full; its store belongs in storage
-  shell/uEventsRecorder.h
-  shell/uEventsRecorder.cpp
   # the events viewer reads the register's query rows; its rework moves them into storage
   shell/ui/uRegEventsModel.h
   shell/ui/uRegEventsModel.cpp

@@ -10,7 +10,7 @@
 #include "protocol/uProgramPaths.h"
 #include "protocol/ui/uDragAndDrogLine.h"
 #include "shell/uEventsListModel.h"
-#include "shell/uEventsRecorder.h"
+#include "storage/uEventsRecorder.h"
 #include "shell/uInstallations.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"

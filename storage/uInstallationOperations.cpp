@@ -132,9 +132,4 @@ bool IsEventRegisterFull(const TdmADOConnection& Connection)
     return TdmRegEvents::IsRegisterFull(Connection.DDBBAccess());
 }
 
-void AddRegisterEvent(int Kind, const TdmADOConnection& Connection, const TRegEvent& Event)
-{
-    TdmRegEvents::AddEvent(Kind, Connection.DDBBAccess(), Event);
-}
-
 } // namespace corvane

@@ -55,6 +55,5 @@ void SetEquipmentColourForAll(const TdmADOConnection& Connection, qint32 Colour)
 // The first free place of a new device's panel, stored with its row.
 void PlaceNewEquipmentIcon(const TdmADOConnection& Connection, int IdCorvaneDDBB);
 bool IsEventRegisterFull(const TdmADOConnection& Connection);
-void AddRegisterEvent(int Kind, const TdmADOConnection& Connection, const TRegEvent& Event);
 
 } // namespace corvane

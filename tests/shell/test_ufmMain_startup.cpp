@@ -2,7 +2,7 @@
 
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "shell/uEventsListModel.h"
-#include "shell/uEventsRecorder.h"
+#include "storage/uEventsRecorder.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"

@@ -6,6 +6,8 @@
 // batch are kept too until the batch is known to be on disk.
 #include "storage/udmRegEvents.h"
 
+class TdmADOConnection;
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,7 +31,6 @@ public:
     // Stores the entry (kind 0 a device's, 1 the program's; others store
     // nothing) on the connection, or keeps it. Raises nothing.
     void Record(const QSqlDatabase& Connection, int Kind, const TRegEvent& Entry);
-    // On the open installation's database.
     void Record(const TdmADOConnection& Connection, int Kind, const TRegEvent& Entry);
     // Writes what is kept now and commits it (also run by the retry timer).
     void Retry();

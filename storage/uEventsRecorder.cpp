@@ -1,8 +1,8 @@
-#include "shell/uEventsRecorder.h"
+#include "storage/uEventsRecorder.h"
 
-#include "storage/udmADOConnection.h"
 
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 
 #include <QPointer>
 
@@ -14,11 +14,6 @@ TEventsRecorder::TEventsRecorder(QObject* parent)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &TEventsRecorder::Retry);
-}
-
-void TEventsRecorder::Record(const TdmADOConnection& Connection, int Kind, const TRegEvent& Entry)
-{
-    Record(Connection.DDBBAccess(), Kind, Entry);
 }
 
 void TEventsRecorder::Record(const QSqlDatabase& Connection, int Kind, const TRegEvent& Entry)
@@ -133,4 +128,9 @@ void TEventsRecorder::resumeWhenDone()
     const int stored = qMax(0, std::exchange(m_outage, 0) - dropped);
     if (OnResumed)
         OnResumed(stored, dropped);
+}
+
+void TEventsRecorder::Record(const TdmADOConnection& Connection, int Kind, const TRegEvent& Entry)
+{
+    Record(Connection.DDBBAccess(), Kind, Entry);
 }
