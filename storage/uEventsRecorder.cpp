@@ -1,6 +1,5 @@
 #include "storage/uEventsRecorder.h"
 
-
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 

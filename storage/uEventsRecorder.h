@@ -17,8 +17,6 @@ class TdmADOConnection;
 #include <functional>
 #include <vector>
 
-class TdmADOConnection;
-
 class TEventsRecorder : public QObject {
     Q_OBJECT
 public:
