@@ -100,6 +100,9 @@ public:
     QString Host() const;
     int Port() const;
     const TCorvaneInformation& Info() const { return *Information; }
+    // The model a settings dialog edits before it calls a sender; the device
+    // rebuilds its lists on every reply, so keep no pointer into it past the call.
+    TCorvaneInformation& EditInfo() { return *Information; }
     // The row's description as stored now (the one kept at the last read when
     // the database cannot be read); its MAC id (empty until the device told it).
     QString Description() const;
