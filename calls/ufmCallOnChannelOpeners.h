@@ -37,13 +37,18 @@ struct TContactPickerRequest {
     TCorvane* Device = nullptr;    // whose book is shown
     int IdCorvaneDDBB = -1;
     QString Caption;               // the device's description
+    // A channel call-type code (InterfaceTypeCodes): the General book then
+    // shows only the contacts that suit it; -1 shows them all.
+    int InterfaceFilter = -1;
 };
 
 using TContactPickerFactory = std::function<TContactPickerPort*(const TContactPickerRequest& Request)>;
 // The General configuration window of the device's model, owned by Owner; none for a model without one.
 using TGeneralWindowFactory = std::function<QWidget*(QWidget* Owner, TCorvane* Device)>;
 
-// The program's openers, empty until the windows exist.
+// The program's openers. The main window fills the contact picker (the
+// contact books manager on the open installation, the device's book only)
+// while it exists; an empty one opens nothing.
 TContactPickerFactory& CallDialogContactPicker();
 TGeneralWindowFactory& CallDialogGeneralWindow();
 

@@ -1,5 +1,6 @@
 #include "panels/ufmCorvaneBrisalVisual.h"
 
+#include "calls/ui/ufmBooksManagementII.h"
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
 #include "device/ui/uOpenOnce.h"
@@ -947,7 +948,13 @@ void TfmCorvaneBrisalVisual::BGeneralClick()
 void TfmCorvaneBrisalVisual::BCallBookClick()
 {
     EnsureForm();
-    OpenChild(Contacts, ui->BCallBook, nullptr);
+    OpenChild(Contacts, ui->BCallBook, [this]() -> QWidget* {
+        if (!Device || !Connection)
+            return nullptr;
+        auto* books = new TfmBooksManagementII(this, Device->DeviceId(), *Connection, false, Device->Description());
+        corvane::books::BindToDevice(*books, Device);
+        return books;
+    });
 }
 
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()

@@ -1,5 +1,6 @@
 #include "shell/uMainCommands.h"
 
+#include "calls/ui/ufmBooksManagementII.h"
 #include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "shell/ui/ufmAbout.h"
@@ -84,13 +85,23 @@ TMainCommands::TMainCommands(const Context& Context, const Toolbar& Toolbar, QOb
     if (m_toolbar.ConnectionList)
         connect(m_toolbar.ConnectionList, &QAction::triggered, this, &TMainCommands::ShowConnectionList);
     if (m_toolbar.Contacts)
-        connect(m_toolbar.Contacts, &QAction::triggered, this, [this] {
-            if (OpenContacts)
-                OpenContacts();
-        });
+        connect(m_toolbar.Contacts, &QAction::triggered, this, &TMainCommands::OpenContactBooks);
+
+    // The call dialog's "Book..." (and any other picker): the device's book on this installation.
+    corvane::CallDialogContactPicker() = [this](const corvane::TContactPickerRequest& Request)
+        -> corvane::TContactPickerPort* {
+        TdmADOConnection* connection = m_context.Connection ? m_context.Connection() : nullptr;
+        if (!connection)
+            return nullptr;
+        return corvane::books::MakeContactPicker(*connection, Request);
+    };
 }
 
-TMainCommands::~TMainCommands() { FreeAll(); }
+TMainCommands::~TMainCommands()
+{
+    corvane::CallDialogContactPicker() = nullptr;
+    FreeAll();
+}
 
 TfmEquipmentConnection* TMainCommands::ConnectionList() const { return m_connectionList.data(); }
 TfmERRORLog* TMainCommands::ErrorLog() const { return m_errorLog.data(); }
@@ -100,6 +111,7 @@ TfmLogSystemAndErrors* TMainCommands::DataTreeWindow() const { return m_dataTree
 TfmLogDataIn* TMainCommands::DataInWindow() const { return m_dataIn.data(); }
 TfmEquipmentScreen* TMainCommands::ScreenWindow() const { return m_screen.data(); }
 TfmRegEvents* TMainCommands::EventsViewer() const { return m_events.data(); }
+TfmBooksManagementII* TMainCommands::ContactBooks() const { return m_books.data(); }
 TfmTransitControl* TMainCommands::ActivityWindow() const { return m_activity.data(); }
 TfmGeneralSettings* TMainCommands::SettingsDialog() const { return m_settings.data(); }
 TfmColorEquipment* TMainCommands::ColoursDialog() const { return m_colours.data(); }
@@ -150,6 +162,22 @@ void TMainCommands::OpenEvents()
     corvane::OpenOnce<TfmRegEvents>(m_events, this, {m_toolbar.Events}, [this] {
         return new TfmRegEvents(m_context.Main, m_context.InstallationName(), *m_context.Connection());
     }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
+}
+
+void TMainCommands::OpenContactBooks()
+{
+    TdmADOConnection* connection = m_context.Connection ? m_context.Connection() : nullptr;
+    TCorvaneBrisalVisualList* panels = m_context.Panels ? m_context.Panels() : nullptr;
+    if (!connection || !panels)
+        return;
+    const bool opened = !m_books;
+    corvane::OpenOnce<TfmBooksManagementII>(m_books, this, {m_toolbar.Contacts}, [&] {
+        auto* books = new TfmBooksManagementII(m_context.Main, -1, *connection, true, m_context.InstallationName());
+        corvane::books::BindToFleet(*books, panels->Fleet());
+        return books;
+    }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
+    if (opened && m_books)
+        m_books->showMaximized();
 }
 
 void TMainCommands::OpenActivity()
@@ -238,6 +266,9 @@ void TMainCommands::ChildFormClosed(QObject* Sender)
     if (Sender == m_events) {
         m_events = nullptr;
         setEnabled(m_toolbar.Events, true);
+    } else if (Sender == m_books) {
+        m_books = nullptr;
+        setEnabled(m_toolbar.Contacts, true);
     } else if (Sender == m_activity) {
         m_activity = nullptr;
         setEnabled(m_toolbar.Activity, true);
@@ -415,13 +446,14 @@ void TMainCommands::InstallationClosing()
     closeNow(m_synchronize);
     closeNow(m_versions);
     closeNow(m_events);
+    closeNow(m_books);
     if (m_stress)
         m_stress->SetPanelList(nullptr);
 }
 
 void TMainCommands::FreeAll()
 {
-    for (QWidget* window : std::initializer_list<QWidget*>{m_events, m_activity, m_settings, m_colours, m_about,
+    for (QWidget* window : std::initializer_list<QWidget*>{m_events, m_books, m_activity, m_settings, m_colours, m_about,
                                                            m_synchronize, m_versions, m_connectionList, m_errorLog,
                                                            m_stress, m_sockets, m_dataTree, m_dataIn, m_screen})
         delete window;

@@ -18,6 +18,7 @@ class TCorvaneBrisalVisualList;
 class TdmADOConnection;
 class TdmADOProjects;
 class TfmAbout;
+class TfmBooksManagementII;
 class TfmColorEquipment;
 class TfmEquipmentConnection;
 class TfmEquipmentScreen;
@@ -97,9 +98,8 @@ public:
     QAction* LogScreen = nullptr;
     QAction* LogDemoConnections = nullptr;
 
-    // Openers that later windows fill (contact books, coding profiles, SIP
-    // accounts, rename, equipment list files); empty: the command does nothing.
-    std::function<void()> OpenContacts;
+    // Openers that later windows fill (coding profiles, SIP accounts, rename,
+    // equipment list files); empty: the command does nothing.
     std::function<void()> OpenProfiles;
     std::function<void()> OpenSipAccounts;
     std::function<void()> OpenChangeInstallationName;
@@ -110,6 +110,8 @@ public:
 
     // ---- openers
     void OpenEvents();
+    // The contact books of every device and the General book, maximized.
+    void OpenContactBooks();
     void OpenActivity();
     void OpenGeneralSettings();
     void OpenColours();
@@ -157,6 +159,7 @@ public:
 
     // ---- what tests look at
     TfmRegEvents* EventsViewer() const;
+    TfmBooksManagementII* ContactBooks() const;
     TfmTransitControl* ActivityWindow() const;
     TfmGeneralSettings* SettingsDialog() const;
     TfmColorEquipment* ColoursDialog() const;
@@ -179,6 +182,7 @@ private:
     QMenu* m_screenViewMenu = nullptr;
     QMenu* m_logMenu = nullptr;
     QPointer<TfmRegEvents> m_events;
+    QPointer<TfmBooksManagementII> m_books;
     QPointer<TfmTransitControl> m_activity;
     QPointer<TfmGeneralSettings> m_settings;
     QPointer<TfmColorEquipment> m_colours;

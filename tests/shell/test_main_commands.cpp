@@ -2,6 +2,7 @@
 // when it closes, the view modes, the log-mode menu and the relays.
 #include "shell/ui/ToolWindowsFixture.h"
 
+#include "calls/ui/ufmBooksManagementII.h"
 #include "shell/uMainCommands.h"
 #include "shell/ui/ufmAbout.h"
 #include "shell/ui/ufmColorEquipment.h"
@@ -96,6 +97,7 @@ TEST_F(MainCommandsTest, EachCommandOpensOneWindowAndItsOpenerComesBackWhenItClo
         {"synchronize", commands->SynchronizeDateTime, [&] { return (QWidget*)commands->SynchronizeWindow(); },
          {toolbar.Equipment}},
         {"versions", commands->EquipmentVersion, [&] { return (QWidget*)commands->VersionsWindow(); }, {}},
+        {"contacts", toolbar.Contacts, [&] { return (QWidget*)commands->ContactBooks(); }, {toolbar.Contacts}},
     };
     for (const Command& command : table) {
         SCOPED_TRACE(command.name);
@@ -119,13 +121,9 @@ TEST_F(MainCommandsTest, EachCommandOpensOneWindowAndItsOpenerComesBackWhenItClo
 
 TEST_F(MainCommandsTest, OpenersOfLaterWindowsRunOnlyWhenFilled)
 {
-    int contacts = 0;
-    for (QAction* action : {toolbar.Contacts, toolbar.Tools, commands->SipAccounts, commands->ChangeInstallationName,
+    for (QAction* action : {toolbar.Tools, commands->SipAccounts, commands->ChangeInstallationName,
                             commands->LoadEquipmentList, commands->SaveEquipmentList})
         action->trigger();
-    commands->OpenContacts = [&] { ++contacts; };
-    toolbar.Contacts->trigger();
-    EXPECT_EQ(contacts, 1);
     int profiles = 0;
     commands->OpenProfiles = [&] { ++profiles; };
     toolbar.Tools->trigger();

@@ -101,6 +101,7 @@ const std::vector<SweepWindow> kSweepWindows = {
          return (QWidget*)r.Main.findChild<TfmInstallationChangeName*>();
      }},
     {"IncomingCalls", [](SweepRun& r) { r.Main.ShowIncomingCalls(); return (QWidget*)r.Main.IncomingCallsWindow(); }},
+    {"ContactBooks", [](SweepRun& r) { return action(r, "BContacts", [&] { return (QWidget*)r.commands().ContactBooks(); }); }},
     // ---- log mode
     {"LogErrors", [](SweepRun& r) { return (QWidget*)r.commands().ErrorLog(); }},
     {"LogStress", [](SweepRun& r) { r.commands().LogStress->trigger(); return (QWidget*)r.commands().StressWindow(); }},
@@ -112,6 +113,10 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"PanelGeneral", [](SweepRun& r) {
          r.panel()->BGeneralClick();
          return (QWidget*)r.panel()->General.data();
+     }},
+    {"PanelContacts", [](SweepRun& r) {
+         r.panel()->BCallBookClick();
+         return (QWidget*)r.panel()->Contacts.data();
      }},
     {"PanelVumeter", [](SweepRun& r) {
          r.panel()->BVuClick();

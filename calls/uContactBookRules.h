@@ -1,0 +1,64 @@
+#pragma once
+// The contact books windows' decisions, without a screen: the interface
+// filter, the free-space text, which contact fields an interface uses, the
+// keys a phone field takes and the codings offered for an interface.
+#include "protocol/uCorvaneBrisalClassesAudio.h"
+#include "storage/uContactBooksStore.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace corvane::books {
+
+constexpr int kDeviceBookSize = 250;
+constexpr int kMaxReplicas = 9;
+
+// The name of a channel call-type code in the filtered caption ("RTP", "ISDN 128", ...); empty above 14.
+QString FilterName(int Code);
+// " Filtered by %s Interface", or nothing when the code has no name.
+QString FilterCaption(int Code);
+// A General contact of that interface id passes a filter on that call-type code.
+bool PassesInterfaceFilter(int InterfaceId, int Code);
+// "%d free of 250".
+QString FreeText(int Count);
+// The description filter: empty passes everything, else a case-blind substring.
+bool DescriptionPasses(const QString& Filter, const QString& Description);
+
+// Which of a contact dialog's fields an interface item uses.
+struct TContactFields {
+    bool Advanced = true;
+    bool Phone1 = true;
+    bool Phone2 = true;
+    bool Uri = true;
+    QString UriLabel = QStringLiteral("URI");
+};
+TContactFields FieldsFor(int InterfaceItem);
+// What a phone field takes: digits, '#', '*' and '+'.
+QString PhonePattern();
+
+// The interface's file entry in the formats file: "dev_isdn_1" for ISDN, "dev_aoip_1" for RTP and RTMP.
+QString FormatsDeviceOf(int InterfaceId);
+// The formats file beside the program.
+QString FormatsFilePath();
+// Reads the formats an interface is offered (ISDN begins with AUTOSYNC); false with the reason.
+bool LoadInterfaceFormats(const QString& Path, int InterfaceId, TAudioFormatsList& Formats, QString& Error);
+
+// One row of the codings table; Coding is what is stored when it is chosen.
+struct TCodingRow {
+    int IdProfileItem = 0;
+    QString Format; // display name
+    QString Mode;
+    int SampleRate = 0; // kHz
+    int BitRate = 0;    // kbps
+    int SampleBits = -1;
+    QString Law;
+    TContactCoding Coding;
+};
+// ISDN 64 Kb drops the 128000 codings, ISDN 128 Kb the 64000 ones; a PCM row's
+// bit rate is its sample bits by its sample rate, doubled unless mono.
+std::vector<TCodingRow> CodingRows(const TAudioFormatsList& Formats, int InterfaceId);
+// The row that matches a contact's stored coding; -1 when none does.
+int MatchingRow(const std::vector<TCodingRow>& Rows, const TContactCoding& Stored);
+
+} // namespace corvane::books

@@ -1,0 +1,70 @@
+#pragma once
+// Contact book files of separated values: the device book's four columns and
+// the General book's seventeen (interface, coding, SIP account and one line
+// per RTP replica). Lines end in CR LF, the text is in the 8-bit code page.
+#include "storage/uContactBooksStore.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TContact;
+
+namespace corvane::csv {
+
+// The seventeen header names of the General format; the device format is the first four.
+const QStringList& GeneralHeader();
+
+// A field as written: between double quotes (inner ones doubled) when it holds
+// a space, a control character, a double quote or the separator.
+QString QuoteField(const QString& Field, QChar Separator);
+QString JoinFields(const QStringList& Fields, QChar Separator);
+// One line into fields; a line without any double quote has every field kept whole.
+QStringList SplitLine(const QString& Line, QChar Separator);
+// ';' when the header line holds one, else ','.
+QChar SeparatorOf(const QString& HeaderLine);
+
+// Lines to file bytes (CR LF after each); false with the character the code page cannot hold.
+bool EncodeLines(const QStringList& Lines, QByteArray& Bytes, QString& Error);
+QStringList DecodeLines(const QByteArray& Bytes);
+
+// The file lines of a device book's contacts, in the order given.
+QStringList DeviceBookLines(const std::vector<TContact>& Contacts);
+// The file lines of General contacts in the order given: those found in
+// Stored (by IdContact) are written, each followed by its replica lines.
+QStringList GeneralBookLines(const std::vector<TContact>& Contacts, const std::vector<TGeneralContactExport>& Stored);
+
+// The header holds the seventeen names, or at least the first four (names compared ignoring case).
+bool HeaderAccepted(const QStringList& HeaderFields);
+
+// One contact of an imported file.
+struct TImportedContact {
+    int IdContact = 0;
+    QString Description, Phone1, Phone2, URI;
+    int IdInterface = 0;
+    QString Profile, AccountSIP, Format, Mode, Law;
+    int SampleRate = 0;
+    int BitRate = 0;
+    int SampleBits = -1;
+    std::vector<TContactReplica> Replicas;
+};
+
+struct TImportResult {
+    bool Ok = false;
+    int Row = 0; // where parsing stopped (row 0 is the header), column from 1
+    int Col = 0;
+    std::vector<TImportedContact> Contacts;
+};
+
+// Parses the lines of a file (the first is the header). A device target reads
+// every line as a contact line of the first four fields.
+TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget);
+
+// The name stored with an imported format token ("format_opus" "OPUS", ...; else empty).
+QString ImportedDisplayName(const QString& Format);
+// The interface data a General import stores for a contact; AccountId finds a SIP account's id by description.
+TGeneralContactData ImportedData(const TImportedContact& Contact, int AccountId);
+
+} // namespace corvane::csv

@@ -1,0 +1,169 @@
+#include "calls/ui/uContactsModels.h"
+
+#include "calls/uContactBookRules.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace corvane::books {
+
+void TContactsModel::SetContacts(std::vector<TContact> Contacts)
+{
+    beginResetModel();
+    m_rows = std::move(Contacts);
+    endResetModel();
+}
+
+void TContactsModel::Replace(int Row, const TContact& Contact)
+{
+    if (Row < 0 || Row >= int(m_rows.size()))
+        return;
+    m_rows[size_t(Row)] = Contact;
+    emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+}
+
+void TContactsModel::RemoveRows(std::vector<int> Rows)
+{
+    std::sort(Rows.begin(), Rows.end(), std::greater<>());
+    Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+    for (int row : Rows) {
+        if (row < 0 || row >= int(m_rows.size()))
+            continue;
+        beginRemoveRows({}, row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    }
+}
+
+int TContactsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TContactsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TContactsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const TContact& c = m_rows[size_t(index.row())];
+    switch (index.column()) {
+    case ColDescription:
+        return c.Name;
+    case ColInterface:
+        return ChannelInterfaceKindToText(TChannelInterfaceKind(c.InterfaceId));
+    case ColPhone1:
+        return c.Phone1;
+    case ColPhone2:
+        return c.Phone2;
+    case ColUri:
+        return c.Uri;
+    default:
+        return {};
+    }
+}
+
+QVariant TContactsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const names[ColumnCount] = {"", "Description", "interface", "Phone 1", "Phone 2", "URI|IP"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
+}
+
+Qt::ItemFlags TContactsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+    const int col = index.column();
+    if (m_editable && (col == ColDescription || col == ColPhone1 || col == ColPhone2 || col == ColUri))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TContactsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    TContact& c = m_rows[size_t(index.row())];
+    const QString text = value.toString();
+    QString* field = index.column() == ColDescription ? &c.Name
+        : index.column() == ColPhone1                 ? &c.Phone1
+        : index.column() == ColPhone2                 ? &c.Phone2
+                                                      : &c.Uri;
+    if (*field == text)
+        return true;
+    *field = text;
+    emit dataChanged(index, index);
+    emit rowEdited(index.row());
+    return true;
+}
+
+QStringList TContactsModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kMimeType)};
+}
+
+QMimeData* TContactsModel::mimeData(const QModelIndexList& indexes) const
+{
+    // The drop takes the view's selected rows; the data only marks the drag as ours.
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kMimeType), QByteArray::number(indexes.size()));
+    return data;
+}
+
+void TDescriptionFilter::SetText(const QString& Text)
+{
+    m_text = Text;
+    invalidateFilter();
+}
+
+bool TDescriptionFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    const QModelIndex i = sourceModel()->index(sourceRow, TContactsModel::ColDescription, sourceParent);
+    return DescriptionPasses(m_text, i.data().toString());
+}
+
+TTextRowsModel::TTextRowsModel(QStringList Headers, QObject* Parent)
+    : QAbstractTableModel(Parent)
+    , m_headers(std::move(Headers))
+{
+}
+
+void TTextRowsModel::SetRows(QList<QStringList> Rows)
+{
+    beginResetModel();
+    m_rows = std::move(Rows);
+    endResetModel();
+}
+
+int TTextRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TTextRowsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant TTextRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    const QStringList& row = m_rows[index.row()];
+    return index.column() < row.size() ? row[index.column()] : QString();
+}
+
+QVariant TTextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
+        return {};
+    return m_headers[section];
+}
+
+} // namespace corvane::books

@@ -1,0 +1,84 @@
+#pragma once
+// The table models of the contact books windows: the contacts of the shown
+// book (copies, never pointers into a device's lists), the description filter
+// over them, and a plain model of text rows for the codings, replicas and
+// import preview grids.
+#include "protocol/uCorvaneBrisalClassesBooks.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+#include <vector>
+
+namespace corvane::books {
+
+class TContactsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColIcon, ColDescription, ColInterface, ColPhone1, ColPhone2, ColUri, ColumnCount };
+    static constexpr const char* kMimeType = "application/x-corvane-contact-rows";
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetContacts(std::vector<TContact> Contacts);
+    const std::vector<TContact>& Contacts() const { return m_rows; }
+    const TContact& At(int Row) const { return m_rows[size_t(Row)]; }
+    void Replace(int Row, const TContact& Contact);
+    // Removes these source rows (any order).
+    void RemoveRows(std::vector<int> Rows);
+    void SetEditable(bool On) { m_editable = On; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+signals:
+    // A cell edited in place: the row's contact holds the new text.
+    void rowEdited(int row);
+
+private:
+    std::vector<TContact> m_rows;
+    bool m_editable = false;
+};
+
+// Rows whose description holds the filter text, case-blind.
+class TDescriptionFilter : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetText(const QString& Text);
+    const QString& Text() const { return m_text; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString m_text;
+};
+
+// Fixed headers and rows of texts.
+class TTextRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TTextRowsModel(QStringList Headers, QObject* Parent = nullptr);
+    void SetRows(QList<QStringList> Rows);
+    const QList<QStringList>& Rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+};
+
+} // namespace corvane::books

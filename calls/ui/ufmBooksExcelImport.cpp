@@ -1,0 +1,163 @@
+#include "calls/ui/ufmBooksExcelImport.h"
+
+#include "calls/ui/uContactsModels.h"
+#include "device/ui/uErrorReport.h"
+#include "device/ui/uMessageService.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
+#include "protocol/ui/uWindowKit.h"
+#include "shell/ui/uFileDialogService.h"
+#include "ui_ufmBooksExcelImport.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+
+using namespace corvane;
+using namespace corvane::books;
+
+TfmBooksExcelImport::TfmBooksExcelImport(QWidget* Owner, std::optional<int> DeviceId, TContactBooksStore& Store,
+                                         const QString& Caption)
+    : QDialog(Owner)
+    , ui(std::make_unique<Ui::TfmBooksExcelImport>())
+    , m_deviceId(DeviceId)
+    , m_store(Store)
+{
+    ui->setupUi(this);
+    SetPlainText(ui->LCaption, Caption);
+    ui->LNote->setVisible(DeviceId.has_value());
+    m_contacts = new TTextRowsModel({QStringLiteral("Description"), QStringLiteral("Phone 1"), QStringLiteral("Phone 2"),
+                                     QStringLiteral("URI"), QStringLiteral("Interface"), QStringLiteral("Profile"),
+                                     QStringLiteral("AccountSIP"), QStringLiteral("Format"), QStringLiteral("Mode"),
+                                     QStringLiteral("SampleRate"), QStringLiteral("BitRate"), QStringLiteral("Law"),
+                                     QStringLiteral("SampleBits")},
+                                    this);
+    m_replicas = new TTextRowsModel({QStringLiteral("Replica"), QStringLiteral("IP"), QStringLiteral("Port"),
+                                     QStringLiteral("FEC")},
+                                    this);
+    ui->GridContacts->setModel(m_contacts);
+    ui->GridReplicas->setModel(m_replicas);
+    for (QTableView* grid : {ui->GridContacts, ui->GridReplicas})
+        grid->verticalHeader()->hide();
+    connect(ui->GridContacts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& Current) { ShowReplicasOf(Current.row()); });
+    ui->Pages->setCurrentWidget(ui->PageFile);
+    for (QPushButton* b : {ui->BBack, ui->BNext, ui->BFinish})
+        b->setEnabled(false);
+    connect(ui->B2, &QPushButton::clicked, this, [this] { OpenFile(); });
+    connect(ui->BNext, &QPushButton::clicked, this, [this] { Next(); });
+    connect(ui->BBack, &QPushButton::clicked, this, [this] { Back(); });
+    connect(ui->BFinish, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(ui->BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfmBooksExcelImport::~TfmBooksExcelImport() = default;
+
+void TfmBooksExcelImport::OpenFile()
+{
+    const QString path = FileDialogService::OpenFile(this, QStringLiteral("CSV Files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageService::Tell(this, QStringLiteral("The file %1 cannot be read.\r\n%2").arg(path, file.errorString()));
+        return;
+    }
+    m_fileName = path;
+    m_lines = csv::DecodeLines(file.readAll());
+    SetPlainText(ui->LFile, path);
+    const QStringList header =
+        m_lines.isEmpty() ? QStringList() : csv::SplitLine(m_lines.first(), csv::SeparatorOf(m_lines.first()));
+    if (!csv::HeaderAccepted(header)) {
+        ui->BNext->setEnabled(false);
+        MessageService::Tell(this, QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
+        return;
+    }
+    ui->BNext->setEnabled(true);
+    Next();
+}
+
+void TfmBooksExcelImport::Next()
+{
+    if (m_fileName.isEmpty())
+        return;
+    m_parsed = csv::ParseLines(m_lines, m_deviceId.has_value());
+    if (!m_parsed.Ok) {
+        MessageService::Ask(this,
+                            QStringLiteral("Please, check Excel Sheet position (row,col) = %1,%2")
+                                .arg(m_parsed.Row)
+                                .arg(m_parsed.Col),
+                            MessageService::TButtons::Ok, {}, MessageService::TIcon::Warning);
+        return;
+    }
+    QList<QStringList> rows;
+    for (const csv::TImportedContact& c : m_parsed.Contacts)
+        rows << QStringList{c.Description,
+                            c.Phone1,
+                            c.Phone2,
+                            c.URI,
+                            ChannelInterfaceKindToText(TChannelInterfaceKind(c.IdInterface)),
+                            c.Profile,
+                            c.AccountSIP,
+                            c.Format,
+                            c.Mode,
+                            QString::number(c.SampleRate),
+                            QString::number(c.BitRate),
+                            c.Law,
+                            c.SampleBits >= 0 ? QString::number(c.SampleBits) : QString()};
+    m_contacts->SetRows(rows);
+    ShowReplicasOf(-1);
+    ui->Pages->setCurrentWidget(ui->PageGrid);
+    ui->BFinish->setEnabled(true);
+    ui->BNext->setEnabled(false);
+    ui->BBack->setEnabled(true);
+}
+
+void TfmBooksExcelImport::ShowReplicasOf(int Row)
+{
+    QList<QStringList> rows;
+    if (Row >= 0 && Row < int(m_parsed.Contacts.size()))
+        for (const TContactReplica& r : m_parsed.Contacts[size_t(Row)].Replicas)
+            rows << QStringList{QString::number(r.IdReplica), r.IP, QString::number(r.Port),
+                                r.FEC ? QStringLiteral("ON") : QStringLiteral("OFF")};
+    m_replicas->SetRows(rows);
+}
+
+void TfmBooksExcelImport::Back()
+{
+    ui->Pages->setCurrentWidget(ui->PageFile);
+    ui->BNext->setEnabled(true);
+    ui->BBack->setEnabled(false);
+    ui->BFinish->setEnabled(false);
+}
+
+void TfmBooksExcelImport::Confirm()
+{
+    if (m_parsed.Contacts.empty())
+        return;
+    MessageService::Ask(this, QStringLiteral("Confirm process."), MessageService::TButtons::OkCancel, [this](bool Ok) {
+        if (!Ok)
+            return;
+        const QPointer<TfmBooksExcelImport> self(this);
+        if (m_deviceId) {
+            TContactList list;
+            for (const csv::TImportedContact& c : m_parsed.Contacts)
+                list.AddContact(QString(), c.Description, 0, c.Phone1, c.Phone2, c.URI, -1);
+            if (OnAddContacts)
+                OnAddContacts(*m_deviceId, list);
+        } else {
+            Reported(this, QStringLiteral("Importing the General contacts"), [&] {
+                for (const csv::TImportedContact& c : m_parsed.Contacts) {
+                    TContact contact;
+                    contact.Name = c.Description;
+                    contact.Phone1 = c.Phone1;
+                    contact.Phone2 = c.Phone2;
+                    contact.Uri = c.URI;
+                    const int account = c.IdInterface == 5 ? m_store.AccountIdOf(c.AccountSIP) : 0;
+                    m_store.AddGeneralContact(contact, csv::ImportedData(c, account));
+                }
+            });
+        }
+        if (self)
+            accept();
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The contacts import wizard: a file of separated values into the General
+// book (stored here with each contact's interface data) or into a device's
+// book (handed to the books manager, which sends it through its opener).
+#include "calls/uContactCsv.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TContactList;
+namespace Ui {
+class TfmBooksExcelImport;
+}
+namespace corvane::books {
+class TTextRowsModel;
+}
+
+class TfmBooksExcelImport : public QDialog {
+    Q_OBJECT
+public:
+    // DeviceId: the target device book, none for the General book.
+    TfmBooksExcelImport(QWidget* Owner, std::optional<int> DeviceId, corvane::TContactBooksStore& Store,
+                        const QString& Caption);
+    ~TfmBooksExcelImport() override;
+
+    std::function<void(int DeviceId, TContactList& Contacts)> OnAddContacts;
+
+    const corvane::csv::TImportResult& Parsed() const { return m_parsed; }
+
+private:
+    void OpenFile();
+    void Next();
+    void Back();
+    void Confirm();
+    void ShowReplicasOf(int Row);
+
+    std::unique_ptr<Ui::TfmBooksExcelImport> ui;
+    std::optional<int> m_deviceId;
+    corvane::TContactBooksStore& m_store;
+    QString m_fileName;
+    QStringList m_lines;
+    corvane::csv::TImportResult m_parsed;
+    corvane::books::TTextRowsModel* m_contacts = nullptr;
+    corvane::books::TTextRowsModel* m_replicas = nullptr;
+};

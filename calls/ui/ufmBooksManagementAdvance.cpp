@@ -1,0 +1,186 @@
+#include "calls/ui/ufmBooksManagementAdvance.h"
+
+#include "calls/ui/uContactsModels.h"
+#include "device/ui/uErrorReport.h"
+#include "device/ui/uMessageService.h"
+#include "ui_ufmBooksManagementAdvance.h"
+
+#include <QHeaderView>
+
+using namespace corvane;
+using namespace corvane::books;
+
+namespace {
+const QString kNotBuilt = QStringLiteral("Not available in this version.");
+}
+
+TfmBooksManagementAdvance::TfmBooksManagementAdvance(QWidget* Owner, TContactBooksStore& Store, int ContactId, bool Edit)
+    : QDialog(Owner)
+    , ui(std::make_unique<Ui::TfmBooksManagementAdvance>())
+    , m_store(Store)
+    , m_contactId(ContactId)
+    , m_edit(Edit)
+{
+    ui->setupUi(this);
+    m_codingsModel = new TTextRowsModel({QStringLiteral("Type"), QStringLiteral("Mode"), QStringLiteral("SampleRate"),
+                                         QStringLiteral("BitRate"), QStringLiteral("Bits/Sample"), QStringLiteral("Law")},
+                                        this);
+    m_replicasModel = new TTextRowsModel({QStringLiteral("Replica"), QStringLiteral("IP"), QStringLiteral("Port"),
+                                          QStringLiteral("FEC")},
+                                         this);
+    for (QTableView* grid : {ui->GridIsdn, ui->GridRtp}) {
+        grid->setModel(m_codingsModel);
+        grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setStretchLastSection(true);
+    }
+    ui->GridReplicas->setModel(m_replicasModel);
+    ui->GridReplicas->verticalHeader()->hide();
+    ui->GridReplicas->horizontalHeader()->setStretchLastSection(true);
+
+    // The replica editor, the profiles manager and the SIP accounts window are
+    // not part of this build yet: their commands stay disabled.
+    for (QPushButton* b : {ui->BNewReplica, ui->BEditReplica, ui->bDSIPProfiles, ui->bPSIPProfiles, ui->bSIPAccounts}) {
+        b->setEnabled(false);
+        b->setToolTip(kNotBuilt);
+    }
+    connect(ui->BDeleteReplica, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = ui->GridReplicas->currentIndex();
+        if (!current.isValid())
+            return;
+        m_replicas.erase(m_replicas.begin() + current.row());
+        ShowReplicas();
+    });
+    connect(ui->BEdit1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->B3, &QPushButton::clicked, this, &QDialog::reject);
+    EnableReplicaButtons();
+}
+
+TfmBooksManagementAdvance::~TfmBooksManagementAdvance() = default;
+
+bool TfmBooksManagementAdvance::SetInterface(int InterfaceId)
+{
+    m_interface = InterfaceId;
+    TGeneralContactData stored;
+    if (m_edit && m_contactId > 0
+        && !Reported(this, QStringLiteral("Reading the contact"), [&] { stored = m_store.ReadGeneralData(m_contactId); }))
+        return false;
+    switch (InterfaceId) {
+    case 1:
+    case 2:
+    case 3:
+    case 6: {
+        TAudioFormatsList formats;
+        QString error;
+        if (!LoadInterfaceFormats(FormatsFilePath(), InterfaceId, formats, error)) {
+            MessageService::Tell(parentWidget(), error);
+            return false;
+        }
+        m_codings = books::CodingRows(formats, InterfaceId);
+        QList<QStringList> rows;
+        for (const TCodingRow& r : m_codings)
+            rows << QStringList{r.Format,
+                                r.Mode,
+                                QStringLiteral("%1 Khz").arg(r.SampleRate),
+                                QStringLiteral("%1 Kbps").arg(r.BitRate),
+                                r.SampleBits >= 0 ? QString::number(r.SampleBits) : QString(),
+                                r.Law};
+        m_codingsModel->SetRows(rows);
+        const bool isdn = InterfaceId == 1 || InterfaceId == 2;
+        ui->Pages->setCurrentWidget(isdn ? ui->ISDN_V35 : ui->RTP);
+        if (m_edit && stored.Coding)
+            SelectCoding(MatchingRow(m_codings, *stored.Coding));
+        if (!isdn && m_edit) {
+            m_replicas = stored.Replicas;
+            ShowReplicas();
+        }
+        break;
+    }
+    case 4:
+        ui->Pages->setCurrentWidget(ui->D_SIP);
+        if (m_edit)
+            ui->EdDSIPProfile->setText(stored.ProfileName);
+        break;
+    case 5: {
+        ui->Pages->setCurrentWidget(ui->P_SIP);
+        if (m_edit)
+            ui->EdPSIPProfile->setText(stored.ProfileName);
+        FillAccounts(m_edit ? stored.IdAccountSIP : ui->cbSIPAccounts->currentData().toInt());
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void TfmBooksManagementAdvance::FillAccounts(int Selected)
+{
+    ui->cbSIPAccounts->clear();
+    Reported(this, QStringLiteral("Reading the SIP accounts"), [&] {
+        for (const auto& [id, description] : m_store.SipAccounts())
+            ui->cbSIPAccounts->addItem(description, id);
+    });
+    ui->cbSIPAccounts->setCurrentIndex(ui->cbSIPAccounts->findData(Selected));
+}
+
+void TfmBooksManagementAdvance::SelectCoding(int Row)
+{
+    QTableView* grid = ui->Pages->currentWidget() == ui->ISDN_V35 ? ui->GridIsdn : ui->GridRtp;
+    if (Row < 0 || Row >= int(m_codings.size())) {
+        grid->clearSelection();
+        return;
+    }
+    grid->selectRow(Row);
+    grid->setCurrentIndex(m_codingsModel->index(Row, 0));
+}
+
+int TfmBooksManagementAdvance::SelectedCodingRow() const
+{
+    QTableView* grid = ui->Pages->currentWidget() == ui->ISDN_V35 ? ui->GridIsdn : ui->GridRtp;
+    const QModelIndexList rows = grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfmBooksManagementAdvance::ShowReplicas()
+{
+    QList<QStringList> rows;
+    for (const TContactReplica& r : m_replicas)
+        rows << QStringList{QString::number(r.IdReplica), r.IP, QString::number(r.Port),
+                            r.FEC ? QStringLiteral("ON") : QStringLiteral("OFF")};
+    m_replicasModel->SetRows(rows);
+    EnableReplicaButtons();
+}
+
+void TfmBooksManagementAdvance::EnableReplicaButtons()
+{
+    ui->BDeleteReplica->setEnabled(!m_replicas.empty());
+}
+
+TGeneralContactData TfmBooksManagementAdvance::Data() const
+{
+    TGeneralContactData data;
+    data.InterfaceId = m_interface;
+    switch (m_interface) {
+    case 1:
+    case 2:
+    case 3:
+    case 6: {
+        const int row = SelectedCodingRow();
+        if (row >= 0)
+            data.Coding = m_codings[size_t(row)].Coding;
+        if (m_interface == 3)
+            data.Replicas = m_replicas;
+        break;
+    }
+    case 4:
+        data.ProfileName = ui->EdDSIPProfile->text();
+        break;
+    case 5:
+        data.ProfileName = ui->EdPSIPProfile->text();
+        data.IdAccountSIP = ui->cbSIPAccounts->currentIndex() >= 0 ? ui->cbSIPAccounts->currentData().toInt() : 0;
+        break;
+    default:
+        break;
+    }
+    return data;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The interface settings of a General contact: its coding (from the formats
+// file), its RTP replicas, its coding profile name and its proxy SIP account.
+// It lives as long as its contact dialog and keeps its pages between openings.
+#include "calls/uContactBookRules.h"
+#include "storage/uContactBooksStore.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TfmBooksManagementAdvance;
+}
+namespace corvane::books {
+class TTextRowsModel;
+}
+
+class TfmBooksManagementAdvance : public QDialog {
+    Q_OBJECT
+public:
+    // ContactId 0: a new contact. Edit: the pages start from the stored contact.
+    TfmBooksManagementAdvance(QWidget* Owner, corvane::TContactBooksStore& Store, int ContactId, bool Edit);
+    ~TfmBooksManagementAdvance() override;
+
+    // Shows and fills the page of that interface; false (with the reason told) when the formats cannot be read.
+    bool SetInterface(int InterfaceId);
+    int Interface() const { return m_interface; }
+    // What the pages hold for the shown interface.
+    corvane::TGeneralContactData Data() const;
+    const std::vector<corvane::books::TCodingRow>& CodingRows() const { return m_codings; }
+    void SelectCoding(int Row);
+
+private:
+    void FillAccounts(int Selected);
+    void ShowReplicas();
+    void EnableReplicaButtons();
+    int SelectedCodingRow() const;
+
+    std::unique_ptr<Ui::TfmBooksManagementAdvance> ui;
+    corvane::TContactBooksStore& m_store;
+    int m_contactId = 0;
+    bool m_edit = false;
+    int m_interface = 0;
+    std::vector<corvane::books::TCodingRow> m_codings;
+    std::vector<corvane::TContactReplica> m_replicas;
+    corvane::books::TTextRowsModel* m_codingsModel = nullptr;
+    corvane::books::TTextRowsModel* m_replicasModel = nullptr;
+};

@@ -1,0 +1,441 @@
+// The contact books manager on a Brisal device object talking to the fake
+// device: its three modes, the changes of a device's book going out as their
+// exact updates, the General book written to the database, the interface
+// filter, the contact dialogs' per-interface fields and codings, the picker
+// filling the call dialog and the import wizard's messages.
+#include "calls/CallDialogFixture.h"
+
+#include "calls/ui/uContactsModels.h"
+#include "calls/ui/ufmBooksExcelImport.h"
+#include "calls/ui/ufmBooksManagementAdvance.h"
+#include "calls/ui/ufmBooksManagementII.h"
+#include "calls/ui/ufmCallOnChannel.h"
+#include "calls/ui/ufmEditContact.h"
+#include "calls/ui/ufmNewContact.h"
+#include "protocol/uQwpRequests.h"
+#include "shell/ui/uFileDialogService.h"
+#include "storage/uContactBooksStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace corvane;
+using namespace corvane::test::calldialog;
+
+namespace {
+
+class BooksManager : public CallDialogFixture {
+protected:
+    void SetUp() override
+    {
+        CallDialogFixture::SetUp();
+        ASSERT_TRUE(brisal->IsConnected());
+        store = std::make_unique<TContactBooksStore>(*module);
+        // The device's book as the device sent it.
+        TdmBooks books(db());
+        books.AddContact(id, 0, QStringLiteral("Bravo"), QStringLiteral("111"), QString(), QStringLiteral("sip:b@x"),
+                         QStringLiteral("obj_contact_1"));
+        books.AddContact(id, 0, QStringLiteral("Alpha"), QString(), QString(), QStringLiteral("sip:a@x"),
+                         QStringLiteral("obj_contact_2"));
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        delete call.data();
+        CallDialogContactPicker() = nullptr;
+        FileDialogService::SetResponder(nullptr);
+        store.reset();
+        CallDialogFixture::TearDown();
+    }
+
+    TfmBooksManagementII* open(bool all)
+    {
+        window = new TfmBooksManagementII(nullptr, all ? -1 : id, *module, all, QStringLiteral("Test"));
+        if (!all)
+            books::BindToDevice(*window, brisal.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+    template <class T>
+    T* child(const char* name) const
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QTreeWidget* devices() const { return child<QTreeWidget>("Tv1"); }
+    QTableView* grid() const { return child<QTableView>("cxGrid2"); }
+    void clickNode(QTreeWidget* tree, int index)
+    {
+        QTreeWidgetItem* node = tree->topLevelItem(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    }
+    QPoint rowPoint(int row) const { return grid()->visualRect(grid()->model()->index(row, 1)).center(); }
+    void clickRow(int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, rowPoint(row));
+    }
+    // A real double click starts with a press on the same row.
+    void doubleClickRow(int row)
+    {
+        clickRow(row);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, rowPoint(row));
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const TContact& c : window->ShownContacts())
+            out << c.Name;
+        return out;
+    }
+    // One body sent, with that change id; returns it.
+    QString onlyUpdate(int change)
+    {
+        const QStringList bodies = sent();
+        EXPECT_EQ(bodies.size(), 1);
+        if (bodies.size() != 1)
+            return {};
+        static const QRegularExpression re(QStringLiteral("<(?:change|add|delete) id=\"(\\d+)\">"));
+        EXPECT_EQ(re.match(bodies[0]).captured(1).toInt(), change) << bodies[0].toStdString();
+        fake.clearReceived();
+        return bodies[0];
+    }
+    int addGeneral(const QString& name, int interfaceId)
+    {
+        TContact c;
+        c.Name = name;
+        c.Uri = QStringLiteral("sip:%1@g").arg(name);
+        TGeneralContactData data;
+        data.InterfaceId = interfaceId;
+        return store->AddGeneralContact(c, data);
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::unique_ptr<TContactBooksStore> store;
+    QPointer<TfmBooksManagementII> window;
+    QPointer<TfmCallOnChannel> call;
+};
+
+TEST_F(BooksManager, MainWindowModeListsEveryBookAndOpensOnTheGeneralBook)
+{
+    AddOther(QStringLiteral("Zulu"), modelBrisal, aoipModeDirectSip, aoipModeDirectSip);
+    addGeneral(QStringLiteral("Gen"), 0);
+    open(true);
+    ASSERT_EQ(devices()->topLevelItemCount(), 2);
+    EXPECT_EQ(devices()->topLevelItem(0)->text(0), QStringLiteral("Studio A"));
+    EXPECT_EQ(devices()->topLevelItem(1)->text(0), QStringLiteral("Zulu"));
+    EXPECT_EQ(window->ShownBook(), 0);
+    EXPECT_EQ(window->SelectedCaption(), QStringLiteral("General"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Gen")});
+
+    clickNode(devices(), 0);
+    EXPECT_EQ(window->ShownBook(), id);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+    EXPECT_EQ(child<QLabel>("LGauge")->text(), QStringLiteral("248 free of 250"));
+    EXPECT_TRUE(child<QLabel>("LGauge")->isVisible());
+
+    // Here a double click edits.
+    doubleClickRow(1);
+    ASSERT_TRUE(window->EditContactDialog());
+    EXPECT_EQ(window->EditContactDialog()->findChild<QLineEdit*>("eDesc")->text(), QStringLiteral("Bravo"));
+    EXPECT_FALSE(window->EditContactDialog()->findChild<QComboBox*>("cbInterface")->isEnabled());
+}
+
+TEST_F(BooksManager, PanelModeShowsTheDeviceBookOnlyAndDoubleClickDoesNothing)
+{
+    AddOther(QStringLiteral("Zulu"), modelBrisal, aoipModeDirectSip, aoipModeDirectSip);
+    open(false);
+    ASSERT_EQ(devices()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->ShownBook(), 0) << "the General book first";
+    clickNode(devices(), 0);
+    doubleClickRow(0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->EditContactDialog());
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(BooksManager, DeviceBookChangesGoOutAsTheirUpdates)
+{
+    open(false);
+    clickNode(devices(), 0);
+
+    // Edited in place: a change (107) of that object, and the database row at once.
+    grid()->setCurrentIndex(grid()->model()->index(0, 1));
+    QTest::keyClick(grid(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" One"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QString body = onlyUpdate(changeIdChangeContacts);
+    EXPECT_TRUE(body.contains(QLatin1String("obj_contact_2"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("<name>Alpha One</name>"))) << body.toStdString();
+
+    // Duplicate: an addition (105) of the copy.
+    clickRow(1);
+    trigger("tbDuplicate");
+    EXPECT_EQ(messages.last(), QStringLiteral("Do you want a copy of this contact?"));
+    TContactList copy;
+    copy.AddContact(QString(), QStringLiteral("copy_Bravo"), 0, QStringLiteral("111"), QString(),
+                    QStringLiteral("sip:b@x"), -1);
+    body = onlyUpdate(changeIdAddContacts);
+    EXPECT_EQ(body, AddContactsMessage(copy));
+
+    // Delete two rows: one deletion (106) naming both objects.
+    clickRow(0);
+    clickRow(1, Qt::ShiftModifier);
+    trigger("BDeleteContactANt");
+    EXPECT_EQ(messages.last(), QStringLiteral("Do you want to delete 2 contact(s) from\rStudio A ?"));
+    body = onlyUpdate(changeIdDeleteContacts);
+    EXPECT_TRUE(body.contains(QLatin1String("obj_contact_1")) && body.contains(QLatin1String("obj_contact_2")));
+    EXPECT_TRUE(names().isEmpty());
+}
+
+TEST_F(BooksManager, DraggingCopiesBetweenTheGeneralBookAndADeviceBook)
+{
+    addGeneral(QStringLiteral("Gen one"), 3);
+    open(false);
+    ASSERT_EQ(names(), QStringList{QStringLiteral("Gen one")});
+    clickRow(0);
+    const auto drop = [this](QTreeWidget* tree, int node) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(books::TContactsModel::kMimeType), "1");
+        const QPoint at = tree->visualItemRect(tree->topLevelItem(node)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &event);
+    };
+
+    // The General book's row onto the device: the warning, then an addition.
+    drop(devices(), 0);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Do you want to copy 1 contact(s) to Studio A?\r\nWARNING:")));
+    TContactList expected;
+    expected.AddContact(QString(), QStringLiteral("Gen one"), 3, QString(), QString(), QStringLiteral("sip:Gen one@g"),
+                        -1);
+    EXPECT_EQ(onlyUpdate(changeIdAddContacts), AddContactsMessage(expected));
+
+    // Onto the book it shows: refused.
+    drop(child<QTreeWidget>("tv2"), 0);
+    EXPECT_EQ(messages.last(), QStringLiteral("Same book. Select another one."));
+
+    // The device's rows into the General book: stored there, nothing sent.
+    clickNode(devices(), 0);
+    clickRow(0);
+    drop(child<QTreeWidget>("tv2"), 0);
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(window->ShownBook(), 0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gen one")}));
+
+    // A disconnected device takes nothing.
+    brisal->Disconnect();
+    settle(100);
+    drop(devices(), 0);
+    EXPECT_EQ(messages.last(), QStringLiteral("Studio A is disconnected. Select another one."));
+}
+
+TEST_F(BooksManager, InterfaceFilterAndDescriptionFilter)
+{
+    for (const auto& [name, kind] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("isdn128"), 2}, {QStringLiteral("isdn64"), 1}, {QStringLiteral("none"), 0},
+             {QStringLiteral("rtp"), 3}, {QStringLiteral("odd"), 9}})
+        addGeneral(name, kind);
+    window = new TfmBooksManagementII(nullptr, id, *module, false, QString());
+    window->SetInterfaceFilter(interfaceTypeIsdn1Both);
+    window->show();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("isdn128"), QStringLiteral("none"), QStringLiteral("odd")}));
+    EXPECT_EQ(window->SelectedCaption(), QStringLiteral("General Filtered by ISDN 128 Interface"));
+    QTest::keyClicks(child<QLineEdit>("EdFilter"), QStringLiteral("DN"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("isdn128")});
+    // Device books are never filtered by interface.
+    clickNode(devices(), 0);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")}));
+}
+
+TEST_F(BooksManager, NewContactGoesToTheGeneralBookAndTheDevice)
+{
+    open(false);
+    clickNode(devices(), 0);
+    trigger("BNewContactAnt");
+    QDialog* dialog = window->NewContactDialog();
+    ASSERT_TRUE(dialog);
+    auto* tree = dialog->findChild<QTreeWidget*>("tv1");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(dialog->findChild<QLabel*>("LWarning")->isVisible());
+
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Newsroom"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("ePhone1"), QStringLiteral("12a3#"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("ePhone1")->text(), QStringLiteral("123#"));
+
+    // An interface without its Advanced settings applied blocks "Add".
+    auto* interfaces = dialog->findChild<QComboBox*>("cbInterface");
+    interfaces->setCurrentIndex(1);
+    EXPECT_FALSE(dialog->findChild<QLineEdit*>("ePhone2")->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QLineEdit*>("eURI")->isEnabled());
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Please, make sure that:")));
+    EXPECT_TRUE(sent().isEmpty());
+
+    // ISDN 64 Kb: AUTOSYNC first and no 128000 coding; one is chosen and applied.
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btadvanced"), Qt::LeftButton);
+    auto* advanced = static_cast<TfmNewContact*>(dialog)->Advanced();
+    ASSERT_TRUE(advanced->isVisible());
+    const auto& rows = advanced->CodingRows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.front().Format, QStringLiteral("AUTOSYNC"));
+    for (const auto& r : rows)
+        EXPECT_NE(r.Coding.BitRate, 128000);
+    auto* codings = advanced->findChild<QTableView*>("GridIsdn");
+    QTest::mouseClick(codings->viewport(), Qt::LeftButton, {}, codings->visualRect(codings->model()->index(1, 0)).center());
+    const books::TCodingRow chosen = rows[1];
+    QTest::mouseClick(advanced->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+    EXPECT_FALSE(advanced->isVisible());
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    TContactList expected;
+    expected.AddContact(QString(), QStringLiteral("Newsroom"), 1, QStringLiteral("123#"), QString(), QString(), -1);
+    EXPECT_EQ(onlyUpdate(changeIdAddContacts), AddContactsMessage(expected));
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("eDesc")->text().isEmpty()) << "stays open for the next one";
+    TContactList general;
+    store->ReadContacts(0, general);
+    ASSERT_EQ(general.Count(), 1);
+    EXPECT_EQ(general.At(0)->InterfaceId, 1);
+    const TGeneralContactData data = store->ReadGeneralData(general.At(0)->Id);
+    ASSERT_TRUE(data.Coding);
+    EXPECT_EQ(*data.Coding, chosen.Coding);
+}
+
+TEST_F(BooksManager, EditingAGeneralContactKeepsItsInterfaceAndCoding)
+{
+    TContact c;
+    c.Name = QStringLiteral("Stream");
+    c.Uri = QStringLiteral("rtmp://s/live");
+    TGeneralContactData data;
+    data.InterfaceId = 6;
+    TContactCoding pcm;
+    pcm.Format = QStringLiteral("format_pcm");
+    pcm.DisplayName = QStringLiteral("PCM");
+    pcm.Mode = QStringLiteral("MONO");
+    pcm.SampleRate = 48000;
+    pcm.SampleBits = 16;
+    data.Coding = pcm;
+    store->AddGeneralContact(c, data);
+    open(false);
+    clickRow(0);
+    trigger("BEditContacANT");
+    auto* dialog = static_cast<TfmEditContact*>(window->EditContactDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->findChild<QComboBox*>("cbInterface")->currentText(), QStringLiteral("RTMP"));
+    EXPECT_EQ(dialog->findChild<QLabel*>("LURI")->text(), QStringLiteral("IP:Port"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("btAdvanced"), Qt::LeftButton);
+    TfmBooksManagementAdvance* advanced = dialog->Advanced();
+    ASSERT_TRUE(advanced->isVisible());
+    // The stored PCM coding is the selected row; 16 bits at 48000 mono is 768 kbps.
+    const QModelIndexList selected = advanced->findChild<QTableView*>("GridRtp")->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    const books::TCodingRow& row = advanced->CodingRows()[size_t(selected.first().row())];
+    EXPECT_EQ(row.Coding.Format, QStringLiteral("format_pcm"));
+    EXPECT_EQ(row.BitRate, 768);
+    QTest::mouseClick(advanced->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+    dialog->findChild<QLineEdit*>("eDesc")->setText(QStringLiteral("Stream 2"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+    EXPECT_FALSE(window->EditContactDialog());
+    EXPECT_TRUE(sent().isEmpty()) << "a General contact goes to no device";
+    TContactList general;
+    store->ReadContacts(0, general);
+    ASSERT_EQ(general.Count(), 1);
+    EXPECT_EQ(general.At(0)->Name, QStringLiteral("Stream 2"));
+    EXPECT_EQ(general.At(0)->InterfaceId, 6);
+    EXPECT_EQ(store->ReadGeneralData(general.At(0)->Id).Coding->SampleBits, 16);
+}
+
+TEST_F(BooksManager, PickerFillsTheCallDialog)
+{
+    CallDialogContactPicker() = [this](const TContactPickerRequest& request) {
+        return books::MakeContactPicker(*module, request);
+    };
+    TCallDialogRequest request;
+    request.Devices = &directory;
+    request.Channel = 0;
+    request.Device = brisal.get();
+    call = new TfmCallOnChannel(request);
+    call->ShowDialog();
+    QTest::mouseClick(call->findChild<QToolButton*>("BCallBook"), Qt::LeftButton);
+    window = qobject_cast<TfmBooksManagementII*>(call->PickerWindow());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    clickNode(devices(), 0);
+    doubleClickRow(1);
+    EXPECT_EQ(call->findChild<QLineEdit*>("ECall")->text(), QStringLiteral("sip:b@x"));
+    flushDeletes();
+    EXPECT_FALSE(window) << "the picker closes once it handed the contact over";
+    EXPECT_TRUE(call->findChild<QToolButton*>("BCallBook")->isEnabled());
+}
+
+TEST_F(BooksManager, SavingAndTheImportWizardsMessages)
+{
+    QTemporaryDir dir;
+    open(false);
+    clickNode(devices(), 0);
+    const QString saved = dir.filePath(QStringLiteral("book.csv"));
+    FileDialogService::SetResponder([&](bool, const QString&) { return saved; });
+    trigger("SavetoExcelfile1");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Description;\"Phone 1\";\"Phone 2\";URI\r\nAlpha;;;sip:a@x\r\nBravo;111;;sip:b@x\r\n"));
+
+    // A file without the names.
+    const QString wrong = dir.filePath(QStringLiteral("wrong.csv"));
+    QFile w(wrong);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write("Name;Number\r\nx;1\r\n");
+    w.close();
+    FileDialogService::SetResponder([&](bool, const QString&) { return wrong; });
+    trigger("LoadfromExcelfile1");
+    QDialog* wizard = window->ImportWizard();
+    ASSERT_TRUE(wizard);
+    QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
+    EXPECT_FALSE(wizard->findChild<QPushButton*>("BNext")->isEnabled());
+
+    // The four names and one that is not known: where it stops.
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write("Description;Phone 1;Phone 2;URI;Colour\r\nx;1;;u;red\r\n");
+    w.close();
+    QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("Please, check Excel Sheet position (row,col) = 0,5"));
+
+    // The device's own file goes back in as additions.
+    FileDialogService::SetResponder([&](bool, const QString&) { return saved; });
+    QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+    EXPECT_TRUE(wizard->findChild<QPushButton*>("BFinish")->isEnabled());
+    QTest::mouseClick(wizard->findChild<QPushButton*>("BFinish"), Qt::LeftButton);
+    EXPECT_EQ(messages.last(), QStringLiteral("Confirm process."));
+    TContactList expected;
+    expected.AddContact(QString(), QStringLiteral("Alpha"), 0, QString(), QString(), QStringLiteral("sip:a@x"), -1);
+    expected.AddContact(QString(), QStringLiteral("Bravo"), 0, QStringLiteral("111"), QString(),
+                        QStringLiteral("sip:b@x"), -1);
+    EXPECT_EQ(onlyUpdate(changeIdAddContacts), AddContactsMessage(expected));
+    flushDeletes();
+    EXPECT_FALSE(window->ImportWizard());
+
+    // A disconnected device takes no import.
+    brisal->Disconnect();
+    settle(100);
+    trigger("LoadfromExcelfile1");
+    EXPECT_EQ(messages.last(), QStringLiteral("Equipment disconnected. \r\nOption not enabled."));
+    EXPECT_FALSE(window->ImportWizard());
+}
+
+} // namespace

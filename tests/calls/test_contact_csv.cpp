@@ -1,0 +1,273 @@
+// Contact book files: field quoting and splitting, the exact bytes of an
+// export, the parse errors the wizard reports, and a General book that goes
+// out to a file and comes back with the same contacts, RTMP included.
+#include "calls/uContactCsv.h"
+#include "storage/BookStoresFixture.h"
+#include "storage/uContactBooksStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::csv;
+
+namespace {
+
+struct SplitCase {
+    const char* line;
+    char separator;
+    QStringList fields;
+};
+
+TEST(ContactCsv, SplitsLinesAsTheFilesAreWritten)
+{
+    const std::vector<SplitCase> cases = {
+        // No quote in the line: every field kept whole, spaces included.
+        {"Description,Phone 1,Phone 2,URI", ',', {"Description", "Phone 1", "Phone 2", "URI"}},
+        {"a;;b", ';', {"a", "", "b"}},
+        {"a;", ';', {"a", ""}},
+        {";;", ';', {"", "", ""}},
+        // Quoted fields: doubled quotes read as one, separators inside kept.
+        {"\"a \"\"b\"\"\";\"c;d\"", ';', {"a \"b\"", "c;d"}},
+        // With a quote in the line an unquoted space ends a field.
+        {"\"x\" y z;w", ';', {"x", "y", "z", "w"}},
+        {"  \"lead\" ;x", ';', {"lead", "x"}},
+        {"\"open to the end", ';', {"open to the end"}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SplitLine(QString::fromUtf8(c.line), QLatin1Char(c.separator)), c.fields);
+    }
+    EXPECT_EQ(SeparatorOf(QStringLiteral("Description,Phone 1")), QLatin1Char(','));
+    EXPECT_EQ(SeparatorOf(QStringLiteral("Description;\"Phone 1\"")), QLatin1Char(';'));
+}
+
+TEST(ContactCsv, QuotesOnlyWhatNeedsIt)
+{
+    const QChar sep(QLatin1Char(';'));
+    EXPECT_EQ(QuoteField(QStringLiteral("plain"), sep), QStringLiteral("plain"));
+    EXPECT_EQ(QuoteField(QString(), sep), QString());
+    EXPECT_EQ(QuoteField(QStringLiteral("a b"), sep), QStringLiteral("\"a b\""));
+    EXPECT_EQ(QuoteField(QStringLiteral("a\"b"), sep), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(QuoteField(QStringLiteral("a;b"), sep), QStringLiteral("\"a;b\""));
+    EXPECT_EQ(QuoteField(QStringLiteral("a\tb"), sep), QStringLiteral("\"a\tb\""));
+    EXPECT_EQ(QuoteField(QStringLiteral("a,b"), sep), QStringLiteral("a,b"));
+    // Whatever is written reads back as it was.
+    const QStringList awkward = {QStringLiteral("O'Brien \"Q\""), QString(), QStringLiteral("x;y"),
+                                 QStringLiteral(" lead"), QStringLiteral("Zürich")};
+    EXPECT_EQ(SplitLine(JoinFields(awkward, sep), sep), awkward);
+}
+
+TContact contact(const QString& name, const QString& phone1, const QString& phone2, const QString& uri, int id = -1)
+{
+    TContact c;
+    c.Id = id;
+    c.Name = name;
+    c.Phone1 = phone1;
+    c.Phone2 = phone2;
+    c.Uri = uri;
+    return c;
+}
+
+TEST(ContactCsv, DeviceBookFileIsByteExact)
+{
+    const std::vector<TContact> rows = {contact(QStringLiteral("Studio One"), QStringLiteral("123"), QString(),
+                                                QStringLiteral("sip:one@x")),
+                                        contact(QStringLiteral("Quote \"Q\" Zürich"), QString(), QStringLiteral("+34#"),
+                                                QStringLiteral("10.0.0.1:5004"))};
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(EncodeLines(DeviceBookLines(rows), bytes, error)) << error.toStdString();
+    EXPECT_EQ(bytes, QByteArray("Description;\"Phone 1\";\"Phone 2\";URI\r\n"
+                                "\"Studio One\";123;;sip:one@x\r\n"
+                                "\"Quote \"\"Q\"\" Z\xFCrich\";;+34#;10.0.0.1:5004\r\n"));
+    // A character the code page cannot hold is a failure, never a silent '?'.
+    EXPECT_FALSE(EncodeLines({QStringLiteral("東京")}, bytes, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ContactCsv, HeaderChecksAndParseErrors)
+{
+    EXPECT_TRUE(HeaderAccepted({QStringLiteral("description"), QStringLiteral("PHONE 1"), QStringLiteral("Phone 2"),
+                                QStringLiteral("uri")}));
+    EXPECT_TRUE(HeaderAccepted(GeneralHeader()));
+    EXPECT_FALSE(HeaderAccepted({QStringLiteral("Description"), QStringLiteral("Phone 1"), QStringLiteral("URI")}));
+
+    // A header name outside the seventeen stops the parse at row 0 and its column.
+    const TImportResult bad = ParseLines({QStringLiteral("Description;\"Phone 1\";\"Phone 2\";URI;Colour"),
+                                          QStringLiteral("a;1;2;u;red")},
+                                         false);
+    EXPECT_FALSE(bad.Ok);
+    EXPECT_EQ(bad.Row, 0);
+    EXPECT_EQ(bad.Col, 5);
+}
+
+TEST(ContactCsv, LineKindsFollowTheInterfaceField)
+{
+    const QString header = JoinFields(GeneralHeader(), QLatin1Char(';'));
+    const QStringList lines = {header,
+                               QStringLiteral(";;;;;;;;;;;;;1;10.0.0.9;5004;ON"), // before any contact: nobody's
+                               QStringLiteral("Rtp one;;;1.2.3.4:5004;rtp;;;format_opus;STEREO;48000;64000;;;;;;"),
+                               QStringLiteral(";;;;;;;;;;;;;;10.0.0.1;6000;on"),
+                               QStringLiteral("Gap;;;x;;;;;;;;;;;;;"), // empty Interface: a replica line
+                               QStringLiteral("Isdn;555;;;ISDN 64 Kb;;;format_g722;MONO;16000;64000;;abc;;;;")};
+    const TImportResult general = ParseLines(lines, false);
+    ASSERT_TRUE(general.Ok);
+    ASSERT_EQ(general.Contacts.size(), 2u);
+    const TImportedContact& rtp = general.Contacts[0];
+    EXPECT_EQ(rtp.IdInterface, 3);
+    EXPECT_EQ(rtp.Format, QStringLiteral("format_opus"));
+    EXPECT_EQ(rtp.SampleRate, 48000);
+    EXPECT_EQ(rtp.SampleBits, -1);
+    ASSERT_EQ(rtp.Replicas.size(), 2u);
+    EXPECT_EQ(rtp.Replicas[0], (TContactReplica{1, QStringLiteral("10.0.0.1"), 6000, true}));
+    EXPECT_EQ(rtp.Replicas[1], (TContactReplica{2, QString(), 0, false}));
+    EXPECT_EQ(general.Contacts[1].IdInterface, 1);
+    EXPECT_EQ(general.Contacts[1].SampleBits, 0) << "a number that does not read is 0";
+
+    // Into a device book every line is a contact of four fields.
+    const TImportResult device = ParseLines(lines, true);
+    ASSERT_TRUE(device.Ok);
+    ASSERT_EQ(device.Contacts.size(), 5u);
+    EXPECT_EQ(device.Contacts[0].Description, QString());
+    EXPECT_EQ(device.Contacts[1].URI, QStringLiteral("1.2.3.4:5004"));
+    EXPECT_EQ(device.Contacts[1].IdInterface, 0);
+    EXPECT_TRUE(device.Contacts[1].Format.isEmpty());
+
+    // A device-format file with commas and no quotes.
+    const TImportResult plain =
+        ParseLines({QStringLiteral("Description,Phone 1,Phone 2,URI"), QStringLiteral("Studio B,123,,sip:b@x")}, false);
+    ASSERT_TRUE(plain.Ok);
+    ASSERT_EQ(plain.Contacts.size(), 1u);
+    EXPECT_EQ(plain.Contacts[0].Description, QStringLiteral("Studio B"));
+    EXPECT_EQ(plain.Contacts[0].IdInterface, 0);
+}
+
+// ---- through a real installation
+
+class GeneralBookFile : public corvane::test::BookStoresFixture {
+protected:
+    void SetUp() override
+    {
+        BookStoresFixture::SetUp();
+        store = std::make_unique<TContactBooksStore>(*module);
+    }
+    void TearDown() override
+    {
+        store.reset();
+        BookStoresFixture::TearDown();
+    }
+    int addAccount(const QString& description)
+    {
+        RunSql(db(), QStringLiteral("INSERT INTO AccountSIP (Description) VALUES (?)"), {description});
+        return scalarInt(QStringLiteral("SELECT MAX(IdAccountSIP) FROM AccountSIP"));
+    }
+    std::vector<TContact> generalRows()
+    {
+        TContactList list;
+        store->ReadContacts(0, list);
+        std::vector<TContact> rows;
+        for (int i = 0; i < list.Count(); ++i)
+            rows.push_back(*list.At(i));
+        return rows;
+    }
+    // The book's contacts with their data, comparable across ids.
+    QStringList snapshot()
+    {
+        QStringList out;
+        for (const TContact& c : generalRows()) {
+            const TGeneralContactData d = store->ReadGeneralData(c.Id);
+            QString line = QStringList{c.Name, c.Phone1, c.Phone2, c.Uri, QString::number(c.InterfaceId),
+                                       d.ProfileName, QString::number(d.IdAccountSIP)}
+                               .join(QLatin1Char('|'));
+            if (d.Coding)
+                line += QStringLiteral("|%1 %2 %3 %4 %5 %6 %7")
+                            .arg(d.Coding->Format, d.Coding->Mode, d.Coding->Law)
+                            .arg(d.Coding->SampleRate)
+                            .arg(d.Coding->BitRate)
+                            .arg(d.Coding->SampleBits)
+                            .arg(d.Coding->DisplayName);
+            for (const TContactReplica& r : d.Replicas)
+                line += QStringLiteral("|r%1 %2:%3 %4").arg(r.IdReplica).arg(r.IP).arg(r.Port).arg(r.FEC);
+            out << line;
+        }
+        return out;
+    }
+    std::unique_ptr<TContactBooksStore> store;
+};
+
+TContactCoding coding(const char* format, const char* mode, int rate, int bitrate, int bits = -1, const char* law = "")
+{
+    TContactCoding c;
+    c.Format = QString::fromLatin1(format);
+    c.DisplayName = ImportedDisplayName(c.Format);
+    c.Mode = QString::fromLatin1(mode);
+    c.Law = QString::fromLatin1(law);
+    c.SampleRate = rate;
+    c.BitRate = bitrate;
+    c.SampleBits = bits;
+    return c;
+}
+
+TEST_F(GeneralBookFile, SavedFileIsExactAndLoadsBackTheSameContacts)
+{
+    const int account = addAccount(QStringLiteral("Main account"));
+    TGeneralContactData rtp{3, coding("format_opus", "STEREO", 48000, 64000), {}, 0,
+                            {{1, QStringLiteral("10.0.0.7"), 5004, true}, {2, QStringLiteral("10.0.0.8"), 5006, false}}};
+    store->AddGeneralContact(contact(QStringLiteral("Remote truck"), {}, {}, QStringLiteral("10.1.1.1:5004")), rtp);
+    store->AddGeneralContact(contact(QStringLiteral("Proxy"), {}, {}, QStringLiteral("sip:p@x")),
+                             {5, std::nullopt, QStringLiteral("Voice HD"), account, {}});
+    store->AddGeneralContact(contact(QStringLiteral("Stream"), {}, {}, QStringLiteral("rtmp://s/live")),
+                             {6, coding("format_pcm", "MONO", 48000, -1, 16), {}, 0, {}});
+    store->AddGeneralContact(contact(QStringLiteral("Plain"), QStringLiteral("555"), QString(), QString()), {});
+
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(EncodeLines(GeneralBookLines(generalRows(), store->GeneralExport()), bytes, error));
+    EXPECT_EQ(bytes,
+              QByteArray("Description;\"Phone 1\";\"Phone 2\";URI;Interface;Profile;AccountSIP;Format;Mode;SampleRate;"
+                         "BitRate;Law;SampleBits;Replica;IP;Port;FEC\r\n"
+                         "Plain;555;;;\"NOT DEFINED\";;;;;;;;;;;;\r\n"
+                         "Proxy;;;sip:p@x;\"PROXY SIP\";\"Voice HD\";\"Main account\";;;;;;;;;;\r\n"
+                         "\"Remote truck\";;;10.1.1.1:5004;RTP;;;format_opus;STEREO;48000;64000;;;;;;\r\n"
+                         ";;;;;;;;;;;;;1;10.0.0.7;5004;ON\r\n"
+                         ";;;;;;;;;;;;;2;10.0.0.8;5006;OFF\r\n"
+                         "Stream;;;rtmp://s/live;RTMP;;;format_pcm;MONO;48000;-1;;16;;;;\r\n"));
+
+    const QStringList before = snapshot();
+    for (const TContact& c : generalRows())
+        store->DeleteContact(c.Id);
+    ASSERT_TRUE(generalRows().empty());
+
+    const TImportResult parsed = ParseLines(DecodeLines(bytes), false);
+    ASSERT_TRUE(parsed.Ok);
+    for (const TImportedContact& c : parsed.Contacts)
+        store->AddGeneralContact(contact(c.Description, c.Phone1, c.Phone2, c.URI),
+                                 ImportedData(c, c.IdInterface == 5 ? store->AccountIdOf(c.AccountSIP) : 0));
+    EXPECT_EQ(snapshot(), before);
+    // Each imported SIP contact has a profile of its own.
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM PROFILES WHERE Description = 'Voice HD'")), 2);
+}
+
+TEST_F(GeneralBookFile, EditingAContactReusesItsProfile)
+{
+    const int id = store->AddGeneralContact(contact(QStringLiteral("Line"), {}, {}, QStringLiteral("sip:l@x")),
+                                            {4, std::nullopt, QStringLiteral("Named"), 0, {}});
+    const int profile = profiles->GetContactProfileId(id);
+    // Now an RTP contact: the same profile, no longer named, holding the one coding, with its replicas.
+    store->StoreGeneralData(id, {3, coding("format_mp2", "MONO", 48000, 128000), QStringLiteral("ignored"), 9,
+                                 {{1, QStringLiteral("10.2.2.2"), 7000, false}}});
+    store->StoreGeneralData(id, {3, coding("format_g722", "MONO", 16000, 64000), {}, 0,
+                                 {{1, QStringLiteral("10.3.3.3"), 7002, true}}});
+    EXPECT_EQ(profiles->GetContactProfileId(id), profile);
+    const TGeneralContactData d = store->ReadGeneralData(id);
+    EXPECT_TRUE(d.ProfileName.isEmpty());
+    EXPECT_EQ(d.IdAccountSIP, 0);
+    ASSERT_TRUE(d.Coding);
+    EXPECT_EQ(d.Coding->Format, QStringLiteral("format_g722"));
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM PROFILEAUDIOFORMATS WHERE IdProfile = ?"), {profile}), 1);
+    EXPECT_EQ(d.Replicas, (std::vector<TContactReplica>{{1, QStringLiteral("10.3.3.3"), 7002, true}}));
+    store->DeleteContact(id);
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM ReplicaRTP WHERE IdContact = ?"), {id}), 0);
+}
+
+} // namespace
