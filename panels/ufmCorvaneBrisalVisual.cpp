@@ -3,6 +3,7 @@
 #include "calls/ui/ufmBooksManagementII.h"
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
@@ -966,7 +967,8 @@ void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 {
     EnsureForm();
-    OpenChild(Miscellaneous, ui->BMiscellaneous, nullptr);
+    OpenChild(Miscellaneous, ui->BMiscellaneous,
+              [this]() -> QWidget* { return Device ? corvane::config::CreateMiscellaneousHub(this, Device) : nullptr; });
 }
 
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
