@@ -2,6 +2,7 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmEthernetConfig.h"
 #include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
@@ -953,7 +954,8 @@ void TfmCorvaneBrisalVisual::BCallBookClick()
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 {
     EnsureForm();
-    OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
+    // The window reloads itself when the device reports its modules.
+    OpenChild(Ethernet, ui->BEthernetConfig, [this] { return corvane::config::CreateEthernetWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
@@ -965,7 +967,7 @@ void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 {
     EnsureForm();
-    OpenChild(Network, ui->BNetWorkSettings, nullptr);
+    OpenChild(Network, ui->BNetWorkSettings, [this] { return corvane::config::CreateNetworkWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BVuClick()
