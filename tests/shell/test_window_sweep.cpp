@@ -9,6 +9,8 @@
 #include "calls/udmCallOnChannel.h"
 #include "config/ufmEthernetConfig.h"
 #include "config/ufmNetWorkManagement.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -136,6 +139,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          return r.panel()->Ethernet.data();
      },
      [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
+     }},
 };
 
 enum class Underneath { DropLink, RemoveDevice, CloseInstallation };
