@@ -3,6 +3,7 @@
 #include "calls/ui/ufmBooksManagementII.h"
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmEthernetConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uOpenOnce.h"
 
@@ -961,7 +962,8 @@ void TfmCorvaneBrisalVisual::BCallBookClick()
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 {
     EnsureForm();
-    OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
+    // The window reloads itself when the device reports its modules.
+    OpenChild(Ethernet, ui->BEthernetConfig, [this] { return corvane::config::CreateEthernetWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
@@ -974,7 +976,7 @@ void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 {
     EnsureForm();
-    OpenChild(Network, ui->BNetWorkSettings, nullptr);
+    OpenChild(Network, ui->BNetWorkSettings, [this] { return corvane::config::CreateNetworkWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BVuClick()
