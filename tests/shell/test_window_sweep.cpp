@@ -7,6 +7,15 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "calls/ufmCallsPreConfig.h"
+#include "config/ufmAncillaryDataConfig.h"
+#include "config/ufmBuzzer.h"
+#include "config/ufmConfigManagement.h"
+#include "config/ufmHeadPhonesConfig.h"
+#include "config/ufmSyncronizeDateTime.h"
+#include "config/ufmVersionsInfo.h"
+#include "config/ufmVumetersConfig.h"
+#include "config/ufmWebUser.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -64,6 +73,15 @@ struct SweepWindow {
 
 template <typename W> W* as(QWidget* w) { return qobject_cast<W*>(w); }
 
+// A device-wide dialog of the panel's device, as its "Miscellaneous settings" hub opens it.
+template <typename D>
+QWidget* deviceDialog(SweepRun& r)
+{
+    auto* dialog = new D(r.panel(), r.panel()->Device);
+    dialog->show();
+    return dialog;
+}
+
 QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& found)
 {
     r.trigger(name);
@@ -116,6 +134,20 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"PanelVumeter", [](SweepRun& r) {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
+     }},
+    // ---- the device-wide dialogs
+    {"VumetersConfig", deviceDialog<TfmVumetersConfig>},
+    {"HeadPhonesConfig", deviceDialog<TfmHeadPhonesConfig>},
+    {"AncillaryDataConfig", deviceDialog<TfmAncillaryDataConfig>},
+    {"SyncronizeDateTime", deviceDialog<TfmSyncronizeDateTime>},
+    {"VersionsInfo", deviceDialog<TfmVersionsInfo>},
+    {"Buzzer", deviceDialog<TfmBuzzer>},
+    {"ConfigManagement", deviceDialog<TfmConfigManagement>,
+     [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("B3"))->click(); }},
+    {"WebUser", deviceDialog<TfmWebUser>},
+    {"CallsPreConfig", [](SweepRun& r) {
+         r.commands().OpenCallsPreConfig();
+         return (QWidget*)r.commands().CallsPreConfigWindow();
      }},
 };
 
