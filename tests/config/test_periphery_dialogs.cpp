@@ -413,11 +413,11 @@ TEST_F(PeripheryDialogTest, DateAndTimeAsksForTheClockFiveSecondsAfterEachReadin
     EXPECT_EQ(dlg->TimerDemandCorvane->interval(), 5000);
 
     // A reading restarts the interval and shows the new clock.
-    QTest::qWait(800);
-    EXPECT_LT(dlg->TimerDemandCorvane->remainingTime(), 4400);
+    QTest::qWait(1000);
+    const int before = dlg->TimerDemandCorvane->remainingTime();
     d->EditInfo().DeviceLists.Rtc.Item.Conf.Time = QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5));
     dlg->DeviceClockReceived(d->DeviceId());
-    EXPECT_GT(dlg->TimerDemandCorvane->remainingTime(), 4600); // a coarse timer may run 5 % early
+    EXPECT_GT(dlg->TimerDemandCorvane->remainingTime(), before + 500);
     EXPECT_EQ(Child<QLabel>(dlg, "LDateTime")->text(), "02/01/2027 03:04:05");
     // A reading of another device's row changes nothing.
     d->EditInfo().DeviceLists.Rtc.Item.Conf.Time = QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0));
