@@ -8,6 +8,8 @@
 #include "config/ufmAncillaryDataConfig.h"
 #include "config/ufmBuzzer.h"
 #include "config/ufmBuzzerMustBeRinging.h"
+#include "config/ufmMiscelaneousSettings.h"
+#include "config/uLinkLabel.h"
 #include "config/ufmConfigManagement.h"
 #include "config/ufmHeadPhonesConfig.h"
 #include "config/ufmSyncronizeDateTime.h"
@@ -626,6 +628,64 @@ TEST_F(PeripheryDialogTest, WebUserHintOpensOnceWhereThePointerFirstCame)
     dlg->close();
     QTest::qWait(20);
     EXPECT_TRUE(hint.isNull()) << "the hint goes with the dialog";
+}
+
+// ---------------------------------------------------------------- through the hubs
+
+TEST_F(PeripheryDialogTest, TheHubsOpenReloadAndTellTheseDialogs)
+{
+    using namespace corvane::misc;
+    TCorvane* d = connected(modelBrisal);
+    d->EditInfo().ListInfo.Version.Info.Fpga = QStringLiteral("F7");
+    QWidget owner;
+    QPointer<TfmMiscelaneousSettings> hub =
+        qobject_cast<TfmMiscelaneousSettings*>(config::CreateMiscellaneousHub(&owner, d));
+    ASSERT_NE(hub, nullptr);
+    hub->show();
+    for (TMiscLink link : {TMiscLink::Vumeters, TMiscLink::HeadPhones, TMiscLink::AuxData, TMiscLink::Buzzer,
+                           TMiscLink::WebUser, TMiscLink::Versions, TMiscLink::DateTime, TMiscLink::ManageConfig}) {
+        ASSERT_TRUE(hub->Link(link)->isEnabled()) << int(link);
+        QTest::mouseClick(hub->Link(link), Qt::LeftButton);
+    }
+    EXPECT_NE(qobject_cast<TfmVumetersConfig*>(hub->Child(TMiscChild::Vumeters)), nullptr);
+    EXPECT_NE(qobject_cast<TfmHeadPhonesConfig*>(hub->Child(TMiscChild::HeadPhones)), nullptr);
+    EXPECT_NE(qobject_cast<TfmAncillaryDataConfig*>(hub->Child(TMiscChild::AuxData)), nullptr);
+    EXPECT_NE(qobject_cast<TfmConfigManagement*>(hub->Child(TMiscChild::ConfigManagement)), nullptr);
+    auto* versions = qobject_cast<TfmVersionsInfo*>(hub->Child(TMiscChild::Versions));
+    ASSERT_NE(versions, nullptr);
+    EXPECT_FALSE(Child<QLabel>(versions, "LLFPGA")->isHidden());
+    auto* web = qobject_cast<TfmWebUser*>(hub->Child(TMiscChild::WebUser));
+    auto* buzzer = qobject_cast<TfmBuzzer*>(hub->Child(TMiscChild::Buzzer));
+    auto* clock = qobject_cast<TfmSyncronizeDateTime*>(hub->Child(TMiscChild::DateTime));
+    ASSERT_TRUE(web && buzzer && clock);
+
+    // A buzzer report reloads the web user too: what was typed is lost.
+    Child<QLineEdit>(web, "EauUSer")->setText(QStringLiteral("typed"));
+    const QString items = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"dev_buzzer_1\"><configuration><ring_on_call>yes</ring_on_call></configuration></device>"
+        "<device name=\"dev_rtc_1\"><configuration><time>03/07/2024 08:00:00</time></configuration></device>"
+        "</changed></message>");
+    fake.send(fake.notification(items.toUtf8()));
+    ASSERT_TRUE(fake.waitFor([&] { return Child<QLabel>(buzzer, "ImgTICK1")->property("ticked").toBool(); }));
+    EXPECT_EQ(Child<QLineEdit>(web, "EauUSer")->text(), "");
+    // The clock reading reaches the date dialog (default display format day/month).
+    ASSERT_TRUE(fake.waitFor([&] { return Child<QLabel>(clock, "LDateTime")->text() == "07/03/2024 08:00:00"; }));
+    hub->close();
+
+    // The Ostrand hub shows no FPGA line, whatever the device says.
+    device.reset();
+    fake.waitForClosed();
+    TCorvane* ostrand = connected(modelOstrand);
+    ostrand->EditInfo().ListInfo.Version.Info.Fpga = QStringLiteral("F7");
+    hub = qobject_cast<TfmMiscelaneousSettings*>(config::CreateMiscellaneousHub(&owner, ostrand));
+    ASSERT_NE(hub, nullptr);
+    hub->show();
+    QTest::mouseClick(hub->Link(TMiscLink::Versions), Qt::LeftButton);
+    ASSERT_NE(hub->Child(TMiscChild::Versions), nullptr);
+    EXPECT_TRUE(Child<QLabel>(hub->Child(TMiscChild::Versions), "LLFPGA")->isHidden());
+    EXPECT_TRUE(Child<QLabel>(hub->Child(TMiscChild::Versions), "LFPGA")->isHidden());
+    hub->close();
 }
 
 } // namespace

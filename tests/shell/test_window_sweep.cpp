@@ -8,14 +8,8 @@
 
 #include "calls/udmCallOnChannel.h"
 #include "calls/ufmCallsPreConfig.h"
-#include "config/ufmAncillaryDataConfig.h"
-#include "config/ufmBuzzer.h"
-#include "config/ufmConfigManagement.h"
-#include "config/ufmHeadPhonesConfig.h"
-#include "config/ufmSyncronizeDateTime.h"
-#include "config/ufmVersionsInfo.h"
-#include "config/ufmVumetersConfig.h"
-#include "config/ufmWebUser.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -29,6 +23,7 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -73,13 +68,16 @@ struct SweepWindow {
 
 template <typename W> W* as(QWidget* w) { return qobject_cast<W*>(w); }
 
-// A device-wide dialog of the panel's device, as its "Miscellaneous settings" hub opens it.
-template <typename D>
-QWidget* deviceDialog(SweepRun& r)
+// A device-wide dialog opened through the panel's "Miscellaneous settings" hub.
+template <misc::TMiscLink Link, misc::TMiscChild Child>
+QWidget* hubChild(SweepRun& r)
 {
-    auto* dialog = new D(r.panel(), r.panel()->Device);
-    dialog->show();
-    return dialog;
+    r.panel()->BMiscellaneousClick();
+    auto* hub = qobject_cast<TfmMiscelaneousSettings*>(r.panel()->Miscellaneous.data());
+    if (!hub)
+        return nullptr;
+    hub->LinkClick(Link);
+    return hub->Child(Child);
 }
 
 QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& found)
@@ -135,16 +133,34 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
      }},
-    // ---- the device-wide dialogs
-    {"VumetersConfig", deviceDialog<TfmVumetersConfig>},
-    {"HeadPhonesConfig", deviceDialog<TfmHeadPhonesConfig>},
-    {"AncillaryDataConfig", deviceDialog<TfmAncillaryDataConfig>},
-    {"SyncronizeDateTime", deviceDialog<TfmSyncronizeDateTime>},
-    {"VersionsInfo", deviceDialog<TfmVersionsInfo>},
-    {"Buzzer", deviceDialog<TfmBuzzer>},
-    {"ConfigManagement", deviceDialog<TfmConfigManagement>,
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
+     }},
+    // ---- the device-wide dialogs of the hub
+    {"VumetersConfig", hubChild<misc::TMiscLink::Vumeters, misc::TMiscChild::Vumeters>},
+    {"HeadPhonesConfig", hubChild<misc::TMiscLink::HeadPhones, misc::TMiscChild::HeadPhones>},
+    {"AncillaryDataConfig", hubChild<misc::TMiscLink::AuxData, misc::TMiscChild::AuxData>},
+    {"SyncronizeDateTime", hubChild<misc::TMiscLink::DateTime, misc::TMiscChild::DateTime>},
+    {"VersionsInfo", hubChild<misc::TMiscLink::Versions, misc::TMiscChild::Versions>},
+    {"Buzzer", hubChild<misc::TMiscLink::Buzzer, misc::TMiscChild::Buzzer>},
+    {"ConfigManagement", hubChild<misc::TMiscLink::ManageConfig, misc::TMiscChild::ConfigManagement>,
      [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("B3"))->click(); }},
-    {"WebUser", deviceDialog<TfmWebUser>},
+    {"WebUser", hubChild<misc::TMiscLink::WebUser, misc::TMiscChild::WebUser>},
     {"CallsPreConfig", [](SweepRun& r) {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
