@@ -19,6 +19,7 @@ class TdmADOConnection;
 class TdmADOProjects;
 class TfmAbout;
 class TfmBooksManagementII;
+class TfmCallsPreConfig;
 class TfmColorEquipment;
 class TfmEquipmentConnection;
 class TfmEquipmentScreen;
@@ -68,6 +69,7 @@ public:
         QAction* Contacts = nullptr;
         QAction* Tools = nullptr;
         QAction* Settings = nullptr;
+        QAction* Developing = nullptr; // hidden in the toolbar
     };
 
     TMainCommands(const Context& Context, const Toolbar& Toolbar, QObject* Parent = nullptr);
@@ -118,6 +120,8 @@ public:
     void OpenAbout();
     void OpenSynchronize();
     void OpenVersions();
+    // The calls pre-configuration canvas of the open installation's devices.
+    void OpenCallsPreConfig();
     void SetScreenView(int Size);
     void OrganizePanels();
     void ShowConnectionList();
@@ -166,6 +170,7 @@ public:
     TfmAbout* AboutBox() const;
     TfmSyncronizeDateTimeAll* SynchronizeWindow() const;
     TfmEquipmentVersionAll* VersionsWindow() const;
+    TfmCallsPreConfig* CallsPreConfigWindow() const;
 
 private:
     QAction* AddAction(QMenu* Menu, const QString& Text, void (TMainCommands::*Slot)());
@@ -189,6 +194,7 @@ private:
     QPointer<TfmAbout> m_about;
     QPointer<TfmSyncronizeDateTimeAll> m_synchronize;
     QPointer<TfmEquipmentVersionAll> m_versions;
+    QPointer<TfmCallsPreConfig> m_callsPreConfig;
     QPointer<TfmEquipmentConnection> m_connectionList;
     QPointer<QWidget> m_grid;
     QPointer<TfmERRORLog> m_errorLog;
