@@ -2,6 +2,8 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
@@ -953,19 +955,21 @@ void TfmCorvaneBrisalVisual::BCallBookClick()
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 {
     EnsureForm();
-    OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
+    // The window reloads itself when the device reports its modules.
+    OpenChild(Ethernet, ui->BEthernetConfig, [this] { return corvane::config::CreateEthernetWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 {
     EnsureForm();
-    OpenChild(Miscellaneous, ui->BMiscellaneous, nullptr);
+    OpenChild(Miscellaneous, ui->BMiscellaneous,
+              [this]() -> QWidget* { return Device ? corvane::config::CreateMiscellaneousHub(this, Device) : nullptr; });
 }
 
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 {
     EnsureForm();
-    OpenChild(Network, ui->BNetWorkSettings, nullptr);
+    OpenChild(Network, ui->BNetWorkSettings, [this] { return corvane::config::CreateNetworkWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BVuClick()

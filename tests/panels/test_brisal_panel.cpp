@@ -1,7 +1,10 @@
 #include "PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
+#include "config/uLinkLabel.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmMiscelaneousSettings.h"
+#include "device/ui/uMessageService.h"
 #include "device/uTCorvane.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -473,6 +476,64 @@ TEST_F(BrisalPanelTest, AGeneralWindowClosedUnderItsOpenBackupQuestionTakesTheQu
     // The button is back (its row of buttons waits for the next connection).
     EXPECT_TRUE(child("BGeneral")->isEnabledTo(child("PCategoryButtons1")));
     EXPECT_TRUE(panel->General.isNull());
+}
+
+// "Network" and "Ethernet" open their dialogs once, owned by the panel, with
+// the button disabled until the dialog has closed.
+TEST_F(BrisalPanelTest, NetworkAndEthernetOpenTheirDialogsOnce)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    struct Opener {
+        const char* button;
+        QPointer<QWidget>* ref;
+        const char* window;
+    } openers[] = {{"BNetWorkSettings", &panel->Network, "TfmNetWorkManagement"},
+                   {"BEthernetConfig", &panel->Ethernet, "TfmEthernetConfig"}};
+    for (const Opener& o : openers) {
+        QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+        QTest::mouseClick(child(o.button), Qt::LeftButton);
+        QPointer<QWidget> window = o.ref->data();
+        ASSERT_FALSE(window.isNull()) << o.button;
+        EXPECT_STREQ(window->metaObject()->className(), o.window);
+        EXPECT_EQ(window->parentWidget(), panel);
+        EXPECT_FALSE(child(o.button)->isEnabled());
+        EXPECT_TRUE(child("PCategoryButtons1")->isHidden());
+        window->close();
+        ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+        EXPECT_TRUE(o.ref->isNull());
+        EXPECT_TRUE(child(o.button)->isEnabledTo(child("PCategoryButtons1")));
+    }
+}
+
+// "Miscellaneous" opens the model's hub once; its reboot sends the reset and
+// drops the link, and the disconnection closes the hub and gives the button back.
+TEST_F(BrisalPanelTest, MiscellaneousOpensTheHubOnceAndTheRebootsDisconnectionClosesIt)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BMiscellaneous"), Qt::LeftButton);
+    QPointer<TfmMiscelaneousSettings> hub = qobject_cast<TfmMiscelaneousSettings*>(panel->Miscellaneous.data());
+    ASSERT_FALSE(hub.isNull());
+    EXPECT_EQ(hub->Variant(), misc::TMiscVariant::Brisal);
+    EXPECT_EQ(hub->parentWidget(), panel);
+    EXPECT_FALSE(child("BMiscellaneous")->isEnabled());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BMiscellaneous"), Qt::LeftButton);
+    EXPECT_EQ(panel->Miscellaneous.data(), hub.data()) << "one hub per panel";
+
+    MessageService::SetResponder([](const QString&, bool) { return true; });
+    fake.clearReceived();
+    QTest::mouseClick(hub->Link(misc::TMiscLink::Reboot), Qt::LeftButton);
+    MessageService::SetResponder({});
+    ASSERT_TRUE(fake.waitForClosed());
+    const QList<QwpFrame> frames = fake.frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const QwpFrame& f) { return f.firstLine.startsWith("COMMAND reset "); }));
+    ASSERT_TRUE(waitFor([&] { return hub.isNull(); }));
+    EXPECT_TRUE(panel->Miscellaneous.isNull());
+    EXPECT_TRUE(child("BMiscellaneous")->isEnabledTo(child("PCategoryButtons1")));
 }
 
 TEST_F(BrisalPanelTest, DemoModeLightsRxWhileConnected)

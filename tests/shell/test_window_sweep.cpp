@@ -7,6 +7,10 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmNetWorkManagement.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -20,6 +24,9 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -116,6 +123,39 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"PanelVumeter", [](SweepRun& r) {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
+     }},
+    {"PanelNetwork", [](SweepRun& r) {
+         r.panel()->BNetWorkSettingsClick();
+         return r.panel()->Network.data();
+     },
+     [](QWidget* w) {
+         // "Password needed." (the warning before Apply is not a message box; its own test drops the device under it).
+         w->findChild<QCheckBox*>(QStringLiteral("ckValidate"))->setChecked(true);
+         w->findChild<QLineEdit*>(QStringLiteral("edPassword"))->clear();
+         as<TfmNetWorkManagement>(w)->BOkClick();
+     }},
+    {"PanelEthernet", [](SweepRun& r) {
+         r.panel()->BEthernetConfigClick();
+         return r.panel()->Ethernet.data();
+     },
+     [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
      }},
 };
 
