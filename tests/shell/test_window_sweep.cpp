@@ -4,6 +4,7 @@
 // where it asks one). Under the sanitizers nothing may touch freed memory,
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
+#include "config/ufmCorvaneConfiguration03.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -156,6 +157,13 @@ const std::vector<SweepWindow> kSweepWindows = {
          // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
          w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
          as<TGpioDialog>(w)->apply();
+     }},
+    // The one-channel General window, on the panel's device as its opener would make it.
+    {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
      }},
 };
 
