@@ -83,7 +83,7 @@ protected:
 TEST_F(OstrandPanelTest, ConnectedShowsAnEmptyScreenOneChannelAndTheDesignLayout)
 {
     EXPECT_EQ(panel->objectName(), QStringLiteral("TfmCorvaneOstrandVisual"));
-    EXPECT_EQ(panel->Device->ModelType, modelOstrand);
+    EXPECT_EQ(panel->Device->Model(), modelOstrand);
     EXPECT_EQ(label("LStatusScreen")->text(), QStringLiteral("OffLine"));
     EXPECT_TRUE(label("LURI1")->text().isEmpty());
     for (const char* name : {"Sshp1", "Sshp2", "Sshp3"})
@@ -130,7 +130,7 @@ TEST_F(OstrandPanelTest, EveryLineStateIsShownOnChannelOne)
 
     // The device object knows one line and never names the second channel;
     // should an event do so, it is raised here as the device would raise it.
-    panel->Device->OnChannelLineStatus(1, QStringLiteral("INCOMING_CALL sip:mad@corvane.example"));
+    HooksOf(panel->Device).OnChannelLineStatus(1, QStringLiteral("INCOMING_CALL sip:mad@corvane.example"));
     EXPECT_EQ(lines.back().channel, 0);
     // The incoming call blinks the one call button; another state stops it.
     EXPECT_TRUE(panel->IncomingCall[0]);
