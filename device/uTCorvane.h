@@ -25,6 +25,7 @@ class TdmDDBBCorvaneBrisal;
 class TdmNetWorkCorvaneBrisal;
 class TdmXMLCorvaneBrisal;
 class TCorvaneInformation;
+class TAudioFormats;
 class TChannelItem;
 class TContactList;
 class TProfileList;
@@ -204,6 +205,11 @@ public:
     int PingDevice();
     void NotifySipParamsChanged();
     bool CanApplyProfileToIncoming(int Channel) const;
+    // What the installation's books hold for a contact: its one coding (the
+    // fields the contact has none of keep their defaults) and the name of its
+    // coding profile.
+    TAudioFormats ContactFormat(int IdContact) const;
+    QString ContactProfileDescription(int IdContact) const;
     // What the vu-meters use of this device; answers defaults once it is freed.
     corvane::VumeterDevice VumeterAccess();
 
