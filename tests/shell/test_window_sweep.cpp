@@ -10,6 +10,8 @@
 #include "config/ufmChannelAdvanced.h"
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -158,6 +160,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          auto* isdn = TfmChannelIFISDN::CreateForBackup(advanced, TInterfaceTypeEquipment(1, 6), 0, device);
          isdn->show();
          return isdn;
+     }},
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
      }},
 };
 
