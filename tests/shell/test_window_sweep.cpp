@@ -10,6 +10,8 @@
 #include "config/ufmChannelAdvanced.h"
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmNetWorkManagement.h"
 #include "config/ufmGPIOConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -25,6 +27,8 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -161,6 +165,21 @@ const std::vector<SweepWindow> kSweepWindows = {
          isdn->show();
          return isdn;
      }},
+    {"PanelNetwork", [](SweepRun& r) {
+         r.panel()->BNetWorkSettingsClick();
+         return r.panel()->Network.data();
+     },
+     [](QWidget* w) {
+         // "Password needed." (the warning before Apply is not a message box; its own test drops the device under it).
+         w->findChild<QCheckBox*>(QStringLiteral("ckValidate"))->setChecked(true);
+         w->findChild<QLineEdit*>(QStringLiteral("edPassword"))->clear();
+         as<TfmNetWorkManagement>(w)->BOkClick();
+     }},
+    {"PanelEthernet", [](SweepRun& r) {
+         r.panel()->BEthernetConfigClick();
+         return r.panel()->Ethernet.data();
+     },
+     [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
     {"PanelMiscellaneous", [](SweepRun& r) {
          r.panel()->BMiscellaneousClick();
          return (QWidget*)r.panel()->Miscellaneous.data();
