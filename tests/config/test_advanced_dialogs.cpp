@@ -204,7 +204,7 @@ protected:
     TCorvane* connected(TCorvaneModel model = modelBrisal)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model;
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = model;
         LinkOf(device.get())->Connect();
         EXPECT_TRUE(fake.waitForConnected());
         if (model == modelBrisal)
@@ -220,7 +220,7 @@ protected:
     // backup on ISDN 1 at 128k with a stored coding, time-outs not set.
     void brisalState()
     {
-        TInterfacesItems& in = device->Information->DeviceLists.Interfaces;
+        TInterfacesItems& in = corvane::test::InfoOf(device).DeviceLists.Interfaces;
         in.Aoip.Line1.Config.SetMode(aoipModeRtp);
         in.Aoip.Line2.Config.SetMode(aoipModeDirectSip);
         in.Isdn1.Config.SetMode(isdnMode128);
@@ -293,7 +293,7 @@ protected:
     }
 
     bool waitUpdates(int n) { return fake.waitFor([&] { return UpdateBodies(fake).size() >= n; }); }
-    TChannelItem& channel(int index) { return device->Information->DeviceLists.Channels.GetItem(index); }
+    TChannelItem& channel(int index) { return corvane::test::InfoOf(device).DeviceLists.Channels.GetItem(index); }
 
     CorvanePtr device;
     QPointer<QDialog> dialog;
@@ -450,7 +450,7 @@ TEST_F(AdvancedDialogTest, SmartRtpReplacesAutoAnswerAndGoesOutAfterTheChannel)
 {
     connected();
     brisalState();
-    TDeviceAOIPLineConfig& line = device->Information->DeviceLists.Interfaces.Aoip.Line1.Config;
+    TDeviceAOIPLineConfig& line = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line1.Config;
     line.SetAutoRtpConnect(false);
     TfmChannelAdvanced* d = openFull(0);
     EXPECT_FALSE(Child<QWidget>(d, "PanelAutoanswer")->isVisible());
@@ -608,7 +608,7 @@ TEST_F(AdvancedDialogTest, IsdnUnknownValuesProtocolAndSpidRulesForBothModules)
     brisalState();
     for (const char* moduleName : {"dev_isdn_1", "dev_isdn_2"}) {
         fake.clearReceived();
-        TDeviceISDN& m = device->Information->DeviceLists.Interfaces.IsdnByName(QString::fromLatin1(moduleName));
+        TDeviceISDN& m = corvane::test::InfoOf(device).DeviceLists.Interfaces.IsdnByName(QString::fromLatin1(moduleName));
         m.Config.SetInterface(isdnInterfaceUnknown);
         m.Config.SetProtocol(isdnProtocolUnknown);
         m.Config.SetTeiMode(teiModeUnknown);
@@ -668,7 +668,7 @@ TEST_F(AdvancedDialogTest, IsdnUnknownValuesProtocolAndSpidRulesForBothModules)
 TEST_F(AdvancedDialogTest, V35ShowsTheDetectedClockAndSendsItsMode)
 {
     connected();
-    TDeviceV35& v35 = device->Information->DeviceLists.Interfaces.V35;
+    TDeviceV35& v35 = corvane::test::InfoOf(device).DeviceLists.Interfaces.V35;
     struct Case {
         int hz;
         const char* shown;

@@ -626,7 +626,7 @@ TEST_F(ListGridTest, AdvancedSettingsApplySetsThePerCallCell)
     open();
     fmListItemsMain = grid;
     TCorvane* device = brisal->Device;
-    TChannelConfig& c = device->Information->DeviceLists.Channels.Channel1.Config;
+    TChannelConfig& c = corvane::test::InfoOf(device).DeviceLists.Channels.Channel1.Config;
     c.SetBackupInterface(QStringLiteral("dev_v35_1_1"));
     c.SetBackupEnabled(true);
     c.backup_audio_format.format = QStringLiteral("format_mp2");
