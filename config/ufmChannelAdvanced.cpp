@@ -535,7 +535,7 @@ void TfmChannelAdvanced::ContactSelected(const TContact& Contact)
         // Kept here: the channel's backup coding changes only with Apply.
         TAudioFormats format;
         if (!corvane::Reported(this, QStringLiteral("Reading the contact's coding"),
-                               [&] { format = device->ContactFormat(Contact.Id); }))
+                               [&] { device->ContactFormat(Contact.Id, format); }))
             return;
         FormatSelected(format);
         break;

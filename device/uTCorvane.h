@@ -26,7 +26,6 @@ class TdmDDBBCorvaneBrisal;
 class TdmNetWorkCorvaneBrisal;
 class TdmXMLCorvaneBrisal;
 class TCorvaneInformation;
-class TAudioFormats;
 class TChannelItem;
 class TAudioFormats;
 class TReplicasList;
@@ -265,11 +264,6 @@ public:
     int PingDevice();
     void NotifySipParamsChanged();
     bool CanApplyProfileToIncoming(int Channel) const;
-    // What the installation's books hold for a contact: its one coding (the
-    // fields the contact has none of keep their defaults) and the name of its
-    // coding profile.
-    TAudioFormats ContactFormat(int IdContact) const;
-    QString ContactProfileDescription(int IdContact) const;
     // What the vu-meters use of this device; answers defaults once it is freed.
     corvane::VumeterDevice VumeterAccess();
 
