@@ -9,6 +9,8 @@
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmProfilesManagement.h"
 #include "calls/ui/ufmProfilesNew.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "config/ufmProxySIPAccounts.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
@@ -23,6 +25,7 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -136,6 +139,24 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"PanelVumeter", [](SweepRun& r) {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
+     }},
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
      }},
 };
 
