@@ -143,6 +143,10 @@ public:
     // Demonstration devices send no audio presence: a change of a channel's
     // call state makes up its received audio, raised as channelAudioPresence.
     void SimulateReceivedAudio(int Channel, bool On);
+    // Stores Code as the device row's remote-control password (protected), the
+    // code the device's reported password is checked against. Raises on a
+    // storage failure.
+    void StoreRemotePass(qint32 Code);
 
     // ---- data
     bool RemotePasswordOk = true;

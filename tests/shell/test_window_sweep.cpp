@@ -9,6 +9,8 @@
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmProfilesManagement.h"
 #include "calls/ui/ufmProfilesNew.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmNetWorkManagement.h"
 #include "config/ufmGPIOConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "config/ufmProxySIPAccounts.h"
@@ -25,6 +27,8 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
@@ -140,6 +144,21 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
      }},
+    {"PanelNetwork", [](SweepRun& r) {
+         r.panel()->BNetWorkSettingsClick();
+         return r.panel()->Network.data();
+     },
+     [](QWidget* w) {
+         // "Password needed." (the warning before Apply is not a message box; its own test drops the device under it).
+         w->findChild<QCheckBox*>(QStringLiteral("ckValidate"))->setChecked(true);
+         w->findChild<QLineEdit*>(QStringLiteral("edPassword"))->clear();
+         as<TfmNetWorkManagement>(w)->BOkClick();
+     }},
+    {"PanelEthernet", [](SweepRun& r) {
+         r.panel()->BEthernetConfigClick();
+         return r.panel()->Ethernet.data();
+     },
+     [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
     {"PanelMiscellaneous", [](SweepRun& r) {
          r.panel()->BMiscellaneousClick();
          return (QWidget*)r.panel()->Miscellaneous.data();
