@@ -195,14 +195,16 @@ void TfmCorvaneConfiguration::SubscribeToDevice()
     if (!Device())
         return;
     TCorvane* d = Device();
-    const auto index = [](TChannelItem* item) { return item ? static_cast<int>(item->Index) : -1; };
+    // A one-channel device shows every channel event on its channel.
+    const int one = FVariant.Channels == 1 ? 0 : -1;
+    const auto index = [one](TChannelItem* item) { return !item ? -1 : one == 0 ? 0 : static_cast<int>(item->Index); };
     connect(d, &TCorvane::channelConfiguration, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
     connect(d, &TCorvane::channelOnAir, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
     connect(d, &TCorvane::lineConfiguration, this, &TfmCorvaneConfiguration::RefreshInterfaceLine);
     connect(d, &TCorvane::providerChanged, this, [this] { RefreshInterfaceLine(QStringLiteral("dev_aoip_1")); });
-    connect(d, &TCorvane::channelLineStatus, this, [this](int ch, const QString&) {
-        ShowInterfaceStatus(ch);
-        SwitchFormatMemos(ch);
+    connect(d, &TCorvane::channelLineStatus, this, [this, one](int ch, const QString&) {
+        ShowInterfaceStatus(one == 0 ? 0 : ch);
+        SwitchFormatMemos(one == 0 ? 0 : ch);
     });
     connect(d, &TCorvane::channelStatus, this, [=, this](TChannelItem* i) {
         if (i)
@@ -371,6 +373,12 @@ void TfmCorvaneConfiguration::ShowInputSource(int ch)
     TChannelItem* item = Channel(ch);
     if (!C[ch].Input || !item)
         return;
+    if (FInputAnalogOnly) {
+        const QSignalBlocker block(C[ch].Input);
+        C[ch].Input->setCurrentIndex(1);
+        C[ch].Input->setEnabled(false);
+        return;
+    }
     const int index = InputSourceIndex(item->Config.input_source);
     if (index == -2)
         return;

@@ -4,6 +4,7 @@
 // where it asks one). Under the sanitizers nothing may touch freed memory,
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
+#include "config/ufmCorvaneConfiguration03.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -203,6 +204,13 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"CallsPreConfig", [](SweepRun& r) {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
+     }},
+    // The one-channel General window, on the panel's device as its opener would make it.
+    {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
      }},
 };
 
