@@ -5,6 +5,7 @@
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration08.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -185,9 +186,15 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
      }},
-    // The one-channel General window, on the panel's device as its opener would make it.
+    // The one-channel General windows, on the panel's device as its opener would make it.
     {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
          return w;
