@@ -1,6 +1,9 @@
 #include "config/ufmCorvaneConfiguration.h"
 
 #include "config/uFlowCanvas.h"
+#include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFISDN.h"
+#include "config/ufmChannelIFV35.h"
 #include "config/ufmChannelAudioThreshold.h"
 #include "config/ufmChannelInGain.h"
 #include "config/ufmCodingSelection.h"
@@ -652,13 +655,17 @@ void TfmCorvaneConfiguration::RefreshExtSync()
 
 void TfmCorvaneConfiguration::RefreshContactBooks()
 {
-    // Each open advanced dialog reloads its contact book here once its unit exists.
+    // The open advanced dialogs follow the device's contact events themselves.
 }
 
 void TfmCorvaneConfiguration::CloseCodingSelection()
 {
     if (FCodingSelection)
         FCodingSelection->close();
+    for (const QPointer<QDialog>& advanced : FChannelAdvanced) {
+        if (auto* full = qobject_cast<TfmChannelAdvanced*>(advanced.data()))
+            full->CloseCodingSelection();
+    }
 }
 
 // ---------------------------------------------------------------- diagram
@@ -775,8 +782,14 @@ void TfmCorvaneConfiguration::BChAdvClick(int ch)
 {
     if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FChannelAdvanced[ch])
         return;
-    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, []() -> QDialog* {
-        return nullptr;  // OPENER: the advanced channel settings dialog goes here
+    const TInterfaceTypeEquipment entry = FInterfaceTypes[ch].GetItem(C[ch].Interface->currentIndex());
+    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, [this, ch, entry]() -> QDialog* {
+        if (!Device())
+            return nullptr;
+        // The backup settings belong to the two-channel models with ISDN and V.35.
+        if (Device()->Model() == modelBrisal || Device()->Model() == modelVastrel)
+            return new TfmChannelAdvanced(this, entry, ch, Device());
+        return new TfmChannelAdvancedOstrand(this, ch, Device());
     });
 }
 
@@ -793,8 +806,15 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
     }
     if (*ref)
         return;
-    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, []() -> QDialog* {
-        return nullptr;  // OPENER: the AoIP / ISDN / V.35 interface dialog of the kind goes here
+    const TInterfaceKind kind = Device()->GetChannelInterfaceKind(ch);
+    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, [this, ch, kind]() -> QDialog* {
+        if (!Device())
+            return nullptr;
+        switch (kind) {
+        case interfaceKindIsdn: return new TfmChannelIFISDN(this, ch, Device());
+        case interfaceKindV35: return new TfmChannelIFV35(this, ch, Device());
+        default: return nullptr;  // OPENER: the AoIP interface dialog goes here
+        }
     });
 }
 

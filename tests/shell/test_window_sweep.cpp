@@ -9,6 +9,9 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFISDN.h"
+#include "config/ufmCorvaneConfiguration.h"
 #include "calls/ufmCallsPreConfig.h"
 #include "config/ufmEthernetConfig.h"
 #include "config/ufmNetWorkManagement.h"
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 
 #include <functional>
@@ -92,6 +96,17 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
     return found();
 }
 
+// The advanced settings of channel 1, through the panel's General window.
+TfmChannelAdvanced* openAdvanced(SweepRun& r)
+{
+    r.panel()->BGeneralClick();
+    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+    if (!general)
+        return nullptr;
+    QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("BCh1Adv")), Qt::LeftButton);
+    return qobject_cast<TfmChannelAdvanced*>(general->FChannelAdvanced[0].data());
+}
+
 const std::vector<SweepWindow> kSweepWindows = {
     // ---- the main window's toolbar and menus
     {"EventsViewer", [](SweepRun& r) { return action(r, "BEvents", [&] { return (QWidget*)r.commands().EventsViewer(); }); },
@@ -138,6 +153,32 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"PanelVumeter", [](SweepRun& r) {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
+     }},
+    // ---- a General window's channel dialogs
+    {"AdvancedChannel", [](SweepRun& r) { return (QWidget*)openAdvanced(r); }},
+    {"AdvancedV35Setup", [](SweepRun& r) -> QWidget* {
+         TfmChannelAdvanced* advanced = openAdvanced(r);
+         if (!advanced)
+             return nullptr;
+         QTest::mouseClick(advanced->findChild<QToolButton*>(QStringLiteral("ImgAutomaticBackup")), Qt::LeftButton);
+         auto* combo = advanced->findChild<QComboBox*>(QStringLiteral("CComboInterfaceDevice"));
+         for (size_t i = 0; i < advanced->BackupEntries().size(); ++i) {
+             if (advanced->BackupEntries()[i].TypeCode == interfaceTypeV35) {
+                 combo->setCurrentIndex(int(i));
+                 emit combo->activated(int(i));
+             }
+         }
+         QTest::mouseClick(advanced->findChild<QPushButton*>(QStringLiteral("BIFSetup")), Qt::LeftButton);
+         return advanced->V35Setup();
+     }},
+    {"IsdnSetup", [](SweepRun& r) -> QWidget* {
+         TfmChannelAdvanced* advanced = openAdvanced(r);
+         auto* device = r.Main.VisualList()->Fleet().DeviceById(r.IdCorvaneDDBB);
+         if (!advanced || !device)
+             return nullptr;
+         auto* isdn = TfmChannelIFISDN::CreateForBackup(advanced, TInterfaceTypeEquipment(1, 6), 0, device);
+         isdn->show();
+         return isdn;
      }},
     {"PanelNetwork", [](SweepRun& r) {
          r.panel()->BNetWorkSettingsClick();
