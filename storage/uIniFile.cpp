@@ -8,9 +8,27 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <time.h>
+
+namespace {
+// The file's text: one leading byte-order mark is dropped and any further
+// U+FEFF stays text (the plain decoder would drop a second one, so a line
+// would change on every save); UTF-8 when valid, else Latin-1.
+QString fileText(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+} // namespace
 
 namespace corvane {
 
@@ -169,10 +187,7 @@ void IniFile::Load()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         throw ECorvaneError(QStringLiteral("Unable to read %1").arg(m_path));
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QString text = FromWire(bytes);
+    const QString text = fileText(f.readAll());
     const qsizetype firstLf = text.indexOf(u'\n');
     if (firstLf > 0 && text.at(firstLf - 1) == u'\r')
         m_eol = QStringLiteral("\r\n");
@@ -202,7 +217,12 @@ void IniFile::Save()
         text += line;
         text += m_eol;
     }
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+    QByteArray bytes = text.toUtf8();
+    // A first line that starts with U+FEFF would be read back as a byte-order
+    // mark and lose it; the mark in front keeps it a character.
+    if (text.startsWith(QChar(0xFEFF)))
+        bytes.prepend("\xEF\xBB\xBF");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
     m_modified = false;
     knownTexts().remove(m_path); // just written: read again until it has settled

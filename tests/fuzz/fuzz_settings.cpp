@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstddef>
@@ -41,7 +42,12 @@ QStringList linesOf(const QByteArray& file)
     QByteArray bytes = file;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString text = corvane::FromWire(bytes);
+    // A further U+FEFF is text, not a second mark.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(u'\n');

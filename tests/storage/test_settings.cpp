@@ -186,6 +186,17 @@ TEST_F(Settings, OtherLinesKeepTheirOrderAndLineEnds)
     }
 }
 
+// A first line that starts with U+FEFF after the byte-order mark is a line of
+// text: it survives every save (it used to lose one character per save).
+TEST_F(Settings, LeadingZeroWidthCharactersSurviveSaves)
+{
+    writeAll(ini(), "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF");
+    TdsIni i;
+    plain(i).WriteString("GENERAL", "DEMOVERSION", "1");
+    i.WriteString("GENERAL", "QWPVERSION", "1.2");
+    EXPECT_EQ(readAll(ini()), "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\n\n[GENERAL]\nDEMOVERSION=1\nQWPVERSION=1.2\n");
+}
+
 TEST_F(Settings, OddFileContentsDoNotBreakReads)
 {
     static const char raw[] =
