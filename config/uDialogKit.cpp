@@ -51,3 +51,46 @@ bool IsBlankIPv4(const QString& Text)
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+namespace {
+
+// Drops every character outside the set, so that a typed key outside it
+// changes nothing and a paste keeps the rest.
+class TCharFilter : public QValidator {
+public:
+    TCharFilter(std::function<bool(QChar)> allowed, QObject* parent)
+        : QValidator(parent)
+        , m_allowed(std::move(allowed))
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            if (m_allowed(input.at(i)))
+                kept += input.at(i);
+            else if (i < pos)
+                --newPos;
+        }
+        input = kept;
+        pos = newPos;
+        return Acceptable;
+    }
+
+private:
+    std::function<bool(QChar)> m_allowed;
+};
+
+} // namespace
+
+void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed)
+{
+    if (Edit)
+        Edit->setValidator(new TCharFilter(std::move(Allowed), Edit));
+}
+
+} // namespace corvane

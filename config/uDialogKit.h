@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace corvane {
@@ -20,5 +22,9 @@ void MakeIPv4Edit(QLineEdit* Edit);
 bool IsIPv4Text(const QString& Text);
 // Empty, or only dots and blanks, or "0.0.0.0".
 bool IsBlankIPv4(const QString& Text);
+
+// Makes the edit take only characters of the set: a typed key outside it is
+// dropped and a paste keeps only the characters inside it.
+void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed);
 
 } // namespace corvane

@@ -169,6 +169,7 @@ TfmMain::TfmMain(QWidget* parent)
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);
     CreateCommands();
     WireAdministrationCommands();
+    WireProfileCommands();
     // The application coming to the front or going to the back.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
         if (State == Qt::ApplicationActive || State == Qt::ApplicationInactive)
@@ -792,6 +793,7 @@ void TfmMain::FreeInstallationObjects()
     FreeDiscoveryWindow();
     FreeGrid();
     Guarded("closing the administration windows", [this] { CloseAdministrationWindows(); });
+    Guarded("closing the profiles and SIP accounts windows", [this] { CloseProfileWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
         FConnectIndex = 0;

@@ -36,6 +36,10 @@ class TDemoCallControl;
 class TfmProjectsManagement;
 class TfmNewCorvane01;
 class TfmInstallationChangeName;
+class TfmProfilesManagement;
+class TfmProxySIPAccounts;
+class TProfileList;
+class TProfileDDBB;
 class TMainCommands;
 class TDragAndDrogLineList;
 namespace corvane {
@@ -100,6 +104,16 @@ public:
     // Devices that connected in were added: the equipment manager's list too.
     void DoRemoteEquipmentAdded();
 
+    // ---- coding profiles and proxy SIP accounts
+    void OpenProfilesManagement();
+    void OpenSipAccounts();
+    // The profiles manager's changes, sent by the device of that id.
+    void DoAddProfiles(int IdCorvaneDDBB, TProfileList* Profiles);
+    void DoDeleteProfiles(int IdCorvaneDDBB, TProfileList* Profiles);
+    void DoModifyProfile(TProfileDDBB* Profile);
+    TfmProfilesManagement* ProfilesManager() const;
+    TfmProxySIPAccounts* SipAccountsWindow() const;
+
     // ---- the events road
     void LogDeviceEvent(TCorvane* Device, int EventId);
     void LogComputerEvent(int EventId);
@@ -151,6 +165,9 @@ private:
     void FormCreate();
     void WireAdministrationCommands();
     void CloseAdministrationWindows();
+    void WireProfileCommands();
+    void CloseProfileWindows();
+    void FillSupportedFormats();
     void SetMainEnabled(bool Enabled);
     void SetEventsPanelHeight(int Height);
     void FirstExecutionClosed();
@@ -213,6 +230,8 @@ private:
     QPointer<TfmProjectsManagement> FProjectsManagement;
     QPointer<TfmNewCorvane01> FEquipmentManager;
     QPointer<TfmInstallationChangeName> FChangeNameDialog;
+    QPointer<TfmProfilesManagement> FProfilesManagement;
+    QPointer<TfmProxySIPAccounts> FSipAccounts;
     QPointer<TfmEventsInfoExceed> FEventsInfoExceed;
     QPointer<QWidget> FRepair;
     QLabel* LTotalCorvane = nullptr;

@@ -13,10 +13,13 @@
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmCorvaneConfiguration.h"
 #include "calls/ufmCallsPreConfig.h"
+#include "calls/ui/ufmProfilesManagement.h"
+#include "calls/ui/ufmProfilesNew.h"
 #include "config/ufmEthernetConfig.h"
 #include "config/ufmNetWorkManagement.h"
 #include "config/ufmGPIOConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
+#include "config/ufmProxySIPAccounts.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -138,6 +141,23 @@ const std::vector<SweepWindow> kSweepWindows = {
          return (QWidget*)r.Main.findChild<TfmInstallationChangeName*>();
      }},
     {"IncomingCalls", [](SweepRun& r) { r.Main.ShowIncomingCalls(); return (QWidget*)r.Main.IncomingCallsWindow(); }},
+    {"ProfilesManager", [](SweepRun& r) { r.commands().EncodingProfiles->trigger(); return (QWidget*)r.Main.ProfilesManager(); },
+     [](QWidget* w) {
+         auto* m = as<TfmProfilesManagement>(w);
+         m->Tv1DragDrop(0, {m->SelectedDeviceId(), {0}}); // dropped on its own device: told so
+     }},
+    {"ProfilesNew", [](SweepRun& r) {
+         r.commands().EncodingProfiles->trigger();
+         r.Main.ProfilesManager()->BNewProfileClick();
+         return (QWidget*)r.Main.ProfilesManager()->NewDialog();
+     },
+     [](QWidget* w) { as<TfmProfilesNew>(w)->BAddClick(); }},
+    {"SipAccounts", [](SweepRun& r) { r.commands().SipAccounts->trigger(); return (QWidget*)r.Main.SipAccountsWindow(); },
+     [](QWidget* w) {
+         auto* a = as<TfmProxySIPAccounts>(w);
+         a->bNewClick();
+         a->BEdit1Click(); // nothing typed: told what is required
+     }},
     // ---- log mode
     {"LogErrors", [](SweepRun& r) { return (QWidget*)r.commands().ErrorLog(); }},
     {"LogStress", [](SweepRun& r) { r.commands().LogStress->trigger(); return (QWidget*)r.commands().StressWindow(); }},
