@@ -69,7 +69,8 @@ void TDeviceDialog::ReloadOn(void (TCorvane::*Signal)(const QString&))
         });
 }
 
-void TDeviceDialog::Ask(const QString& Text, MessageService::TButtons Buttons, std::function<void(bool Yes)> Answer)
+void TDeviceDialog::Ask(const QString& Text, MessageService::TButtons Buttons, std::function<void(bool Yes)> Answer,
+                        MessageService::TIcon Icon)
 {
     QPointer<TDeviceDialog> self(this);
     MessageService::Ask(this, Text, Buttons, [self, Answer = std::move(Answer)](bool Yes) {
@@ -77,7 +78,7 @@ void TDeviceDialog::Ask(const QString& Text, MessageService::TButtons Buttons, s
         if (!self || self->m_closing || !self->m_device || !Answer)
             return;
         Answer(Yes);
-    });
+    }, Icon);
 }
 
 void TDeviceDialog::Tell(const QString& Text, std::function<void()> Then)

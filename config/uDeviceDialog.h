@@ -60,7 +60,8 @@ protected:
 
     // A question over this dialog. Answer runs when the user answers, only
     // while this dialog is open and its device exists.
-    void Ask(const QString& Text, MessageService::TButtons Buttons, std::function<void(bool Yes)> Answer);
+    void Ask(const QString& Text, MessageService::TButtons Buttons, std::function<void(bool Yes)> Answer,
+             MessageService::TIcon Icon = MessageService::TIcon::Information);
     // A message with OK; Then (may be empty) under the same rule.
     void Tell(const QString& Text, std::function<void()> Then = {});
 

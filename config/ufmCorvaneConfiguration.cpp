@@ -2,6 +2,7 @@
 
 #include "config/uFlowCanvas.h"
 #include "config/ufmChannelAudioThreshold.h"
+#include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelInGain.h"
 #include "config/ufmCodingSelection.h"
 #include "config/ufmExtSync.h"
@@ -634,7 +635,8 @@ void TfmCorvaneConfiguration::RefreshInterfaceLine(const QString& LineName)
         ShowTxEnable(0);
     else if (FVariant.Channels > 1)
         ShowTxEnable(1);
-    // The open interface children reload here once their units exist.
+    // The open AoIP dialog follows the device's line reports itself.
+    // The open ISDN and V.35 children reload here once their units exist.
 }
 
 void TfmCorvaneConfiguration::RefreshExtSync()
@@ -785,8 +787,12 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
     }
     if (*ref)
         return;
-    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, []() -> QDialog* {
-        return nullptr;  // OPENER: the AoIP / ISDN / V.35 interface dialog of the kind goes here
+    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, [this, ch, ref]() -> QDialog* {
+        if (!Device())
+            return nullptr;
+        if (ref == &FChannelIFAOIP)
+            return new TfmChannelIFAOIP(this, ch, Device());
+        return nullptr;  // OPENER: the ISDN / V.35 interface dialog of the kind goes here
     });
 }
 

@@ -7,6 +7,12 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "config/ufmChannelIFAOIP.h"
+#include "config/ufmChannelIFAOIPSIPParams.h"
+#include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmProviders.h"
+#include "config/ufmReplicas.h"
+#include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -70,6 +76,18 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
     return found();
 }
 
+// The AoIP interface dialog of the panel's General window (channel 1).
+TfmChannelIFAOIP* aoipDialog(SweepRun& r)
+{
+    r.panel()->BGeneralClick();
+    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+    if (!general)
+        return nullptr;
+    TCorvane* device = r.panel()->Device;
+    return qobject_cast<TfmChannelIFAOIP*>(corvane::OpenOnce<QDialog>(
+        general->FChannelIFAOIP, general, {}, [&]() -> QDialog* { return new TfmChannelIFAOIP(general, 0, device); }));
+}
+
 const std::vector<SweepWindow> kSweepWindows = {
     // ---- the main window's toolbar and menus
     {"EventsViewer", [](SweepRun& r) { return action(r, "BEvents", [&] { return (QWidget*)r.commands().EventsViewer(); }); },
@@ -117,6 +135,42 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
      }},
+    // ---- the AoIP line dialogs, from a General window
+    {"AoipInterface", [](SweepRun& r) { return (QWidget*)aoipDialog(r); }},
+    {"AoipSipParams", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BSipParamsClick();
+         return aoip->FSipParams.data();
+     }},
+    {"AoipNat", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BNatValuesClick();
+         return aoip->FNatValues.data();
+     }},
+    {"AoipReplicas", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BMultiunicastClick();
+         return aoip->FReplicas.data();
+     },
+     [](QWidget* w) { as<TfmReplicas>(w)->BEditReplicaClick(); }},
+    {"AoipProviders", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BSipParamsClick();
+         auto* sip = qobject_cast<TfmChannelIFAOIPSIPParams*>(aoip->FSipParams.data());
+         if (!sip)
+             return nullptr;
+         sip->BManageProvidersClick();
+         return sip->FProviders.data();
+     },
+     [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
 };
 
 enum class Underneath { DropLink, RemoveDevice, CloseInstallation };
