@@ -2,6 +2,7 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uOpenOnce.h"
 
 #include "ui_ufmCorvaneBrisalVisual.h"
@@ -959,7 +960,8 @@ void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 {
     EnsureForm();
-    OpenChild(Miscellaneous, ui->BMiscellaneous, nullptr);
+    OpenChild(Miscellaneous, ui->BMiscellaneous,
+              [this]() -> QWidget* { return Device ? corvane::config::CreateMiscellaneousHub(this, Device) : nullptr; });
 }
 
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()

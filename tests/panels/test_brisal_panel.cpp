@@ -1,7 +1,10 @@
 #include "PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
+#include "config/uLinkLabel.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmMiscelaneousSettings.h"
+#include "device/ui/uMessageService.h"
 #include "device/uTCorvane.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -473,6 +476,36 @@ TEST_F(BrisalPanelTest, AGeneralWindowClosedUnderItsOpenBackupQuestionTakesTheQu
     // The button is back (its row of buttons waits for the next connection).
     EXPECT_TRUE(child("BGeneral")->isEnabledTo(child("PCategoryButtons1")));
     EXPECT_TRUE(panel->General.isNull());
+}
+
+// "Miscellaneous" opens the model's hub once; its reboot sends the reset and
+// drops the link, and the disconnection closes the hub and gives the button back.
+TEST_F(BrisalPanelTest, MiscellaneousOpensTheHubOnceAndTheRebootsDisconnectionClosesIt)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BMiscellaneous"), Qt::LeftButton);
+    QPointer<TfmMiscelaneousSettings> hub = qobject_cast<TfmMiscelaneousSettings*>(panel->Miscellaneous.data());
+    ASSERT_FALSE(hub.isNull());
+    EXPECT_EQ(hub->Variant(), misc::TMiscVariant::Brisal);
+    EXPECT_EQ(hub->parentWidget(), panel);
+    EXPECT_FALSE(child("BMiscellaneous")->isEnabled());
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BMiscellaneous"), Qt::LeftButton);
+    EXPECT_EQ(panel->Miscellaneous.data(), hub.data()) << "one hub per panel";
+
+    MessageService::SetResponder([](const QString&, bool) { return true; });
+    fake.clearReceived();
+    QTest::mouseClick(hub->Link(misc::TMiscLink::Reboot), Qt::LeftButton);
+    MessageService::SetResponder({});
+    ASSERT_TRUE(fake.waitForClosed());
+    const QList<QwpFrame> frames = fake.frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const QwpFrame& f) { return f.firstLine.startsWith("COMMAND reset "); }));
+    ASSERT_TRUE(waitFor([&] { return hub.isNull(); }));
+    EXPECT_TRUE(panel->Miscellaneous.isNull());
+    EXPECT_TRUE(child("BMiscellaneous")->isEnabledTo(child("PCategoryButtons1")));
 }
 
 TEST_F(BrisalPanelTest, DemoModeLightsRxWhileConnected)

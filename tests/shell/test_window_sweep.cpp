@@ -13,6 +13,8 @@
 #include "config/ufmProviders.h"
 #include "config/ufmReplicas.h"
 #include "device/ui/uOpenOnce.h"
+#include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "device/ui/ufmVumeterX.h"
@@ -26,6 +28,7 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
 
@@ -171,6 +174,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          return sip->FProviders.data();
      },
      [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
+    {"PanelMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }},
+    {"HubGpio", [](SweepRun& r) -> QWidget* {
+         r.panel()->BMiscellaneousClick();
+         auto* hub = as<TfmMiscelaneousSettings>(r.panel()->Miscellaneous.data());
+         if (!hub)
+             return nullptr;
+         hub->LinkClick(misc::TMiscLink::Gpio);
+         return hub->Child(misc::TMiscChild::Gpio);
+     },
+     [](QWidget* w) {
+         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         as<TGpioDialog>(w)->apply();
+     }},
 };
 
 enum class Underneath { DropLink, RemoveDevice, CloseInstallation };

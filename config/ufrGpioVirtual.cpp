@@ -1,0 +1,102 @@
+#include "config/ufrGpioVirtual.h"
+
+#include "ui_ufrGpioVirtual.h"
+
+#include "config/uDialogKit.h"
+#include "protocol/uCorvaneBrisalClassesIO.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace corvane {
+
+using namespace gpio;
+
+TfrGpioVirtual::TfrGpioVirtual(QWidget* Parent)
+    : QWidget(Parent)
+    , ui(std::make_unique<Ui::TfrGpioVirtual>())
+{
+    ui->setupUi(this);
+    m_inputs = {{{ui->cbbVGPI1, ui->jvpdrsVGPI1, ui->seVGPI1},
+                 {ui->cbbVGPI2, ui->jvpdrsVGPI2, ui->seVGPI2},
+                 {ui->cbbVGPI3, ui->jvpdrsVGPI3, ui->seVGPI3},
+                 {ui->cbbVGPI4, ui->jvpdrsVGPI4, ui->seVGPI4}}};
+    m_outputs = {{{ui->cbbVGPO1, ui->jvpdrsVGPO1, ui->seVGPO1},
+                  {ui->cbbVGPO2, ui->jvpdrsVGPO2, ui->seVGPO2},
+                  {ui->cbbVGPO3, ui->jvpdrsVGPO3, ui->seVGPO3},
+                  {ui->cbbVGPO4, ui->jvpdrsVGPO4, ui->seVGPO4},
+                  {ui->cbbVGPO5, ui->jvpdrsVGPO5, ui->seVGPO5},
+                  {ui->cbbVGPO6, ui->jvpdrsVGPO6, ui->seVGPO6}}};
+    for (int i = 0; i < kVirtualGpis; ++i)
+        m_inputs[i].Function->addItems({QString::fromLatin1(VirtualGpiFunction(i).Caption), QStringLiteral("NONE")});
+    for (int i = 0; i < kVirtualGpos; ++i)
+        m_outputs[i].Function->addItems({QString::fromLatin1(VirtualGpoFunction(i).Caption), QStringLiteral("NONE")});
+    for (const TRow& row : m_inputs)
+        MakeIPv4Edit(row.Address);
+    for (const TRow& row : m_outputs)
+        MakeIPv4Edit(row.Address);
+}
+
+TfrGpioVirtual::~TfrGpioVirtual() = default;
+
+void TfrGpioVirtual::Load(const TDigVirInputItems& Inputs, const TDigVirOutputItems& Outputs)
+{
+    for (int i = 0; i < kVirtualGpis; ++i) {
+        if (const TDigVirtualtem* item = Inputs.GetItem(i)) {
+            m_inputs[i].Function->setCurrentIndex(VirtualGpiIndex(item->Config.InputFunction));
+            m_inputs[i].Address->setText(ShownAddress(item->Config.Ip));
+            m_inputs[i].Id->setValue(item->Config.VirtId);
+        }
+    }
+    for (int i = 0; i < kVirtualGpos; ++i) {
+        if (const TDigVirtualtem* item = Outputs.GetItem(i)) {
+            m_outputs[i].Function->setCurrentIndex(VirtualGpoIndex(item->Config.OutputFunction));
+            m_outputs[i].Address->setText(ShownAddress(item->Config.Ip));
+            m_outputs[i].Id->setValue(item->Config.VirtId);
+        }
+    }
+}
+
+TVirtualRow TfrGpioVirtual::Shown(const TRow& Row)
+{
+    return {Row.Function->currentIndex(), ShownAddress(Row.Address->text()), Row.Id->value()};
+}
+
+std::array<TVirtualRow, kVirtualGpis> TfrGpioVirtual::Inputs() const
+{
+    std::array<TVirtualRow, kVirtualGpis> rows;
+    for (int i = 0; i < kVirtualGpis; ++i)
+        rows[i] = Shown(m_inputs[i]);
+    return rows;
+}
+
+std::array<TVirtualRow, kVirtualGpos> TfrGpioVirtual::Outputs() const
+{
+    std::array<TVirtualRow, kVirtualGpos> rows;
+    for (int i = 0; i < kVirtualGpos; ++i)
+        rows[i] = Shown(m_outputs[i]);
+    return rows;
+}
+
+void TfrGpioVirtual::Write(TDigVirInputItems& Inputs, TDigVirOutputItems& Outputs) const
+{
+    const auto inputs = this->Inputs();
+    for (int i = 0; i < kVirtualGpis; ++i) {
+        if (TDigVirtualtem* item = Inputs.GetItem(i)) {
+            item->Config.InputFunction = VirtualGpiStore(i, inputs[i].Index, item->Config.InputFunction);
+            item->Config.Ip = inputs[i].Address;
+            item->Config.VirtId = inputs[i].Id;
+        }
+    }
+    const auto outputs = this->Outputs();
+    for (int i = 0; i < kVirtualGpos; ++i) {
+        if (TDigVirtualtem* item = Outputs.GetItem(i)) {
+            item->Config.OutputFunction = VirtualGpoStore(i, outputs[i].Index, item->Config.OutputFunction);
+            item->Config.Ip = outputs[i].Address;
+            item->Config.VirtId = outputs[i].Id;
+        }
+    }
+}
+
+} // namespace corvane

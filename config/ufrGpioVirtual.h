@@ -1,0 +1,51 @@
+#pragma once
+// The "Virtual" page that the three GPIO dialogs share: four virtual GPIs
+// (function, address filter, ID) and six virtual GPOs (function, destination,
+// ID).
+#include "config/uGpioRules.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+class TDigVirInputItems;
+class TDigVirOutputItems;
+
+namespace Ui {
+class TfrGpioVirtual;
+}
+
+namespace corvane {
+
+class TfrGpioVirtual : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrGpioVirtual(QWidget* Parent = nullptr);
+    ~TfrGpioVirtual() override;
+
+    // Model -> rows.
+    void Load(const TDigVirInputItems& Inputs, const TDigVirOutputItems& Outputs);
+    // The rows as shown.
+    std::array<gpio::TVirtualRow, gpio::kVirtualGpis> Inputs() const;
+    std::array<gpio::TVirtualRow, gpio::kVirtualGpos> Outputs() const;
+    // Rows -> model.
+    void Write(TDigVirInputItems& Inputs, TDigVirOutputItems& Outputs) const;
+
+    std::unique_ptr<Ui::TfrGpioVirtual> ui;
+
+private:
+    struct TRow {
+        QComboBox* Function;
+        QLineEdit* Address;
+        QSpinBox* Id;
+    };
+    static gpio::TVirtualRow Shown(const TRow& Row);
+    std::array<TRow, gpio::kVirtualGpis> m_inputs;
+    std::array<TRow, gpio::kVirtualGpos> m_outputs;
+};
+
+} // namespace corvane
