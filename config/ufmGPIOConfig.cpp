@@ -85,7 +85,9 @@ bool TGpioDialog::CheckVirtual()
     const int failed = gpio::CheckVirtual(m_virtual->Inputs(), m_virtual->Outputs());
     if (failed == 0)
         return true;
-    Tell(CheckMessage(m_variant, failed));
+    // An error box over the dialog; it goes with the dialog if that closes first.
+    MessageService::Ask(this, CheckMessage(m_variant, failed), MessageService::TButtons::Ok, {},
+                        MessageService::TIcon::Warning);
     return false;
 }
 
