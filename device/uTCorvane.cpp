@@ -222,6 +222,11 @@ void TCorvane::SimulateReceivedAudio(int Channel, bool On)
     Raise(OnChannelAudioPresence, &TCorvane::channelAudioPresence, item, true, true);
 }
 
+void TCorvane::StoreRemotePass(qint32 Code)
+{
+    Database->SetRemotePass(Code);
+}
+
 bool TCorvane::LineStatusWanted() const
 {
     return OnChannelLineStatus || isSignalConnected(QMetaMethod::fromSignal(&TCorvane::channelLineStatus));

@@ -148,6 +148,10 @@ public:
     // The installation's proxy SIP accounts (storage/udmProfiles.h), passwords
     // plain; raises when the database cannot be read.
     std::vector<TSipAccountRow> SipAccounts() const;
+    // Stores Code as the device row's remote-control password (protected), the
+    // code the device's reported password is checked against. Raises on a
+    // storage failure.
+    void StoreRemotePass(qint32 Code);
 
     // ---- data
     bool RemotePasswordOk = true;

@@ -2,6 +2,7 @@
 
 #include "config/uGeneralWindows.h"
 #include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmEthernetConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uOpenOnce.h"
 
@@ -954,7 +955,8 @@ void TfmCorvaneBrisalVisual::BCallBookClick()
 void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 {
     EnsureForm();
-    OpenChild(Ethernet, ui->BEthernetConfig, nullptr);
+    // The window reloads itself when the device reports its modules.
+    OpenChild(Ethernet, ui->BEthernetConfig, [this] { return corvane::config::CreateEthernetWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
@@ -967,7 +969,7 @@ void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 {
     EnsureForm();
-    OpenChild(Network, ui->BNetWorkSettings, nullptr);
+    OpenChild(Network, ui->BNetWorkSettings, [this] { return corvane::config::CreateNetworkWindow(this, Device); });
 }
 
 void TfmCorvaneBrisalVisual::BVuClick()

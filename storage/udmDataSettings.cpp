@@ -1,5 +1,7 @@
 #include "storage/udmDataSettings.h"
 
+#include "storage/uSecretStore.h"
+
 namespace {
 
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -232,6 +234,27 @@ void TdmDataSettings::SetColorType(TCorvaneModel model, int color)
         dsIni1.WriteInteger(kColorTypes, key, color);
 }
 
+std::optional<int> TdmDataSettings::GetDefaultRemotePass()
+{
+    const QString stored = dsIni1.ReadString(kGeneral, QStringLiteral("DefaultRemotePass"), QString());
+    if (stored.isEmpty())
+        return std::nullopt;
+    const QString text = corvane::RevealSecret(stored);
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    // Anything but four digits at most is no setting.
+    if (!ok || code < 0 || code > 9999 || text.size() > 4)
+        return std::nullopt;
+    return code;
+}
+
+void TdmDataSettings::SetDefaultRemotePass(std::optional<int> code)
+{
+    const bool valid = code && *code >= 0 && *code <= 9999;
+    dsIni1.WriteString(kGeneral, QStringLiteral("DefaultRemotePass"),
+                       valid ? corvane::ProtectSecret(QString::number(*code)) : QString());
+}
+
 bool TdmDataSettings::GetLogMode()
 {
     return dsIni1.ReadBool(kLog, QStringLiteral("LogMode"), false);
@@ -279,6 +302,8 @@ void SetColorType(TCorvaneModel model, int color) { TdmDataSettings().SetColorTy
 quint8 GetAutoRecallMode() { return TdmDataSettings().GetAutoRecallMode(); }
 void SetAutoRecallMode(quint8 mode) { TdmDataSettings().SetAutoRecallMode(mode); }
 QString GetDateFormatIndicated() { return TdmDataSettings().GetDateFormatIndicated(); }
+std::optional<int> GetDefaultRemotePass() { return TdmDataSettings().GetDefaultRemotePass(); }
+void SetDefaultRemotePass(std::optional<int> code) { TdmDataSettings().SetDefaultRemotePass(code); }
 int GetMaxVuToShow() { return TdmDataSettings().GetMaxVuToShow(); }
 int GetMaxTimeWaiting() { return TdmDataSettings().GetMaxTimeWaiting(); }
 int GetTimeGetScreen() { return TdmDataSettings().GetTimeGetScreen(); }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace corvane {
 // Every timing setting's range: a value outside it reads as the default.
 // Zero would make a timer spin, and a huge value overflow its conversion to
@@ -78,6 +80,13 @@ public:
     int GetColorType(TCorvaneModel model);
     void SetColorType(TCorvaneModel model, int color);
 
+    // The remote-control password a device receives when its password is not
+    // used: four decimal digits the user sets, kept in the protected form, no
+    // value until set. Reading raises corvane::ESecretUnreadable when this
+    // user's key cannot read it; none clears the setting.
+    std::optional<int> GetDefaultRemotePass();
+    void SetDefaultRemotePass(std::optional<int> code);
+
     bool GetLogMode();
     int GetMaxTimeWaiting();
     int GetMaxVuToShow();
@@ -113,3 +122,5 @@ QString GetDateFormatIndicated();
 int GetMaxVuToShow();
 int GetMaxTimeWaiting();
 int GetTimeGetScreen();
+std::optional<int> GetDefaultRemotePass();
+void SetDefaultRemotePass(std::optional<int> code);

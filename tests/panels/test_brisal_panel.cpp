@@ -478,6 +478,34 @@ TEST_F(BrisalPanelTest, AGeneralWindowClosedUnderItsOpenBackupQuestionTakesTheQu
     EXPECT_TRUE(panel->General.isNull());
 }
 
+// "Network" and "Ethernet" open their dialogs once, owned by the panel, with
+// the button disabled until the dialog has closed.
+TEST_F(BrisalPanelTest, NetworkAndEthernetOpenTheirDialogsOnce)
+{
+    ASSERT_NE(add(), nullptr);
+    ASSERT_TRUE(connectAndDescribe());
+    struct Opener {
+        const char* button;
+        QPointer<QWidget>* ref;
+        const char* window;
+    } openers[] = {{"BNetWorkSettings", &panel->Network, "TfmNetWorkManagement"},
+                   {"BEthernetConfig", &panel->Ethernet, "TfmEthernetConfig"}};
+    for (const Opener& o : openers) {
+        QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+        QTest::mouseClick(child(o.button), Qt::LeftButton);
+        QPointer<QWidget> window = o.ref->data();
+        ASSERT_FALSE(window.isNull()) << o.button;
+        EXPECT_STREQ(window->metaObject()->className(), o.window);
+        EXPECT_EQ(window->parentWidget(), panel);
+        EXPECT_FALSE(child(o.button)->isEnabled());
+        EXPECT_TRUE(child("PCategoryButtons1")->isHidden());
+        window->close();
+        ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+        EXPECT_TRUE(o.ref->isNull());
+        EXPECT_TRUE(child(o.button)->isEnabledTo(child("PCategoryButtons1")));
+    }
+}
+
 // "Miscellaneous" opens the model's hub once; its reboot sends the reset and
 // drops the link, and the disconnection closes the hub and gives the button back.
 TEST_F(BrisalPanelTest, MiscellaneousOpensTheHubOnceAndTheRebootsDisconnectionClosesIt)

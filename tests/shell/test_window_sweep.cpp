@@ -13,6 +13,8 @@
 #include "config/ufmProviders.h"
 #include "config/ufmReplicas.h"
 #include "device/ui/uOpenOnce.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmNetWorkManagement.h"
 #include "config/ufmGPIOConfig.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -28,6 +30,8 @@
 #include "support/FakeDevice.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableView>
@@ -174,6 +178,21 @@ const std::vector<SweepWindow> kSweepWindows = {
          return sip->FProviders.data();
      },
      [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
+    {"PanelNetwork", [](SweepRun& r) {
+         r.panel()->BNetWorkSettingsClick();
+         return r.panel()->Network.data();
+     },
+     [](QWidget* w) {
+         // "Password needed." (the warning before Apply is not a message box; its own test drops the device under it).
+         w->findChild<QCheckBox*>(QStringLiteral("ckValidate"))->setChecked(true);
+         w->findChild<QLineEdit*>(QStringLiteral("edPassword"))->clear();
+         as<TfmNetWorkManagement>(w)->BOkClick();
+     }},
+    {"PanelEthernet", [](SweepRun& r) {
+         r.panel()->BEthernetConfigClick();
+         return r.panel()->Ethernet.data();
+     },
+     [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
     {"PanelMiscellaneous", [](SweepRun& r) {
          r.panel()->BMiscellaneousClick();
          return (QWidget*)r.panel()->Miscellaneous.data();

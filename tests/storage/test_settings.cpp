@@ -3,6 +3,7 @@
 #include "storage/cdsIni.h"
 #include "storage/udmDataSettings.h"
 #include "storage/uIniFile.h"
+#include "storage/uSecretStore.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -539,4 +540,28 @@ TEST_F(Settings, TimingSettingsOutOfRangeReadAsTheirDefault)
     EXPECT_EQ(window.ReadInteger("GENERAL", "DOWN_TIME", 150000, corvane::kDownTimeRange.Floor,
                                  corvane::kDownTimeRange.Ceiling),
               150000);
+}
+
+// ---- the default remote-control password ----
+
+TEST_F(Settings, DefaultRemotePassIsUnsetUntilSetAndNeverStoredInTheClear)
+{
+    EXPECT_EQ(GetDefaultRemotePass(), std::nullopt);
+
+    SetDefaultRemotePass(42);
+    EXPECT_EQ(GetDefaultRemotePass(), 42);
+    const QString stored = fileValue(QStringLiteral("GENERAL"), QStringLiteral("DefaultRemotePass"));
+    EXPECT_TRUE(corvane::IsProtectedSecret(stored)) << stored.toStdString();
+    EXPECT_FALSE(readAll(ini()).contains("=42")) << "the code is not in the file in the clear";
+    EXPECT_FALSE(QFile::exists(mirror())) << "no registry copy";
+
+    SetDefaultRemotePass(std::nullopt);
+    EXPECT_EQ(GetDefaultRemotePass(), std::nullopt);
+    SetDefaultRemotePass(12345); // five digits are no setting
+    EXPECT_EQ(GetDefaultRemotePass(), std::nullopt);
+
+    // A value another user's key protected is reported, never read as unset.
+    SetDefaultRemotePass(7);
+    QFile::remove(corvane::SecretKeyFilePath());
+    EXPECT_THROW(GetDefaultRemotePass(), corvane::ESecretUnreadable);
 }

@@ -1,0 +1,229 @@
+#include "config/uNetworkRules.h"
+
+#include "protocol/uCorvaneBrisalClassesConfig.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uCorvaneBrisalConstUtils.h"
+
+namespace corvane {
+
+namespace {
+
+bool TwoInterfaces(TCorvaneModel Model)
+{
+    return Model == modelBrisal || Model == modelTalum2 || Model == modelTalum3;
+}
+
+int IndexOrNone(int Value, int Count)
+{
+    return Value >= 0 && Value < Count ? Value : -1;
+}
+
+// List order of "Accept incoming connections on:".
+constexpr TRemoteInterface kIncoming[] = {remoteInterfaceNone, remoteInterfaceEthernet1, remoteInterfaceEthernet2,
+                                          remoteInterfaceBoth, remoteInterfaceBothEth2};
+
+bool WholeNumber(const QString& Text, int& Value)
+{
+    bool ok = false;
+    Value = Text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+TNetworkLayout NetworkLayoutOf(TCorvaneModel Model)
+{
+    TNetworkLayout layout;
+    layout.IncomingItems = {QStringLiteral("None"), QStringLiteral("ETH1")};
+    if (TwoInterfaces(Model))
+        layout.IncomingItems << QStringLiteral("ETH2") << QStringLiteral("Both Gateway1")
+                             << QStringLiteral("Both Gateway2");
+    layout.InterfaceRowsShown = TwoInterfaces(Model);
+    layout.IncomingTiedToMode = !TwoInterfaces(Model) && Model != modelVastrel;
+    return layout;
+}
+
+TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model)
+{
+    const TNetworkLayout layout = NetworkLayoutOf(Model);
+    TNetworkForm form;
+    for (int n = 0; n < 3; ++n) {
+        const TConfigSNMPItemsConfigTarget& target = *Config.Snmp.Conf.Target(n + 1);
+        form.TrapIp[n] = target.Ip;
+        form.TrapVersion[n] = IndexOrNone(target.Version, 2);
+    }
+    const TSysLogItemConfig& syslog = Config.SysLog.Conf;
+    form.SysLogEnabled = syslog.Enabled;
+    form.SysLogHost = syslog.ServerHost;
+    form.SysLogPort = QString::number(syslog.ServerPort);
+    form.SysLogInterface = IndexOrNone(syslog.Interface, 2);
+
+    const TConfigRemCtrlItemConf& remote = Config.RemoteControl.Conf;
+    form.OutgoingMode = remote.OutgoingMode == QLatin1String("MANUAL") ? 0
+                        : remote.OutgoingMode == QLatin1String("AUTO") ? 1
+                                                                       : -1;
+    form.RemoteHost = remote.ServerHost;
+    form.RemotePort = QString::number(remote.ServerPort);
+    form.UsePassword = remote.PasswordEnabled;
+    form.Password = QString::number(remote.Password);
+    form.Incoming = -1;
+    for (int i = 0; i < layout.IncomingItems.size(); ++i) {
+        if (kIncoming[i] == remote.IncomingInterface)
+            form.Incoming = i;
+    }
+    form.Outgoing = IndexOrNone(remote.OutgoingInterface, 2);
+    form.Protocol = IndexOrNone(Config.Qwp.Conf.Protocol, 2);
+
+    // At opening the tie looks at the model's text, not at the list.
+    if (layout.IncomingTiedToMode) {
+        form.IncomingEnabled = remote.OutgoingMode != QLatin1String("MANUAL");
+        if (!form.IncomingEnabled)
+            form.Incoming = 1;
+    }
+    return form;
+}
+
+void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model)
+{
+    if (!NetworkLayoutOf(Model).IncomingTiedToMode)
+        return;
+    Form.IncomingEnabled = Form.OutgoingMode == 1;
+    if (!Form.IncomingEnabled)
+        Form.Incoming = 1;
+}
+
+QString NetworkFormFault(const TNetworkForm& Form, int Page)
+{
+    if (Form.UsePassword && Form.Password.isEmpty())
+        return QStringLiteral("Password needed.");
+    if (Page == pageProtocol)
+        return QString(); // nothing else is written there
+    int port = 0;
+    if (!WholeNumber(Form.SysLogPort, port))
+        return QStringLiteral("The SysLog port must be a whole number.");
+    if (!WholeNumber(Form.RemotePort, port))
+        return QStringLiteral("The remote control port must be a whole number.");
+    return QString();
+}
+
+int PasswordNumber(const QString& Text)
+{
+    bool ok = false;
+    const int value = Text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config)
+{
+    for (int n = 0; n < 3; ++n) {
+        TConfigSNMPItemsConfigTarget& target = *Config.Snmp.Conf.Target(n + 1);
+        target.Ip = Form.TrapIp[n];
+        target.Version = Form.TrapVersion[n] == 0 ? snmpVersion1 : snmpVersion2c;
+    }
+    TSysLogItemConfig& syslog = Config.SysLog.Conf;
+    syslog.Enabled = Form.SysLogEnabled;
+    syslog.ServerHost = Form.SysLogHost;
+    syslog.ServerPort = Form.SysLogPort.toInt();
+    syslog.Interface = Form.SysLogInterface == 1 ? ethernetPort2 : ethernetPort1;
+
+    TConfigRemCtrlItemConf& remote = Config.RemoteControl.Conf;
+    remote.OutgoingMode = Form.OutgoingMode == 1 ? QStringLiteral("AUTO") : QStringLiteral("MANUAL");
+    remote.ServerHost = Form.RemoteHost;
+    remote.ServerPort = Form.RemotePort.toInt();
+    remote.IncomingInterface = Form.Incoming >= 0 && Form.Incoming < 5 ? kIncoming[Form.Incoming] : remoteInterfaceNone;
+    remote.OutgoingInterface = Form.Outgoing == 1 ? remoteInterfaceEthernet2 : remoteInterfaceEthernet1;
+    remote.PasswordEnabled = Form.UsePassword;
+    if (Form.UsePassword)
+        remote.Password = PasswordNumber(Form.Password);
+    else if (DefaultPassword)
+        remote.Password = *DefaultPassword;
+
+    Config.Qwp.Conf.Protocol = Form.Protocol == 0   ? qwpTransportTcp
+                               : Form.Protocol == 1 ? qwpTransportUdp
+                                                    : qwpTransportUnknown;
+}
+
+TQwpTransport ProtocolToSend(const TNetworkForm& Form)
+{
+    return Form.Protocol == 1 ? qwpTransportUdp : qwpTransportTcp;
+}
+
+QString ProtocolWarningText()
+{
+    return QStringLiteral("Warning: The equipment needs to reboot in order to\n\rapply the new control protocol. This "
+                          "version of software\n\rwill no longer be able to control this device.\n\rPlease use the "
+                          "proper version.");
+}
+
+namespace {
+
+bool KeyAccepted(const QString& Text, bool Dot)
+{
+    if (Text.isEmpty())
+        return true; // no character: a cursor or modifier key
+    for (QChar c : Text) {
+        if (c == u'\b' || (c >= u'0' && c <= u'9') || (Dot && c == u'.'))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AddressKeyAccepted(const QString& Text)
+{
+    return KeyAccepted(Text, true);
+}
+
+bool PasswordKeyAccepted(const QString& Text)
+{
+    return KeyAccepted(Text, false);
+}
+
+// ------------------------------------------------------------------- Ethernet
+
+bool HasTwoEthernetModules(TCorvaneModel Model)
+{
+    return TwoInterfaces(Model);
+}
+
+QString FourOctets(const QString& Text)
+{
+    QStringList parts = Text.split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QString();
+    parts = parts.mid(0, 4);
+    for (QString& p : parts) {
+        p = p.trimmed();
+        if (p.isEmpty())
+            p = QStringLiteral("0");
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+QString EthernetFault(const TEthernetEdits& Module1, const std::optional<TEthernetEdits>& Module2)
+{
+    if (!SameSubnet(Module1.Ip, Module1.Gateway, Module1.Mask))
+        return Module2 ? QStringLiteral("Incompatible Gateway IP Address with Device IP Module 1. Check Gateway Ip or "
+                                        "Mask IP. ")
+                       : QStringLiteral("Incompatible Gateway IP Address with Device IP. Check Gateway Ip or Mask IP. ");
+    if (!Module2)
+        return QString();
+    if (!SameSubnet(Module2->Ip, Module2->Gateway, Module2->Mask))
+        return QStringLiteral("Incompatible Gateway IP Address with Device IP Module 2. Check Gateway Ip or Mask IP. ");
+    if (SameSubnet(Module1.Ip, Module2->Ip, Module1.Mask) || SameSubnet(Module1.Ip, Module2->Ip, Module2->Mask))
+        return QStringLiteral("Both Modules must not be in the same subnet.");
+    return QString();
+}
+
+void WriteEthernetModule(const TEthernetEdits& Edits, bool Dhcp, TEthernetITem& Module)
+{
+    Module.Config.dhcp = Dhcp;
+    Module.Config.ip = Edits.Ip;
+    Module.Config.mask = Edits.Mask;
+    Module.Config.gateway = Edits.Gateway;
+    Module.Config.dns = Edits.Dns;
+}
+
+} // namespace corvane

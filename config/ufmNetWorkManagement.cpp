@@ -1,0 +1,265 @@
+#include "config/ufmNetWorkManagement.h"
+
+#include "ui_ufmNetWorkManagement.h"
+
+#include "config/uNetworkPictures.h"
+#include "device/uTCorvane.h"
+#include "device/ui/uErrorReport.h"
+#include "protocol/ui/uWindowKit.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "storage/udmDataSettings.h"
+
+#include <QMouseEvent>
+
+using namespace corvane;
+
+TfmNetWorkManagement::TfmNetWorkManagement(QWidget* Owner, TCorvane* Device)
+    : TNetworkDialog(Owner, Device)
+    , ui(std::make_unique<Ui::TfmNetWorkManagement>())
+{
+    ui->setupUi(this);
+    FModel = Device ? Device->Model() : 0;
+    ui->ImgHead->setPixmap(NetworkHeaderPicture());
+    ui->ImgYES->setPixmap(TickPicture(true));
+    ui->ImgNO->setPixmap(TickPicture(false));
+    for (QComboBox* version : {ui->CProtocolVersion1, ui->CProtocolVersion2, ui->CProtocolVersion3})
+        version->addItems({QStringLiteral("V1"), QStringLiteral("V2c")});
+    ui->CsyslogSend->addItems({QStringLiteral("ETH1"), QStringLiteral("ETH2")});
+    ui->Coutgoingconnectionmode->addItems({QStringLiteral("Off"), QStringLiteral("Automatic")});
+    ui->CSendOutGoingConnections->addItems({QStringLiteral("ETH1"), QStringLiteral("ETH2")});
+    ui->cbQWP->addItems({QStringLiteral("TCP"), QStringLiteral("UDP")});
+    for (QLineEdit* edit : {ui->EIP1, ui->EIP2, ui->EIP3, ui->EServerhost, ui->EServerport, ui->EServerRemoteHost,
+                            ui->EServerRemotePort})
+        FilterKeys(edit, &AddressKeyAccepted);
+    FilterKeys(ui->edPassword, &PasswordKeyAccepted);
+
+    // The selectors and their labels answer the mouse.
+    for (QWidget* w : {static_cast<QWidget*>(ui->PSNMP), static_cast<QWidget*>(ui->LSNMP),
+                       static_cast<QWidget*>(ui->PSYSLOG), static_cast<QWidget*>(ui->LSYSLOG),
+                       static_cast<QWidget*>(ui->PREMOTECONTROL), static_cast<QWidget*>(ui->LREMOTE),
+                       static_cast<QWidget*>(ui->LCONTROL), static_cast<QWidget*>(ui->PPROTOCOL),
+                       static_cast<QWidget*>(ui->LPROTOCOL), static_cast<QWidget*>(ui->ImgSysLogEnable)})
+        w->installEventFilter(this);
+    for (QFrame* selector : {ui->PSNMP, ui->PSYSLOG, ui->PREMOTECONTROL, ui->PPROTOCOL})
+        selector->setAutoFillBackground(true);
+
+    connect(ui->BOk, &QPushButton::clicked, this, &TfmNetWorkManagement::BOkClick);
+    connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
+    // A choice of the user, never one made by loading.
+    connect(ui->Coutgoingconnectionmode, &QComboBox::activated, this,
+            &TfmNetWorkManagement::CoutgoingconnectionmodeChange);
+    connect(ui->ckValidate, &QCheckBox::toggled, this, &TfmNetWorkManagement::ckValidateClick);
+
+    SelectPage(pageSnmp);
+    ui->LCorvane->setText(DeviceDescription());
+    load();
+}
+
+TfmNetWorkManagement::~TfmNetWorkManagement() = default;
+
+void TfmNetWorkManagement::load()
+{
+    if (!Device())
+        return;
+    const TNetworkLayout layout = NetworkLayoutOf(FModel);
+    ui->CAcceptIncoming1->clear();
+    ui->CAcceptIncoming1->addItems(layout.IncomingItems);
+    ShowForm(NetworkFormOf(Device()->Info().ConfigList, FModel));
+    if (!layout.InterfaceRowsShown) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->LSendLogs), static_cast<QWidget*>(ui->CsyslogSend),
+                           static_cast<QWidget*>(ui->LSendOutGoingConnections),
+                           static_cast<QWidget*>(ui->CSendOutGoingConnections)})
+            w->hide();
+    }
+    ShowSysLogState();
+}
+
+void TfmNetWorkManagement::ShowForm(const TNetworkForm& Form)
+{
+    const std::array<QLineEdit*, 3> ips{ui->EIP1, ui->EIP2, ui->EIP3};
+    const std::array<QComboBox*, 3> versions{ui->CProtocolVersion1, ui->CProtocolVersion2, ui->CProtocolVersion3};
+    for (int n = 0; n < 3; ++n) {
+        ips[n]->setText(Form.TrapIp[n]);
+        versions[n]->setCurrentIndex(Form.TrapVersion[n]);
+    }
+    FSysLogEnabled = Form.SysLogEnabled;
+    ui->EServerhost->setText(Form.SysLogHost);
+    ui->EServerport->setText(Form.SysLogPort);
+    ui->CsyslogSend->setCurrentIndex(Form.SysLogInterface);
+    ui->Coutgoingconnectionmode->setCurrentIndex(Form.OutgoingMode);
+    ui->EServerRemoteHost->setText(Form.RemoteHost);
+    ui->EServerRemotePort->setText(Form.RemotePort);
+    ui->ckValidate->setChecked(Form.UsePassword);
+    ui->edPassword->setText(Form.Password);
+    ui->edPassword->setEnabled(Form.UsePassword);
+    ui->CAcceptIncoming1->setCurrentIndex(Form.Incoming);
+    ui->CAcceptIncoming1->setEnabled(Form.IncomingEnabled);
+    ui->CSendOutGoingConnections->setCurrentIndex(Form.Outgoing);
+    ui->cbQWP->setCurrentIndex(Form.Protocol);
+}
+
+TNetworkForm TfmNetWorkManagement::Form() const
+{
+    TNetworkForm form;
+    const std::array<QLineEdit*, 3> ips{ui->EIP1, ui->EIP2, ui->EIP3};
+    const std::array<QComboBox*, 3> versions{ui->CProtocolVersion1, ui->CProtocolVersion2, ui->CProtocolVersion3};
+    for (int n = 0; n < 3; ++n) {
+        form.TrapIp[n] = ips[n]->text();
+        form.TrapVersion[n] = versions[n]->currentIndex();
+    }
+    form.SysLogEnabled = FSysLogEnabled;
+    form.SysLogHost = ui->EServerhost->text();
+    form.SysLogPort = ui->EServerport->text();
+    form.SysLogInterface = ui->CsyslogSend->currentIndex();
+    form.OutgoingMode = ui->Coutgoingconnectionmode->currentIndex();
+    form.RemoteHost = ui->EServerRemoteHost->text();
+    form.RemotePort = ui->EServerRemotePort->text();
+    form.Incoming = ui->CAcceptIncoming1->currentIndex();
+    form.IncomingEnabled = ui->CAcceptIncoming1->isEnabled();
+    form.Outgoing = ui->CSendOutGoingConnections->currentIndex();
+    form.UsePassword = ui->ckValidate->isChecked();
+    form.Password = ui->edPassword->text();
+    form.Protocol = ui->cbQWP->currentIndex();
+    return form;
+}
+
+void TfmNetWorkManagement::SelectPage(int Page)
+{
+    const std::array<QFrame*, 4> selectors{ui->PSNMP, ui->PSYSLOG, ui->PREMOTECONTROL, ui->PPROTOCOL};
+    for (int i = 0; i < 4; ++i) {
+        QPalette palette = selectors[i]->palette();
+        palette.setColor(QPalette::Window,
+                         i == Page ? ColourFromBgr(kSelectedPageColour) : palette.color(QPalette::Button));
+        selectors[i]->setPalette(palette);
+    }
+    ui->PageControl1->setCurrentIndex(Page);
+}
+
+QFrame* TfmNetWorkManagement::SelectorOf(QObject* Watched) const
+{
+    if (Watched == ui->PSNMP || Watched == ui->LSNMP)
+        return ui->PSNMP;
+    if (Watched == ui->PSYSLOG || Watched == ui->LSYSLOG)
+        return ui->PSYSLOG;
+    if (Watched == ui->PREMOTECONTROL || Watched == ui->LREMOTE || Watched == ui->LCONTROL)
+        return ui->PREMOTECONTROL;
+    if (Watched == ui->PPROTOCOL || Watched == ui->LPROTOCOL)
+        return ui->PPROTOCOL;
+    return nullptr;
+}
+
+bool TfmNetWorkManagement::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        const bool left = static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton;
+        if (Watched == ui->ImgSysLogEnable) {
+            if (left && type == QEvent::MouseButtonRelease)
+                ImgSysLogEnableClick();
+            return left;
+        }
+        if (QFrame* selector = SelectorOf(Watched); selector && left) {
+            // Pressed in by a pixel while the button is down.
+            if (type == QEvent::MouseButtonPress) {
+                selector->move(selector->pos() + QPoint(1, 1));
+            } else {
+                selector->move(selector->pos() - QPoint(1, 1));
+                const std::array<QFrame*, 4> selectors{ui->PSNMP, ui->PSYSLOG, ui->PREMOTECONTROL, ui->PPROTOCOL};
+                SelectPage(int(std::find(selectors.begin(), selectors.end(), selector) - selectors.begin()));
+            }
+            return true;
+        }
+    }
+    return TNetworkDialog::eventFilter(Watched, Event);
+}
+
+void TfmNetWorkManagement::ImgSysLogEnableClick()
+{
+    FSysLogEnabled = !FSysLogEnabled;
+    ShowSysLogState();
+}
+
+void TfmNetWorkManagement::ShowSysLogState()
+{
+    ui->ImgSysLogEnable->setPixmap(FSysLogEnabled ? ui->ImgYES->pixmap() : ui->ImgNO->pixmap());
+    // Only drawn grey: the edits stay editable.
+    const QColor colour = FSysLogEnabled ? palette().color(QPalette::WindowText) : QColor(Qt::gray);
+    for (QWidget* w : {static_cast<QWidget*>(ui->LServerhost), static_cast<QWidget*>(ui->LServerport),
+                       static_cast<QWidget*>(ui->LSendLogs)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, colour);
+        w->setPalette(p);
+    }
+    for (QLineEdit* edit : {ui->EServerhost, ui->EServerport}) {
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Text, FSysLogEnabled ? palette().color(QPalette::Text) : QColor(Qt::gray));
+        edit->setPalette(p);
+    }
+    ui->CsyslogSend->setEnabled(FSysLogEnabled);
+}
+
+void TfmNetWorkManagement::CoutgoingconnectionmodeChange()
+{
+    TNetworkForm form;
+    form.OutgoingMode = ui->Coutgoingconnectionmode->currentIndex();
+    form.Incoming = ui->CAcceptIncoming1->currentIndex();
+    form.IncomingEnabled = ui->CAcceptIncoming1->isEnabled();
+    FollowOutgoingMode(form, FModel);
+    ui->CAcceptIncoming1->setEnabled(form.IncomingEnabled);
+    ui->CAcceptIncoming1->setCurrentIndex(form.Incoming);
+}
+
+void TfmNetWorkManagement::ckValidateClick()
+{
+    ui->edPassword->setEnabled(ui->ckValidate->isChecked());
+}
+
+void TfmNetWorkManagement::BOkClick()
+{
+    const int page = ui->PageControl1->currentIndex();
+    const TNetworkForm form = Form();
+    const QString fault = NetworkFormFault(form, page);
+    if (!fault.isEmpty()) {
+        Tell(fault);
+        return;
+    }
+    // The password sent while " Use Password" is off; none set: the device keeps its own.
+    std::optional<int> defaultPassword;
+    if (page != pageProtocol && !form.UsePassword) {
+        try {
+            defaultPassword = GetDefaultRemotePass();
+        } catch (const std::exception& e) {
+            Tell(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    Confirm(page == pageProtocol ? ProtocolWarningText() : QString(), false,
+            [this, page, form, defaultPassword] { Commit(page, form, defaultPassword); });
+}
+
+void TfmNetWorkManagement::Commit(int Page, const TNetworkForm& Form, std::optional<int> DefaultPassword)
+{
+    QPointer<TCorvane> device = Device();
+    if (!device)
+        return;
+    TConfigList& config = device->EditInfo().ConfigList;
+    if (Page == pageProtocol) {
+        config.Qwp.Conf.Protocol = ProtocolToSend(Form);
+        const TQwpItem qwp = config.Qwp;
+        device->SendQwpConfigUpdate(qwp);
+        close();
+        return;
+    }
+    WriteNetworkForm(Form, DefaultPassword, config);
+    const TSNMPItem snmp = config.Snmp;
+    const TSysLogItem syslog = config.SysLog;
+    const TConfigRemCtrlItem remote = config.RemoteControl;
+    device->SendSnmpUpdate(snmp);
+    device->SendSyslogUpdate(syslog);
+    device->SendRemoteControlUpdate(remote);
+    QWidget* owner = parentWidget();
+    close();
+    if (Form.UsePassword && device)
+        Reported(owner, QStringLiteral("Storing the remote-control password"),
+                 [&] { device->StoreRemotePass(remote.Conf.Password); });
+}

@@ -1,0 +1,595 @@
+// The network management and Ethernet dialogs: their decisions without a
+// screen, then the dialogs offscreen on device objects of real model classes
+// talking to the fake device, checking the exact updates the device receives.
+#include "panels/BrisalDeviceFixture.h"
+#include "support/CorvaneTestAccess.h"
+
+#include "config/uNetworkRules.h"
+#include "config/ufmEthernetConfig.h"
+#include "config/ufmEthernetConfigConfirm.h"
+#include "config/ufmNetWorkManagement.h"
+#include "device/ui/uMessageService.h"
+#include "device/uTCorvaneFactory.h"
+#include "protocol/uCorvaneBrisalClassesConfig.h"
+#include "protocol/uQwpRequests.h"
+#include "storage/udmDataSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace corvane::test {
+namespace {
+
+// ------------------------------------------------------------ decisions
+
+TConfigList DeviceConfig()
+{
+    TConfigList c;
+    c.Snmp.Conf.First = {QStringLiteral("192.168.10.9"), snmpVersion2c};
+    c.Snmp.Conf.Second = {QStringLiteral("192.168.10.10"), snmpVersion1};
+    c.Snmp.Conf.Third = {QStringLiteral("0.0.0.0"), snmpVersionUnknown};
+    c.SysLog.Conf.Enabled = true;
+    c.SysLog.Conf.Interface = ethernetPortUnknown;
+    c.SysLog.Conf.ServerHost = QStringLiteral("192.168.10.9");
+    c.SysLog.Conf.ServerPort = 514;
+    c.RemoteControl.Conf.IncomingInterface = remoteInterfaceBoth;
+    c.RemoteControl.Conf.OutgoingInterface = remoteInterfaceEthernet2;
+    c.RemoteControl.Conf.OutgoingMode = QStringLiteral("MANUAL");
+    c.RemoteControl.Conf.ServerHost = QStringLiteral("10.0.0.5");
+    c.RemoteControl.Conf.ServerPort = 4422;
+    c.RemoteControl.Conf.PasswordEnabled = true;
+    c.RemoteControl.Conf.Password = 1234;
+    c.Qwp.Conf.Protocol = qwpTransportUnknown;
+    return c;
+}
+
+TEST(NetworkRules, LayoutAndIncomingListFollowTheModelType)
+{
+    struct Case {
+        TCorvaneModel model;
+        int items;
+        bool rows;
+        bool tied;
+        int incoming; // BOTH as shown, MANUAL outgoing mode
+        bool enabled;
+    } cases[] = {
+        {modelBrisal, 5, true, false, 3, true},   {modelTalum2, 5, true, false, 3, true},
+        {modelTalum3, 5, true, false, 3, true},   {modelVastrel, 2, false, false, -1, true},
+        {modelOstrand, 2, false, true, 1, false}, {modelTalum, 2, false, true, 1, false},
+        {modelNolk, 2, false, true, 1, false},    {modelMorvik, 2, false, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        const TNetworkLayout layout = NetworkLayoutOf(c.model);
+        EXPECT_EQ(layout.IncomingItems.size(), c.items) << int(c.model);
+        EXPECT_EQ(layout.InterfaceRowsShown, c.rows) << int(c.model);
+        EXPECT_EQ(layout.IncomingTiedToMode, c.tied) << int(c.model);
+        const TNetworkForm form = NetworkFormOf(DeviceConfig(), c.model);
+        EXPECT_EQ(form.Incoming, c.incoming) << int(c.model);
+        EXPECT_EQ(form.IncomingEnabled, c.enabled) << int(c.model);
+    }
+    EXPECT_EQ(NetworkLayoutOf(modelBrisal).IncomingItems,
+              QStringList({"None", "ETH1", "ETH2", "Both Gateway1", "Both Gateway2"}));
+
+    // Tied: "Automatic" enables the list, anything else sets "ETH1" and disables it.
+    TNetworkForm form = NetworkFormOf(DeviceConfig(), modelOstrand);
+    form.OutgoingMode = 1;
+    FollowOutgoingMode(form, modelOstrand);
+    EXPECT_TRUE(form.IncomingEnabled);
+    form.Incoming = 0;
+    form.OutgoingMode = 0;
+    FollowOutgoingMode(form, modelOstrand);
+    EXPECT_FALSE(form.IncomingEnabled);
+    EXPECT_EQ(form.Incoming, 1);
+    // Vastrel's list is never tied.
+    form = NetworkFormOf(DeviceConfig(), modelVastrel);
+    form.OutgoingMode = 0;
+    form.Incoming = 0;
+    FollowOutgoingMode(form, modelVastrel);
+    EXPECT_TRUE(form.IncomingEnabled);
+    EXPECT_EQ(form.Incoming, 0);
+}
+
+TEST(NetworkRules, UnknownValuesShowNoSelectionAndGoBackAsThePartsDefaults)
+{
+    TConfigList config = DeviceConfig();
+    config.RemoteControl.Conf.OutgoingMode = QStringLiteral("TCP");
+    const TNetworkForm form = NetworkFormOf(config, modelTalum2);
+    EXPECT_EQ(form.TrapVersion[0], 1);
+    EXPECT_EQ(form.TrapVersion[1], 0);
+    EXPECT_EQ(form.TrapVersion[2], -1);
+    EXPECT_EQ(form.SysLogInterface, -1);
+    EXPECT_EQ(form.SysLogPort, "514");
+    EXPECT_EQ(form.OutgoingMode, -1);
+    EXPECT_EQ(form.Outgoing, 1);
+    EXPECT_EQ(form.Password, "1234");
+    EXPECT_EQ(form.Protocol, -1);
+
+    TConfigList out;
+    WriteNetworkForm(form, std::nullopt, out);
+    EXPECT_EQ(out.Snmp.Conf.First.Version, snmpVersion2c);
+    EXPECT_EQ(out.Snmp.Conf.Second.Version, snmpVersion1);
+    EXPECT_EQ(out.Snmp.Conf.Third.Version, snmpVersion2c) << "unknown goes out as SNMPv2c";
+    EXPECT_EQ(out.SysLog.Conf.Interface, ethernetPort1);
+    EXPECT_EQ(out.SysLog.Conf.ServerPort, 514);
+    EXPECT_EQ(out.RemoteControl.Conf.OutgoingMode, "MANUAL");
+    EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceBoth);
+    EXPECT_EQ(out.RemoteControl.Conf.OutgoingInterface, remoteInterfaceEthernet2);
+    EXPECT_EQ(out.Qwp.Conf.Protocol, qwpTransportUnknown);
+
+    // "BOTH" on a two-item list: no selection, sent as NONE.
+    const TNetworkForm vastrel = NetworkFormOf(config, modelVastrel);
+    EXPECT_EQ(vastrel.Incoming, -1);
+    WriteNetworkForm(vastrel, std::nullopt, out);
+    EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceNone);
+}
+
+TEST(NetworkRules, PasswordSentAndFaultsBeforeAnything)
+{
+    struct Case {
+        bool use;
+        const char* text;
+        std::optional<int> fallback;
+        int sent;
+    } cases[] = {
+        {true, "0042", std::nullopt, 42}, // leading zeros go
+        {true, "7", 99, 7},
+        {false, "", 5678, 5678},           // the default while unused
+        {false, "", std::nullopt, 1234},   // no default: the device's own
+    };
+    for (const Case& c : cases) {
+        TConfigList config = DeviceConfig();
+        TNetworkForm form = NetworkFormOf(config, modelBrisal);
+        form.UsePassword = c.use;
+        form.Password = QString::fromLatin1(c.text);
+        WriteNetworkForm(form, c.fallback, config);
+        EXPECT_EQ(config.RemoteControl.Conf.Password, c.sent) << c.text;
+        EXPECT_EQ(config.RemoteControl.Conf.PasswordEnabled, c.use);
+    }
+
+    TNetworkForm form = NetworkFormOf(DeviceConfig(), modelBrisal);
+    form.Password.clear();
+    for (int page : {pageSnmp, pageSysLog, pageRemoteControl, pageProtocol})
+        EXPECT_EQ(NetworkFormFault(form, page), "Password needed.") << page;
+    form.Password = QStringLiteral("1");
+    form.SysLogPort = QStringLiteral("5.1");
+    EXPECT_FALSE(NetworkFormFault(form, pageSnmp).isEmpty());
+    EXPECT_TRUE(NetworkFormFault(form, pageProtocol).isEmpty()) << "the Protocol page writes no port";
+    form.SysLogPort = QStringLiteral("514");
+    form.RemotePort.clear();
+    EXPECT_FALSE(NetworkFormFault(form, pageRemoteControl).isEmpty());
+
+    form.Protocol = -1;
+    EXPECT_EQ(ProtocolToSend(form), qwpTransportTcp);
+    form.Protocol = 1;
+    EXPECT_EQ(ProtocolToSend(form), qwpTransportUdp);
+}
+
+TEST(NetworkRules, KeysTheEditsTake)
+{
+    struct Case {
+        const char* text;
+        bool address;
+        bool password;
+    } cases[] = {
+        {"7", true, true}, {".", true, false}, {"\b", true, true}, {"", true, true},
+        {"a", false, false}, {"-", false, false}, {" ", false, false}, {"\x16", false, false}, // Ctrl+V
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddressKeyAccepted(QString::fromLatin1(c.text)), c.address) << c.text;
+        EXPECT_EQ(PasswordKeyAccepted(QString::fromLatin1(c.text)), c.password) << c.text;
+    }
+}
+
+TEST(EthernetRules, GatewayAndSubnetChecks)
+{
+    const TEthernetEdits a{"10.0.0.5", "255.0.0.0", "10.0.0.1", "0.0.0.0"};
+    const TEthernetEdits b{"10.1.0.5", "255.255.0.0", "10.1.0.1", "0.0.0.0"};
+    const TEthernetEdits c{"192.168.20.5", "255.255.255.0", "192.168.20.1", "0.0.0.0"};
+    const QString gateway1 =
+        QStringLiteral("Incompatible Gateway IP Address with Device IP Module 1. Check Gateway Ip or Mask IP. ");
+    const QString gateway2 =
+        QStringLiteral("Incompatible Gateway IP Address with Device IP Module 2. Check Gateway Ip or Mask IP. ");
+    const QString same = QStringLiteral("Both Modules must not be in the same subnet.");
+    struct Case {
+        TEthernetEdits one;
+        std::optional<TEthernetEdits> two;
+        QString fault;
+    } cases[] = {
+        {{"192.168.1.10", "255.255.255.0", "0.0.0.0", ""}, c, gateway1},
+        {{"192.168.1.10", "0.0.0.0", "8.8.8.8", ""}, std::nullopt, ""}, // every gateway passes a zero mask
+        {{"192.168.1.10", "0.0.0.0", "8.8.8.8", ""}, c, same},          // and so does every other module
+        {c, TEthernetEdits{"10.1.0.5", "255.255.0.0", "10.2.0.1", ""}, gateway2},
+        {a, b, same}, // same under module 1's mask
+        {b, a, same}, // and exchanged, under module 2's
+        {a, c, ""},
+        {{"192.168.1.10", "255.255.255.0", "0.0.0.0", ""}, std::nullopt,
+         "Incompatible Gateway IP Address with Device IP. Check Gateway Ip or Mask IP. "},
+        {a, std::nullopt, ""},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(EthernetFault(k.one, k.two), k.fault) << k.one.Ip.toStdString();
+
+    EXPECT_EQ(FourOctets("10.1"), "10.1.0.0");
+    EXPECT_EQ(FourOctets("10..3.4"), "10.0.3.4");
+    EXPECT_EQ(FourOctets("192.168.1.10"), "192.168.1.10");
+}
+
+// ------------------------------------------------------------ the dialogs
+
+template <typename T>
+T* Child(QWidget* dialog, const char* name)
+{
+    T* w = dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QStringList UpdateBodies(const FakeDevice& fake)
+{
+    QStringList out;
+    for (const QString& body : ReceivedBodies(fake)) {
+        if (body.contains(QLatin1String("type=\"update\"")))
+            out << body;
+    }
+    return out;
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Picks a list's item the way a user does, so that its change handler runs.
+void Choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+class NetworkDialogTest : public BrisalDeviceFixture {
+protected:
+    void SetUp() override
+    {
+        BrisalDeviceFixture::SetUp();
+        MessageService::SetResponder([this](const QString& text, bool) {
+            told << text;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        MessageService::SetResponder({});
+        device.reset();
+        BrisalDeviceFixture::TearDown();
+    }
+
+    TCorvane* connected(TCorvaneModel model = modelBrisal)
+    {
+        device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
+        device->ModelType = model;
+        LinkOf(device.get())->Connect();
+        EXPECT_TRUE(fake.waitForConnected());
+        // The reference reply describes a Brisal; the other models start empty.
+        if (model == modelBrisal) {
+            EXPECT_TRUE(answerSystem(device.get()));
+        } else {
+            EXPECT_TRUE(fake.waitFor([&] { return device->IsConnected(); }));
+            settle();
+        }
+        fake.clearReceived();
+        return device.get();
+    }
+
+    // The code stored for the device row matches Code.
+    bool storedCode(int Code)
+    {
+        return TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).CheckRemotePass(Code);
+    }
+
+    // The warning the dialog opened, answered.
+    void answerWarning(QWidget* dialog, bool yes, bool rebootNote = false)
+    {
+        auto* confirm = dialog->findChild<TfmEthernetConfigConfirm*>();
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(confirm->isVisible());
+        EXPECT_EQ(Child<QLabel>(confirm, "LReboot")->isVisible(), rebootNote);
+        Click(Child<QPushButton>(confirm, yes ? "BOk" : "BCancel"));
+    }
+
+    bool waitUpdates(int count) { return fake.waitFor([&] { return UpdateBodies(fake).size() >= count; }); }
+
+    QStringList told;
+    CorvanePtr device;
+};
+
+TEST_F(NetworkDialogTest, ApplySendsSnmpSyslogRemoteControlInOrderThenStoresTheCode)
+{
+    TCorvane* d = connected();
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+    EXPECT_EQ(Child<QLabel>(dlg, "LCorvane")->text(), "Studio A");
+    EXPECT_EQ(Child<QStackedWidget>(dlg, "PageControl1")->currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>(dlg, "CProtocolVersion1")->currentText(), "V2c");
+    EXPECT_EQ(Child<QComboBox>(dlg, "CAcceptIncoming1")->currentText(), "Both Gateway1");
+    EXPECT_TRUE(Child<QLineEdit>(dlg, "edPassword")->isEnabled());
+
+    // The user's changes: a trap version, syslog off, a password with a leading zero.
+    Choose(Child<QComboBox>(dlg, "CProtocolVersion1"), "V1");
+    Click(Child<QFrame>(dlg, "PSYSLOG"));
+    EXPECT_EQ(Child<QStackedWidget>(dlg, "PageControl1")->currentIndex(), 1);
+    Click(Child<QLabel>(dlg, "ImgSysLogEnable"));
+    EXPECT_FALSE(dlg->SysLogEnabled());
+    Click(Child<QLabel>(dlg, "LCONTROL")); // a selector's label selects too
+    EXPECT_EQ(Child<QStackedWidget>(dlg, "PageControl1")->currentIndex(), 2);
+    Retype(Child<QLineEdit>(dlg, "edPassword"), "0042");
+
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty()) << "nothing before the warning is answered";
+    answerWarning(dlg, true);
+    ASSERT_TRUE(waitUpdates(3));
+    settle();
+
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 3);
+    const TConfigList& config = d->Info().ConfigList;
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdSnmpSyslog, config.Snmp.GetXml()));
+    EXPECT_EQ(sent[1], ItemUpdateMessage(changeIdSnmpSyslog, config.SysLog.GetXml()));
+    EXPECT_EQ(sent[2], ItemUpdateMessage(changeIdRemoteControl, config.RemoteControl.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<version>SNMPv1</version>"));
+    EXPECT_TRUE(sent[1].contains("<enabled>no</enabled>"));
+    EXPECT_TRUE(sent[2].contains("<password>42</password>"));
+    EXPECT_TRUE(sent[2].contains("<incoming_interface>BOTH</incoming_interface>"));
+    EXPECT_TRUE(sent[2].contains("<outgoing_mode>MANUAL</outgoing_mode>")) << "a mode outside the list goes as Off";
+    EXPECT_TRUE(storedCode(42)) << "the used password is the stored code";
+    QTest::qWait(20);
+    EXPECT_TRUE(dlg.isNull());
+}
+
+TEST_F(NetworkDialogTest, ProtocolPageSendsOnlyTheProtocolAfterTheRebootWarning)
+{
+    TCorvane* d = connected();
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+    Retype(Child<QLineEdit>(dlg, "EIP1"), "10.9.9.9"); // not sent from this page
+    Click(Child<QFrame>(dlg, "PPROTOCOL"));
+    Choose(Child<QComboBox>(dlg, "cbQWP"), "UDP");
+    Click(Child<QPushButton>(dlg, "BOk"));
+
+    auto* warning = dlg->findChild<TfmEthernetConfigConfirm*>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(Child<QLabel>(warning, "Label1")->text(), QString(ProtocolWarningText()).remove('\r'));
+    answerWarning(dlg, true);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdRemoteControl, d->Info().ConfigList.Qwp.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<QWP_protocol>QWP_UDP</QWP_protocol>"));
+    EXPECT_EQ(d->Info().ConfigList.Snmp.Conf.First.Ip, "192.168.10.9");
+    EXPECT_TRUE(storedCode(1234));
+}
+
+TEST_F(NetworkDialogTest, NothingIsWrittenOrSentOnAFaultOrANo)
+{
+    TCorvane* d = connected();
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+
+    // Letters never reach an address edit: a host name cannot be typed.
+    Retype(Child<QLineEdit>(dlg, "EServerRemoteHost"), "host1.a-b.20");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerRemoteHost")->text(), "1..20");
+    Retype(Child<QLineEdit>(dlg, "edPassword"), "1.2x3");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "edPassword")->text(), "123");
+
+    // An empty password is refused on the Protocol page too.
+    Retype(Child<QLineEdit>(dlg, "edPassword"), "");
+    Click(Child<QFrame>(dlg, "PPROTOCOL"));
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_EQ(told, QStringList{"Password needed."});
+    EXPECT_EQ(dlg->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+
+    // Unused password, a port that is no whole number: refused before the warning.
+    told.clear();
+    Click(Child<QFrame>(dlg, "PSNMP"));
+    Click(Child<QCheckBox>(dlg, "ckValidate"));
+    EXPECT_FALSE(Child<QLineEdit>(dlg, "edPassword")->isEnabled());
+    Retype(Child<QLineEdit>(dlg, "EServerport"), "51.4");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(dlg->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+
+    // A "No" to the warning.
+    Retype(Child<QLineEdit>(dlg, "EServerport"), "515");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, false);
+    settle();
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+    ASSERT_FALSE(dlg.isNull()) << "the dialog stays open with its values";
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerport")->text(), "515");
+    EXPECT_EQ(d->Info().ConfigList.SysLog.Conf.ServerPort, 514);
+    EXPECT_TRUE(d->Info().ConfigList.RemoteControl.Conf.PasswordEnabled);
+    dlg->close();
+}
+
+TEST_F(NetworkDialogTest, AnUnusedPasswordSendsTheDefaultOrTheDevicesOwnAndStoresNothing)
+{
+    TCorvane* d = connected();
+    for (const std::optional<int> fallback : {std::optional<int>(5678), std::optional<int>()}) {
+        SetDefaultRemotePass(fallback);
+        d->EditInfo().ConfigList.RemoteControl.Conf.PasswordEnabled = true;
+        d->EditInfo().ConfigList.RemoteControl.Conf.Password = 1234;
+        fake.clearReceived();
+        QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+        dlg->show();
+        Click(Child<QFrame>(dlg, "PREMOTECONTROL"));
+        Click(Child<QCheckBox>(dlg, "ckValidate"));
+        Click(Child<QPushButton>(dlg, "BOk"));
+        answerWarning(dlg, true);
+        ASSERT_TRUE(waitUpdates(3));
+        const QString remote = UpdateBodies(fake).value(2);
+        EXPECT_TRUE(remote.contains("<password_enabled>no</password_enabled>"));
+        EXPECT_TRUE(remote.contains(fallback ? "<password>5678</password>" : "<password>1234</password>"))
+            << remote.toStdString();
+        EXPECT_TRUE(storedCode(1234)) << "the stored code is left as it was";
+        QTest::qWait(20);
+        EXPECT_TRUE(dlg.isNull());
+    }
+}
+
+TEST_F(NetworkDialogTest, ATiedIncomingListFollowsTheOutgoingMode)
+{
+    TCorvane* d = connected(modelOstrand);
+    TConfigRemCtrlItemConf& remote = d->EditInfo().ConfigList.RemoteControl.Conf;
+    remote.OutgoingMode = QStringLiteral("MANUAL");
+    remote.IncomingInterface = remoteInterfaceNone;
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+    auto* incoming = Child<QComboBox>(dlg, "CAcceptIncoming1");
+    EXPECT_EQ(incoming->count(), 2);
+    EXPECT_FALSE(incoming->isEnabled());
+    EXPECT_EQ(incoming->currentText(), "ETH1");
+    EXPECT_TRUE(Child<QComboBox>(dlg, "CSendOutGoingConnections")->isHidden());
+
+    auto* mode = Child<QComboBox>(dlg, "Coutgoingconnectionmode");
+    Choose(mode, "Automatic");
+    EXPECT_TRUE(incoming->isEnabled());
+    incoming->setCurrentIndex(0);
+    Choose(mode, "Off");
+    EXPECT_FALSE(incoming->isEnabled());
+    EXPECT_EQ(incoming->currentText(), "ETH1");
+
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, true);
+    ASSERT_TRUE(waitUpdates(3));
+    const QString sent = UpdateBodies(fake).value(2);
+    EXPECT_TRUE(sent.contains("<incoming_interface>dev_ethernet_1</incoming_interface>")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("<outgoing_interface>dev_ethernet_1</outgoing_interface>"));
+}
+
+TEST_F(NetworkDialogTest, TheDeviceGoingWhileTheWarningIsOpenSendsNothing)
+{
+    TCorvane* d = connected();
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+    Click(Child<QPushButton>(dlg, "BOk"));
+    QPointer<TfmEthernetConfigConfirm> warning = dlg->findChild<TfmEthernetConfigConfirm*>();
+    ASSERT_FALSE(warning.isNull());
+    device.reset();
+    QTest::qWait(20);
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_TRUE(warning.isNull());
+}
+
+// ------------------------------------------------------------ Ethernet
+
+TEST_F(NetworkDialogTest, EthernetChecksStopApplyAndAGoodApplySendsBothModules)
+{
+    TCorvane* d = connected();
+    QPointer<TfmEthernetConfig> dlg = new TfmEthernetConfig(nullptr, d);
+    dlg->show();
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP1")->text(), "192.168.10.41");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP2")->text(), "10.20.0.17") << "the address in use, DHCP or not";
+    EXPECT_EQ(Child<QLabel>(dlg, "LSTATUS1")->text(), "LINK_UP_100_FULL");
+    EXPECT_FALSE(dlg->Dhcp(0));
+    EXPECT_TRUE(dlg->Dhcp(1));
+
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "0.0.0.0");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "192.168.10.1");
+    Retype(Child<QLineEdit>(dlg, "EIP2"), "192.168.10.77");
+    Retype(Child<QLineEdit>(dlg, "EMask2"), "255.255.255.0");
+    Retype(Child<QLineEdit>(dlg, "EGateway2"), "192.168.10.1");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_EQ(told, QStringList({"Incompatible Gateway IP Address with Device IP Module 1. Check Gateway Ip or "
+                                 "Mask IP. ",
+                                 "Both Modules must not be in the same subnet."}));
+    EXPECT_EQ(dlg->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+    settle();
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+
+    Retype(Child<QLineEdit>(dlg, "EIP2"), "10.30.0.8");
+    Retype(Child<QLineEdit>(dlg, "EMask2"), "255.255.0.0");
+    Retype(Child<QLineEdit>(dlg, "EGateway2"), "10.30.0.1");
+    Click(Child<QLabel>(dlg, "ImgTICK1"));
+    EXPECT_TRUE(dlg->Dhcp(0));
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, true, true);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    const TEthernetItems& modules = d->Info().DeviceLists.Ethernets;
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdEthernet, modules.GetXml()));
+    EXPECT_TRUE(modules.GetItem(0)->Config.dhcp);
+    EXPECT_EQ(modules.GetItem(0)->Config.ip, "192.168.10.41");
+    EXPECT_TRUE(modules.GetItem(1)->Config.dhcp);
+    EXPECT_EQ(modules.GetItem(1)->Config.ip, "10.30.0.8") << "the edits become the configured addresses";
+    EXPECT_EQ(modules.GetItem(1)->Config.gateway, "10.30.0.1");
+    QTest::qWait(20);
+    EXPECT_TRUE(dlg.isNull());
+}
+
+TEST_F(NetworkDialogTest, EthernetMarksTheLinksModuleAndReloadsOnARead)
+{
+    TCorvane* d = connected();
+    TEthernetItems& modules = d->EditInfo().DeviceLists.Ethernets;
+    modules.GetItem(0)->UsedByLink = true;
+    modules.GetItem(1)->Config.ip = d->Host(); // the program reaches the device through module 2
+    QPointer<TfmEthernetConfig> dlg = new TfmEthernetConfig(nullptr, d);
+    dlg->show();
+    EXPECT_FALSE(modules.GetItem(0)->UsedByLink);
+    EXPECT_TRUE(modules.GetItem(1)->UsedByLink);
+
+    Retype(Child<QLineEdit>(dlg, "EDNS1"), "1.1.1.1");
+    Click(Child<QLabel>(dlg, "ImgTICK2"));
+    emit d->ethernetReceived(d);
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EDNS1")->text(), "192.168.10.2");
+    EXPECT_TRUE(dlg->Dhcp(1));
+    dlg->close();
+}
+
+TEST_F(NetworkDialogTest, OneModuleDialogSendsTheFirstModuleOnly)
+{
+    TCorvane* d = connected(modelOstrand);
+    d->EditInfo().DeviceLists.Ethernets.GetItem(0)->Info = {"192.168.10.41", "255.255.255.0", "192.168.10.1",
+                                                            "192.168.10.2"};
+    QPointer<QWidget> w = config::CreateEthernetWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmEthernetConfigOstrand*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    EXPECT_EQ(dlg->findChild<QLineEdit*>("EIP2"), nullptr);
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "10.0.0.1");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_EQ(told, QStringList{"Incompatible Gateway IP Address with Device IP. Check Gateway Ip or Mask IP. "});
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "192.168.10.254");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, true, true);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains("dev_ethernet_1"));
+    EXPECT_FALSE(sent[0].contains("dev_ethernet_2"));
+    EXPECT_TRUE(sent[0].contains("<gateway>192.168.10.254</gateway>"));
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isNull());
+}
+
+} // namespace
+} // namespace corvane::test
