@@ -1,5 +1,6 @@
 #include "shell/ui/ufmGeneralSettings.h"
 
+#include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uSettingsRules.h"
 #include "ui_ufmGeneralSettings.h"
@@ -55,6 +56,8 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* field : {m_watchdog, m_keepAlive, m_dataIn, m_screen})
         field->setValidator(digits);
+    m_remotePass = ui->EDefaultRemotePass;
+    m_remotePass->setValidator(digits);
 
     // Values.
     m_bar00->setValue(m_settings.GetMaxTimeDiscovering());
@@ -66,6 +69,13 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     m_keepAlive->setText(QString::number(GetKeepAliveTimeToSend()));
     m_dataIn->setText(QString::number(GetTimePerformDataIn()));
     m_screen->setText(QString::number(GetTimeGetScreen()));
+    try {
+        if (const std::optional<int> code = m_settings.GetDefaultRemotePass())
+            m_remotePassShown = QString::number(*code);
+    } catch (const std::exception&) {
+        // Unreadable with this user's key: shown empty; a new one typed replaces it.
+    }
+    m_remotePass->setText(m_remotePassShown);
     for (int i = 0; i < 7; ++i)
         m_options[i]->setChecked(m_own.ReadBool(QStringLiteral("GENERAL"), QString::fromLatin1(kOptionKeys[i]), true));
     {
@@ -132,6 +142,11 @@ void TfmGeneralSettings::B1Click()
         return;
     }
     ApplyGeneralWrites(writes, m_settings, m_own);
+    const QString remotePass = m_remotePass->text();
+    if (remotePass != m_remotePassShown)
+        corvane::Reported(parentWidget(), QStringLiteral("Storing the default remote control password"), [&] {
+            m_settings.SetDefaultRemotePass(remotePass.isEmpty() ? std::nullopt : std::optional<int>(remotePass.toInt()));
+        });
     if (OnSettingsWritten)
         OnSettingsWritten();
     close();

@@ -57,5 +57,8 @@ private:
     QLineEdit* m_dataIn = nullptr;
     QLineEdit* m_screen = nullptr;
     QCheckBox* m_options[7] = {};
+    // The default remote-control password as shown at opening: written only when changed.
+    QLineEdit* m_remotePass = nullptr;
+    QString m_remotePassShown;
     int m_lastPage = 0;
 };

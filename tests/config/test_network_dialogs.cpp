@@ -13,6 +13,7 @@
 #include "protocol/uCorvaneBrisalClassesConfig.h"
 #include "protocol/uQwpRequests.h"
 #include "storage/udmDataSettings.h"
+#include "storage/uSecretStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -450,6 +451,23 @@ TEST_F(NetworkDialogTest, AnUnusedPasswordSendsTheDefaultOrTheDevicesOwnAndStore
         QTest::qWait(20);
         EXPECT_TRUE(dlg.isNull());
     }
+
+    // A default this user's key cannot read is reported; nothing goes out in its place.
+    SetDefaultRemotePass(5678);
+    QFile::remove(SecretKeyFilePath());
+    d->EditInfo().ConfigList.RemoteControl.Conf.PasswordEnabled = true;
+    fake.clearReceived();
+    told.clear();
+    QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+    dlg->show();
+    Click(Child<QCheckBox>(dlg, "ckValidate"));
+    Click(Child<QPushButton>(dlg, "BOk"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("cannot be read")) << told[0].toStdString();
+    EXPECT_EQ(dlg->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+    settle();
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+    dlg->close();
 }
 
 TEST_F(NetworkDialogTest, ATiedIncomingListFollowsTheOutgoingMode)

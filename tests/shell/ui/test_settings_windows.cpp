@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -133,6 +134,27 @@ TEST_F(SettingsWindowsTest, GeneralSettingsRefuseABadNumberWithoutWritingAnythin
     QTest::keyClicks(field, QStringLiteral("1x2-"));
     EXPECT_EQ(field->text(), QStringLiteral("12"));
     delete window;
+}
+
+// The default remote-control password: typed, shown again, kept untouched, cleared.
+TEST_F(SettingsWindowsTest, GeneralSettingsKeepTheDefaultRemotePassword)
+{
+    const auto okWith = [&](const std::function<void(QLineEdit*)>& edit) {
+        auto* window = new TfmGeneralSettings(nullptr, nullptr);
+        auto* field = window->findChild<QLineEdit*>(QStringLiteral("EDefaultRemotePass"));
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        const QString shown = field->text();
+        edit(field);
+        window->findChild<QPushButton*>(QStringLiteral("B1"))->click();
+        flushDeletes();
+        return shown;
+    };
+    EXPECT_EQ(okWith([](QLineEdit* f) { QTest::keyClicks(f, QStringLiteral("0x042")); }), QString());
+    EXPECT_EQ(GetDefaultRemotePass(), 42);
+    EXPECT_EQ(okWith([](QLineEdit*) {}), QStringLiteral("42"));
+    EXPECT_EQ(GetDefaultRemotePass(), 42);
+    okWith([](QLineEdit* f) { f->clear(); });
+    EXPECT_EQ(GetDefaultRemotePass(), std::nullopt);
 }
 
 TEST_F(SettingsWindowsTest, SpinEditWritesAtOnceAndTheNetPageWarns)
