@@ -1,6 +1,14 @@
 #include "config/uMiscChildren.h"
 
+#include "config/ufmAncillaryDataConfig.h"
+#include "config/ufmBuzzer.h"
+#include "config/ufmConfigManagement.h"
 #include "config/ufmGPIOConfig.h"
+#include "config/ufmHeadPhonesConfig.h"
+#include "config/ufmSyncronizeDateTime.h"
+#include "config/ufmVersionsInfo.h"
+#include "config/ufmVumetersConfig.h"
+#include "config/ufmWebUser.h"
 #include "device/uTCorvane.h"
 
 #include <map>
@@ -14,19 +22,25 @@ namespace {
 const std::vector<TMiscChildRow>& Rows()
 {
     static const std::vector<TMiscChildRow> rows = {
-        {TMiscChild::Vumeters, {}},
-        {TMiscChild::HeadPhones, {}},
+        {TMiscChild::Vumeters, Make<TfmVumetersConfig>()},
+        {TMiscChild::HeadPhones, Make<TfmHeadPhonesConfig>()},
         {TMiscChild::Gpio, Make<TfmGPIOConfig>()},
         {TMiscChild::GpioTalum, Make<TfmGPIOConfigTalum>()},
         {TMiscChild::GpioTalum3, Make<TfmGPIOConfigTalum3>()},
-        {TMiscChild::AuxData, {}},
-        {TMiscChild::Buzzer, {}},
-        {TMiscChild::WebUser, {}},
+        {TMiscChild::AuxData, Make<TfmAncillaryDataConfig>()},
+        {TMiscChild::Buzzer, Make<TfmBuzzer>()},
+        {TMiscChild::WebUser, Make<TfmWebUser>()},
         {TMiscChild::NolkPermissions, {}},
         {TMiscChild::MorvikPermissions, {}},
-        {TMiscChild::Versions, {}},
-        {TMiscChild::DateTime, {}},
-        {TMiscChild::ConfigManagement, {}},
+        {TMiscChild::Versions,
+         [](QWidget* Hub, TCorvane* Device, const TMiscChildOptions& How) -> TDeviceDialog* {
+             auto* versions = new TfmVersionsInfo(Hub, Device);
+             if (How.HideFpga)
+                 versions->HideFpga();
+             return versions;
+         }},
+        {TMiscChild::DateTime, Make<TfmSyncronizeDateTime>(), ClockTo<TfmSyncronizeDateTime>()},
+        {TMiscChild::ConfigManagement, Make<TfmConfigManagement>()},
     };
     return rows;
 }

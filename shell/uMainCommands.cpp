@@ -1,5 +1,6 @@
 #include "shell/uMainCommands.h"
 
+#include "calls/ufmCallsPreConfig.h"
 #include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "shell/ui/ufmAbout.h"
@@ -77,6 +78,8 @@ TMainCommands::TMainCommands(const Context& Context, const Toolbar& Toolbar, QOb
         m_toolbar.Settings->setMenu(m_settingsMenu);
         connect(m_toolbar.Settings, &QAction::triggered, this, &TMainCommands::OpenGeneralSettings);
     }
+    if (m_toolbar.Developing)
+        connect(m_toolbar.Developing, &QAction::triggered, this, &TMainCommands::OpenCallsPreConfig);
     if (m_toolbar.Events)
         connect(m_toolbar.Events, &QAction::triggered, this, &TMainCommands::OpenEvents);
     if (m_toolbar.Activity)
@@ -204,6 +207,18 @@ void TMainCommands::OpenVersions()
     corvane::OpenOnce<TfmEquipmentVersionAll>(m_versions, this, {}, [this] {
         return new TfmEquipmentVersionAll(m_context.Main, m_context.InstallationName(), m_context.Panels());
     }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
+}
+
+void TMainCommands::OpenCallsPreConfig()
+{
+    corvane::OpenOnce<TfmCallsPreConfig>(m_callsPreConfig, this, {}, [this] {
+        return new TfmCallsPreConfig(m_context.Main, m_context.Panels ? m_context.Panels() : nullptr);
+    });
+}
+
+TfmCallsPreConfig* TMainCommands::CallsPreConfigWindow() const
+{
+    return m_callsPreConfig.data();
 }
 
 void TMainCommands::SetScreenView(int Size)
@@ -414,6 +429,7 @@ void TMainCommands::InstallationClosing()
     closeNow(m_activity);
     closeNow(m_synchronize);
     closeNow(m_versions);
+    closeNow(m_callsPreConfig);
     closeNow(m_events);
     if (m_stress)
         m_stress->SetPanelList(nullptr);
@@ -422,7 +438,7 @@ void TMainCommands::InstallationClosing()
 void TMainCommands::FreeAll()
 {
     for (QWidget* window : std::initializer_list<QWidget*>{m_events, m_activity, m_settings, m_colours, m_about,
-                                                           m_synchronize, m_versions, m_connectionList, m_errorLog,
+                                                           m_synchronize, m_versions, m_callsPreConfig, m_connectionList, m_errorLog,
                                                            m_stress, m_sockets, m_dataTree, m_dataIn, m_screen})
         delete window;
 }

@@ -18,6 +18,7 @@ class TCorvaneBrisalVisualList;
 class TdmADOConnection;
 class TdmADOProjects;
 class TfmAbout;
+class TfmCallsPreConfig;
 class TfmColorEquipment;
 class TfmEquipmentConnection;
 class TfmEquipmentScreen;
@@ -67,6 +68,7 @@ public:
         QAction* Contacts = nullptr;
         QAction* Tools = nullptr;
         QAction* Settings = nullptr;
+        QAction* Developing = nullptr; // hidden in the toolbar
     };
 
     TMainCommands(const Context& Context, const Toolbar& Toolbar, QObject* Parent = nullptr);
@@ -116,6 +118,8 @@ public:
     void OpenAbout();
     void OpenSynchronize();
     void OpenVersions();
+    // The calls pre-configuration canvas of the open installation's devices.
+    void OpenCallsPreConfig();
     void SetScreenView(int Size);
     void OrganizePanels();
     void ShowConnectionList();
@@ -163,6 +167,7 @@ public:
     TfmAbout* AboutBox() const;
     TfmSyncronizeDateTimeAll* SynchronizeWindow() const;
     TfmEquipmentVersionAll* VersionsWindow() const;
+    TfmCallsPreConfig* CallsPreConfigWindow() const;
 
 private:
     QAction* AddAction(QMenu* Menu, const QString& Text, void (TMainCommands::*Slot)());
@@ -185,6 +190,7 @@ private:
     QPointer<TfmAbout> m_about;
     QPointer<TfmSyncronizeDateTimeAll> m_synchronize;
     QPointer<TfmEquipmentVersionAll> m_versions;
+    QPointer<TfmCallsPreConfig> m_callsPreConfig;
     QPointer<TfmEquipmentConnection> m_connectionList;
     QPointer<QWidget> m_grid;
     QPointer<TfmERRORLog> m_errorLog;

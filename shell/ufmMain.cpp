@@ -676,6 +676,7 @@ void TfmMain::CreateCommands()
     toolbar.Contacts = ui->BContacts;
     toolbar.Tools = ui->BTools;
     toolbar.Settings = ui->BSettings;
+    toolbar.Developing = ui->B3;
     FCommands = std::make_unique<TMainCommands>(context, toolbar);
     // "Normal Size" gives the panel docked under the grid back to the panel view first.
     FCommands->CloseDockedPanel = [] {

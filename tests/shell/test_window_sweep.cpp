@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "calls/ufmCallsPreConfig.h"
 #include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelIFAOIPSIPParams.h"
 #include "config/ufmCorvaneConfiguration.h"
@@ -76,6 +77,18 @@ struct SweepWindow {
 };
 
 template <typename W> W* as(QWidget* w) { return qobject_cast<W*>(w); }
+
+// A device-wide dialog opened through the panel's "Miscellaneous settings" hub.
+template <misc::TMiscLink Link, misc::TMiscChild Child>
+QWidget* hubChild(SweepRun& r)
+{
+    r.panel()->BMiscellaneousClick();
+    auto* hub = qobject_cast<TfmMiscelaneousSettings*>(r.panel()->Miscellaneous.data());
+    if (!hub)
+        return nullptr;
+    hub->LinkClick(Link);
+    return hub->Child(Child);
+}
 
 QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& found)
 {
@@ -210,6 +223,20 @@ const std::vector<SweepWindow> kSweepWindows = {
          // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
          w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
          as<TGpioDialog>(w)->apply();
+     }},
+    // ---- the device-wide dialogs of the hub
+    {"VumetersConfig", hubChild<misc::TMiscLink::Vumeters, misc::TMiscChild::Vumeters>},
+    {"HeadPhonesConfig", hubChild<misc::TMiscLink::HeadPhones, misc::TMiscChild::HeadPhones>},
+    {"AncillaryDataConfig", hubChild<misc::TMiscLink::AuxData, misc::TMiscChild::AuxData>},
+    {"SyncronizeDateTime", hubChild<misc::TMiscLink::DateTime, misc::TMiscChild::DateTime>},
+    {"VersionsInfo", hubChild<misc::TMiscLink::Versions, misc::TMiscChild::Versions>},
+    {"Buzzer", hubChild<misc::TMiscLink::Buzzer, misc::TMiscChild::Buzzer>},
+    {"ConfigManagement", hubChild<misc::TMiscLink::ManageConfig, misc::TMiscChild::ConfigManagement>,
+     [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("B3"))->click(); }},
+    {"WebUser", hubChild<misc::TMiscLink::WebUser, misc::TMiscChild::WebUser>},
+    {"CallsPreConfig", [](SweepRun& r) {
+         r.commands().OpenCallsPreConfig();
+         return (QWidget*)r.commands().CallsPreConfigWindow();
      }},
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// The hint beside the web user's help picture: what the user and password
+// are for, with a picture of the device's model.
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TfmWebUserInfo;
+}
+
+class TfmWebUserInfo : public QWidget {
+    Q_OBJECT
+public:
+    // Shown at once with its top-left corner at At (kept on that screen).
+    TfmWebUserInfo(QWidget* Owner, int ModelType, const QPoint& At);
+    ~TfmWebUserInfo() override;
+
+    std::unique_ptr<Ui::TfmWebUserInfo> ui;
+};
