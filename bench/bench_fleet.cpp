@@ -393,15 +393,15 @@ FleetFigures RunProgramSide(int count, int idleMs)
         for (size_t i = 0; i < devices.size(); ++i) {
             TCorvane* device = corvane::CreateCorvaneOfModel(rows[i].second, &connection, rows[i].first,
                                                              devices[i].first, QStringLiteral("127.0.0.1")).release();
-            device->OnSystemReceived = [&described, &replies, &seen, i](int) {
+            QObject::connect(device, &TCorvane::systemReceived, device, [&described, &replies, &seen, i](int) {
                 ++replies;
                 if (!seen[i]) {
                     seen[i] = 1;
                     ++described;
                 }
-            };
-            device->OnConnected = [&connects](int, const QString&) { ++connects; };
-            device->OnDisconnected = [&drops](int, const QString&) { ++drops; };
+            });
+            QObject::connect(device, &TCorvane::connected, device, [&connects](int, const QString&) { ++connects; });
+            QObject::connect(device, &TCorvane::disconnected, device, [&drops](int, const QString&) { ++drops; });
             objects.push_back(device);
         }
         figures.createMs = double(clock.nsecsElapsed()) / 1e6;

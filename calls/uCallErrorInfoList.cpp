@@ -86,9 +86,9 @@ int TfmCallErrorInfoList::FreeNumber() const
 
 void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QString& ErrorText, int Channel)
 {
-    if (!Device || !Device->Database)
+    if (!Device || Device->DeviceId() < 0)
         return;
-    const int deviceId = Device->Database->IdCorvaneDDBB;
+    const int deviceId = Device->DeviceId();
     auto it = std::find_if(m_popups.begin(), m_popups.end(), [deviceId](const TPopup& p) { return p.DeviceId == deviceId; });
     TCallErrorView* view = nullptr;
     if (it != m_popups.end()) {
@@ -100,7 +100,7 @@ void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QSt
         args.Owner = Owner;
         args.Number = FreeNumber();
         args.Device = Device;
-        args.Description = Device->Database->GetDeviceDescription();
+        args.Description = Device->Description();
         view = ViewFactory(args);
         if (!view)
             return;
@@ -109,7 +109,7 @@ void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QSt
         view->OnClosed = [this](int Number) { DoPopupClosed(Number); };
         view->OnCloseAll = [this] { CloseAll(); };
     }
-    view->InsertRow(ChannelCaption(Channel, Device->ModelType), ErrorText);
+    view->InsertRow(ChannelCaption(Channel, Device->Model()), ErrorText);
     view->ShowView();
 }
 

@@ -123,14 +123,14 @@ int TCallIncomingList::SelectedRow() const
 
 bool TCallIncomingList::UpdateIncomingCall(TCorvane* Device, int Channel, const QString& StateText)
 {
-    if (!Device || !Device->Database)
+    if (!Device || Device->DeviceId() < 0)
         return false;
     if (TextToCallState(StateText) != callStateIncomingCall) {
-        RemoveIncomingCalls(Device->Database->IdCorvaneDDBB, Channel);
+        RemoveIncomingCalls(Device->DeviceId(), Channel);
         CheckPending();
         return false;
     }
-    const int row = Model.Find(Device->Database->IdCorvaneDDBB, Channel);
+    const int row = Model.Find(Device->DeviceId(), Channel);
     if (row >= 0) {
         // The device reported the same call again: one row per call.
         TCallInITem item = MakeItem(*Device, Channel, StateText);
@@ -150,12 +150,12 @@ TCallInITem TCallIncomingList::MakeItem(TCorvane& Device, int Channel, const QSt
     TCallInITem item;
     item.Channel = quint8(Channel);
     item.Device = &Device;
-    item.DeviceId = Device.Database->IdCorvaneDDBB;
+    item.DeviceId = Device.DeviceId();
     item.Text = StateText;
     item.Date = DateTimeToText(m_dateFormat, QDateTime::currentDateTime());
     item.From = QString(StateText).remove(QStringLiteral("INCOMING_CALL "), Qt::CaseInsensitive);
     item.To = Device.Description() + QStringLiteral(" -") + Device.Host();
-    item.ChannelText = ChannelCaption(Channel, Device.ModelType);
+    item.ChannelText = ChannelCaption(Channel, Device.Model());
     return item;
 }
 

@@ -90,8 +90,8 @@ void TdmCallOnChannel::OpenCallDialog(TCorvane& Device, int Channel)
 
 void TdmCallOnChannel::ConfirmHangUp(TCorvane& Device, int Channel)
 {
-    const int id = Device.Database->IdCorvaneDDBB;
-    const QString text = QString::fromLatin1(HangUpQuestion).arg(ChannelCaption(Channel, Device.ModelType));
+    const int id = Device.DeviceId();
+    const QString text = QString::fromLatin1(HangUpQuestion).arg(ChannelCaption(Channel, Device.Model()));
     QPointer<TdmCallOnChannel> self(this);
     // Answered later: this dispatcher, and the device, may have gone meanwhile.
     corvane::MessageService::Ask(nullptr, text, corvane::MessageService::TButtons::YesCancel, [self, id, Channel](bool Yes) {
@@ -113,7 +113,7 @@ void TdmCallOnChannel::HangUpConfirmed(int IdCorvaneDDBB, int Channel)
     const int type = device->GetChannelInterfaceType(Channel);
     if (type == interfaceTypeRtpLine1 || type == interfaceTypeRtpLine2) {
         // A raw RTP channel keeps sending to its replicas after the hang-up unless they go.
-        TDeviceAOIP& aoip = device->Information->DeviceLists.Interfaces.Aoip;
+        TDeviceAOIP& aoip = device->EditInfo().DeviceLists.Interfaces.Aoip;
         TReplicasList& replicas = (Channel == 1 ? aoip.Line2 : aoip.Line1).Config.Replicas;
         for (int i = 0; i < replicas.Count(); ++i)
             replicas.GetItem(i)->Disable();

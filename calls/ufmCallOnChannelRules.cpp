@@ -220,7 +220,7 @@ TCallOnChannelLogic::TCallOnChannelLogic(TCorvane* Device, int Channel, TDeviceD
 
 int TCallOnChannelLogic::DeviceId() const
 {
-    return m_device && m_device->Database ? m_device->Database->IdCorvaneDDBB : -1;
+    return m_device && m_device->DeviceId();
 }
 
 int TCallOnChannelLogic::TypeCode() const
@@ -235,25 +235,25 @@ TInterfaceKind TCallOnChannelLogic::Kind() const
 
 TChannelItem* TCallOnChannelLogic::ChannelItem() const
 {
-    return m_device ? &m_device->Information->DeviceLists.Channels.GetItem(m_channel) : nullptr;
+    return m_device ? &m_device->EditInfo().DeviceLists.Channels.GetItem(m_channel) : nullptr;
 }
 
 TDeviceAOIPLine* TCallOnChannelLogic::Line() const
 {
     if (!m_device)
         return nullptr;
-    TDeviceAOIP& aoip = m_device->Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = m_device->EditInfo().DeviceLists.Interfaces.Aoip;
     return m_channel == 1 ? &aoip.Line2 : &aoip.Line1;
 }
 
 QString TCallOnChannelLogic::ChannelCaptionText() const
 {
-    return m_device ? ChannelCaption(m_channel, m_device->ModelType) : QString();
+    return m_device ? ChannelCaption(m_channel, m_device->Model()) : QString();
 }
 
 QString TCallOnChannelLogic::DeviceDescription() const
 {
-    return m_device ? m_device->Database->GetDeviceDescription() : QString();
+    return m_device ? m_device->Description() : QString();
 }
 
 QString TCallOnChannelLogic::ChannelModeText() const
@@ -278,7 +278,7 @@ QString TCallOnChannelLogic::InitialDestination() const
         return QString();
     if (!channel->LastDestination.isEmpty())
         return channel->LastDestination;
-    return m_device->Information->Calls.FirstRemoteParty();
+    return m_device->Info().Calls.FirstRemoteParty();
 }
 
 std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls(QString* Failure) const
@@ -287,7 +287,7 @@ std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls(QString* F
     if (!m_device)
         return out;
     const TInterfaceKind kind = Kind();
-    for (const TCallItem& call : CallsNewestFirst(m_device->Information->Calls)) {
+    for (const TCallItem& call : CallsNewestFirst(m_device->Info().Calls)) {
         if (call.Conf.InterfaceKind != kind)
             continue;
         TRegisteredCallView view;
@@ -297,7 +297,7 @@ std::vector<TRegisteredCallView> TCallOnChannelLogic::RegisteredCalls(QString* F
         // first failure the others are not tried.
         if (!Failure || Failure->isEmpty()) {
             try {
-                view.RemoteParty = m_device->Database->ResolveCallerName(call.Conf.RemoteParty, false);
+                view.RemoteParty = m_device->CallerName(call.Conf.RemoteParty, false);
             } catch (const std::exception& e) {
                 if (!Failure)
                     throw;
@@ -317,7 +317,7 @@ void TCallOnChannelLogic::RebuildContacts()
     m_contacts.clear();
     if (!m_device)
         return;
-    const TContactList& book = m_device->Information->Books.Contacts;
+    const TContactList& book = m_device->Info().Books.Contacts;
     for (int i = 0; i < book.Count(); ++i)
         m_contacts.push_back(*book.At(i));
     std::stable_sort(m_contacts.begin(), m_contacts.end(),
@@ -344,19 +344,19 @@ std::vector<TEquipmentCallView> TCallOnChannelLogic::QuickDestinations() const
     const int ownId = DeviceId();
     for (int i = 0; i < m_devices->DeviceCount(); ++i) {
         TCorvane* other = m_devices->DeviceAt(i);
-        if (!other || !other->Database || other->Database->IdCorvaneDDBB == ownId)
+        if (!other || other->DeviceId() < 0 || other->DeviceId() == ownId)
             continue;
         for (int channel = 0; channel < 2; ++channel) {
             const int otherCode = other->GetChannelInterfaceType(channel);
             if (!QuickDestinationMatches(code, otherCode))
                 continue;
             TEquipmentCallView view;
-            view.IdCorvaneDDBB = other->Database->IdCorvaneDDBB;
+            view.IdCorvaneDDBB = other->DeviceId();
             view.Channel = channel;
-            view.Device = other->Database->GetDeviceDescription();
-            view.ChannelCaption = ChannelCaption(channel, other->ModelType);
-            const QString line = other->Information->DeviceLists.Channels.GetItem(channel).Config.interface;
-            view.Uri = DestinationText(*other->Information, line, otherCode);
+            view.Device = other->Description();
+            view.ChannelCaption = ChannelCaption(channel, other->Model());
+            const QString line = other->Info().DeviceLists.Channels.GetItem(channel).Config.interface;
+            view.Uri = DestinationText(other->EditInfo(), line, otherCode);
             view.SubType = TInterfaceTypeEquipment::InterfaceTypeText(quint8(otherCode), false);
             out.push_back(view);
         }
@@ -437,7 +437,7 @@ void TCallOnChannelLogic::ApplyContactInterface(const TContact& Contact)
     const int wanted = ContactInterfaceTypeCode(Contact.InterfaceId, m_channel);
     if (wanted >= 0) {
         TInterfaceTypeEquipmentList offered;
-        FillInterfaceTypesForModel(m_device->ModelType, m_device->Information->DeviceLists.Interfaces, offered,
+        FillInterfaceTypesForModel(m_device->Model(), m_device->EditInfo().DeviceLists.Interfaces, offered,
                                    m_channel);
         for (int i = 0; i < offered.Count(); ++i) {
             if (offered.At(i)->TypeCode == wanted) {
@@ -449,9 +449,7 @@ void TCallOnChannelLogic::ApplyContactInterface(const TContact& Contact)
     if (!CopiesContactFormat(Contact.InterfaceId))
         return;
     TAudioFormats format;
-    m_device->Database->Profiles->GetContactFormat(Contact.Id, format.format, format.display_name, format.mode,
-                                                   format.law, format.samplerate, format.bitrate,
-                                                   format.samplebits);
+    m_device->ContactFormat(Contact.Id, format);
     // A contact without a coding leaves the channel's coding as it is.
     if (format.format.isEmpty())
         return;
@@ -470,10 +468,10 @@ void TCallOnChannelLogic::ApplyContactInterface(const TContact& Contact)
 
 void TCallOnChannelLogic::ApplyContactProfile(const TContact& Contact)
 {
-    const QString description = m_device->Database->Profiles->GetContactProfileDescription(Contact.Id);
+    const QString description = m_device->ContactProfileDescription(Contact.Id);
     if (description.isEmpty())
         return;
-    const TProfileList& profiles = m_device->Information->Books.Profiles;
+    const TProfileList& profiles = m_device->Info().Books.Profiles;
     for (int i = 0; i < profiles.Count() && m_device; ++i) {
         const TProfile* profile = profiles.GetItem(i);
         if (profile->Conf.Name.compare(description, Qt::CaseInsensitive) != 0)
@@ -487,20 +485,19 @@ void TCallOnChannelLogic::ApplyContactProfile(const TContact& Contact)
 void TCallOnChannelLogic::ApplyContactSipAccount(const TContact& Contact)
 {
     TDeviceAOIPLineConfig& line = Line()->Config;
-    TdmProfiles& store = *m_device->Database->Profiles;
     // Without an account row the line keeps its own values.
     QString user = line.username, display = line.display_name, authUser = line.auth_user;
     QString password = line.auth_password, realm = line.auth_realm;
     try {
-        store.GetContactSIPAccount(Contact.Id, user, display, authUser, password, realm);
+        m_device->ContactSipAccount(Contact.Id, user, display, authUser, password, realm);
     } catch (const ESecretUnreadable& e) {
         // Never a half account, nor an empty password in place of the stored one.
         if (OnError)
             OnError(e.text());
         return;
     }
-    const QString providerName = store.GetContactProviderName(Contact.Id);
-    const TProviderList& providers = m_device->Information->Books.Providers;
+    const QString providerName = m_device->ContactProviderName(Contact.Id);
+    const TProviderList& providers = m_device->Info().Books.Providers;
     for (int i = 0; i < providers.Count(); ++i) {
         const TProvider* provider = providers.At(i);
         if (provider->Conf.Name.compare(providerName, Qt::CaseInsensitive) == 0) {
@@ -513,12 +510,12 @@ void TCallOnChannelLogic::ApplyContactSipAccount(const TContact& Contact)
     line.SetAuthUser(authUser);
     line.SetAuthRealm(realm);
     line.SetAuthPassword(password);
-    m_device->SendInterfaceUpdate(m_device->Information->DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
+    m_device->SendInterfaceUpdate(m_device->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
 }
 
 void TCallOnChannelLogic::LoadContactReplicas(const TContact& Contact)
 {
-    m_device->Database->Profiles->GetContactReplicas(m_replicaCopies, Contact.Id);
+    m_device->ContactReplicas(m_replicaCopies, Contact.Id);
 }
 
 bool TCallOnChannelLogic::DoCall(const QString& Text, const TCallHandler& OnCall)
@@ -526,7 +523,7 @@ bool TCallOnChannelLogic::DoCall(const QString& Text, const TCallHandler& OnCall
     if (Text.isEmpty() || !m_device)
         return false;
     TChannelItem& channel = *ChannelItem();
-    const QString destination = m_device->Database->ResolveContactAddress(Text, channel.Config.interface);
+    const QString destination = m_device->ContactAddress(Text, channel.Config.interface);
     channel.SetLastDestination(destination);
     if (!OnCall)
         return true;
@@ -541,7 +538,7 @@ bool TCallOnChannelLogic::DoCall(const QString& Text, const TCallHandler& OnCall
             target->SetFecEnabled(copy->fec_enabled);
             target->SetDestination(copy->destination);
         }
-        m_device->SendInterfaceUpdate(m_device->Information->DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
+        m_device->SendInterfaceUpdate(m_device->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
     }
     OnCall(DeviceId(), m_channel, destination);
     return true;

@@ -22,9 +22,7 @@ TDeviceDialog::~TDeviceDialog() = default;
 
 QString TDeviceDialog::DeviceDescription() const
 {
-    if (m_device && m_device->Database)
-        return m_device->Database->GetDeviceDescription();
-    return QString();
+    return m_device ? m_device->Description() : QString();
 }
 
 void TDeviceDialog::DeviceGone()

@@ -64,7 +64,7 @@ void TfmChannelAudioThreshold::LoadValues()
 {
     if (!Device())
         return;
-    const TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
+    const TChannelItem& channel = Device()->EditInfo().DeviceLists.Channels.GetItem(ChannelIndex());
     ui->LInfoChannel->setText(m_kind == kindTx ? QStringLiteral("Audio Tx threshold")
                                                : QStringLiteral("Audio Rx threshold"));
     ui->LChannel->setText(channel.DisplayName());
@@ -80,14 +80,14 @@ void TfmChannelAudioThreshold::TimerSetUpDownTimer()
     TimerSetUpDown->stop();
     if (!Device())
         return;
-    const TChannelConfig& c = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex()).Config;
+    const TChannelConfig& c = Device()->Info().DeviceLists.Channels.GetItem(ChannelIndex()).Config;
     ui->EInterval->setValue(m_kind == kindTx ? c.tx_audio_interval : c.rx_audio_interval);
 }
 
 void TfmChannelAudioThreshold::apply()
 {
     if (Device()) {
-        TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
+        TChannelItem& channel = Device()->EditInfo().DeviceLists.Channels.GetItem(ChannelIndex());
         if (m_kind == kindTx) {
             channel.Config.SetTxAudioThreshold(ui->Bar00->value());
             channel.Config.SetTxAudioInterval(ui->EInterval->value());

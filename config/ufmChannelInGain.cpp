@@ -29,7 +29,7 @@ void TfmChannelInGain::LoadValues()
 {
     if (!Device())
         return;
-    const TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
+    const TChannelItem& channel = Device()->EditInfo().DeviceLists.Channels.GetItem(ChannelIndex());
     ui->LInfoChannel->setText((m_kind == kindInput ? QStringLiteral("Input Gain: %1") : QStringLiteral("Output Gain: %1"))
                                   .arg(channel.DisplayName()));
     ui->LCorvane->setText(DeviceDescription());
@@ -49,7 +49,7 @@ void TfmChannelInGain::ShowValues()
 void TfmChannelInGain::apply()
 {
     if (Device()) {
-        TChannelItem& channel = Device()->Information->DeviceLists.Channels.GetItem(ChannelIndex());
+        TChannelItem& channel = Device()->EditInfo().DeviceLists.Channels.GetItem(ChannelIndex());
         if (m_kind == kindInput) {
             channel.Config.SetCodecInputGainL(ui->BarLeft->value());
             channel.Config.SetCodecInputGainR(ui->BarRight->value());

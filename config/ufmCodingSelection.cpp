@@ -34,7 +34,7 @@ TfmCodingSelection::TfmCodingSelection(QWidget* Owner, int ChannelIndex, const T
     ui->setupUi(this);
     ui->LCorvane->setText(DeviceDescription());
     ui->Llable1->setText(ui->Llable1->text() + QStringLiteral(" -")
-                         + ChannelCaption(ChannelIndex, Device ? Device->ModelType : TCorvaneModel(0)));
+                         + ChannelCaption(ChannelIndex, Device ? Device->Model() : TCorvaneModel(0)));
     ui->LInfoLabel->setText(corvane::CodingInfoText(CallType.Text, m_profileMode));
     QFont big = ui->LInfoLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.25);
@@ -86,7 +86,7 @@ void TfmCodingSelection::LoadContent(TCorvane* Device)
         FillProfilesTree(Device);
         return;
     }
-    const TInterfacesItems& interfaces = Device->Information->DeviceLists.Interfaces;
+    const TInterfacesItems& interfaces = Device->Info().DeviceLists.Interfaces;
     m_v35Min = interfaces.V35.Info.min_bitrate;
     m_v35Max = interfaces.V35.Info.max_bitrate;
     if (const TAudioFormatsList* list =
@@ -112,9 +112,9 @@ void TfmCodingSelection::AddFormatRows(const std::vector<std::unique_ptr<TAudioF
 
 void TfmCodingSelection::FillProfilesTree(TCorvane* Device)
 {
-    const TProfileList& book = Device->Information->Books.Profiles;
+    const TProfileList& book = Device->Info().Books.Profiles;
     const TProfile* current =
-        book.FindByName(Device->Information->DeviceLists.Channels.GetItem(ChannelIndex()).Config.audio_profile);
+        book.FindByName(Device->Info().DeviceLists.Channels.GetItem(ChannelIndex()).Config.audio_profile);
     for (int i = 0; i < book.Count(); ++i) {
         const TProfile* source = book.GetItem(i);
         auto copy = std::make_unique<TProfile>();

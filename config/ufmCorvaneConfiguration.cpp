@@ -99,14 +99,14 @@ TChannelItem* TfmCorvaneConfiguration::Channel(int Index) const
 {
     if (!Device() || Index < 0 || Index >= FVariant.Channels)
         return nullptr;
-    return &Device()->Information->DeviceLists.Channels.GetItem(Index);
+    return &Device()->EditInfo().DeviceLists.Channels.GetItem(Index);
 }
 
 TDeviceAOIPLineConfig* TfmCorvaneConfiguration::AoipLine(int Index) const
 {
     if (!Device())
         return nullptr;
-    TDeviceAOIP& aoip = Device()->Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = Device()->EditInfo().DeviceLists.Interfaces.Aoip;
     return Index == 0 ? &aoip.Line1.Config : &aoip.Line2.Config;
 }
 
@@ -223,7 +223,7 @@ void TfmCorvaneConfiguration::ShowHeader()
 {
     if (LCorvane && Device()) {
         LCorvane->setTextFormat(Qt::PlainText);
-        LCorvane->setText(Device()->Database->GetDeviceDescription() + QStringLiteral("   -") + Device()->Host());
+        LCorvane->setText(Device()->Description() + QStringLiteral("   -") + Device()->Host());
     }
     for (int ch = 0; ch < FVariant.Channels; ++ch) {
         for (QPushButton* b : {C[ch].CodecEncoder, C[ch].CodecDecoder}) {
@@ -243,7 +243,7 @@ void TfmCorvaneConfiguration::FillInterfaceCombo(int ch)
     const QSignalBlocker block(combo);
     FInterfaceTypes[ch].Clear();
     combo->clear();
-    corvane::FillInterfaceTypesForModel(Device()->Model(), Device()->Information->DeviceLists.Interfaces,
+    corvane::FillInterfaceTypesForModel(Device()->Model(), Device()->EditInfo().DeviceLists.Interfaces,
                                         FInterfaceTypes[ch], ch);
     for (int i = 0; i < FInterfaceTypes[ch].Count(); ++i)
         combo->addItem(FInterfaceTypes[ch].At(i)->Text);
@@ -326,7 +326,7 @@ void TfmCorvaneConfiguration::ShowCodingMemos(int ch)
     SetMemo(c.Encoder, QString());
     SetMemo(c.Decoder, QString());
     if (CodeUsesProfile(Device()->GetChannelInterfaceType(ch))) {
-        if (TProfile* p = Device()->Information->Books.Profiles.FindByName(item->Config.audio_profile)) {
+        if (TProfile* p = Device()->Info().Books.Profiles.FindByName(item->Config.audio_profile)) {
             SetMemo(c.Encoder, p->Conf.Name);
             SetMemo(c.Decoder, p->Conf.Name);
             FCodingProfileName[ch] = p->Conf.Name;
@@ -666,7 +666,7 @@ TFlowState TfmCorvaneConfiguration::FlowState() const
         s.LineRtmp[ch] = LineRtmp(ch);
     }
     if (Device())
-        s.DigitalOutput = Device()->Information->DeviceLists.DigAudOutputs.Item.Present;
+        s.DigitalOutput = Device()->Info().DeviceLists.DigAudOutputs.Item.Present;
     return s;
 }
 
@@ -829,7 +829,7 @@ void TfmCorvaneConfiguration::BExtSyncClick()
     OpenChild(FExtSync, {BExtSync}, [this]() -> QDialog* {
         if (!Device())
             return nullptr;
-        if (Device()->ModelType == 1)
+        if (Device()->Model() == 1)
             return new TfmExtSync(this, Device());
         return new TfmExtSyncOstrand(this, Device());
     });

@@ -111,7 +111,7 @@ void TfmCorvaneConfiguration02::ShowAnalogOutMode()
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItems({QStringLiteral("Stereo CH1"), QStringLiteral("Stereo CH2"), QStringLiteral("Mono CH1/CH2")});
-    combo->setCurrentIndex(combo->findText(Device()->Information->DeviceLists.AudioRouting.Item.Config.ModeText));
+    combo->setCurrentIndex(combo->findText(Device()->Info().DeviceLists.AudioRouting.Item.Config.ModeText));
 }
 
 void TfmCorvaneConfiguration02::CComboANALOGOutMode1Change()
@@ -119,7 +119,7 @@ void TfmCorvaneConfiguration02::CComboANALOGOutMode1Change()
     QComboBox* combo = ui->CComboANALOGOutMode1;
     if (combo->currentIndex() < 0 || !Device())
         return;
-    TDevAnaAudRouting& routing = Device()->Information->DeviceLists.AudioRouting.Item;
+    TDevAnaAudRouting& routing = Device()->EditInfo().DeviceLists.AudioRouting.Item;
     routing.Config.SetMode(DisplayTextToAudioRouting(combo->currentText()));
     Device()->SendAudioRoutingUpdate(routing);
     RedrawSignalFlow();
@@ -139,7 +139,7 @@ void TfmCorvaneConfiguration02::ShowAnalogLevels()
 {
     if (!Device())
         return;
-    TDeviceLists& lists = Device()->Information->DeviceLists;
+    TDeviceLists& lists = Device()->EditInfo().DeviceLists;
     QLineEdit* in[2] = {ui->EAnalogIn1, ui->EAnalogIn2};
     QLineEdit* out[2] = {ui->EAnalogOut1, ui->EAnalogOut2};
     for (int i = 0; i < 2; ++i) {
@@ -153,7 +153,7 @@ void TfmCorvaneConfiguration02::ShowAnalogLevels()
 void TfmCorvaneConfiguration02::SetAnalogInputGain(int Input)
 {
     QLineEdit* edit = Input == 0 ? ui->EAnalogIn1 : ui->EAnalogIn2;
-    TAnaAudInItem* item = Device() ? Device()->Information->DeviceLists.AnaAudInputs.ItemByName(QLatin1String(kInputs[Input]))
+    TAnaAudInItem* item = Device() ? Device()->Info().DeviceLists.AnaAudInputs.ItemByName(QLatin1String(kInputs[Input]))
                                   : nullptr;
     if (!item)
         return;
@@ -165,7 +165,7 @@ void TfmCorvaneConfiguration02::SetAnalogOutputAttenuation(int Output)
 {
     QLineEdit* edit = Output == 0 ? ui->EAnalogOut1 : ui->EAnalogOut2;
     TAnaAudOutItem* item =
-        Device() ? Device()->Information->DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
+        Device() ? Device()->Info().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
     if (!item)
         return;
     item->Config.Attenuation = edit->text().toInt();

@@ -66,7 +66,7 @@ bool TSyncDialogBase::ApplyMode()
     if (m_mode->currentIndex() < 0)
         return false;
     if (Device()) {
-        TDigAudOutputItem& item = Device()->Information->DeviceLists.DigAudOutputs.Item;
+        TDigAudOutputItem& item = Device()->EditInfo().DeviceLists.DigAudOutputs.Item;
         item.Conf.SyncMode = m_mode->currentIndex() == 1;
         Device()->SendSyncModeUpdate(item);
     }
@@ -113,7 +113,7 @@ void TfmExtSync::BOkClick()
         return;
     if (Device()) {
         // The source goes out on every Apply, changed or not, and before the mode.
-        TSyncOutputItem& output = Device()->Information->DeviceLists.SyncOutputs.Item;
+        TSyncOutputItem& output = Device()->EditInfo().DeviceLists.SyncOutputs.Item;
         output.Conf.Source = static_cast<TSyncSource>(ui->CCSynOut->currentIndex());
         Device()->SendSyncOutputUpdate(output);
     }

@@ -13,6 +13,7 @@
 // device directly (TCorvane::Free is the only way, and it defers itself).
 #include "device/uVumeterDevice.h"
 #include "protocol/uCorvaneBrisalConst.h"
+#include "storage/uDeviceRowFields.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,8 @@ class TdmNetWorkCorvaneBrisal;
 class TdmXMLCorvaneBrisal;
 class TCorvaneInformation;
 class TChannelItem;
+class TAudioFormats;
+class TReplicasList;
 class TContactList;
 class TProfileList;
 class TProfileDDBB;
@@ -61,11 +64,10 @@ struct TCallItemConf;
 using TCorvaneConnectionState = quint8;
 enum : TCorvaneConnectionState { csCreated = 1, csConnected = 2, csDisconnected = 3 };
 
-class TCorvane : public QObject {
-    Q_OBJECT
-    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesBooks.h")
-    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesChannels.h")
-public:
+// The device's own panel's hooks, one handler per event, run before the Qt
+// signal of the same name. Only the panel base (and tests) reach them: nothing
+// else can set or raise them.
+struct TCorvaneHooks {
     using TStatusEvent = std::function<void(int StatusCode, const QString& Description)>;
     using TActivityEvent = std::function<void(int Count, int Second, bool Incoming)>;
     using TNotifyEvent = std::function<void(QObject* Sender)>;
@@ -79,6 +81,70 @@ public:
     using TChannelAudioEvent = std::function<void(TChannelItem* ChannelItem, bool TxChanged, bool RxChanged)>;
     using TChannelEvent = std::function<void(TChannelItem* ChannelItem)>;
     using TChannelLineStatusEvent = std::function<void(int ChannelIndex, const QString& StateText)>;
+
+
+    // In the order the panel knows them.
+    TStatusEvent OnConnected;
+    TStatusEvent OnDisconnected;
+    TActivityEvent OnActivity;
+    TNotifyEvent OnWatchdogExpired;
+    TNotifyEvent OnNameChanged;
+    TNotifyEvent OnNoMoreConnections;
+    TUpdateRejectedEvent OnUpdateRejected;
+    TDataEvent OnScreenImage;
+    TIdEvent OnSystemReceived;
+    TContactsEvent OnContactsAdded;
+    TContactsEvent OnContactsDeleted;
+    TContactsEvent OnContactsChanged;
+    TProfilesEvent OnProfilesAdded;
+    TProfilesEvent OnProfilesDeleted;
+    TProfilesEvent OnProfilesChanged;
+    TProviderEvent OnProviderChanged;
+    TIdEvent OnContactListReceived;
+    TIdEvent OnListInfoReceived;
+    TIdEvent OnProviderListReceived;
+    TLineEvent OnLineConfiguration;
+    TChannelAudioEvent OnChannelAudioPresence;
+    TChannelEvent OnChannelOnAir;
+    TChannelEvent OnChannelConfiguration;
+    TChannelEvent OnChannelConnectionFormat;
+    TChannelLineStatusEvent OnChannelLineStatus;
+    TChannelEvent OnChannelStatus;
+    TNotifyEvent OnAnalogAudioChanged;
+    TNotifyEvent OnAudioRoutingChanged;
+    TNotifyEvent OnDeviceItemsChanged;
+    TNotifyEvent OnNetworkConfigChanged;
+    TNotifyEvent OnRtcReceived;
+    TNotifyEvent OnSyncChanged;
+    TNotifyEvent OnEthernetReceived;
+    TNotifyEvent OnAddressChanged;
+    TNotifyEvent OnSipParamsChanged;
+    TNotifyEvent OnCallListChanged;
+    TNotifyEvent OnHelpRequest;
+    TNotifyEvent OnSocketInfo;
+    TNotifyEvent OnVumeterSendingConfig;
+    TDataEvent OnRawDataIn;
+
+};
+
+class TCorvane : public QObject, private TCorvaneHooks {
+    Q_OBJECT
+    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesBooks.h")
+    Q_MOC_INCLUDE("protocol/uCorvaneBrisalClassesChannels.h")
+public:
+    using TStatusEvent = TCorvaneHooks::TStatusEvent;
+    using TActivityEvent = TCorvaneHooks::TActivityEvent;
+    using TNotifyEvent = TCorvaneHooks::TNotifyEvent;
+    using TUpdateRejectedEvent = TCorvaneHooks::TUpdateRejectedEvent;
+    using TDataEvent = TCorvaneHooks::TDataEvent;
+    using TIdEvent = TCorvaneHooks::TIdEvent;
+    using TContactsEvent = TCorvaneHooks::TContactsEvent;
+    using TProfilesEvent = TCorvaneHooks::TProfilesEvent;
+    using TProviderEvent = TCorvaneHooks::TProviderEvent;
+    using TLineEvent = TCorvaneHooks::TLineEvent;
+    using TChannelAudioEvent = TCorvaneHooks::TChannelAudioEvent;
+    using TChannelEvent = TCorvaneHooks::TChannelEvent;
+    using TChannelLineStatusEvent = TCorvaneHooks::TChannelLineStatusEvent;
 
     TCorvane(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host);
     ~TCorvane() override;
@@ -153,57 +219,47 @@ public:
     // storage failure.
     void StoreRemotePass(qint32 Code);
 
-    // ---- data
-    bool RemotePasswordOk = true;
-    std::unique_ptr<TdmDDBBCorvaneBrisal> Database;
-    std::unique_ptr<TCorvaneInformation> Information;
-    QString LastSystemXml;
-    QString LogFileName;
-    TCorvaneConnectionState ConnectionState = csCreated;
-    bool FullQueryOnConnect = true;
-    TCorvaneModel ModelType = 0;
-
-    // ---- events, in the order the panel knows them
-    TStatusEvent OnConnected;
-    TStatusEvent OnDisconnected;
-    TActivityEvent OnActivity;
-    TNotifyEvent OnWatchdogExpired;
-    TNotifyEvent OnNameChanged;
-    TNotifyEvent OnNoMoreConnections;
-    TUpdateRejectedEvent OnUpdateRejected;
-    TDataEvent OnScreenImage;
-    TIdEvent OnSystemReceived;
-    TContactsEvent OnContactsAdded;
-    TContactsEvent OnContactsDeleted;
-    TContactsEvent OnContactsChanged;
-    TProfilesEvent OnProfilesAdded;
-    TProfilesEvent OnProfilesDeleted;
-    TProfilesEvent OnProfilesChanged;
-    TProviderEvent OnProviderChanged;
-    TIdEvent OnContactListReceived;
-    TIdEvent OnListInfoReceived;
-    TIdEvent OnProviderListReceived;
-    TLineEvent OnLineConfiguration;
-    TChannelAudioEvent OnChannelAudioPresence;
-    TChannelEvent OnChannelOnAir;
-    TChannelEvent OnChannelConfiguration;
-    TChannelEvent OnChannelConnectionFormat;
-    TChannelLineStatusEvent OnChannelLineStatus;
-    TChannelEvent OnChannelStatus;
-    TNotifyEvent OnAnalogAudioChanged;
-    TNotifyEvent OnAudioRoutingChanged;
-    TNotifyEvent OnDeviceItemsChanged;
-    TNotifyEvent OnNetworkConfigChanged;
-    TNotifyEvent OnRtcReceived;
-    TNotifyEvent OnSyncChanged;
-    TNotifyEvent OnEthernetReceived;
-    TNotifyEvent OnAddressChanged;
-    TNotifyEvent OnSipParamsChanged;
-    TNotifyEvent OnCallListChanged;
-    TNotifyEvent OnHelpRequest;
-    TNotifyEvent OnSocketInfo;
-    TNotifyEvent OnVumeterSendingConfig;
-    TDataEvent OnRawDataIn;
+    // ---- the device's row and books in the installation (storage's operations
+    // on this device; each may raise when the database fails)
+    // The remote-control code was accepted (or is not asked for).
+    bool RemoteCodeVerified() const { return RemotePasswordOk; }
+    // Keeps the code the user typed (a wrong one too: the next configuration
+    // read compares with it) and checks it against the device's configuration;
+    // MasterCode: the code is the installation's master code. Answers whether
+    // it is verified now. Raises when it cannot be kept or checked (then the
+    // device stays as it was).
+    bool EnterRemoteCode(int Code, bool MasterCode);
+    // The user gave up asking: the device is taken as verified until its next configuration read.
+    void WaiveRemoteCode();
+    // The address and port stored in the row.
+    void StoredAddress(QString& IP, qint32& Port) const;
+    // The panel colour stored for the device (0x00BBGGRR).
+    qint32 Colour() const;
+    // What a panel reads of the row while it is made, in one read.
+    TPanelRowFields PanelFields() const;
+    qint32 PanelTop() const;
+    qint32 PanelLeft() const;
+    void SetPanelPosition(qint32 Top, qint32 Left);
+    // Renames the device in the installation (raises nameChanged).
+    void SetDescription(const QString& Description);
+    // Removes the device's row (and its books) from the installation.
+    void DeleteFromInstallation();
+    // What an events-register entry needs of the row, in one read.
+    TEntryRowFields EntryFields() const;
+    // A caller's name as the installation knows it (the contact or device
+    // whose address occurs in the text; the text itself otherwise).
+    QString CallerName(const QString& Text, bool UseIP) const;
+    // The description of the device whose whole address occurs in the text; "(Unknown)" when none.
+    QString DescriptionOfAddressIn(const QString& Text) const;
+    // The destination a contact's description or a typed text dials on the line.
+    QString ContactAddress(const QString& Description, const QString& InterfaceElement) const;
+    // What the stored contact book keeps beside a contact.
+    void ContactFormat(int ContactId, TAudioFormats& Format) const;
+    QString ContactProfileDescription(int ContactId) const;
+    void ContactSipAccount(int ContactId, QString& UserName, QString& DisplayName, QString& AuthUser,
+                           QString& Password, QString& Realm) const;
+    QString ContactProviderName(int ContactId) const;
+    void ContactReplicas(TReplicasList& Replicas, int ContactId) const;
 
     // ---- lifecycle and small services
     // Every event off except OnListInfoReceived and OnSyncChanged.
@@ -357,6 +413,16 @@ signals:
     void rawDataIn(const QString& data);
 
 protected:
+    // ---- data (the model classes' own; windows use the accessors above)
+    bool RemotePasswordOk = true;
+    std::unique_ptr<TdmDDBBCorvaneBrisal> Database;
+    std::unique_ptr<TCorvaneInformation> Information;
+    QString LastSystemXml;
+    QString LogFileName;
+    TCorvaneConnectionState ConnectionState = csCreated;
+    bool FullQueryOnConnect = true;
+    TCorvaneModel ModelType = 0;
+
     // Keep track of whether anything may be subscribed to the activity signal.
     void connectNotify(const QMetaMethod& signal) override;
     void disconnectNotify(const QMetaMethod& signal) override;
@@ -415,6 +481,8 @@ private:
     // called in; the demonstration call control finds devices by address.
     friend class TdmServerTCPIP;
     friend struct TCorvaneTestAccess;
+    // The panel base sets the hooks (TfmCorvaneVisual::DeviceHooks).
+    friend class TfmCorvaneVisual;
     std::unique_ptr<TdmNetWorkCorvaneBrisal> Link;
 
     // Someone listens to the line status: the text is worked out only then.

@@ -257,7 +257,7 @@ void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
 {
     if (Code == interfaceTypeNone)
         return;
-    TDeviceLists& lists = Device.Information->DeviceLists;
+    TDeviceLists& lists = Device.EditInfo().DeviceLists;
     TChannelItem& channel = lists.Channels.GetItem(Channel);
     if (IsAoipTypeCode(Code)) {
         AssignTypeCode(lists.Interfaces, &channel, Code);
@@ -268,7 +268,7 @@ void AssignAoipOnlyChannelInterface(TCorvane& Device, int Channel, int Code,
 
 void ResetCodecLoops(TCorvane& Device, bool BothChannels)
 {
-    TChannelsItems& channels = Device.Information->DeviceLists.Channels;
+    TChannelsItems& channels = Device.EditInfo().DeviceLists.Channels;
     const bool loop1 = channels.Channel1.Config.codec_loop;
     const bool loop2 = BothChannels && channels.Channel2.Config.codec_loop;
     channels.Channel1.Config.SetCodecLoop(false);

@@ -11,7 +11,7 @@ TCorvaneInfo::TCorvaneInfo(TCorvane* Device, int ChannelIndex)
 
 TChannelItem& TCorvaneInfo::Channel() const
 {
-    return FDevice->Information->DeviceLists.Channels.GetItem(FChannelIndex);
+    return FDevice->EditInfo().DeviceLists.Channels.GetItem(FChannelIndex);
 }
 
 bool TCorvaneInfo::GetTxAudio() const { return Channel().Info.TxAudio; }
@@ -76,7 +76,7 @@ void TCorvaneInfo::GetCodingText(bool Short, QString& Text) const
     case interfaceTypeProxySipLine2:
     case interfaceTypeDirectSipLine2:
         // SIP lines take their coding from the channel's coding profile.
-        if (const TProfile* profile = FDevice->Information->Books.Profiles.FindByName(channel.Config.audio_profile))
+        if (const TProfile* profile = FDevice->Info().Books.Profiles.FindByName(channel.Config.audio_profile))
             Text = profile->Conf.Name;
         return;
     default:
@@ -97,7 +97,7 @@ bool TCorvaneInfo::IsTxDisabled() const
     if (code != interfaceTypeRtpLine1 && code != interfaceTypeRtpLine2)
         return false;
     // The line follows the channel's index, not the channel's interface.
-    const TDeviceAOIP& aoip = FDevice->Information->DeviceLists.Interfaces.Aoip;
+    const TDeviceAOIP& aoip = FDevice->Info().DeviceLists.Interfaces.Aoip;
     const TAudioDirection direction = (FChannelIndex == 1 ? aoip.Line2 : aoip.Line1).Config.audio_direction;
     return direction == audioDirectionRecvOnly || direction == audioDirectionInactive;
 }

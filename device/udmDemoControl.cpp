@@ -12,12 +12,12 @@ namespace {
 
 int IdOf(const TCorvane& device)
 {
-    return device.Database ? device.Database->IdCorvaneDDBB : -1;
+    return device.DeviceId();
 }
 
 TDeviceAOIPLine& LineOf(TCorvane& device, int channel)
 {
-    TDeviceAOIP& aoip = device.Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = device.EditInfo().DeviceLists.Interfaces.Aoip;
     return channel == 1 ? aoip.Line2 : aoip.Line1;
 }
 
@@ -252,7 +252,7 @@ void TdmDemoControl::RecordCall(TCorvane* Device, TCallItem* CallItem)
     if (!Device || !CallItem)
         return;
     CallItem->Conf.EndTime = QDateTime::currentDateTime();
-    TCallList& calls = Device->Information->Calls;
+    TCallList& calls = Device->EditInfo().Calls;
     (CallItem->Direction == directionIncoming ? calls.Incoming : calls.Outgoing).AddRecentCall(*CallItem);
 }
 
@@ -272,11 +272,11 @@ TdmDemoControl::TConnectionRow TdmDemoControl::ConnectionRow(const TConnectedIte
     TConnectionRow row;
     // The channel names of a two-channel model whatever the device's model.
     if (TCorvane* a = Item.SideAId < 0 ? nullptr : m_devices.DeviceById(Item.SideAId)) {
-        row.Source = a->Database->GetDeviceDescription();
+        row.Source = a->Description();
         row.SourceChannel = ChannelCaption(Item.SideAChannel, modelTalum);
     }
     if (TCorvane* b = Item.SideBId < 0 ? nullptr : m_devices.DeviceById(Item.SideBId)) {
-        row.Destination = b->Database->GetDeviceDescription();
+        row.Destination = b->Description();
         row.DestinationChannel = ChannelCaption(Item.SideBChannel, modelTalum);
     }
     row.Kind = KindText(Item.Kind);

@@ -343,8 +343,8 @@ void TCorvaneBrisalVisualList::FinishRemoveObject(TfmCorvaneVisual* Panel, bool 
     try {
         if (ConnectionModule)
             row = ConnectionModule->GetEquipmentEntry(id);
-        if (row && Delete && Panel->Database())
-            Panel->Database()->DeleteEquipment();
+        if (row && Delete && Panel->Device)
+            Panel->Device->DeleteFromInstallation();
     } catch (const std::exception& e) {
         qWarning() << "The device's row could not be read or deleted:" << e.what();
         row.reset();
@@ -434,9 +434,9 @@ bool TCorvaneBrisalVisualList::ReAddPanel(const TBasicCorvaneNecessaryTPCIPClien
     if (panel->MainPanel) {
         if (PanelArea)
             panel->MainPanel->setParent(PanelArea);
-        if (TdmDDBBCorvaneBrisal* db = panel->Database()) {
-            panel->MainPanel->move(db->ReadVisualLeft(), db->ReadVisualTop());
-            db->SetDeviceDescription(Row.Description);
+        if (TCorvane* device = panel->Device) {
+            panel->MainPanel->move(device->PanelLeft(), device->PanelTop());
+            device->SetDescription(Row.Description);
         }
         if (panel->NameLabel)
             panel->NameLabel->setText(Row.Description);
@@ -480,7 +480,7 @@ TfmCorvaneVisual* TCorvaneBrisalVisualList::GetByDeviceMac(const QString& IdCorv
 {
     for (int i = Count() - 1; i >= 0; --i) {
         TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
-        if (p->Database() && p->Database()->IdCorvaneDevice == IdCorvaneDevice)
+        if (p->Device && p->Device->DeviceMac() == IdCorvaneDevice)
             return p;
     }
     return nullptr;
@@ -505,8 +505,7 @@ bool TCorvaneBrisalVisualList::IsDescriptionUsed(int IdCorvaneDDBB, const QStrin
 {
     for (int i = Count() - 1; i >= 0; --i) {
         TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
-        if (p->IdCorvaneDDBB != IdCorvaneDDBB && p->Database()
-            && p->Database()->GetDeviceDescription() == Description)
+        if (p->IdCorvaneDDBB != IdCorvaneDDBB && p->Device && p->Device->Description() == Description)
             return true;
     }
     return false;

@@ -18,12 +18,12 @@ ChannelInfoView ReadChannelInfo(TCorvane& Device, int Channel)
 {
     ChannelInfoView v;
     const TCorvaneInfo info(&Device, Channel);
-    const TChannelItem& channel = Device.Information->DeviceLists.Channels.GetItem(Channel);
+    const TChannelItem& channel = Device.Info().DeviceLists.Channels.GetItem(Channel);
 
-    v.Device = Device.Database->GetDeviceDescription();
-    v.Caption = ChannelCaption(Channel, Device.ModelType);
-    v.ShowOnAir = Device.ModelType != 5;
-    v.ShowBackup = Device.ModelType == 1 || Device.ModelType == 4;
+    v.Device = Device.Description();
+    v.Caption = ChannelCaption(Channel, Device.Model());
+    v.ShowOnAir = Device.Model() != 5;
+    v.ShowBackup = Device.Model() == 1 || Device.Model() == 4;
 
     v.MainActive = channel.MainBackupState == QLatin1String("MAIN_ACTIVE");
     v.BackupActive = channel.MainBackupState == QLatin1String("BACKUP_ACTIVE");
@@ -44,7 +44,7 @@ ChannelInfoView ReadChannelInfo(TCorvane& Device, int Channel)
     info.GetLineStateWord(v.Status);
     info.GetConnectionText(v.Destination);
     if (v.Destination.contains(QLatin1Char('@')))
-        v.RemoteDevice = Device.Database->FindDescriptionByIP(v.Destination);
+        v.RemoteDevice = Device.DescriptionOfAddressIn(v.Destination);
     v.TxOff = v.Connected && info.IsTxDisabled();
     return v;
 }
@@ -92,7 +92,7 @@ TfmChannelInfo::TfmChannelInfo(QWidget* Owner, int Channel, TCorvane* Device, in
     ui->ImgAudioDirectionRTP->setPixmap(DrawPanelPicture(PanelPicture::TxOff));
 
     Refresh();
-    const bool nolk = FDevice->ModelType == 5;
+    const bool nolk = FDevice->Model() == 5;
     if (nolk) {
         ui->ImgONAIRCH1->hide();
         ui->LabelONAIRCH1->hide();

@@ -79,8 +79,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     // 1. The device object and its events.
     SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
     BindDeviceEvents();
-    if (Database())
-        FRow = Database()->GetPanelFields();
+    if (Device)
+        FRow = Device->PanelFields();
 
     TimerNotifyExample = new QTimer(this);
     TimerNotifyExample->setObjectName(QStringLiteral("TimerNotifyExample"));
@@ -364,7 +364,7 @@ bool TfmCorvaneBrisalVisual::IsTCPIPClient()
 {
     if (FRow)
         return FRow->TCPIPClient;
-    return Database() ? Database()->IsTCPIPClient() : true;
+    return Device ? Device->IsTCPIPClient() : true;
 }
 
 // The flag changes only when the inbound server binds the device, which then
@@ -386,7 +386,7 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
     if (!Device)
         return;
     BindBaseDeviceEvents();
-    TCorvane* d = Device;
+    TCorvaneHooks* d = DeviceHooks();
     d->OnContactListReceived = [](int) {};
     d->OnLineConfiguration = [this](const QString& line) { DoLineConfiguration(line); };
     d->OnChannelAudioPresence = [this](TChannelItem* item, bool tx, bool rx) {
@@ -622,7 +622,7 @@ void TfmCorvaneBrisalVisual::LayStatusLines()
         w->move(x, y);
     };
     place(ui->LStatusScreen, 4, 0, 253, top);
-    const bool lightBody = Device && Device->ModelType != modelMorvik;
+    const bool lightBody = Device && Device->Model() != modelMorvik;
     for (int ch = 0; ch < 2; ++ch) {
         const int y = top + ch * body;
         QFrame* left = ch == 0 ? ui->PanelScreenCH1Left : ui->PanelScreenCH2Left;
@@ -728,7 +728,7 @@ void TfmCorvaneBrisalVisual::CloseVumeter()
 void TfmCorvaneBrisalVisual::ApplyColour()
 {
     const int colour = FRow        ? FRow->Color
-                       : Database() ? Database()->GetColorInt()
+                       : Device     ? Device->Colour()
                                     : TdmDDBBCorvaneBrisal::DefaultColor;
     FLook.Colour = colour;
     SetBackground(MainPanel, colour);
@@ -745,7 +745,7 @@ void TfmCorvaneBrisalVisual::ShowAudioPresence(int Channel)
     if (!Device)
         return;
     const int c = Channel == 1 ? 1 : 0;
-    const TChannelItem& channel = Device->Information->DeviceLists.Channels.GetItem(Channel);
+    const TChannelItem& channel = Device->Info().DeviceLists.Channels.GetItem(Channel);
     FLook.Tx[c] = AudioLampPicture(channel.Info.TxAudio);
     FLook.Rx[c] = AudioLampPicture(channel.Info.RxAudio);
     FLook.AudioSet[c] = true;
@@ -764,7 +764,7 @@ void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
 {
     if (!Device)
         return;
-    const bool on = Device->Information->DeviceLists.Channels.GetItem(Channel).Config.on_air;
+    const bool on = Device->Info().DeviceLists.Channels.GetItem(Channel).Config.on_air;
     // Every reply reports the flag; the icon changes only with it.
     const int c = Channel == 1 ? 1 : 0;
     signed char& shown = FOnAirShown[c];
@@ -784,7 +784,7 @@ void TfmCorvaneBrisalVisual::ShowUris()
 {
     if (!Device)
         return;
-    const TDeviceAOIP& aoip = Device->Information->DeviceLists.Interfaces.Aoip;
+    const TDeviceAOIP& aoip = Device->Info().DeviceLists.Interfaces.Aoip;
     FLook.Uri[0] = UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
     FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
     FLook.UrisSet = true;

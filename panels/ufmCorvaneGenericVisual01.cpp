@@ -155,7 +155,7 @@ void TfmCorvaneGenericVisual::BindDeviceEvents()
     if (!Device)
         return;
     BindBaseDeviceEvents();
-    TCorvane* d = Device;
+    TCorvaneHooks* d = DeviceHooks();
     d->OnChannelLineStatus = [this](int channel, const QString& text) {
         ShowChannelStatus(channel);
         if (OnLineStatus)
@@ -214,7 +214,7 @@ void TfmCorvaneGenericVisual::SetFrameColour(int Colour)
 {
     if (!MainPanel)
         return;
-    const int fill = Database() ? Database()->GetColorInt() : TdmDDBBCorvaneBrisal::DefaultColor;
+    const int fill = Device ? Device->Colour() : TdmDDBBCorvaneBrisal::DefaultColor;
     SetStyleSheetIfChanged(MainPanel, QStringLiteral("QFrame#PanelMain { background-color: %1; border: 2px solid %2; }")
                                           .arg(ColourFromBgr(fill).name(), ColourFromBgr(Colour).name()));
     MainPanel->setProperty("frameColour", Colour);
@@ -254,7 +254,7 @@ void TfmCorvaneGenericVisual::ShowConnectionState(int State)
         SetControlsEnabled(true);
     } else if (State == csDisconnected) {
         TimerNotifyExample->start();
-        if (Database() && !ReadClientFlag()) {
+        if (Device && !ReadClientFlag()) {
             RequestRemovalOnDrop();
             return;
         }
@@ -279,7 +279,7 @@ void TfmCorvaneGenericVisual::BlinkTick()
 bool TfmCorvaneGenericVisual::ReadClientFlag()
 {
     try {
-        FClient = Database() && Database()->IsTCPIPClient();
+        FClient = Device && Device->IsTCPIPClient();
     } catch (const std::exception& e) {
         qWarning("Panel %d: reading how the device connects failed: %s", IdCorvaneDDBB, e.what());
     }
@@ -321,12 +321,12 @@ void TfmCorvaneGenericVisual::OpenVumeter()
     if (Vumeter || !Device)
         return;
     QWidget* window = nullptr;
-    if (Device->ModelType == 2) {
+    if (Device->Model() == 2) {
         auto* w = new TfmVumeterXOstrand(this, false, Device->VumeterAccess());
         w->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
         window = w;
     } else {
-        auto* w = new TfmVumeterX(this, Device->ModelType == 5, Device->VumeterAccess());
+        auto* w = new TfmVumeterX(this, Device->Model() == 5, Device->VumeterAccess());
         w->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
         window = w;
     }

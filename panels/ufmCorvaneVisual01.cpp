@@ -338,9 +338,9 @@ TfmCorvaneVisual::~TfmCorvaneVisual()
     }
 }
 
-TdmDDBBCorvaneBrisal* TfmCorvaneVisual::Database() const
+TCorvaneHooks* TfmCorvaneVisual::DeviceHooks() const
 {
-    return Device ? Device->Database.get() : nullptr;
+    return Device ? static_cast<TCorvaneHooks*>(Device) : nullptr;
 }
 
 void TfmCorvaneVisual::JoinFleet(corvane::TCorvaneFleet* Fleet)
@@ -356,8 +356,8 @@ void TfmCorvaneVisual::SetDevice(TCorvane* NewDevice)
 {
     Device = NewDevice;
     // A device created for id -1 made its row: the panel takes the new key.
-    if (Device && Device->Database)
-        IdCorvaneDDBB = Device->Database->IdCorvaneDDBB;
+    if (Device)
+        IdCorvaneDDBB = Device->DeviceId();
 }
 
 void TfmCorvaneVisual::PrepareLabels()
@@ -378,24 +378,24 @@ void TfmCorvaneVisual::PlaceFromDatabase()
     ClearChannelLines();
     ApplyColour();
     EnableDrag();
-    if (MainPanel && Database()) {
+    if (MainPanel && Device) {
         if (FRow) {
             MainPanel->move(FRow->Left, FRow->Top);
             if (NameLabel)
                 NameLabel->setText(FRow->Description);
         } else {
-            MainPanel->move(Database()->GetVisualLeft(), Database()->GetVisualTop());
+            MainPanel->move(Device->PanelLeft(), Device->PanelTop());
             if (NameLabel)
-                NameLabel->setText(Database()->GetDeviceDescription());
+                NameLabel->setText(Device->Description());
         }
     }
 }
 
 bool TfmCorvaneVisual::Connect()
 {
-    if (!Device || !Database())
+    if (!Device)
         return false;
-    if (Database()->IsTCPIPClient()) {
+    if (Device->IsTCPIPClient()) {
         if (OnRegisterEvent)
             OnRegisterEvent(IdCorvaneDDBB, 12);
         ShowInitialState(0);
@@ -410,11 +410,11 @@ bool TfmCorvaneVisual::Connect()
 
 void TfmCorvaneVisual::StorePosition()
 {
-    if (!MainPanel || !Database())
+    if (!MainPanel || !Device)
         return;
     // Called from destructors and mouse events: a failed write must not escape.
     try {
-        Database()->SetVisualPosition(MainPanel->y(), MainPanel->x());
+        Device->SetPanelPosition(MainPanel->y(), MainPanel->x());
     } catch (const std::exception& e) {
         qWarning() << "The panel's position could not be stored:" << e.what();
     }
@@ -425,13 +425,13 @@ void TfmCorvaneVisual::UnbindDeviceEvents()
     if (!Device)
         return;
     Device->ClearEvents();
-    Device->OnListInfoReceived = nullptr;
-    Device->OnSyncChanged = nullptr;
+    DeviceHooks()->OnListInfoReceived = nullptr;
+    DeviceHooks()->OnSyncChanged = nullptr;
 }
 
 void TfmCorvaneVisual::BindBaseDeviceEvents()
 {
-    TCorvane* d = Device;
+    TCorvaneHooks* d = DeviceHooks();
     d->OnConnected = [this](int code, const QString& text) { DoDeviceConnected(code, text); };
     d->OnDisconnected = [this](int code, const QString& text) { DoDeviceDisconnected(code, text); };
     d->OnSystemReceived = [this](int) {
@@ -448,8 +448,8 @@ void TfmCorvaneVisual::BindBaseDeviceEvents()
             OnNoKeepAlive(IdCorvaneDDBB);
     };
     d->OnNameChanged = [this](QObject*) {
-        if (NameLabel && Database())
-            NameLabel->setText(Database()->GetDeviceDescription());
+        if (NameLabel && Device)
+            NameLabel->setText(Device->Description());
     };
     d->OnUpdateRejected = [this](int changeId, const QString& text) {
         if (OnErrorLog)
@@ -473,7 +473,7 @@ void TfmCorvaneVisual::DoDeviceConnected(int StatusCode, const QString& Descript
 {
     ShowConnectionState(csConnected);
     if (OnConnected)
-        OnConnected(StatusCode, Description, Database() ? Database()->IdCorvaneDevice : QString());
+        OnConnected(StatusCode, Description, Device ? Device->DeviceMac() : QString());
 }
 
 void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Description)
@@ -482,7 +482,7 @@ void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Descr
     if (!OnDisconnected)
         return;
     try {
-        OnDisconnected(StatusCode, Description, Database() ? Database()->IdCorvaneDevice : QString());
+        OnDisconnected(StatusCode, Description, Device ? Device->DeviceMac() : QString());
         CloseChildForms(true);
     } catch (const std::exception& e) {
         qWarning() << "Handling a disconnection failed:" << e.what();
@@ -547,7 +547,7 @@ bool TfmCorvaneVisual::HasOwnModalWindow() const
 
 QString TfmCorvaneVisual::ReplaceDevice()
 {
-    if (!Device || !Database())
+    if (!Device)
         return QString();
     CloseChildForms(true);
     for (QPointer<QWidget>& popup : ChannelInfo) {
@@ -556,7 +556,7 @@ QString TfmCorvaneVisual::ReplaceDevice()
     }
     QString ip;
     qint32 port = 0;
-    Database()->GetAddress(ip, port);
+    Device->StoredAddress(ip, port);
     const TCorvaneModel model = Device->Model();
     UnbindDeviceEvents();
     TCorvane* old = Device;
@@ -569,8 +569,8 @@ QString TfmCorvaneVisual::ReplaceDevice()
     old->Free();
     ShowConnectionState(csDisconnected);
     const QString host = Device ? Device->Host() : ip;
-    if (NameLabel && Database())
-        NameLabel->setText(Database()->GetDeviceDescription());
+    if (NameLabel && Device)
+        NameLabel->setText(Device->Description());
     if (Device)
         Device->Reconnect();
     return host;
@@ -649,14 +649,14 @@ void TfmCorvaneVisual::EndDrag()
 
 void TfmCorvaneVisual::LoadScreenPicture(const QString& Data)
 {
-    if (!Database())
+    if (!Device)
         return;
     QByteArray bytes = Data.toLatin1();
     if (!IsAcceptableScreenPicture(bytes))
         return;
     QString description;
     try {
-        description = Database()->GetDeviceDescription();
+        description = Device->Description();
     } catch (const std::exception&) {
         return; // errors on the way are ignored
     }
@@ -732,15 +732,15 @@ void TfmCorvaneVisual::ShowChannelStatus(int Channel)
     TChannelLine& line = FLines[index];
     line.Status = StatusLineText(interfaceText, formatOrCoding, lineState);
 
-    const StatusLineColours colours = StatusColoursFor(state, Device->ModelType);
+    const StatusLineColours colours = StatusColoursFor(state, Device->Model());
     line.Text = ColourFromBgr(colours.Text);
     line.LeftBack = ColourFromBgr(colours.LeftPanel);
     line.LeftFont = ColourFromBgr(colours.LeftFont);
     line.Coloured = true;
     line.Shown = true;
     if (DetailLabel[index] || FFormPending) {
-        line.Detail = DetailShowsCaller(state) && Database() ? Database()->ResolveCallerName(lineState, true)
-                                                             : ConnectionStateText(lineState, state);
+        line.Detail = DetailShowsCaller(state) && Device ? Device->CallerName(lineState, true)
+                                                         : ConnectionStateText(lineState, state);
     }
     ApplyChannelLine(index, true);
 }

@@ -26,6 +26,7 @@ namespace corvane {
 class TCorvaneFleet;
 }
 class TCorvane;
+struct TCorvaneHooks;
 class TContactList;
 class TProfileList;
 class TdmADOConnection;
@@ -230,10 +231,9 @@ public:
     // True while the panel asks for its removal because its device, which
     // connects in, dropped: that removal is cancelled if the device comes back first.
     bool RemovalOnDrop() const { return m_removalOnDrop; }
-    // The device object's database module (none while there is no device).
-    TdmDDBBCorvaneBrisal* Database() const;
-
 protected:
+    // The device's hooks, which only the panel sets (none while there is no device).
+    TCorvaneHooks* DeviceHooks() const;
     // Takes ownership of a freshly created device object (model constructors).
     void SetDevice(TCorvane* NewDevice);
     // The common end of a model constructor: UseStatusFont, ClearChannelLines,

@@ -142,7 +142,7 @@ void TLogonLoop::Request(TCorvane* Device)
         return;
     }
     FDevice = Device;
-    if (!FDevice || FDevice->RemotePasswordOk)
+    if (!FDevice || FDevice->RemoteCodeVerified())
         return;
     FAttempt = 1;
     FRunning = true;
@@ -175,10 +175,7 @@ void TLogonLoop::Answer(int Code)
     bool verified = false;
     QString failure;
     try {
-        FDevice->Database->SetRemotePass(Code);
-        const TConfigRemCtrlItemConf& conf = FDevice->Information->ConfigList.RemoteControl.Conf;
-        verified = !conf.PasswordEnabled || MasterAccessCodeMatches(Code)
-                   || FDevice->Database->CheckRemotePass(conf.Password);
+        verified = FDevice->EnterRemoteCode(Code, MasterAccessCodeMatches(Code));
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -188,8 +185,7 @@ void TLogonLoop::Answer(int Code)
         Fail(failure);
         return;
     }
-    FDevice->RemotePasswordOk = verified;
-    if (FDevice->RemotePasswordOk) {
+    if (verified) {
         Finish();
         return;
     }
@@ -241,7 +237,7 @@ void TLogonLoop::Fail(const QString& Text)
 
 void TLogonLoop::GiveUp()
 {
-    FDevice->RemotePasswordOk = true;
+    FDevice->WaiveRemoteCode();
     FRunning = false;
     FPending = false;
     if (OnGiveUp)

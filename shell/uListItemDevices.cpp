@@ -11,13 +11,13 @@ namespace {
 
 TDeviceAOIPLine& lineOf(TCorvane& Device, int Channel)
 {
-    TDeviceAOIP& aoip = Device.Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = Device.EditInfo().DeviceLists.Interfaces.Aoip;
     return Channel == 1 ? aoip.Line2 : aoip.Line1;
 }
 
 TChannelItem& channelOf(TCorvane& Device, int Channel)
 {
-    return Device.Information->DeviceLists.Channels.GetItem(Channel);
+    return Device.EditInfo().DeviceLists.Channels.GetItem(Channel);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ bool ListItemPanelDevices::ChangeSymRtp(int IdCorvaneDDBB, int Channel, bool Fla
     if (!device)
         return false;
     lineOf(*device, Channel).Config.symmetric_rtp = Flag;
-    device->SendInterfaceUpdate(device->Information->DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
+    device->SendInterfaceUpdate(device->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
     return true;
 }
 

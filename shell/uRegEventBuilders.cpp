@@ -20,9 +20,8 @@ TRegEvent startEntry(int EventId, const QDateTime& Now)
 }
 
 // One read of the row per entry: a start registers several entries per device.
-void fillDevice(TRegEvent& e, TdmDDBBCorvaneBrisal& Database)
+void fillDevice(TRegEvent& e, TEntryRowFields row)
 {
-    TdmDDBBCorvaneBrisal::TEntryFields row = Database.GetEntryFields();
     e.IdCorvaneDevice = std::move(row.DeviceId);
     e.Equipment = std::move(row.Description);
     e.EquipmentType = std::move(row.TypeText);
@@ -69,11 +68,11 @@ SecondTexts& RowTimeTexts()
 }
 } // namespace
 
-TRegEvent BuildDeviceEntry(TdmDDBBCorvaneBrisal& Database, int EventId, const QDateTime& Now)
+TRegEvent BuildDeviceEntry(const TEntryRowFields& Row, int EventId, const QDateTime& Now)
 {
     TRegEvent e = startEntry(EventId, Now);
     e.EventText = TdmRegEvents::GetEventText(EventId);
-    fillDevice(e, Database);
+    fillDevice(e, Row);
     return e;
 }
 
@@ -99,12 +98,12 @@ TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now)
     return e;
 }
 
-TRegEvent BuildLineStatusEntry(TdmDDBBCorvaneBrisal& Database, TCorvaneModel Model, int Channel,
+TRegEvent BuildLineStatusEntry(const TEntryRowFields& Row, TCorvaneModel Model, int Channel,
                                const QString& LineState, const QDateTime& Now)
 {
     TRegEvent e = startEntry(LineStatusEventId, Now);
     e.EventText = ChannelCaption(Channel, Model) + QLatin1Char(' ') + LineState;
-    fillDevice(e, Database);
+    fillDevice(e, Row);
     return e;
 }
 

@@ -2,6 +2,7 @@
 // The entries of the events register as the main window builds them, and the
 // daily text file they are appended to. Plain functions: no window needed.
 #include "protocol/uCorvaneBrisalConstTokens.h"
+#include "storage/uDeviceRowFields.h"
 #include "storage/udmRegEvents.h"
 
 #include <QDate>
@@ -24,14 +25,14 @@ constexpr int RecordingNoticeEventId = 26;
 
 // A device's entry: its row's device id, description and type text (with
 // " by remote connection" when the device connects in).
-TRegEvent BuildDeviceEntry(TdmDDBBCorvaneBrisal& Database, int EventId,
+TRegEvent BuildDeviceEntry(const TEntryRowFields& Row, int EventId,
                            const QDateTime& Now = QDateTime::currentDateTime());
 // A program entry: "<computer>(<user>)" as equipment, "Computer" as type.
 TRegEvent BuildComputerEntry(int EventId, const QDateTime& Now = QDateTime::currentDateTime());
 // A program entry whose equipment is the given text.
 TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now = QDateTime::currentDateTime());
 // A line state: the channel's caption, one blank and the state as the device reported it.
-TRegEvent BuildLineStatusEntry(TdmDDBBCorvaneBrisal& Database, TCorvaneModel Model, int Channel,
+TRegEvent BuildLineStatusEntry(const TEntryRowFields& Row, TCorvaneModel Model, int Channel,
                                const QString& LineState, const QDateTime& Now = QDateTime::currentDateTime());
 // A program entry with id RecordingNoticeEventId and the given text.
 TRegEvent BuildRecordingNotice(const QString& Text, const QDateTime& Now = QDateTime::currentDateTime());

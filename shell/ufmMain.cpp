@@ -506,12 +506,12 @@ void TfmMain::ConnectNextPanel(int Generation)
             stepping->Step(steps);
         steps = 0;
         TfmProgressControl* progress = fmProgressControl;
-        if (!progress || !last || !last->Database())
+        if (!progress || !last || !last->Device)
             return;
         QString host;
         qint32 port = 0;
-        last->Database()->GetAddress(host, port);
-        progress->SetEquipment(last->Database()->GetDeviceDescription() + QStringLiteral("   - ") + host);
+        last->Device->StoredAddress(host, port);
+        progress->SetEquipment(last->Device->Description() + QStringLiteral("   - ") + host);
     };
     try {
         for (;;) {
@@ -949,9 +949,9 @@ void TfmMain::FreeAllChildren()
 
 void TfmMain::LogDeviceEvent(TCorvane* Device, int EventId)
 {
-    if (!Device || !Device->Database)
+    if (!Device || Device->DeviceId() < 0)
         return;
-    const TRegEvent entry = BuildDeviceEntry(*Device->Database, EventId);
+    const TRegEvent entry = BuildDeviceEntry(Device->EntryFields(), EventId);
     if (!entry.EventText.isEmpty())
         RegisterEvent(RegKindDevice, entry);
 }
@@ -972,9 +972,9 @@ void TfmMain::LogTextEvent(const QString& Text, int EventId)
 
 void TfmMain::LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState)
 {
-    if (!Device || !Device->Database)
+    if (!Device || Device->DeviceId() < 0)
         return;
-    RegisterEvent(RegKindDevice, BuildLineStatusEntry(*Device->Database, Device->ModelType, Channel, LineState));
+    RegisterEvent(RegKindDevice, BuildLineStatusEntry(Device->EntryFields(), Device->Model(), Channel, LineState));
 }
 
 void TfmMain::RegisterEvent(int Kind, const TRegEvent& Entry)

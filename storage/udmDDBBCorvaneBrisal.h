@@ -4,6 +4,7 @@
 // code) and its contact and profile books.
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
+#include "storage/uDeviceRowFields.h"
 #include "storage/udmBooks.h"
 #include "storage/udmProfiles.h"
 
@@ -22,7 +23,7 @@ public:
     TdmDDBBCorvaneBrisal& operator=(const TdmDDBBCorvaneBrisal&) = delete;
 
     static constexpr int DefaultColor = modelDefaultColor;
-    static constexpr int DefaultVisual = 10;
+    static constexpr int DefaultVisual = kDefaultPanelOffset;
 
     qint32 IdCorvaneDDBB = -1;
     QString IdCorvaneDevice;
@@ -42,23 +43,12 @@ public:
     // What an events-register entry needs of the row, in one read: the same
     // values GetDeviceId, GetDeviceDescription, GetEquipmentTypeText and
     // IsTCPIPClient give one by one.
-    struct TEntryFields {
-        QString DeviceId;
-        QString Description;
-        QString TypeText;
-        bool TCPIPClient = false;
-    };
+    using TEntryFields = TEntryRowFields;
     TEntryFields GetEntryFields();
     // What a device panel reads of the row while it is made, in one read: the
     // same values IsTCPIPClient, GetDeviceDescription, GetColorInt,
     // GetVisualLeft and GetVisualTop give one by one.
-    struct TPanelFields {
-        bool TCPIPClient = false;
-        QString Description;
-        qint32 Color = DefaultColor;
-        qint32 Left = DefaultVisual;
-        qint32 Top = DefaultVisual;
-    };
+    using TPanelFields = TPanelRowFields;
     TPanelFields GetPanelFields();
     qint32 GetVisualTop();
     qint32 GetVisualLeft();

@@ -344,7 +344,7 @@ void TfmCallOnChannel::DoCloseForm(QObject* Form)
 void TfmCallOnChannel::BGeneralClick()
 {
     TCorvane* device = m_logic.Device();
-    if (!device || device->ModelType < 1 || device->ModelType > 8 || !CallDialogGeneralWindow())
+    if (!device || device->Model() < 1 || device->Model() > 8 || !CallDialogGeneralWindow())
         return;
     // Modal over this dialog; the channel may have changed in there: everything is read again once it is gone.
     corvane::OpenOnce<QWidget>(m_general, this, {ui->BGeneral},

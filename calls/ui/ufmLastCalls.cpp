@@ -82,8 +82,8 @@ TfmLastCalls::TfmLastCalls(QWidget* Owner, int Channel, TCorvane* Device)
     ui->ListViewCalls->horizontalHeader()->setStretchLastSection(true);
     if (m_device) {
         m_kind = m_device->GetChannelInterfaceKind(m_channel);
-        ui->LCorvane->setText(m_device->Database->GetDeviceDescription());
-        const TChannelItem& channel = m_device->Information->DeviceLists.Channels.GetItem(m_channel);
+        ui->LCorvane->setText(m_device->Description());
+        const TChannelItem& channel = m_device->Info().DeviceLists.Channels.GetItem(m_channel);
         ui->LChannelname->setText(channel.DisplayName());
         const int code = m_device->GetChannelInterfaceType(m_channel);
         ui->LChannelmode->setText(TInterfaceTypeEquipment::InterfaceTypeText(quint8(qBound(0, code, 255)), false));
@@ -112,7 +112,7 @@ void TfmLastCalls::Rebuild(int View)
 {
     std::vector<TLastCallRow> rows;
     if (m_device) {
-        for (const TCallItem& call : LastCallsOfView(m_device->Information->Calls, View))
+        for (const TCallItem& call : LastCallsOfView(m_device->Info().Calls, View))
             rows.push_back(LastCallRow(call, m_dateFormat));
     }
     ui->ListViewCalls->setEnabled(false);

@@ -30,7 +30,7 @@ QIcon LinkIcon(bool up)
 
 QString DeviceDescription(const TCorvane& Device)
 {
-    return Device.Database ? Device.Database->GetDeviceDescription() : QString();
+    return Device.Description();
 }
 
 QString DescriptionAndAddress(const TCorvane& Device)

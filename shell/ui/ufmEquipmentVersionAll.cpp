@@ -49,7 +49,7 @@ TfmEquipmentVersionAll::TfmEquipmentVersionAll(QWidget* Owner, const QString& In
             continue;
         const TCorvane* device = panel->Device;
         const TInfoVersionInfo& versions = device->Info().ListInfo.Version.Info;
-        new QTreeWidgetItem(m_list, {QString(), device->Database ? device->Database->GetDeviceDescription() : QString(),
+        new QTreeWidgetItem(m_list, {QString(), device->Description(),
                                      device->Host(), versions.Cpu, versions.Fpga, versions.Dsp});
     }
 }

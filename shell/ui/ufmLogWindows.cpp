@@ -207,10 +207,10 @@ void TfmLogSystemAndErrors::TreeEquipmentChange()
     m_data->clear();
     m_memo->clear();
     TfmCorvaneVisual* panel = SelectedPanel();
-    if (!panel || panel->Device->LastSystemXml.isEmpty())
+    if (!panel || panel->Device->SystemXml().isEmpty())
         return;
     const TCorvane& device = *panel->Device;
-    const QString masked = corvane::MaskXmlPasswords(device.LastSystemXml);
+    const QString masked = corvane::MaskXmlPasswords(device.SystemXml());
     XMLToTreeView(m_data, false, masked,
                   DescriptionAndAddress(device) + QStringLiteral(" -") + ModelToDisplayName(device.Model()));
     m_memo->setPlainText(masked);

@@ -126,16 +126,16 @@ TfmCorvaneVisual* TfmNewCorvane01::RowPanel(int Row) const
 
 void TfmNewCorvane01::addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringList>& Rows)
 {
-    TdmDDBBCorvaneBrisal* database = Panel->Database();
-    if (!Panel->Device || !database)
+    TCorvane* device = Panel->Device;
+    if (!device)
         return;
     QStringList row(ecCount);
-    row[ecDescription] = database->GetDeviceDescription();
+    row[ecDescription] = device->Description();
     row[ecType] = ModelToDisplayName(Panel->Device->Model());
     row[ecIP] = Panel->Device->Host();
     row[ecPort] = QString::number(Panel->Device->Port());
-    row[ecRemote] = database->IsTCPIPClient() ? QStringLiteral(" - ") : QStringLiteral(" Yes ");
-    row[ecMAC] = database->IdCorvaneDevice;
+    row[ecRemote] = device->IsTCPIPClient() ? QStringLiteral(" - ") : QStringLiteral(" Yes ");
+    row[ecMAC] = device->DeviceMac();
     Rows.push_back(row);
     FRowIds.push_back(Panel->IdCorvaneDDBB);
 }
@@ -170,8 +170,8 @@ void TfmNewCorvane01::RefreshList()
         try {
             TfmCorvaneVisual* panel = FList->GetItem(i);
             addPanelRow(panel, rows);
-            if (panel->Database())
-                reported << panel->Database()->IdCorvaneDevice;
+            if (panel->Device)
+                reported << panel->Device->DeviceMac();
         } catch (const std::exception&) {
             // A row that cannot be read is left out; the others still show.
         }
@@ -381,7 +381,7 @@ void TfmNewCorvane::BAddClick()
     if (!FList)
         return;
     if (TfmCorvaneVisual* existing = FList->GetByHostPort(ip, port)) {
-        const QString name = existing->Database() ? existing->Database()->GetDeviceDescription() : QString();
+        const QString name = existing->Device ? existing->Device->Description() : QString();
         MessageService::Inform(this, QStringLiteral("IP and Port existing: ") + name);
         return;
     }
@@ -389,14 +389,14 @@ void TfmNewCorvane::BAddClick()
         if (!FList->AddPanel(-1, ip, port, 0))
             return;
         TfmCorvaneVisual* panel = FList->GetItem(FList->Count() - 1);
-        TdmDDBBCorvaneBrisal* database = panel->Database();
+        TCorvane* device = panel->Device;
         if (panel->MainPanel && FPanelArea)
             panel->MainPanel->setParent(FPanelArea);
         PlaceNewEquipmentIcon(*FConnection, panel->IdCorvaneDDBB);
-        if (panel->MainPanel && database)
-            panel->MainPanel->move(database->ReadVisualLeft(), database->ReadVisualTop());
-        if (database)
-            database->SetDeviceDescription(description);
+        if (panel->MainPanel && device)
+            panel->MainPanel->move(device->PanelLeft(), device->PanelTop());
+        if (device)
+            device->SetDescription(description);
         if (panel->NameLabel)
             panel->NameLabel->setText(description);
         if (panel->MainPanel)
@@ -502,8 +502,8 @@ void TfmEditCorvane::BAddClick()
             return;
         }
         TfmCorvaneVisual* panel = FIdCorvaneDDBB > 0 && FList ? FList->GetByDeviceId(FIdCorvaneDDBB) : nullptr;
-        if (panel && panel->Database())
-            panel->Database()->SetDeviceDescription(description);
+        if (panel && panel->Device)
+            panel->Device->SetDescription(description);
         else
             UpdateMACName(*FConnection, description, FMac);
     } catch (const std::exception& e) {

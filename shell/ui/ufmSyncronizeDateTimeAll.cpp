@@ -176,7 +176,7 @@ void TfmSyncronizeDateTimeAll::BGoClick()
         TfmCorvaneVisual* panel = m_panels->GetByDeviceId(m_list->topLevelItem(i)->data(0, kIdRole).toInt());
         if (!panel || !panel->Device)
             continue;
-        TRtcItem& clock = panel->Device->Information->DeviceLists.Rtc.Item;
+        TRtcItem& clock = panel->Device->EditInfo().DeviceLists.Rtc.Item;
         clock.Conf.Time = when;
         panel->Device->SendRtcUpdate(clock);
     }

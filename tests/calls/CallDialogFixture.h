@@ -29,7 +29,7 @@ protected:
         DeviceObjectTest::SetUp();
         brisal = CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
         corvane::test::LinkOf(brisal)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return brisal->ConnectionState == csConnected; }));
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(brisal).State() == csConnected; }));
         ASSERT_TRUE(waitBodies(1)); // the system query, left unanswered
         settle(50);
         fake.clearReceived();
@@ -38,7 +38,7 @@ protected:
         directory.At = [this](int i) { return i >= 0 && i < int(devices.size()) ? devices[size_t(i)] : nullptr; };
         directory.ById = [this](int wanted) -> TCorvane* {
             for (TCorvane* d : devices)
-                if (d->Database->IdCorvaneDDBB == wanted)
+                if (corvane::test::DatabaseOf(d).IdCorvaneDDBB == wanted)
                     return d;
             return nullptr;
         };
@@ -60,11 +60,11 @@ protected:
     // The channel's main interface is that line, the line in that mode.
     static void SetChannel(TCorvane& d, int channel, const QString& line, TAoipMode mode)
     {
-        TChannelItem& item = d.Information->DeviceLists.Channels.GetItem(channel);
+        TChannelItem& item = corvane::test::InfoOf(d).DeviceLists.Channels.GetItem(channel);
         item.MainBackupState = QStringLiteral("MAIN_ACTIVE");
         item.Config.interface = line;
         if (line.startsWith(QLatin1String("dev_aoip")))
-            d.Information->DeviceLists.Interfaces.AoipLineByName(line).Config.mode = mode;
+            corvane::test::InfoOf(d).DeviceLists.Interfaces.AoipLineByName(line).Config.mode = mode;
     }
 
     static void AddReplicaSlots(TReplicasList& list, int count)

@@ -3,6 +3,7 @@
 // the test fires, a sound player that records, a call dialog that records, and
 // device objects on the fake device.
 #include "calls/uCallDialogPort.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/uCallsServices.h"
 #include "calls/uRingTone.h"
 #include "device/DeviceObjectFixture.h"
@@ -118,7 +119,7 @@ public:
     void DisableDestination(const QString& Text) override { DisabledText = Text; }
     void LoadDestination() override { ++Loads; }
     void RefreshContacts() override { ++ContactRefreshes; }
-    int DeviceId() const override { return Request.Device->Database->IdCorvaneDDBB; }
+    int DeviceId() const override { return corvane::test::DatabaseOf(Request.Device).IdCorvaneDDBB; }
 
     TCallDialogRequest Request;
     int Shows = 0, Closes = 0, Loads = 0, ContactRefreshes = 0;
@@ -133,7 +134,7 @@ inline TDeviceDirectoryFunctions DirectoryOf(std::vector<TCorvane*>& devices)
     d.At = [&devices](int i) { return i >= 0 && i < int(devices.size()) ? devices[size_t(i)] : nullptr; };
     d.ById = [&devices](int id) -> TCorvane* {
         for (TCorvane* device : devices)
-            if (device->Database->IdCorvaneDDBB == id)
+            if (corvane::test::DatabaseOf(device).IdCorvaneDDBB == id)
                 return device;
         return nullptr;
     };
@@ -143,10 +144,10 @@ inline TDeviceDirectoryFunctions DirectoryOf(std::vector<TCorvane*>& devices)
 // The channel's active line reports the state text.
 inline void SetLineState(TCorvane& device, int channel, const QString& lineName, const QString& state)
 {
-    TChannelItem& item = device.Information->DeviceLists.Channels.GetItem(channel);
+    TChannelItem& item = corvane::test::InfoOf(device).DeviceLists.Channels.GetItem(channel);
     item.MainBackupState = QStringLiteral("MAIN_ACTIVE");
     item.Config.interface = lineName;
-    TInterfacesItems& interfaces = device.Information->DeviceLists.Interfaces;
+    TInterfacesItems& interfaces = corvane::test::InfoOf(device).DeviceLists.Interfaces;
     if (lineName == interfaces.V35.Line.Name)
         interfaces.V35.Line.Status = state;
     else

@@ -1,6 +1,7 @@
 // The call dialog on a Brisal device object talking to the fake device: the
 // pages it fills, what a picked contact sends before the call, and "Call".
 #include "CallDialogFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/ui/ufmCallOnChannel.h"
 #include "calls/ui/ufmLastCalls.h"
 #include "storage/InstallationFaults.h"
@@ -68,7 +69,7 @@ protected:
         record.RemoteParty = party;
         record.StartTime = QDateTime(QDate(2026, 5, 1), QTime(8, 0)).addSecs(60 * minutes);
         record.EndTime = record.StartTime.addSecs(75);
-        brisal->Information->Calls.AddCall(record);
+        corvane::test::InfoOf(brisal).Calls.AddCall(record);
     }
     TContact contactOf(int idContact, const QString& name, int interfaceId)
     {
@@ -120,7 +121,7 @@ TEST_F(CallDialog, DestinationComesFromTheRegisterWhenNothingWasCalled)
     addCall(1, 0, QStringLiteral("sip:newest@x"), 9);
     open(0);
     EXPECT_EQ(ecall(), QStringLiteral("sip:newest@x"));
-    brisal->Information->DeviceLists.Channels.Channel1.SetLastDestination(QStringLiteral("sip:last@x"));
+    corvane::test::InfoOf(brisal).DeviceLists.Channels.Channel1.SetLastDestination(QStringLiteral("sip:last@x"));
     dialog->LoadDestination();
     EXPECT_EQ(ecall(), QStringLiteral("sip:last@x"));
 }
@@ -159,7 +160,7 @@ TEST_F(CallDialog, CallsPageListsTheChannelsInterfaceKindNewestFirst)
 
 TEST_F(CallDialog, ContactsPageListsByCallTypeSortedByName)
 {
-    TContactList& book = brisal->Information->Books.Contacts;
+    TContactList& book = corvane::test::InfoOf(brisal).Books.Contacts;
     book.AddContact(QStringLiteral("o1"), QStringLiteral("Zeta"), 0, QStringLiteral("1"), QString(),
                     QStringLiteral("sip:z@x"), 1);
     book.AddContact(QStringLiteral("o2"), QStringLiteral("Alpha"), 0, QString(), QString(),
@@ -187,7 +188,7 @@ TEST_F(CallDialog, ContactsPageListsByCallTypeSortedByName)
 
 TEST_F(CallDialog, V35ChannelCallsWithTheFixedText)
 {
-    brisal->Information->Books.Contacts.AddContact(QStringLiteral("o1"), QStringLiteral("Remote"), 0,
+    corvane::test::InfoOf(brisal).Books.Contacts.AddContact(QStringLiteral("o1"), QStringLiteral("Remote"), 0,
                                                    QStringLiteral("600"), QString(), QString(), 0);
     SetChannel(*brisal, 0, QStringLiteral("dev_v35_1_1"), aoipModeUnknown);
     open(0);
@@ -203,15 +204,15 @@ TEST_F(CallDialog, V35ChannelCallsWithTheFixedText)
 
 TEST_F(CallDialog, QuickDestinationsListOtherDevicesChannelsOfTheSameKind)
 {
-    brisal->Information->DeviceLists.Ethernets.GetItem(0)->Info.ip = QStringLiteral("10.0.0.1");
+    corvane::test::InfoOf(brisal).DeviceLists.Ethernets.GetItem(0)->Info.ip = QStringLiteral("10.0.0.1");
     TCorvane* b = AddOther(QStringLiteral("Studio B"), modelBrisal, aoipModeProxySip, aoipModeRtp);
     TCorvane* c = AddOther(QStringLiteral("Studio C"), modelBrisal, aoipModeDirectSip, aoipModeDirectSip);
     AddOther(QStringLiteral("Studio D"), modelBrisal, aoipModeRtp, aoipModeRtp);
-    c->Information->DeviceLists.Ethernets.GetItem(0)->Info.ip = QStringLiteral("10.0.0.3");
-    c->Information->DeviceLists.Interfaces.Aoip.Line1.Config.username = QStringLiteral("c1");
-    c->Information->DeviceLists.Interfaces.Aoip.Line1.Config.sip_interface = ethernetPort1;
-    c->Information->DeviceLists.Interfaces.Aoip.Line2.Config.username = QStringLiteral("c2");
-    c->Information->DeviceLists.Interfaces.Aoip.Line2.Config.sip_interface = ethernetPort1;
+    corvane::test::InfoOf(c).DeviceLists.Ethernets.GetItem(0)->Info.ip = QStringLiteral("10.0.0.3");
+    corvane::test::InfoOf(c).DeviceLists.Interfaces.Aoip.Line1.Config.username = QStringLiteral("c1");
+    corvane::test::InfoOf(c).DeviceLists.Interfaces.Aoip.Line1.Config.sip_interface = ethernetPort1;
+    corvane::test::InfoOf(c).DeviceLists.Interfaces.Aoip.Line2.Config.username = QStringLiteral("c2");
+    corvane::test::InfoOf(c).DeviceLists.Interfaces.Aoip.Line2.Config.sip_interface = ethernetPort1;
     Q_UNUSED(b);
 
     open(0); // direct SIP: SIP channels of the others, never the own device's
@@ -236,16 +237,16 @@ TEST_F(CallDialog, QuickDestinationsListOtherDevicesChannelsOfTheSameKind)
 
 TEST_F(CallDialog, EachContactKindSendsItsUpdatesBeforeTheCall)
 {
-    TDeviceAOIP& aoip = brisal->Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip;
     aoip.Formats.HasAacLc = true; // RTMP offered
     auto provider = std::make_unique<TProvider>();
     provider->SetName(QStringLiteral("obj_provider_3"));
     provider->Conf.SetName(QStringLiteral("Carrier"));
-    brisal->Information->Books.Providers.Add(std::move(provider));
+    corvane::test::InfoOf(brisal).Books.Providers.Add(std::move(provider));
     auto profile = std::make_unique<TProfile>();
     profile->Name = QStringLiteral("obj_profile_2");
     profile->Conf.SetName(QStringLiteral("Music HQ"));
-    brisal->Information->Books.Profiles.Add(std::move(profile));
+    corvane::test::InfoOf(brisal).Books.Profiles.Add(std::move(profile));
 
     const int stereo = AddProfileWithFormat(QString(), QStringLiteral("STEREO"));
     const int hq = AddProfileWithFormat(QStringLiteral("music hq"), QStringLiteral("STEREO"));
@@ -279,7 +280,7 @@ TEST_F(CallDialog, EachContactKindSendsItsUpdatesBeforeTheCall)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interfaceId);
         SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeDirectSip);
-        TChannelItem& channel = brisal->Information->DeviceLists.Channels.Channel1;
+        TChannelItem& channel = corvane::test::InfoOf(brisal).DeviceLists.Channels.Channel1;
         channel.Config.audio_profile.clear();
         channel.Config.audio_format = TAudioFormats();
         channel.Config.codec_mode = codecModeMonoL;
@@ -334,7 +335,7 @@ TEST_F(CallDialog, TheSipPasswordIsNeverShown)
     TdmBooks(db()).SetContactProfile(proxy, 0, account);
     open(0);
     dialog->ApplyContact(contactOf(proxy, QStringLiteral("p"), 5));
-    EXPECT_EQ(brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Config.auth_password, QStringLiteral("hidden-pw"));
+    EXPECT_EQ(corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Config.auth_password, QStringLiteral("hidden-pw"));
     for (QLabel* label : dialog->findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(QLatin1String("hidden-pw"))) << label->objectName().toStdString();
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
@@ -346,7 +347,7 @@ TEST_F(CallDialog, AnUnreadableSipPasswordChangesNothingOnTheLine)
     const int account = AddSipAccount(QStringLiteral("none"), QStringLiteral("enc1:AAAA"));
     const int proxy = AddContactRow(QStringLiteral("proxy"), 5);
     TdmBooks(db()).SetContactProfile(proxy, 0, account);
-    TDeviceAOIPLineConfig& line = brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Config;
+    TDeviceAOIPLineConfig& line = corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Config;
     line.username = QStringLiteral("own");
     line.auth_password = QStringLiteral("own-pw");
     open(0);
@@ -361,7 +362,7 @@ TEST_F(CallDialog, AnUnreadableSipPasswordChangesNothingOnTheLine)
 TEST_F(CallDialog, ReplicasOfAnRtpContactGoToTheLineWithOneUpdateBeforeTheCall)
 {
     SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeRtp);
-    TReplicasList& line = brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Config.Replicas;
+    TReplicasList& line = corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Config.Replicas;
     AddReplicaSlots(line, 4);
     const int rtp = AddContactRow(QStringLiteral("rtp"), 3);
     TdmBooks books(db());
@@ -392,14 +393,14 @@ TEST_F(CallDialog, ReplicasOfAnRtpContactGoToTheLineWithOneUpdateBeforeTheCall)
     EXPECT_TRUE(line.GetItem(0)->fec_enabled);
     EXPECT_EQ(line.GetItem(1)->destination, QStringLiteral("10.1.1.2:6002"));
     EXPECT_FALSE(line.GetItem(2)->enabled);
-    EXPECT_EQ(bodies[0], ItemUpdateMessage(110, brisal->Information->DeviceLists.Interfaces.Aoip.GetXml()));
+    EXPECT_EQ(bodies[0], ItemUpdateMessage(110, corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.GetXml()));
     EXPECT_EQ(bodies[1], CallMakeMessage(0, QStringLiteral("sip:r@x")));
 }
 
 TEST_F(CallDialog, CallWithoutPickedReplicasLeavesTheLinesReplicas)
 {
     SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeRtp);
-    TReplicasList& line = brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Config.Replicas;
+    TReplicasList& line = corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Config.Replicas;
     AddReplicaSlots(line, 2);
     open(0);
     child<QLineEdit>("ECall")->setText(QStringLiteral("10.5.5.5:5004"));
@@ -417,7 +418,7 @@ TEST_F(CallDialog, ATypedContactNameCallsItsAddress)
     child<QLineEdit>("ECall")->setText(QStringLiteral("Radio Nord"));
     dialog->DoCall();
     EXPECT_EQ(sent(), QStringList{CallMakeMessage(0, QStringLiteral("sip:nord@x"))});
-    EXPECT_EQ(brisal->Information->DeviceLists.Channels.Channel1.LastDestination, QStringLiteral("sip:nord@x"));
+    EXPECT_EQ(corvane::test::InfoOf(brisal).DeviceLists.Channels.Channel1.LastDestination, QStringLiteral("sip:nord@x"));
 }
 
 // A contact book the installation cannot read (the installation failing under
@@ -425,7 +426,7 @@ TEST_F(CallDialog, ATypedContactNameCallsItsAddress)
 TEST_F(CallDialog, AFailingInstallationUnderEachHandlerIsReportedAndTheDialogGoesOn)
 {
     const int rtp = AddContactRow(QStringLiteral("rtp"), 3);
-    brisal->Information->Books.Contacts.Add(std::make_unique<TContact>(contactOf(rtp, QStringLiteral("rtp"), 3)));
+    corvane::test::InfoOf(brisal).Books.Contacts.Add(std::make_unique<TContact>(contactOf(rtp, QStringLiteral("rtp"), 3)));
     addCall(0, 0, QStringLiteral("sip:nord@x"), 1);
     struct Case {
         const char* handler;
@@ -525,7 +526,7 @@ TEST_F(CallDialog, GeneralWindowOpensOnceAndTheDialogReadsTheChannelAgainAfterIt
     CallDialogGeneralWindow() = nullptr;
 
     // An unknown model opens nothing.
-    brisal->ModelType = 0;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(brisal)) = 0;
     CallDialogGeneralWindow() = [&general](QWidget* owner, TCorvane*) {
         general = new QWidget(owner, Qt::Window);
         return general.data();
@@ -533,7 +534,7 @@ TEST_F(CallDialog, GeneralWindowOpensOnceAndTheDialogReadsTheChannelAgainAfterIt
     dialog->BGeneralClick();
     EXPECT_FALSE(general);
     CallDialogGeneralWindow() = nullptr;
-    brisal->ModelType = modelBrisal;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(brisal)) = modelBrisal;
 }
 
 // A picker standing in for the contact books manager.

@@ -1,6 +1,7 @@
 // The call dialog opened by the channel-button dispatcher, as the program
 // does it: the call reaches the device through the dispatcher.
 #include "CallDialogFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/udmCallOnChannel.h"
 #include "calls/ui/ufmCallOnChannel.h"
 
@@ -19,8 +20,8 @@ protected:
     {
         CallDialogFixture::SetUp();
         dispatcher = std::make_unique<TdmCallOnChannel>(nullptr, nullptr, directory);
-        brisal->Information->DeviceLists.Interfaces.Aoip.Line1.Status = QStringLiteral("OK");
-        brisal->Information->DeviceLists.Interfaces.Aoip.Line2.Status = QStringLiteral("OK");
+        corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Status = QStringLiteral("OK");
+        corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line2.Status = QStringLiteral("OK");
     }
     void TearDown() override
     {
@@ -59,7 +60,7 @@ TEST_F(CallDialogDispatch, RefreshesReachTheOpenDialog)
     TfmCallOnChannel* dialog = openedDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->ContactFrames().Count(), 0);
-    brisal->Information->Books.Contacts.AddContact(QStringLiteral("o1"), QStringLiteral("New"), 0, QString(),
+    corvane::test::InfoOf(brisal).Books.Contacts.AddContact(QStringLiteral("o1"), QStringLiteral("New"), 0, QString(),
                                                   QString(), QStringLiteral("sip:new@x"), 0);
     dispatcher->RefreshContacts();
     EXPECT_EQ(dialog->ContactFrames().Count(), 1);
@@ -68,7 +69,7 @@ TEST_F(CallDialogDispatch, RefreshesReachTheOpenDialog)
     record.InterfaceKind = interfaceKindAoip;
     record.RemoteParty = QStringLiteral("sip:caller@x");
     record.StartTime = QDateTime::currentDateTime();
-    brisal->Information->Calls.AddCall(record);
+    corvane::test::InfoOf(brisal).Calls.AddCall(record);
     dispatcher->RefreshCallDestination(id + 1000); // another device: nothing
     EXPECT_EQ(dialog->CallFrames().Count(), 0);
     dispatcher->RefreshCallDestination(id);

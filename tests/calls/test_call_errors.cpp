@@ -1,6 +1,7 @@
 // The call-error pop-ups: one per device, the newest error on top, each new
 // pop-up 50 pixels right of and below the last one.
 #include "CallsTestSupport.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/uCallErrorInfoList.h"
 #include "calls/ui/ufmCallErrorInfo.h"
 
@@ -133,7 +134,7 @@ TEST_F(CallErrors, RealPopupShowsPlainTextAndCloses)
     real.ScreenOrigin = [] { return QPoint(0, 0); };
     int changed = 0;
     real.OnChange = [&](TfmCallErrorInfoList*) { ++changed; };
-    devices[0]->Database->SetDeviceDescription(QStringLiteral("<b>Studio</b>"));
+    corvane::test::DatabaseOf(devices[0]).SetDeviceDescription(QStringLiteral("<b>Studio</b>"));
     real.ShowError(nullptr, devices[0], QStringLiteral("CALL_ERROR <i>404</i>"), 0);
     real.ShowError(nullptr, devices[0], QStringLiteral("CALL_ERROR 486"), 1);
     ASSERT_EQ(real.Count(), 1);

@@ -51,7 +51,13 @@ protected:
         }
         TfmMain& m = start();
         EXPECT_TRUE(waitLoaded());
-        m.Commands()->OpenCallsPreConfig();
+        // The toolbar's hidden "Developing" command.
+        QAction* developing = m.findChild<QAction*>(QStringLiteral("B3"));
+        EXPECT_NE(developing, nullptr);
+        if (developing) {
+            EXPECT_FALSE(developing->isVisible());
+            developing->trigger();
+        }
         return m.Commands()->CallsPreConfigWindow();
     }
 

@@ -54,13 +54,13 @@ protected:
         TCorvane* d = corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, QString::fromLatin1(host)).release();
         devices.push_back(d);
         bool system = false;
-        d->OnSystemReceived = [&system](int) { system = true; };
+        corvane::test::HooksOf(d).OnSystemReceived = [&system](int) { system = true; };
         corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(WaitFor([&] { return system; }));
-        d->OnSystemReceived = nullptr;
+        corvane::test::HooksOf(d).OnSystemReceived = nullptr;
         return d;
     }
-    static int idOf(TCorvane* d) { return d->Database->IdCorvaneDDBB; }
+    static int idOf(TCorvane* d) { return corvane::test::DatabaseOf(d).IdCorvaneDDBB; }
 
     struct NullView : TCallErrorView {
         void InsertRow(const QString&, const QString&) override {}

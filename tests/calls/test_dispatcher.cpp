@@ -18,7 +18,7 @@ protected:
         DeviceObjectTest::SetUp();
         device = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
         corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return device->ConnectionState == csConnected; }));
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(device).State() == csConnected; }));
         ASSERT_TRUE(waitBodies(1)); // the system query
         fake.clearReceived();
         devices = {device};
@@ -114,7 +114,7 @@ TEST_F(Dispatcher, EachCallStateDoesWhatTheButtonPromises)
 
 TEST_F(Dispatcher, ConfirmedHangUpOfRawRtpDisablesTheReplicasFirst)
 {
-    TDeviceAOIPLine& line1 = device->Information->DeviceLists.Interfaces.Aoip.Line1;
+    TDeviceAOIPLine& line1 = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line1;
     line1.Config.mode = aoipModeRtp;
     for (int i = 0; i < 2; ++i) {
         auto replica = std::make_unique<TReplica>();
@@ -154,7 +154,7 @@ TEST_F(Dispatcher, ConfirmedHangUpOfRawRtpDisablesTheReplicasFirst)
 
 TEST_F(Dispatcher, HangUpOfOtherInterfacesSendsOnlyTheHangUp)
 {
-    TDeviceAOIPLine& line2 = device->Information->DeviceLists.Interfaces.Aoip.Line2;
+    TDeviceAOIPLine& line2 = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line2;
     line2.Config.mode = aoipModeDirectSip;
     auto replica = std::make_unique<TReplica>();
     replica->SetEnabled(true);
@@ -179,7 +179,7 @@ TEST_F(Dispatcher, TheQuestionLeavesTheDeviceToBeFoundAgain)
 
 TEST_F(Dispatcher, HangUpOverrideReplacesTheWholeHangUp)
 {
-    TDeviceAOIPLine& line1 = device->Information->DeviceLists.Interfaces.Aoip.Line1;
+    TDeviceAOIPLine& line1 = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line1;
     line1.Config.mode = aoipModeRtp;
     auto replica = std::make_unique<TReplica>();
     replica->SetEnabled(true);

@@ -40,7 +40,7 @@ protected:
         devices.push_back(corvane::CreateCorvaneOfModel(model, module.get(), id, 4422, host).release());
         return devices.back();
     }
-    int idOf(TCorvane* d) const { return d->Database->IdCorvaneDDBB; }
+    int idOf(TCorvane* d) const { return corvane::test::DatabaseOf(d).IdCorvaneDDBB; }
     FakeTimer* rebounds() const { return timers.byInterval(1000); }
     FakeTimer* pendingTimer() const { return timers.byInterval(500); }
     QString cell(int row, int column) const { return list->Model.index(row, column).data().toString(); }
@@ -173,7 +173,7 @@ TEST_F(IncomingWindow, AcceptAndRejectReachTheDevice)
     FakeTimers timers;
     TCorvane* brisal = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
     corvane::test::LinkOf(brisal)->Connect();
-    ASSERT_TRUE(fake.waitFor([&] { return brisal->ConnectionState == csConnected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(brisal).State() == csConnected; }));
     ASSERT_TRUE(waitBodies(1));
     fake.clearReceived();
     {

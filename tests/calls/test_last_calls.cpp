@@ -1,6 +1,7 @@
 // The last-calls window of the call dialog: its three views, their texts,
 // and what "Select" does with and without a row.
 #include "CallDialogFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "calls/ui/ufmCallOnChannel.h"
 #include "calls/ui/ufmLastCalls.h"
 
@@ -43,7 +44,7 @@ protected:
         record.RemoteParty = party;
         record.StartTime = start;
         record.EndTime = start.addSecs(seconds);
-        brisal->Information->Calls.AddCall(record);
+        corvane::test::InfoOf(brisal).Calls.AddCall(record);
     }
     TfmLastCalls* open(int channel)
     {
@@ -122,7 +123,7 @@ TEST_F(LastCalls, SelectTakesOnlyACallOfTheChannelsKind)
 
 TEST_F(LastCalls, EmptyRegisterAsksForACall)
 {
-    brisal->Information->Calls.Clear();
+    corvane::test::InfoOf(brisal).Calls.Clear();
     open(1);
     EXPECT_EQ(window->Rows().rowCount(), 0);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton);

@@ -31,7 +31,7 @@ TEST_F(PanelListDevices, DispatcherReachesThePanelsDevice)
     EXPECT_EQ(devices.DeviceById(id + 1000), nullptr);
 
     corvane::test::LinkOf(panel->Device)->Connect();
-    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(panel->Device).State() == csConnected; }));
     ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
     fake.clearReceived();
     SetLineState(*panel->Device, 0, QStringLiteral("dev_aoip_1_1"), QStringLiteral("INCOMING_CALL 600100"));
@@ -63,7 +63,7 @@ TEST_F(PanelListDevices, PanelCallButtonReachesTheDispatcher)
     list->OnCallButton = [&](int Id, int Channel) { dispatcher.ChannelButton(Id, Channel); };
 
     corvane::test::LinkOf(panel->Device)->Connect();
-    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(panel->Device).State() == csConnected; }));
     ASSERT_TRUE(waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
     fake.clearReceived();
     SetLineState(*panel->Device, 1, QStringLiteral("dev_aoip_1_2"), QStringLiteral("INCOMING_CALL 600100"));

@@ -42,7 +42,7 @@ protected:
     TCorvane* make(TCorvaneModel model)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model; // the row was stored as a Brisal
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = model; // the row was stored as a Brisal
         return device.get();
     }
 

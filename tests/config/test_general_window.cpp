@@ -106,7 +106,7 @@ protected:
         emit combo->activated(i);
     }
 
-    TChannelItem& channel(int ch) { return device->Information->DeviceLists.Channels.GetItem(ch); }
+    TChannelItem& channel(int ch) { return corvane::test::InfoOf(device).DeviceLists.Channels.GetItem(ch); }
 
     TCorvane* device = nullptr;
     QPointer<TfmCorvaneConfiguration02> w;
@@ -169,7 +169,7 @@ TEST_F(GeneralWindowTest, ConflictOneAsksAndKeepsTheBackup)
 TEST_F(GeneralWindowTest, ModeInputLoopAndTxEnableEachSendTheirUpdate)
 {
     // RTP raw with a mono coding: the Tx enable check and the three mono modes are offered.
-    device->Information->DeviceLists.Interfaces.Aoip.Line1.Config.SetMode(aoipModeRtp);
+    corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line1.Config.SetMode(aoipModeRtp);
     channel(0).Config.audio_format.mode = QStringLiteral("MONO");
     open();
     fake.clearReceived();
@@ -302,7 +302,7 @@ TEST_F(GeneralWindowTest, OutputModeSendsRoutingAndEnablesTheRightEdits)
     EXPECT_NE(std::find(s.begin(), s.end(), TFlowSegment{12, 16}), s.end());
 
     // A routing text that is none of the entries: no selection, every edit enabled.
-    device->Information->DeviceLists.AudioRouting.Item.Config.ModeText = QStringLiteral("ODD");
+    corvane::test::InfoOf(device).DeviceLists.AudioRouting.Item.Config.ModeText = QStringLiteral("ODD");
     w->ShowAnalogOutMode();
     w->RedrawSignalFlow();
     EXPECT_EQ(c<QComboBox>(QStringLiteral("CComboANALOGOutMode1"))->currentIndex(), -1);
@@ -335,9 +335,9 @@ TEST_F(GeneralWindowTest, FamilyOpenerGivesTheBrisalWindowOnlyForABrisal)
     QWidget* window = CreateGeneralWindow(nullptr, device);
     EXPECT_NE(qobject_cast<TfmCorvaneConfiguration02*>(window), nullptr);
     delete window;
-    device->ModelType = 0;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = 0;
     EXPECT_EQ(CreateGeneralWindow(nullptr, device), nullptr);
-    device->ModelType = 1;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = 1;
 }
 
 // The channel dialogs open from the window once each, with their buttons off until they close.

@@ -283,7 +283,7 @@ protected:
     TCorvane* connected(TCorvaneModel model = modelBrisal)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model;
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = model;
         LinkOf(device.get())->Connect();
         EXPECT_TRUE(fake.waitForConnected());
         // The reference reply describes a Brisal; the other models start empty.

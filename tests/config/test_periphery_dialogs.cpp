@@ -122,7 +122,7 @@ protected:
     TCorvane* make(TCorvaneModel model)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model;
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = model;
         return device.get();
     }
     TCorvane* connected(TCorvaneModel model)

@@ -86,7 +86,7 @@ protected:
     TCorvane* make(TCorvaneModel model = 1)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model; // the row was stored as a Brisal
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = model; // the row was stored as a Brisal
         return device.get();
     }
 
@@ -114,7 +114,7 @@ protected:
 
     bool waitUpdates(int count) { return fake.waitFor([&] { return UpdateBodies(fake).size() >= count; }); }
 
-    TChannelItem& channel(int index) { return device->Information->DeviceLists.Channels.GetItem(index); }
+    TChannelItem& channel(int index) { return corvane::test::InfoOf(device).DeviceLists.Channels.GetItem(index); }
 
     CorvanePtr device;
 };
@@ -124,7 +124,7 @@ protected:
 TEST_F(SettingsDialogTest, CodingSelectionListsWhatTheCallTypeAcceptsAndHandsTheChoiceOver)
 {
     TCorvane* d = make(5); // Nolk: the second channel is "CRD"
-    TAudioFormatsList& aoip = d->Information->DeviceLists.Interfaces.Aoip.Formats;
+    TAudioFormatsList& aoip = corvane::test::InfoOf(d).DeviceLists.Interfaces.Aoip.Formats;
     aoip.Clear();
     aoip.AddAutosync();
     aoip.Add(Coding(QStringLiteral("format_aac_lc"), 48000, 128000));
@@ -164,7 +164,7 @@ TEST_F(SettingsDialogTest, CodingSelectionListsWhatTheCallTypeAcceptsAndHandsThe
 TEST_F(SettingsDialogTest, CodingSelectionOfIsdnAndV35)
 {
     TCorvane* d = make(1);
-    TInterfacesItems& in = d->Information->DeviceLists.Interfaces;
+    TInterfacesItems& in = corvane::test::InfoOf(d).DeviceLists.Interfaces;
     in.Isdn2.Reset();
     in.Isdn2.Formats.Add(Coding(QStringLiteral("format_g722"), 16000, 64000));
     in.Isdn2.Formats.Add(Coding(QStringLiteral("format_mp2"), 48000, 128000));
@@ -188,7 +188,7 @@ TEST_F(SettingsDialogTest, CodingSelectionOfIsdnAndV35)
 TEST_F(SettingsDialogTest, CodingSelectionOfProfilesSelectsTheChannelsProfile)
 {
     TCorvane* d = make(1);
-    TProfileList& book = d->Information->Books.Profiles;
+    TProfileList& book = corvane::test::InfoOf(d).Books.Profiles;
     for (const char* name : {"Voice", "Music"}) {
         auto p = std::make_unique<TProfile>();
         p->Name = QStringLiteral("profile_") + QString::fromLatin1(name).toLower();
@@ -375,8 +375,8 @@ TEST_F(SettingsDialogTest, ThresholdReloadsWhenTheDeviceReportsTheChannel)
 TEST_F(SettingsDialogTest, ExtSyncOfBrisalSendsSourceThenMode)
 {
     TCorvane* d = connectedBrisal();
-    d->Information->DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh2;
-    d->Information->DeviceLists.DigAudOutputs.Item.Conf.SyncMode = true;
+    corvane::test::InfoOf(d).DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh2;
+    corvane::test::InfoOf(d).DeviceLists.DigAudOutputs.Item.Conf.SyncMode = true;
 
     QPointer<TfmExtSync> dlg = new TfmExtSync(nullptr, d);
     dlg->show();
@@ -385,11 +385,11 @@ TEST_F(SettingsDialogTest, ExtSyncOfBrisalSendsSourceThenMode)
     EXPECT_FALSE(Child<QPushButton>(dlg, "BOk")->isEnabled());
 
     // A reported change follows, and loading never enables Apply.
-    d->Information->DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh1;
+    corvane::test::InfoOf(d).DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh1;
     emit d->syncChanged(d);
     EXPECT_EQ(Child<QComboBox>(dlg, "CCSynOut")->currentText(), "Channel 1 extracted sync");
     EXPECT_FALSE(Child<QPushButton>(dlg, "BOk")->isEnabled());
-    d->Information->DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh2;
+    corvane::test::InfoOf(d).DeviceLists.SyncOutputs.Item.Conf.Source = syncSourceCh2;
     emit d->syncChanged(d);
 
     Child<QComboBox>(dlg, "CC2Sync")->setFocus();
@@ -434,7 +434,7 @@ TEST_F(SettingsDialogTest, ExtSyncOfOneChannelModelsSendsTheModeAlone)
 TEST_F(SettingsDialogTest, ALinkDownDropsTheUpdateKeepsTheModelAndClosesTheDialog)
 {
     TCorvane* d = make(1); // never connected
-    d->Information->DeviceLists.SyncOutputs.Item.Conf.Source = 7; // outside the list
+    corvane::test::InfoOf(d).DeviceLists.SyncOutputs.Item.Conf.Source = 7; // outside the list
     QPointer<TfmExtSync> sync = new TfmExtSync(nullptr, d);
     sync->show();
     EXPECT_EQ(Child<QComboBox>(sync, "CCSynOut")->currentIndex(), -1);

@@ -156,10 +156,10 @@ protected:
     TestCorvane* connected(bool fullQuery = true)
     {
         TestCorvane* d = create(id);
-        d->FullQueryOnConnect = fullQuery;
+        TCorvaneTestAccess::FullQueryOnConnect(corvane::test::DeviceOf(d)) = fullQuery;
         corvane::test::LinkOf(d)->Connect();
         EXPECT_TRUE(fake.waitForConnected());
-        EXPECT_TRUE(fake.waitFor([&] { return d->ConnectionState == csConnected; }));
+        EXPECT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(d).State() == csConnected; }));
         return d;
     }
 
@@ -169,10 +169,10 @@ protected:
         TestCorvane* d = connected();
         EXPECT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).size() >= 1; }));
         bool done = false;
-        d->OnSystemReceived = [&](int) { done = true; };
+        corvane::test::HooksOf(d).OnSystemReceived = [&](int) { done = true; };
         fake.send(fake.reply(FamilyFixture(fixture).toUtf8()));
         EXPECT_TRUE(fake.waitFor([&] { return done; }));
-        d->OnSystemReceived = nullptr;
+        corvane::test::HooksOf(d).OnSystemReceived = nullptr;
         fake.clearReceived();
         return d;
     }

@@ -28,7 +28,7 @@ public:
     TCorvane* DeviceByMac(const QString& mac) const override
     {
         for (auto it = devices.rbegin(); it != devices.rend(); ++it) {
-            if ((*it)->Database->IdCorvaneDevice == mac)
+            if (corvane::test::DatabaseOf((*it)).IdCorvaneDevice == mac)
                 return *it;
         }
         return nullptr;
@@ -55,8 +55,8 @@ public:
     {
         owned.push_back(CreateCorvaneOfModel(model, m_connection, id, port, host));
         TCorvane* d = owned.back().get();
-        d->OnConnected = [this, d](int, const QString&) { connectedEvents << d->Database->IdCorvaneDDBB; };
-        d->OnDisconnected = [this, d](int, const QString&) { disconnectedEvents << d->Database->IdCorvaneDDBB; };
+        corvane::test::HooksOf(d).OnConnected = [this, d](int, const QString&) { connectedEvents << corvane::test::DatabaseOf(d).IdCorvaneDDBB; };
+        corvane::test::HooksOf(d).OnDisconnected = [this, d](int, const QString&) { disconnectedEvents << corvane::test::DatabaseOf(d).IdCorvaneDDBB; };
         devices.push_back(d);
         return d;
     }

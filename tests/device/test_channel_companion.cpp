@@ -1,6 +1,7 @@
 // The channel information popup's texts and flags, read through the device
 // object of each model class.
 #include "ModelClassesFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneInfo.h"
 
@@ -12,7 +13,7 @@ protected:
     TCorvane* twoChannelDevice(TCorvaneModel type = modelBrisal)
     {
         TCorvane* d = make(type);
-        TDeviceLists& lists = d->Information->DeviceLists;
+        TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
         lists.Interfaces.Aoip.Line2.Config.SetMode(aoipModeRtp);
         lists.Interfaces.Isdn1.Config.SetMode(isdnMode64);
         TChannelItem& ch2 = lists.Channels.Channel2;
@@ -64,7 +65,7 @@ TEST_F(ChannelCompanion, EveryCallStateOfTheActiveLine)
         {"REGISTRATION_ERROR 401", callStateRegistrationError, false, "(not connected)", "REGISTRATION_ERROR "},
     };
     TCorvane* d = twoChannelDevice();
-    TDeviceLists& lists = d->Information->DeviceLists;
+    TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
     TCorvaneInfo info(d, 1);
     for (const char* side : {"MAIN_ACTIVE", "BACKUP_ACTIVE"}) {
         lists.Channels.Channel2.SetMainBackupState(QLatin1String(side));
@@ -104,13 +105,13 @@ TEST_F(ChannelCompanion, InterfaceKindAndTypeTexts)
     info.GetBackupInterfaceTypeText(text);
     EXPECT_EQ(text, QStringLiteral("ISDN1 L1 64k"));
 
-    d->Information->DeviceLists.Interfaces.Aoip.Line2.Config.SetMode(aoipModeProxySip);
+    corvane::test::InfoOf(d).DeviceLists.Interfaces.Aoip.Line2.Config.SetMode(aoipModeProxySip);
     info.GetInterfaceTypeText(false, text);
     EXPECT_EQ(text, QStringLiteral("SIP, Proxy based"));
     info.GetInterfaceTypeText(true, text);
     EXPECT_EQ(text, QStringLiteral("PSIP"));
 
-    TChannelItem& ch2 = d->Information->DeviceLists.Channels.Channel2;
+    TChannelItem& ch2 = corvane::test::InfoOf(d).DeviceLists.Channels.Channel2;
     ch2.Config.SetInterface(QStringLiteral("dev_isdn_2_2"));
     info.GetInterfaceKindText(text);
     EXPECT_EQ(text, QStringLiteral("ISDN"));
@@ -137,14 +138,14 @@ TEST_F(ChannelCompanion, InterfaceKindAndTypeTexts)
 TEST_F(ChannelCompanion, CodingOfASipLineComesFromTheProfileBook)
 {
     TCorvane* d = twoChannelDevice();
-    TDeviceLists& lists = d->Information->DeviceLists;
+    TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
     TChannelItem& ch2 = lists.Channels.Channel2;
     ch2.Config.audio_format = coding("format_opus", "OPUS", 48000, 128000);
     ch2.Config.SetAudioProfile(QStringLiteral("OBJ_PROFILE_2"));
     auto profile = std::make_unique<TProfile>();
     profile->Name = QStringLiteral("obj_profile_2");
     profile->Conf.SetName(QStringLiteral("Studio link"));
-    d->Information->Books.Profiles.Add(std::move(profile));
+    corvane::test::InfoOf(d).Books.Profiles.Add(std::move(profile));
     TCorvaneInfo info(d, 1);
     QString text;
 
@@ -172,7 +173,7 @@ TEST_F(ChannelCompanion, CodingOfASipLineComesFromTheProfileBook)
 TEST_F(ChannelCompanion, ConnectionFormatAudioAndOnAir)
 {
     TCorvane* d = twoChannelDevice();
-    TChannelItem& ch2 = d->Information->DeviceLists.Channels.Channel2;
+    TChannelItem& ch2 = corvane::test::InfoOf(d).DeviceLists.Channels.Channel2;
     ch2.Info.Format = coding("format_g722", "G722", 16000, 64000);
     TCorvaneInfo info(d, 1);
     QString text;
@@ -193,7 +194,7 @@ TEST_F(ChannelCompanion, ConnectionFormatAudioAndOnAir)
 TEST_F(ChannelCompanion, TxDisabledOnlyForRtpWithADirectionThatSendsNothing)
 {
     TCorvane* d = make(modelTalum);
-    TDeviceLists& lists = d->Information->DeviceLists;
+    TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
     TDeviceAOIP& aoip = lists.Interfaces.Aoip;
     // Channel 2 on AoIP line 1 in RTP: the line looked at follows the index, line 2.
     lists.Channels.Channel2.Config.SetInterface(QStringLiteral("dev_aoip_1_1"));

@@ -33,7 +33,7 @@ protected:
         directory.At = [this](int i) { return i >= 0 && i < int(devices.size()) ? devices[size_t(i)] : nullptr; };
         directory.ById = [this](int id) -> TCorvane* {
             for (TCorvane* d : devices)
-                if (d->Database->IdCorvaneDDBB == id)
+                if (corvane::test::DatabaseOf(d).IdCorvaneDDBB == id)
                     return d;
             return nullptr;
         };
@@ -58,14 +58,14 @@ protected:
         devices.push_back(d);
         if (connect) {
             bool system = false;
-            d->OnSystemReceived = [&system](int) { system = true; };
+            corvane::test::HooksOf(d).OnSystemReceived = [&system](int) { system = true; };
             corvane::test::LinkOf(d)->Connect();
             EXPECT_TRUE(WaitFor([&] { return system; }));
-            d->OnSystemReceived = nullptr;
+            corvane::test::HooksOf(d).OnSystemReceived = nullptr;
         }
         return d;
     }
-    static int idOf(TCorvane* d) { return d->Database->IdCorvaneDDBB; }
+    static int idOf(TCorvane* d) { return corvane::test::DatabaseOf(d).IdCorvaneDDBB; }
     bool WaitState(TCorvane* d, int channel, TCallState state)
     {
         return WaitFor([&] { return d->GetChannelCallState(channel) == state; });
@@ -89,8 +89,8 @@ TEST_F(DemoCalls, SipCallConnectsBothEndsAndHangUpRecordsBothCalls)
     TCorvane* lugo = site("Lugo", "172.56.21.47", modelBrisal);
     int changes = 0;
     control->OnConnectionsChanged = [&] { ++changes; };
-    const int madridOut = madrid->Information->Calls.Outgoing.Count();
-    const int lugoIn = lugo->Information->Calls.Incoming.Count();
+    const int madridOut = corvane::test::InfoOf(madrid).Calls.Outgoing.Count();
+    const int lugoIn = corvane::test::InfoOf(lugo).Calls.Incoming.Count();
 
     control->PlaceCall(idOf(madrid), 1, QStringLiteral("sip:lugo1@172.56.21.47"));
     EXPECT_TRUE(WaitState(madrid, 1, callStateConnected));
@@ -127,9 +127,9 @@ TEST_F(DemoCalls, SipCallConnectsBothEndsAndHangUpRecordsBothCalls)
     EXPECT_TRUE(WaitState(madrid, 1, callStateOk));
     EXPECT_TRUE(WaitState(lugo, 0, callStateOk));
     EXPECT_EQ(control->Connections.Count(), 0);
-    ASSERT_EQ(madrid->Information->Calls.Outgoing.Count(), std::min(madridOut + 1, 10));
-    ASSERT_EQ(lugo->Information->Calls.Incoming.Count(), std::min(lugoIn + 1, 10));
-    const TCallItem& recorded = *madrid->Information->Calls.Outgoing.GetItem(0);
+    ASSERT_EQ(corvane::test::InfoOf(madrid).Calls.Outgoing.Count(), std::min(madridOut + 1, 10));
+    ASSERT_EQ(corvane::test::InfoOf(lugo).Calls.Incoming.Count(), std::min(lugoIn + 1, 10));
+    const TCallItem& recorded = *corvane::test::InfoOf(madrid).Calls.Outgoing.GetItem(0);
     EXPECT_EQ(recorded.Conf.RemoteParty, QStringLiteral("sip:lugo1@172.56.21.47"));
     EXPECT_EQ(recorded.Conf.Channel, 1);
     EXPECT_GE(recorded.Conf.EndTime, recorded.Conf.StartTime);
@@ -141,8 +141,8 @@ TEST_F(DemoCalls, RtpCallWaitsUntilTheOtherEndDialsBack)
     TCorvane* madrid = site("Madrid", "172.56.21.12", modelVastrel);
     TCorvane* lugo = site("Lugo", "172.56.21.47", modelBrisal);
     TCorvane* bilbao = site("Bilbao", "172.56.21.31", modelTalum);
-    const int madridIn = madrid->Information->Calls.Incoming.Count();
-    const int lugoOut = lugo->Information->Calls.Outgoing.Count();
+    const int madridIn = corvane::test::InfoOf(madrid).Calls.Incoming.Count();
+    const int lugoOut = corvane::test::InfoOf(lugo).Calls.Outgoing.Count();
 
     control->PlaceCall(idOf(madrid), 0, QStringLiteral("172.56.21.47:5004"));
     EXPECT_TRUE(WaitState(madrid, 0, callStateConnectedNoSync));
@@ -181,14 +181,14 @@ TEST_F(DemoCalls, RtpCallWaitsUntilTheOtherEndDialsBack)
     EXPECT_EQ(c->SideAId, idOf(lugo));
     EXPECT_EQ(c->SideBId, -1);
     EXPECT_EQ(c->SideACall->Direction, 1);
-    EXPECT_EQ(madrid->Information->Calls.Incoming.Count(), madridIn + 1);
-    EXPECT_EQ(madrid->Information->Calls.Incoming.GetItem(0)->Conf.RemoteParty, QStringLiteral("172.56.21.47:5004"));
+    EXPECT_EQ(corvane::test::InfoOf(madrid).Calls.Incoming.Count(), madridIn + 1);
+    EXPECT_EQ(corvane::test::InfoOf(madrid).Calls.Incoming.GetItem(0)->Conf.RemoteParty, QStringLiteral("172.56.21.47:5004"));
 
     control->HangUp(idOf(lugo), 0);
     EXPECT_TRUE(WaitState(lugo, 0, callStateOk));
     EXPECT_EQ(control->Connections.Count(), 0);
-    EXPECT_EQ(lugo->Information->Calls.Outgoing.Count(), lugoOut + 1);
-    EXPECT_EQ(lugo->Information->Calls.Outgoing.GetItem(0)->Conf.RemoteParty, QStringLiteral("172.56.21.12:5004"));
+    EXPECT_EQ(corvane::test::InfoOf(lugo).Calls.Outgoing.Count(), lugoOut + 1);
+    EXPECT_EQ(corvane::test::InfoOf(lugo).Calls.Outgoing.GetItem(0)->Conf.RemoteParty, QStringLiteral("172.56.21.12:5004"));
 }
 
 TEST_F(DemoCalls, UnreachableExternalAndUnknownHangUp)
@@ -203,7 +203,7 @@ TEST_F(DemoCalls, UnreachableExternalAndUnknownHangUp)
     EXPECT_EQ(control->Connections.Count(), 0);
 
     // A destination that names no installed device connects as an external call.
-    const int lugoOut = lugo->Information->Calls.Outgoing.Count();
+    const int lugoOut = corvane::test::InfoOf(lugo).Calls.Outgoing.Count();
     control->PlaceCall(idOf(lugo), 1, QStringLiteral("sip:someone@192.0.2.7"));
     EXPECT_TRUE(WaitState(lugo, 1, callStateConnected));
     ASSERT_EQ(control->Connections.Count(), 1);
@@ -220,8 +220,8 @@ TEST_F(DemoCalls, UnreachableExternalAndUnknownHangUp)
     control->HangUp(idOf(lugo), 1);
     EXPECT_TRUE(WaitState(lugo, 1, callStateOk));
     EXPECT_EQ(control->Connections.Count(), 0);
-    EXPECT_EQ(lugo->Information->Calls.Outgoing.Count(), lugoOut + 1);
-    EXPECT_EQ(lugo->Information->Calls.Outgoing.GetItem(0)->Conf.RemoteParty, QStringLiteral("sip:someone@192.0.2.7"));
+    EXPECT_EQ(corvane::test::InfoOf(lugo).Calls.Outgoing.Count(), lugoOut + 1);
+    EXPECT_EQ(corvane::test::InfoOf(lugo).Calls.Outgoing.GetItem(0)->Conf.RemoteParty, QStringLiteral("sip:someone@192.0.2.7"));
 }
 
 TEST_F(DemoCalls, MatchingByHostUserNameAndPort)
@@ -234,7 +234,7 @@ TEST_F(DemoCalls, MatchingByHostUserNameAndPort)
     EXPECT_EQ(control->FindDeviceByHost(QStringLiteral("10.0.0.12")), idOf(second));
     EXPECT_EQ(control->FindDeviceByHost(QStringLiteral("192.0.2.1")), -1);
 
-    TDeviceAOIP& aoip = second->Information->DeviceLists.Interfaces.Aoip;
+    TDeviceAOIP& aoip = corvane::test::InfoOf(second).DeviceLists.Interfaces.Aoip;
     aoip.Line1.Config.username = QStringLiteral("studio");
     aoip.Line2.Config.username = QStringLiteral("studio2");
     aoip.Line1.Config.audio_port = 5004;

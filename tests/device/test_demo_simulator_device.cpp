@@ -48,15 +48,15 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
                                         QStringLiteral("Madrid"), true, 4422);
     device = std::make_unique<TestCorvane>(module.get(), id, 4422, QStringLiteral("172.56.21.12"));
     int systems = 0;
-    device->OnSystemReceived = [&](int) { ++systems; };
+    corvane::test::HooksOf(device).OnSystemReceived = [&](int) { ++systems; };
     QList<QPair<int, QString>> lines;
-    device->OnChannelLineStatus = [&](int channel, const QString& text) { lines.append({channel, text}); };
+    corvane::test::HooksOf(device).OnChannelLineStatus = [&](int channel, const QString& text) { lines.append({channel, text}); };
 
     corvane::test::LinkOf(device)->Connect();
-    EXPECT_EQ(device->ConnectionState, csConnected); // at once
+    EXPECT_EQ(corvane::test::DeviceOf(device).State(), csConnected); // at once
     ASSERT_TRUE(WaitFor([&] { return systems == 1; }));
 
-    TCorvaneInformation& info = *device->Information;
+    TCorvaneInformation& info = corvane::test::InfoOf(device);
     EXPECT_EQ(info.ListInfo.Product.Info.ModelType, modelVastrel);
     EXPECT_EQ(info.ListInfo.Equipment.Info.EquipmentId, QStringLiteral("02AB01212124"));
     EXPECT_EQ(info.DeviceLists.Interfaces.Aoip.Line1.Config.username, QStringLiteral("madrid1"));
@@ -76,7 +76,7 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
 
     // Contacts added from the program come back numbered after the book's last.
     int added = 0;
-    device->OnContactsAdded = [&](int, TContactList*) { ++added; };
+    corvane::test::HooksOf(device).OnContactsAdded = [&](int, TContactList*) { ++added; };
     TContactList contacts;
     contacts.AddContact({}, QStringLiteral("Unidad Movil 2"), 0, QStringLiteral("615120202"), {}, {}, -1);
     contacts.AddContact({}, QStringLiteral("Corresponsal Toledo"), 0, {}, {}, QStringLiteral("sip:tol@x"), -1);
@@ -89,7 +89,7 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
     EXPECT_EQ(objects, QStringList{QStringLiteral("obj_contact_%1").arg(bookSize + 2)});
 
     corvane::test::LinkOf(device)->Disconnect();
-    EXPECT_EQ(device->ConnectionState, csDisconnected);
+    EXPECT_EQ(corvane::test::DeviceOf(device).State(), csDisconnected);
     EXPECT_EQ(ContactRows(id), 0);
 }
 
@@ -99,10 +99,10 @@ TEST_F(DemoDevice, AModelWithoutFilesConnectsButLearnsNothing)
                                         QStringLiteral("Talum 2"), true, 4422);
     device = std::make_unique<TestCorvane>(module.get(), id, 4422, QStringLiteral("10.0.0.6"));
     int systems = 0;
-    device->OnSystemReceived = [&](int) { ++systems; };
+    corvane::test::HooksOf(device).OnSystemReceived = [&](int) { ++systems; };
     corvane::test::LinkOf(device)->Connect();
-    EXPECT_EQ(device->ConnectionState, csConnected);
+    EXPECT_EQ(corvane::test::DeviceOf(device).State(), csConnected);
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(systems, 0);
-    EXPECT_TRUE(device->Information->ListInfo.Equipment.Info.EquipmentId.isEmpty());
+    EXPECT_TRUE(corvane::test::InfoOf(device).ListInfo.Equipment.Info.EquipmentId.isEmpty());
 }

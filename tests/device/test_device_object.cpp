@@ -95,13 +95,13 @@ QString EthernetChange(const QString& module, const QString& ip)
 TEST_F(DeviceObjectTest, ConnectSendsTheSystemQueryFiftyMillisecondsLater)
 {
     TestCorvane* d = create(id);
-    EXPECT_EQ(d->ConnectionState, csCreated);
+    EXPECT_EQ(corvane::test::DeviceOf(d).State(), csCreated);
     QElapsedTimer sinceConnected;
     QStringList order;
-    d->OnConnected = [&](int, const QString&) {
+    corvane::test::HooksOf(d).OnConnected = [&](int, const QString&) {
         // The event comes before the database flag and the state change.
         order << QStringLiteral("event");
-        EXPECT_EQ(d->ConnectionState, csCreated);
+        EXPECT_EQ(corvane::test::DeviceOf(d).State(), csCreated);
         EXPECT_EQ(TdmDDBBCorvaneBrisal::IsConnected(db(), id), false);
         sinceConnected.start();
     };
@@ -110,7 +110,7 @@ TEST_F(DeviceObjectTest, ConnectSendsTheSystemQueryFiftyMillisecondsLater)
     const qint64 delay = sinceConnected.elapsed();
     EXPECT_GE(delay, 45);
     EXPECT_EQ(order, QStringList{QStringLiteral("event")});
-    EXPECT_EQ(d->ConnectionState, csConnected);
+    EXPECT_EQ(corvane::test::DeviceOf(d).State(), csConnected);
     EXPECT_TRUE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
 
     const QStringList bodies = RemoteControlBodies(fake);
@@ -136,7 +136,7 @@ TEST_F(DeviceObjectTest, DelayedQueryNeverRunsOnAFreedObject)
     // Freed from inside its connected event: gone after the handler, and the
     // query that was due 50 ms later never goes out.
     TestCorvane* d = create(id);
-    d->OnConnected = [&](int, const QString&) { d->Free(); };
+    corvane::test::HooksOf(d).OnConnected = [&](int, const QString&) { d->Free(); };
     corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return device.isNull(); }));
     EXPECT_EQ(fake.acceptedCount(), 1);
@@ -146,7 +146,7 @@ TEST_F(DeviceObjectTest, DelayedQueryNeverRunsOnAFreedObject)
     // Freed outside any handler, between connect and the delay.
     TestCorvane* second = create(id);
     bool connectedSeen = false;
-    second->OnConnected = [&](int, const QString&) { connectedSeen = true; };
+    corvane::test::HooksOf(second).OnConnected = [&](int, const QString&) { connectedSeen = true; };
     corvane::test::LinkOf(second)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return connectedSeen; }));
     second->Free();
@@ -168,7 +168,7 @@ TEST_P(SystemReplyTest, FillsModelAndRowsThatGoWithTheLink)
     ASSERT_GT(contacts, 0);
 
     TestCorvane* d = withSystem(QString::fromLatin1(GetParam()));
-    const TCorvaneInformation& info = *d->Information;
+    const TCorvaneInformation& info = corvane::test::InfoOf(d);
     const QString product = QRegularExpression(QStringLiteral("<info name=\"info_product\">\\s*<information>\\s*"
                                                               "<name>([A-Z0-9_]+)</name>"))
                                 .match(fixture)
@@ -179,8 +179,8 @@ TEST_P(SystemReplyTest, FillsModelAndRowsThatGoWithTheLink)
     EXPECT_EQ(info.ListInfo.Equipment.Info.EquipmentId, equipmentId);
 
     // The row learnt the device id and its model.
-    EXPECT_EQ(d->Database->IdCorvaneDevice, equipmentId);
-    EXPECT_EQ(d->Database->GetEquipmentType(), info.ListInfo.Product.Info.ModelType);
+    EXPECT_EQ(corvane::test::DatabaseOf(d).IdCorvaneDevice, equipmentId);
+    EXPECT_EQ(corvane::test::DatabaseOf(d).GetEquipmentType(), info.ListInfo.Product.Info.ModelType);
     EXPECT_NE(info.ListInfo.Product.Info.ModelType, 0);
 
     // Books in the model and in the database, calls and configuration in the model.
@@ -194,24 +194,24 @@ TEST_P(SystemReplyTest, FillsModelAndRowsThatGoWithTheLink)
 
     // The link drops: model and rows emptied before the event.
     bool dropped = false;
-    d->OnDisconnected = [&](int, const QString&) {
+    corvane::test::HooksOf(d).OnDisconnected = [&](int, const QString&) {
         dropped = true;
-        EXPECT_EQ(d->ConnectionState, csDisconnected);
+        EXPECT_EQ(corvane::test::DeviceOf(d).State(), csDisconnected);
         EXPECT_EQ(rowCount("CONTACTBOOK", id), 0);
         EXPECT_EQ(rowCount("PROFILES", id), 0);
         EXPECT_FALSE(TdmDDBBCorvaneBrisal::IsConnected(db(), id));
-        EXPECT_EQ(d->Information->Books.Contacts.Count(), 0);
+        EXPECT_EQ(corvane::test::InfoOf(d).Books.Contacts.Count(), 0);
     };
     fake.closeConnection();
     ASSERT_TRUE(fake.waitFor([&] { return dropped; }));
-    EXPECT_GT(d->Information->Books.Providers.Count(), 0) << "the provider book stays";
+    EXPECT_GT(corvane::test::InfoOf(d).Books.Providers.Count(), 0) << "the provider book stays";
 
     // The next connect writes them again from the next system reply.
-    d->OnDisconnected = nullptr;
+    corvane::test::HooksOf(d).OnDisconnected = nullptr;
     corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return RemoteControlBodies(fake).contains(kSystemQuery); }));
     bool again = false;
-    d->OnSystemReceived = [&](int) { again = true; };
+    corvane::test::HooksOf(d).OnSystemReceived = [&](int) { again = true; };
     reply(fixture);
     ASSERT_TRUE(fake.waitFor([&] { return again; }));
     EXPECT_EQ(rowCount("CONTACTBOOK", id), contacts);
@@ -229,20 +229,20 @@ TEST_F(DeviceObjectTest, SystemReplyInLogModeIsKeptMaskedInsideTheLogFolder)
     QDir(folder.dir()).mkpath(QStringLiteral("log")); // made at start-up
     ASSERT_TRUE(GetLogMode());
     TestCorvane* d = connected();
-    d->Database->SetDeviceDescription(QStringLiteral("../../.hidden/Studio\tB"));
+    corvane::test::DatabaseOf(d).SetDeviceDescription(QStringLiteral("../../.hidden/Studio\tB"));
     ASSERT_TRUE(waitBodies(1));
     bool done = false;
-    d->OnSystemReceived = [&](int) { done = true; };
+    corvane::test::HooksOf(d).OnSystemReceived = [&](int) { done = true; };
     reply(FamilyFixture(QStringLiteral("system_brisal.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return done; }));
 
     const QString logDir = QDir(corvane::ProgramSubPath(QStringLiteral("log"))).absolutePath();
-    EXPECT_EQ(QFileInfo(d->LogFileName).absolutePath(), logDir);
-    EXPECT_EQ(QFileInfo(d->LogFileName).fileName(), QStringLiteral("hiddenStudioB.txt"));
-    QFile file(d->LogFileName);
+    EXPECT_EQ(QFileInfo(TCorvaneTestAccess::LogFileName(corvane::test::DeviceOf(d))).absolutePath(), logDir);
+    EXPECT_EQ(QFileInfo(TCorvaneTestAccess::LogFileName(corvane::test::DeviceOf(d))).fileName(), QStringLiteral("hiddenStudioB.txt"));
+    QFile file(TCorvaneTestAccess::LogFileName(corvane::test::DeviceOf(d)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(file.readAll());
-    for (const QString& text : {saved, d->LastSystemXml}) {
+    for (const QString& text : {saved, corvane::test::DeviceOf(d).SystemXml()}) {
         EXPECT_TRUE(text.contains(QLatin1String("config_remctrl")));
         EXPECT_FALSE(QRegularExpression(QStringLiteral("<(\\w*_)?password>[^<*]")).match(text).hasMatch());
     }
@@ -273,19 +273,19 @@ TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
     }
     TestCorvane* quiet = withSystem();
     bool notified = false;
-    quiet->OnChannelConnectionFormat = [&](TChannelItem*) { notified = true; };
+    corvane::test::HooksOf(quiet).OnChannelConnectionFormat = [&](TChannelItem*) { notified = true; };
 
     FakeDevice faulty;
     ASSERT_TRUE(faulty.listen());
     const int faultyId = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), 1, QStringLiteral("Studio F"),
                                               true, faulty.port());
     QPointer<TestCorvane> storm = new TestCorvane(module.get(), faultyId, faulty.port(), QStringLiteral("127.0.0.1"));
-    storm->FullQueryOnConnect = false;
+    TCorvaneTestAccess::FullQueryOnConnect(corvane::test::DeviceOf(storm)) = false;
     LinkOf(storm.data())->Connect();
     ASSERT_TRUE(faulty.waitForConnected());
-    ASSERT_TRUE(faulty.waitFor([&] { return storm->ConnectionState == csConnected; }));
+    ASSERT_TRUE(faulty.waitFor([&] { return corvane::test::DeviceOf(storm).State() == csConnected; }));
     bool stormEnded = false;
-    storm->OnUpdateRejected = [&](int, const QString&) { stormEnded = true; };
+    corvane::test::HooksOf(storm).OnUpdateRejected = [&](int, const QString&) { stormEnded = true; };
 
     constexpr int kBadBodies = 400;
     QList<QByteArray> bodies;
@@ -321,23 +321,23 @@ TEST_F(DeviceObjectTest, NotificationReachesTheRightChannelAndLine)
     TestCorvane* d = withSystem();
     std::vector<int> statusChannels, audioChannels, formatChannels;
     QList<QPair<int, QString>> lineStatus;
-    d->OnChannelStatus = [&](TChannelItem* c) { statusChannels.push_back(c->Index); };
-    d->OnChannelAudioPresence = [&](TChannelItem* c, bool tx, bool rx) {
+    corvane::test::HooksOf(d).OnChannelStatus = [&](TChannelItem* c) { statusChannels.push_back(c->Index); };
+    corvane::test::HooksOf(d).OnChannelAudioPresence = [&](TChannelItem* c, bool tx, bool rx) {
         audioChannels.push_back(c->Index);
         EXPECT_TRUE(tx || rx);
     };
-    d->OnChannelConnectionFormat = [&](TChannelItem* c) { formatChannels.push_back(c->Index); };
-    d->OnChannelLineStatus = [&](int index, const QString& text) { lineStatus << qMakePair(index, text); };
+    corvane::test::HooksOf(d).OnChannelConnectionFormat = [&](TChannelItem* c) { formatChannels.push_back(c->Index); };
+    corvane::test::HooksOf(d).OnChannelLineStatus = [&](int index, const QString& text) { lineStatus << qMakePair(index, text); };
 
     notify(FamilyFixture(QStringLiteral("notify_changed_channels.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return !formatChannels.empty(); }));
     EXPECT_EQ(statusChannels, std::vector<int>{1});
     EXPECT_EQ(audioChannels, std::vector<int>{1});
     EXPECT_EQ(formatChannels, std::vector<int>{1});
-    const TChannelItem& channel2 = d->Information->DeviceLists.Channels.Channel2;
+    const TChannelItem& channel2 = corvane::test::InfoOf(d).DeviceLists.Channels.Channel2;
     EXPECT_EQ(channel2.MainBackupState, QStringLiteral("BACKUP_ACTIVE"));
     EXPECT_TRUE(channel2.Info.TxAudio);
-    EXPECT_EQ(d->Information->DeviceLists.Channels.Channel1.Config.interface, QStringLiteral("dev_aoip_1_2"));
+    EXPECT_EQ(corvane::test::InfoOf(d).DeviceLists.Channels.Channel1.Config.interface, QStringLiteral("dev_aoip_1_2"));
 
     // Channel 2 now works on its backup (ISDN 2 line 1); channel 1 on AoIP
     // line 2. A status of each line goes to the channel that uses it.
@@ -350,20 +350,20 @@ TEST_F(DeviceObjectTest, NotificationReachesTheRightChannelAndLine)
     settle(50);
     ASSERT_EQ(lineStatus.size(), 2) << "no channel uses the V.35 line";
     EXPECT_EQ(lineStatus[0].first, 1);
-    EXPECT_EQ(lineStatus[0].second, d->Information->DeviceLists.Interfaces.LineStatusText(QStringLiteral("dev_isdn_2_1")));
+    EXPECT_EQ(lineStatus[0].second, corvane::test::InfoOf(d).DeviceLists.Interfaces.LineStatusText(QStringLiteral("dev_isdn_2_1")));
     EXPECT_EQ(lineStatus[1].first, 0);
 }
 
 TEST_F(DeviceObjectTest, TwoChannelsOnOneLineGiveItsStatusToChannelTwo)
 {
     TestCorvane* d = withSystem();
-    TChannelsItems& channels = d->Information->DeviceLists.Channels;
+    TChannelsItems& channels = corvane::test::InfoOf(d).DeviceLists.Channels;
     channels.Channel1.MainBackupState = QStringLiteral("MAIN_ACTIVE");
     channels.Channel1.Config.interface = QStringLiteral("dev_aoip_1_1");
     channels.Channel2.MainBackupState = QStringLiteral("MAIN_ACTIVE");
     channels.Channel2.Config.interface = QStringLiteral("dev_aoip_1_1");
     std::vector<int> indexes;
-    d->OnChannelLineStatus = [&](int index, const QString&) { indexes.push_back(index); };
+    corvane::test::HooksOf(d).OnChannelLineStatus = [&](int index, const QString&) { indexes.push_back(index); };
     notify(QStringLiteral("<?xml version=\"1.0\"?><message type=\"notification\"><changed>"
                           "<line name=\"dev_aoip_1_1\"><status>IDLE</status></line></changed></message>"));
     ASSERT_TRUE(fake.waitFor([&] { return !indexes.empty(); }));
@@ -376,22 +376,22 @@ TEST_F(DeviceObjectTest, NotifiedBooksAndCallsAreStoredAndAnnounced)
     const int contactsBefore = rowCount("CONTACTBOOK", id);
     const int profilesBefore = rowCount("PROFILES", id);
     QStringList seen;
-    d->OnContactsAdded = [&](int deviceId, TContactList* list) {
+    corvane::test::HooksOf(d).OnContactsAdded = [&](int deviceId, TContactList* list) {
         EXPECT_EQ(deviceId, id);
         ASSERT_NE(list, nullptr);
         seen << QStringLiteral("contacts %1").arg(list->Count());
         // Stored before the event, and the model book re-read.
         EXPECT_EQ(rowCount("CONTACTBOOK", id), contactsBefore + 2);
-        EXPECT_EQ(d->Information->Books.Contacts.Count(), contactsBefore + 2);
+        EXPECT_EQ(corvane::test::InfoOf(d).Books.Contacts.Count(), contactsBefore + 2);
     };
-    d->OnProfilesAdded = [&](int, TProfileList* list) { seen << QStringLiteral("profiles %1").arg(list->Count()); };
+    corvane::test::HooksOf(d).OnProfilesAdded = [&](int, TProfileList* list) { seen << QStringLiteral("profiles %1").arg(list->Count()); };
     int callEvents = 0;
-    d->OnCallListChanged = [&](QObject* sender) {
+    corvane::test::HooksOf(d).OnCallListChanged = [&](QObject* sender) {
         EXPECT_EQ(sender, d);
         ++callEvents;
         seen << QStringLiteral("calls");
     };
-    const int calls = d->Information->Calls.Incoming.Count() + d->Information->Calls.Outgoing.Count();
+    const int calls = corvane::test::InfoOf(d).Calls.Incoming.Count() + corvane::test::InfoOf(d).Calls.Outgoing.Count();
     notify(FamilyFixture(QStringLiteral("notify_added.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return seen.contains(QStringLiteral("calls")); }));
     settle(50);
@@ -400,10 +400,10 @@ TEST_F(DeviceObjectTest, NotifiedBooksAndCallsAreStoredAndAnnounced)
     EXPECT_EQ(seen.mid(0, 2), (QStringList{QStringLiteral("contacts 2"), QStringLiteral("profiles 1")}));
     EXPECT_EQ(seen.count(QStringLiteral("calls")), seen.size() - 2);
     EXPECT_EQ(rowCount("PROFILES", id), profilesBefore + 1);
-    EXPECT_EQ(d->Information->Calls.Incoming.Count() + d->Information->Calls.Outgoing.Count(), calls + callEvents);
+    EXPECT_EQ(corvane::test::InfoOf(d).Calls.Incoming.Count() + corvane::test::InfoOf(d).Calls.Outgoing.Count(), calls + callEvents);
 
     seen.clear();
-    d->OnContactsDeleted = [&](int, TContactList* list) { seen << QStringLiteral("deleted %1").arg(list->Count()); };
+    corvane::test::HooksOf(d).OnContactsDeleted = [&](int, TContactList* list) { seen << QStringLiteral("deleted %1").arg(list->Count()); };
     notify(QStringLiteral("<?xml version=\"1.0\"?><message type=\"notification\"><deleted>"
                           "<object type=\"obj_contact\" name=\"obj_contact_6\"/></deleted></message>"));
     ASSERT_TRUE(fake.waitFor([&] { return !seen.isEmpty(); }));
@@ -414,11 +414,11 @@ TEST_F(DeviceObjectTest, NotifiedBooksAndCallsAreStoredAndAnnounced)
 TEST_F(DeviceObjectTest, ChangedProviderIsCopiedOnlyIntoTheProviderOfItsName)
 {
     TestCorvane* d = withSystem();
-    TProviderList& providers = d->Information->Books.Providers;
+    TProviderList& providers = corvane::test::InfoOf(d).Books.Providers;
     ASSERT_GT(providers.Count(), 0);
     const QString name = providers.At(0)->Name;
     int fired = 0;
-    d->OnProviderChanged = [&](TProvider* p) {
+    corvane::test::HooksOf(d).OnProviderChanged = [&](TProvider* p) {
         ++fired;
         EXPECT_EQ(p->Name, name);
     };
@@ -442,7 +442,7 @@ TEST_F(DeviceObjectTest, PushedEthernetAddressMovesTheRowOnlyToAUsableAddress)
 {
     TestCorvane* d = withSystem();
     int moved = 0;
-    d->OnAddressChanged = [&](QObject* sender) {
+    corvane::test::HooksOf(d).OnAddressChanged = [&](QObject* sender) {
         EXPECT_EQ(sender, d);
         ++moved;
     };
@@ -456,7 +456,7 @@ TEST_F(DeviceObjectTest, PushedEthernetAddressMovesTheRowOnlyToAUsableAddress)
     EXPECT_EQ(moved, 1);
     QString ip;
     int port = 0;
-    d->Database->GetAddress(ip, port);
+    corvane::test::DatabaseOf(d).GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("10.20.30.40"));
     EXPECT_EQ(port, fake.port());
 }
@@ -467,12 +467,12 @@ TEST_F(DeviceObjectTest, DeviceFreedByItsOwnEventGoesAfterTheHandler)
     TestCorvane* d = withSystem();
     bool handlerDone = false;
     int laterEvents = 0;
-    d->OnAddressChanged = [&](QObject*) {
+    corvane::test::HooksOf(d).OnAddressChanged = [&](QObject*) {
         d->Free();
         EXPECT_FALSE(device.isNull()) << "still alive inside its handler";
         handlerDone = true;
     };
-    d->OnDeviceItemsChanged = [&](QObject*) { ++laterEvents; };
+    corvane::test::HooksOf(d).OnDeviceItemsChanged = [&](QObject*) { ++laterEvents; };
     notify(QStringLiteral("<?xml version=\"1.0\"?><message type=\"notification\"><changed>"
                           "<device name=\"dev_ethernet_1\"><configuration><ip>10.1.1.1</ip></configuration></device>"
                           "<device name=\"dev_buzzer_1\"><configuration><enabled>yes</enabled></configuration></device>"
@@ -499,7 +499,7 @@ TEST_F(DeviceObjectTest, RefusedUpdateAsksAgainForItsList)
         {138, "system"},       {42, "system"},
     };
     QList<QPair<int, QString>> rejected;
-    d->OnUpdateRejected = [&](int changeId, const QString& text) { rejected << qMakePair(changeId, text); };
+    corvane::test::HooksOf(d).OnUpdateRejected = [&](int changeId, const QString& text) { rejected << qMakePair(changeId, text); };
     for (const auto& [changeId, list] : table) {
         fake.clearReceived();
         reply(UpdateResult(QStringLiteral("error"), QStringLiteral(" id=\"%1\"").arg(changeId),
@@ -514,7 +514,7 @@ TEST_F(DeviceObjectTest, RefusedUpdateAsksAgainForItsList)
     }
 
     // A refusal without an id asks for the whole description, with no handler as well.
-    d->OnUpdateRejected = nullptr;
+    corvane::test::HooksOf(d).OnUpdateRejected = nullptr;
     fake.clearReceived();
     reply(UpdateResult(QStringLiteral("error"), QString()));
     ASSERT_TRUE(waitBodies(1));
@@ -525,8 +525,8 @@ TEST_F(DeviceObjectTest, AcceptedUpdatesStoreAcknowledgedBooksAndChangeNothingEl
 {
     TestCorvane* d = withSystem();
     int events = 0;
-    d->OnUpdateRejected = [&](int, const QString&) { ++events; };
-    d->OnSystemReceived = [&](int) { ++events; };
+    corvane::test::HooksOf(d).OnUpdateRejected = [&](int, const QString&) { ++events; };
+    corvane::test::HooksOf(d).OnSystemReceived = [&](int) { ++events; };
     reply(UpdateResult(QStringLiteral("ok"), QStringLiteral(" id=\"110\"")));
     // An answer to the inbound server's own query (id 3) is read by nothing.
     reply(QueryReply(3, QStringLiteral("<list name=\"list_info\"><items/></list>")));
@@ -537,7 +537,7 @@ TEST_F(DeviceObjectTest, AcceptedUpdatesStoreAcknowledgedBooksAndChangeNothingEl
     const int before = rowCount("CONTACTBOOK", id);
     TContactList* added = nullptr;
     int addedCount = -1;
-    d->OnContactsAdded = [&](int, TContactList* list) {
+    corvane::test::HooksOf(d).OnContactsAdded = [&](int, TContactList* list) {
         added = list;
         addedCount = list->Count();
     };
@@ -550,11 +550,11 @@ TEST_F(DeviceObjectTest, AcceptedUpdatesStoreAcknowledgedBooksAndChangeNothingEl
     EXPECT_EQ(rowCount("CONTACTBOOK", id), before + 1);
 
     bool deletedWithoutList = false;
-    d->OnContactsDeleted = [&](int deviceId, TContactList* list) {
+    corvane::test::HooksOf(d).OnContactsDeleted = [&](int deviceId, TContactList* list) {
         deletedWithoutList = deviceId == id && list == nullptr;
     };
     QObject* rtcSender = nullptr;
-    d->OnRtcReceived = [&](QObject* sender) { rtcSender = sender; };
+    corvane::test::HooksOf(d).OnRtcReceived = [&](QObject* sender) { rtcSender = sender; };
     reply(UpdateResult(QStringLiteral("ok"), QStringLiteral(" id=\"106\"")));
     reply(UpdateResult(QStringLiteral("ok"), QStringLiteral(" id=\"119\"")));
     ASSERT_TRUE(fake.waitFor([&] { return rtcSender != nullptr; }));
@@ -568,9 +568,9 @@ TEST_F(DeviceObjectTest, AcceptedUpdatesStoreAcknowledgedBooksAndChangeNothingEl
 TEST_F(DeviceObjectTest, RemoteControlCodeIsCheckedAgainstTheStoredCode)
 {
     TestCorvane* d = connected();
-    d->Database->SetRemotePass(4711);
+    corvane::test::DatabaseOf(d).SetRemotePass(4711);
     int changes = 0;
-    d->OnNetworkConfigChanged = [&](QObject*) { ++changes; };
+    corvane::test::HooksOf(d).OnNetworkConfigChanged = [&](QObject*) { ++changes; };
     const std::vector<std::tuple<QString, QString, bool>> cases = {
         {QStringLiteral("yes"), QStringLiteral("4711"), true},
         {QStringLiteral("yes"), QStringLiteral("1234"), false},
@@ -579,29 +579,29 @@ TEST_F(DeviceObjectTest, RemoteControlCodeIsCheckedAgainstTheStoredCode)
     };
     for (const auto& [enabled, code, expected] : cases) {
         const int before = changes;
-        d->RemotePasswordOk = !expected;
+        TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(d)) = !expected;
         reply(RemoteControlConfig(enabled, code));
         ASSERT_TRUE(fake.waitFor([&] { return changes > before; })) << code.toStdString();
-        EXPECT_EQ(d->RemotePasswordOk, expected) << enabled.toStdString() << " " << code.toStdString();
+        EXPECT_EQ(corvane::test::DeviceOf(d).RemoteCodeVerified(), expected) << enabled.toStdString() << " " << code.toStdString();
     }
 
     // The stored code went with a lost key: the user is asked for it, not let in.
     QFile::remove(corvane::SecretKeyFilePath());
-    d->RemotePasswordOk = true;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(d)) = true;
     const int before = changes;
     reply(RemoteControlConfig(QStringLiteral("yes"), QStringLiteral("4711")));
     ASSERT_TRUE(fake.waitFor([&] { return changes > before; }));
-    EXPECT_FALSE(d->RemotePasswordOk);
+    EXPECT_FALSE(corvane::test::DeviceOf(d).RemoteCodeVerified());
 }
 
 TEST_F(DeviceObjectTest, RemoteControlCodeThatCannotBeCheckedIsNotVerifiedAndTheReplyGoesOn)
 {
     TestCorvane* d = connected();
-    d->Database->SetRemotePass(4711);
+    corvane::test::DatabaseOf(d).SetRemotePass(4711);
     int changes = 0;
     int vumeterSending = 0;
-    d->OnNetworkConfigChanged = [&](QObject*) { ++changes; };
-    d->OnVumeterSendingConfig = [&](QObject*) { ++vumeterSending; };
+    corvane::test::HooksOf(d).OnNetworkConfigChanged = [&](QObject*) { ++changes; };
+    corvane::test::HooksOf(d).OnVumeterSendingConfig = [&](QObject*) { ++vumeterSending; };
     // The remote-control item first: what follows it must still be read.
     const QString config = QueryReply(
         14, QStringLiteral("<list name=\"list_config\"><items><config name=\"config_remctrl\"><configuration>"
@@ -629,18 +629,18 @@ TEST_F(DeviceObjectTest, RemoteControlCodeThatCannotBeCheckedIsNotVerifiedAndThe
     };
     for (const Fault& fault : faults) {
         // Checked while nothing fails, the code is right.
-        d->RemotePasswordOk = false;
+        TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(d)) = false;
         int before = vumeterSending;
         reply(config);
         ASSERT_TRUE(fake.waitFor([&] { return vumeterSending > before; })) << fault.name;
-        ASSERT_TRUE(d->RemotePasswordOk) << fault.name;
+        ASSERT_TRUE(corvane::test::DeviceOf(d).RemoteCodeVerified()) << fault.name;
 
         const std::shared_ptr<void> active = fault.make();
         const int changesBefore = changes;
         before = vumeterSending;
         reply(config);
         ASSERT_TRUE(fake.waitFor([&] { return vumeterSending > before; })) << fault.name << ": the rest of the reply";
-        EXPECT_FALSE(d->RemotePasswordOk) << fault.name;
+        EXPECT_FALSE(corvane::test::DeviceOf(d).RemoteCodeVerified()) << fault.name;
         EXPECT_GT(changes, changesBefore) << fault.name << ": the panel is told, so it asks for the code";
     }
 }
@@ -657,17 +657,17 @@ TEST_F(DeviceObjectTest, DeviceWithoutHandlersTakesEveryMessageQuietly)
     reply(UpdateResult(QStringLiteral("error"), QStringLiteral(" id=\"112\"")));
     fake.send(fake.reply("<not xml"));
     ASSERT_TRUE(waitBodies(1));
-    EXPECT_EQ(d->ConnectionState, csConnected);
+    EXPECT_EQ(corvane::test::DeviceOf(d).State(), csConnected);
 }
 
 TEST_F(DeviceObjectTest, ClearEventsKeepsListInfoAndSync)
 {
     TestCorvane* d = connected(false);
     int listInfo = 0, sync = 0, other = 0;
-    d->OnListInfoReceived = [&](int) { ++listInfo; };
-    d->OnSyncChanged = [&](QObject*) { ++sync; };
-    d->OnDeviceItemsChanged = [&](QObject*) { ++other; };
-    d->OnChannelOnAir = [&](TChannelItem*) { ++other; };
+    corvane::test::HooksOf(d).OnListInfoReceived = [&](int) { ++listInfo; };
+    corvane::test::HooksOf(d).OnSyncChanged = [&](QObject*) { ++sync; };
+    corvane::test::HooksOf(d).OnDeviceItemsChanged = [&](QObject*) { ++other; };
+    corvane::test::HooksOf(d).OnChannelOnAir = [&](TChannelItem*) { ++other; };
     d->ClearEvents();
     reply(QueryReply(2, QStringLiteral("<list name=\"list_info\"><items/></list>")));
     reply(QueryReply(20, QStringLiteral("<list name=\"list_sync_output\"><items><device name=\"dev_sync_output_1\">"
@@ -689,18 +689,18 @@ TEST_F(DeviceObjectTest, LinkEventsAreRelayed)
     QObject* renamed = nullptr;
     bool refused = false;
     QObject* refusedSender = d;
-    d->OnScreenImage = [&](const QString& data) { screen = data; };
-    d->OnActivity = [&](int, int second, bool in) {
+    corvane::test::HooksOf(d).OnScreenImage = [&](const QString& data) { screen = data; };
+    corvane::test::HooksOf(d).OnActivity = [&](int, int second, bool in) {
         (in ? incoming : outgoing)++;
         seconds = second;
     };
-    d->OnNameChanged = [&](QObject* sender) { renamed = sender; };
-    d->OnNoMoreConnections = [&](QObject* sender) {
+    corvane::test::HooksOf(d).OnNameChanged = [&](QObject* sender) { renamed = sender; };
+    corvane::test::HooksOf(d).OnNoMoreConnections = [&](QObject* sender) {
         refused = true;
         refusedSender = sender;
     };
 
-    d->Database->SetDeviceDescription(QStringLiteral("Studio B"));
+    corvane::test::DatabaseOf(d).SetDeviceDescription(QStringLiteral("Studio B"));
     EXPECT_EQ(renamed, d);
 
     corvane::test::LinkOf(d)->Connect();
@@ -733,8 +733,8 @@ TEST_F(DeviceObjectTest, VumeterAccessOutlivesNothing)
     access.SendSendingConfig();
     ASSERT_TRUE(waitBodies(2));
     EXPECT_EQ(RemoteControlBodies(fake).last(),
-              corvane::ItemUpdateMessage(129, d->Information->ConfigList.VumeterSending.GetXml()));
-    EXPECT_EQ(d->Information->ConfigList.VumeterSending.Conf.Port, 50123);
+              corvane::ItemUpdateMessage(129, corvane::test::InfoOf(d).ConfigList.VumeterSending.GetXml()));
+    EXPECT_EQ(corvane::test::InfoOf(d).ConfigList.VumeterSending.Conf.Port, 50123);
 
     d->Free();
     EXPECT_EQ(access.GetHost(), QString());
@@ -745,12 +745,12 @@ TEST_F(DeviceObjectTest, VumeterAccessOutlivesNothing)
 TEST_F(DeviceObjectTest, NewDeviceTakesTheKeyOfItsNewRow)
 {
     TestCorvane* d = create(-1);
-    const int newId = d->Database->IdCorvaneDDBB;
+    const int newId = corvane::test::DatabaseOf(d).IdCorvaneDDBB;
     EXPECT_GT(newId, id);
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {newId}), 1);
     int carried = -1;
-    d->OnListInfoReceived = [&](int deviceId) { carried = deviceId; };
-    d->FullQueryOnConnect = false;
+    corvane::test::HooksOf(d).OnListInfoReceived = [&](int deviceId) { carried = deviceId; };
+    TCorvaneTestAccess::FullQueryOnConnect(corvane::test::DeviceOf(d)) = false;
     corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(waitBodies(1));
     reply(QueryReply(2, QStringLiteral("<list name=\"list_info\"><items/></list>")));
@@ -761,8 +761,8 @@ TEST_F(DeviceObjectTest, NewDeviceTakesTheKeyOfItsNewRow)
 TEST_F(DeviceObjectTest, ProfileToIncomingNeedsTheFlagAndASipLine)
 {
     TestCorvane* d = create(id);
-    TChannelsItems& channels = d->Information->DeviceLists.Channels;
-    TInterfacesItems& interfaces = d->Information->DeviceLists.Interfaces;
+    TChannelsItems& channels = corvane::test::InfoOf(d).DeviceLists.Channels;
+    TInterfacesItems& interfaces = corvane::test::InfoOf(d).DeviceLists.Interfaces;
     struct Case {
         bool flag;
         const char* main;
@@ -808,17 +808,17 @@ TEST_F(DeviceObjectTest, SystemReplyTextIsTheSameInEitherWireEncoding)
         const QString body =
             FamilyFixture(QStringLiteral("system_brisal.xml")).replace(QStringLiteral("Studio Barcelona"), name);
         bool done = false;
-        d->OnSystemReceived = [&](int) { done = true; };
+        corvane::test::HooksOf(d).OnSystemReceived = [&](int) { done = true; };
         fake.send(fake.reply(latin1 ? body.toLatin1() : body.toUtf8()));
         ASSERT_TRUE(fake.waitFor([&] { return done; }));
-        ASSERT_GT(d->Information->Books.Contacts.Count(), 0);
-        EXPECT_EQ(d->Information->Books.Contacts.GetItem(0).Name, name);
+        ASSERT_GT(corvane::test::InfoOf(d).Books.Contacts.Count(), 0);
+        EXPECT_EQ(corvane::test::InfoOf(d).Books.Contacts.GetItem(0).Name, name);
         TContactList stored;
-        d->Database->GetContacts(stored);
+        corvane::test::DatabaseOf(d).GetContacts(stored);
         ASSERT_GT(stored.Count(), 0);
         EXPECT_EQ(stored.GetItem(0).Name, name);
         fake.closeConnection();
-        ASSERT_TRUE(fake.waitFor([&] { return d->ConnectionState == csDisconnected; }));
+        ASSERT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(d).State() == csDisconnected; }));
         fake.clearReceived();
     }
 }

@@ -53,7 +53,7 @@ std::unique_ptr<TProfileDDBB> Profile(const QString& objectName, const QString& 
 TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
 {
     TestCorvane* d = withSystem();
-    TCorvaneInformation& info = *d->Information;
+    TCorvaneInformation& info = corvane::test::InfoOf(d);
     TDeviceLists& lists = info.DeviceLists;
     TConfigList& config = info.ConfigList;
     TChannelItem& channel = lists.Channels.Channel2;
@@ -72,10 +72,10 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
         {"provider", 111, [&] { d->SendProviderUpdate(*info.Books.Providers.At(0)); },
          [&] { return info.Books.Providers.At(0)->GetXml(); }},
         {"analogue input", 112, [&] { d->SendAnaAudInputUpdate(*lists.AnaAudInputs.ItemByName("dev_ana_aud_input_1")); },
-         [&] { return lists.AnaAudInputs.ItemByName("dev_ana_aud_input_1")->GetXml(d->ModelType); }},
+         [&] { return lists.AnaAudInputs.ItemByName("dev_ana_aud_input_1")->GetXml(corvane::test::DeviceOf(d).Model()); }},
         {"analogue output", 113,
          [&] { d->SendAnaAudOutputUpdate(*lists.AnaAudOutputs.ItemByName("dev_ana_aud_output_1")); },
-         [&] { return lists.AnaAudOutputs.ItemByName("dev_ana_aud_output_1")->GetXml(d->ModelType); }},
+         [&] { return lists.AnaAudOutputs.ItemByName("dev_ana_aud_output_1")->GetXml(corvane::test::DeviceOf(d).Model()); }},
         {"analogue level", 113,
          [&] { d->SendAnaAudOutputLevel(*lists.AnaAudOutputs.ItemByName("dev_ana_aud_output_2")); },
          [&] { return lists.AnaAudOutputs.ItemByName("dev_ana_aud_output_2")->GetLevelXml(); }},
@@ -106,7 +106,7 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
     }
 
     // Model-dependent writers.
-    d->ModelType = 7;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(d)) = 7;
     fake.clearReceived();
     d->SendChannelConfigNoBackup(channel);
     d->SendAncillaryDataUpdate(config.AncillaryData);
@@ -114,7 +114,7 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
     EXPECT_EQ(RemoteControlBodies(fake)[0], corvane::ItemUpdateMessage(109, channel.GetXmlNoBackupWithOutput()));
     EXPECT_TRUE(RemoteControlBodies(fake)[0].contains(QLatin1String("<output_dest>")));
     EXPECT_EQ(RemoteControlBodies(fake)[1], corvane::ItemUpdateMessage(117, config.AncillaryData.GetXmlPerChannel()));
-    d->ModelType = 8;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(d)) = 8;
     fake.clearReceived();
     d->SendConfigLocksUpdate(config.Locks);
     ASSERT_TRUE(waitBodies(1));
@@ -124,10 +124,10 @@ TEST_F(DeviceObjectTest, ItemSendersWrapTheItemXmlInTheirChange)
 TEST_F(DeviceObjectTest, FixedElementsOnAirAudioDirectionAndHelp)
 {
     TestCorvane* d = withSystem();
-    TChannelItem& channel2 = d->Information->DeviceLists.Channels.Channel2;
+    TChannelItem& channel2 = corvane::test::InfoOf(d).DeviceLists.Channels.Channel2;
     channel2.Config.on_air = false;
     std::vector<int> onAir;
-    d->OnChannelOnAir = [&](TChannelItem* c) { onAir.push_back(c->Index); };
+    corvane::test::HooksOf(d).OnChannelOnAir = [&](TChannelItem* c) { onAir.push_back(c->Index); };
     d->ToggleOnAir(1);
     ASSERT_TRUE(waitBodies(1));
     EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(102, QStringLiteral("dev_channel_2"), true));
@@ -137,13 +137,13 @@ TEST_F(DeviceObjectTest, FixedElementsOnAirAudioDirectionAndHelp)
     ASSERT_TRUE(waitBodies(2));
     EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(104, QStringLiteral("dev_channel_2"), false));
     EXPECT_FALSE(channel2.Config.on_air);
-    d->Information->DeviceLists.Channels.Channel1.Config.on_air = true;
+    corvane::test::InfoOf(d).DeviceLists.Channels.Channel1.Config.on_air = true;
     d->ToggleOnAir(0);
     ASSERT_TRUE(waitBodies(3));
     EXPECT_EQ(LastBody(fake), corvane::OnAirUpdateMessage(103, QStringLiteral("dev_channel_1"), false));
     EXPECT_EQ(onAir, (std::vector<int>{1, 1, 0}));
 
-    d->Information->DeviceLists.Interfaces.Aoip.Line2.Config.audio_direction = 1;
+    corvane::test::InfoOf(d).DeviceLists.Interfaces.Aoip.Line2.Config.audio_direction = 1;
     d->SendLineAudioDirection(1);
     ASSERT_TRUE(waitBodies(4));
     EXPECT_EQ(LastBody(fake), corvane::AudioDirectionUpdateMessage(1, 1));
@@ -211,7 +211,7 @@ TEST_F(DeviceObjectTest, BookSendersWriteTheirObjects)
     EXPECT_EQ(LastBody(fake), corvane::DeleteProfilesMessage(goneProfiles));
 
     TContactList changed;
-    TContact* edited = d->Information->Books.Contacts.At(0);
+    TContact* edited = corvane::test::InfoOf(d).Books.Contacts.At(0);
     ASSERT_NE(edited, nullptr);
     changed.AddContact(edited->ObjectName, QStringLiteral("Edited"), edited->InterfaceId, edited->Phone1,
                        edited->Phone2, edited->Uri, edited->Id);
@@ -249,7 +249,7 @@ TEST_F(DeviceObjectTest, BodilessCommandsAnswerTheLinkState)
     TestCorvane* d = create(id);
     EXPECT_FALSE(d->SendReset()) << "link down";
     corvane::test::LinkOf(d)->Connect();
-    ASSERT_TRUE(fake.waitFor([&] { return d->ConnectionState == csConnected; }));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::DeviceOf(d).State() == csConnected; }));
     EXPECT_TRUE(d->SendReset());
     EXPECT_TRUE(d->SendConfigReset());
     EXPECT_TRUE(d->SendConfigSave());
@@ -278,20 +278,20 @@ TEST_F(DeviceObjectTest, ConnectedOnlySendersTouchNothingWhileTheLinkIsDown)
     corvane::test::LinkOf(d)->Connected = false;
 
     TContactList contacts;
-    const TContact* first = d->Information->Books.Contacts.At(0);
+    const TContact* first = corvane::test::InfoOf(d).Books.Contacts.At(0);
     contacts.AddContact(first->ObjectName, QStringLiteral("Changed"), 0, QString(), QString(), QString(), first->Id);
     TProfileList profiles;
-    profiles.Add(Profile(d->Information->Books.Profiles.GetItem(0)->Name, QString()));
-    auto profile = Profile(d->Information->Books.Profiles.GetItem(0)->Name, QStringLiteral("Other"));
+    profiles.Add(Profile(corvane::test::InfoOf(d).Books.Profiles.GetItem(0)->Name, QString()));
+    auto profile = Profile(corvane::test::InfoOf(d).Books.Profiles.GetItem(0)->Name, QStringLiteral("Other"));
     int lineStatus = 0;
-    d->OnChannelLineStatus = [&](int, const QString&) { ++lineStatus; };
+    corvane::test::HooksOf(d).OnChannelLineStatus = [&](int, const QString&) { ++lineStatus; };
 
     d->SendDeleteContacts(contacts);
     d->SendChangeContacts(contacts);
     d->SendDeleteProfiles(profiles);
     d->SendProfileChange(*profile);
-    d->SendChannelConfigNoBackup(d->Information->DeviceLists.Channels.Channel1);
-    d->SendChannelConfig(d->Information->DeviceLists.Channels.Channel1);
+    d->SendChannelConfigNoBackup(corvane::test::InfoOf(d).DeviceLists.Channels.Channel1);
+    d->SendChannelConfig(corvane::test::InfoOf(d).DeviceLists.Channels.Channel1);
     d->SendHelpAcknowledge();
     EXPECT_EQ(rowCount("CONTACTBOOK", id), contactRows);
     EXPECT_EQ(rowCount("PROFILES", id), profileRows);
@@ -299,10 +299,10 @@ TEST_F(DeviceObjectTest, ConnectedOnlySendersTouchNothingWhileTheLinkIsDown)
     EXPECT_EQ(lineStatus, 0);
 
     // The "always" senders change the model and fire, sent or not.
-    TChannelItem& channel1 = d->Information->DeviceLists.Channels.Channel1;
+    TChannelItem& channel1 = corvane::test::InfoOf(d).DeviceLists.Channels.Channel1;
     const bool wasOnAir = channel1.Config.on_air;
     int onAir = 0;
-    d->OnChannelOnAir = [&](TChannelItem*) { ++onAir; };
+    corvane::test::HooksOf(d).OnChannelOnAir = [&](TChannelItem*) { ++onAir; };
     d->ToggleOnAir(0);
     EXPECT_NE(channel1.Config.on_air, wasOnAir);
     EXPECT_EQ(onAir, 1);
@@ -313,7 +313,7 @@ TEST_F(DeviceObjectTest, ConnectedOnlySendersTouchNothingWhileTheLinkIsDown)
     corvane::test::LinkOf(d)->Connected = true;
     d->SendDeleteContacts(contacts);
     EXPECT_EQ(rowCount("CONTACTBOOK", id), contactRows - 1);
-    EXPECT_EQ(d->Information->Books.Contacts.Count(), contactRows - 1);
+    EXPECT_EQ(corvane::test::InfoOf(d).Books.Contacts.Count(), contactRows - 1);
     d->SendChannelConfigNoBackup(channel1);
     EXPECT_EQ(lineStatus, 1);
     ASSERT_TRUE(waitBodies(2));

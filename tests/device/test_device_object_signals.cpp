@@ -52,7 +52,7 @@ TEST_F(DeviceObjectTest, EventsReachThePanelHandlerThenEverySubscriberUntilItIsD
 {
     TestCorvane* d = create(id);
     QStringList order;
-    d->OnConnected = [&](int, const QString&) { order << QStringLiteral("panel"); };
+    corvane::test::HooksOf(d).OnConnected = [&](int, const QString&) { order << QStringLiteral("panel"); };
     auto grid = std::make_unique<QObject>();
     QObject dialog;
     QObject::connect(d, &TCorvane::connected, grid.get(), [&](int, const QString&) { order << QStringLiteral("grid"); });
@@ -86,7 +86,7 @@ TEST_F(DeviceObjectTest, EventsReachThePanelHandlerThenEverySubscriberUntilItIsD
 TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStillArrives)
 {
     TestCorvane* d = create(id);
-    d->OnConnected = [](int, const QString&) { throw std::runtime_error("panel broke"); };
+    corvane::test::HooksOf(d).OnConnected = [](int, const QString&) { throw std::runtime_error("panel broke"); };
     QObject window;
     int connects = 0;
     QObject::connect(d, &TCorvane::connected, &window, [&](int, const QString&) {
@@ -108,7 +108,7 @@ TEST_F(DeviceObjectTest, ThrowingHandlerOrSubscriberIsCaughtAndTheNextEventStill
     // Within one notification: the first channel's handler throws, the
     // channel after it is still announced.
     std::vector<int> statuses;
-    d->OnChannelStatus = [&](TChannelItem* c) {
+    corvane::test::HooksOf(d).OnChannelStatus = [&](TChannelItem* c) {
         statuses.push_back(c->Index);
         throw std::runtime_error("status broke");
     };
@@ -181,7 +181,7 @@ TEST_F(DeviceObjectTest, ActivityReachesSubscribersHoweverTheyComeAndGo)
     EXPECT_EQ(second.heard(), 1);
     second.leave();
     int panel = 0;
-    d->OnActivity = [&](int, int, bool in) { panel += in ? 0 : 1; };
+    corvane::test::HooksOf(d).OnActivity = [&](int, int, bool in) { panel += in ? 0 : 1; };
     d->SendReset();
     EXPECT_EQ(panel, 1);
 }
@@ -190,8 +190,8 @@ TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)
 {
     TestCorvane* d = create(id);
     QStringList events;
-    d->OnConnected = [&](int, const QString&) { events << QStringLiteral("connected"); };
-    d->OnDisconnected = [&](int, const QString&) {
+    corvane::test::HooksOf(d).OnConnected = [&](int, const QString&) { events << QStringLiteral("connected"); };
+    corvane::test::HooksOf(d).OnDisconnected = [&](int, const QString&) {
         events << QStringLiteral("disconnected");
         EXPECT_EQ(d->State(), csDisconnected) << "no window may see a dropped device as connected";
     };

@@ -1,6 +1,7 @@
 // The fleet: which device objects it knows, in which order, and what it
 // relays of them.
 #include "DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uCorvaneFleet.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
@@ -78,7 +79,7 @@ TEST_F(FleetTest, RelaysEachDeviceEventWithItsDeviceAndNothingWhileInactive)
                          lines.emplace_back(from, QString::number(channel) + QLatin1Char(' ') + text);
                      });
     int panelHook = 0;
-    d->OnChannelLineStatus = [&](int, const QString&) { ++panelHook; };
+    corvane::test::HooksOf(d).OnChannelLineStatus = [&](int, const QString&) { ++panelHook; };
     // A window's interface change is announced by the device: its panel's
     // hook, then every subscriber, with the device named.
     d->AnnounceChannelLineStatus(0);

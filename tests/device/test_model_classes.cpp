@@ -1,6 +1,7 @@
 // The forty operations of every model class: which message each one hands to
 // the link, for every model type, with the link up and down.
 #include "ModelClassesFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneBrisal.h"
 #include "device/uTCorvaneNolk.h"
@@ -84,7 +85,7 @@ std::vector<Row> operationRows()
         return std::array<QString, 5>{
             text, everyModel ? text : QString(), text, everyModel ? text : QString(), everyModel ? text : QString()};
     };
-    auto lists = [](TCorvane& d) -> TDeviceLists& { return d.Information->DeviceLists; };
+    auto lists = [](TCorvane& d) -> TDeviceLists& { return corvane::test::InfoOf(d).DeviceLists; };
     auto typeOf = [](int code) {
         return TInterfaceTypeEquipment(
             code <= 15 ? InterfaceTypeCodes[code].Kind : interfaceKindNone, static_cast<quint8>(code));
@@ -181,7 +182,7 @@ TEST_F(ModelClassesTable, FactoryPicksTheClassOfEveryModelType)
         }
         EXPECT_STREQ(d->metaObject()->className(), expected) << "model type " << type;
         // The class constructor reads the type from the device row, which keeps the known types only.
-        EXPECT_EQ(d->ModelType, type >= 1 && type <= 8 ? type : 0) << "model type " << type;
+        EXPECT_EQ(corvane::test::DeviceOf(d).Model(), type >= 1 && type <= 8 ? type : 0) << "model type " << type;
     }
 }
 

@@ -92,10 +92,10 @@ TEST_F(ModelClassesFamilies, EveryFamilyReadThroughItsClass)
         ASSERT_FALSE(body.isEmpty());
         TCorvane* d = make(c.model);
         int systemReceived = 0;
-        d->OnSystemReceived = [&](int) { ++systemReceived; };
+        corvane::test::HooksOf(d).OnSystemReceived = [&](int) { ++systemReceived; };
         receive(*d, body);
         ASSERT_EQ(systemReceived, 1);
-        EXPECT_EQ(d->Information->ListInfo.Product.Info.ModelType, c.model);
+        EXPECT_EQ(corvane::test::InfoOf(d).ListInfo.Product.Info.ModelType, c.model);
         takeSent();
 
         int index = 0;
@@ -188,13 +188,13 @@ TEST_F(ModelClassesFamilies, OverTheWire)
     TCorvane* d = corvane::CreateCorvaneOfModel(modelTalum3, module.get(), id, device.port(), QStringLiteral("127.0.0.1")).release();
     devices.push_back(d);
     int described = 0;
-    d->OnSystemReceived = [&](int) { ++described; };
+    corvane::test::HooksOf(d).OnSystemReceived = [&](int) { ++described; };
     corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(device.waitFor([&] { return described == 1; }, 10000));
     EXPECT_EQ(d->GetChannelInterfaceType(1), 14);
 
     device.clearReceived();
-    d->SendEthernetUpdate(d->Information->DeviceLists.Ethernets);
+    d->SendEthernetUpdate(corvane::test::InfoOf(d).DeviceLists.Ethernets);
     ASSERT_TRUE(device.waitFor([&] { return !device.framesExceptKeepAlives().isEmpty(); }));
     const QByteArray sent = device.framesExceptKeepAlives().first().body;
     EXPECT_TRUE(sent.contains("<change id=\"122\">"));

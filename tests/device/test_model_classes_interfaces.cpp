@@ -20,7 +20,7 @@ const QString CH2 = QStringLiteral("U109 dev_channel_2");
 // The settings that an assignment may change, in this order.
 std::vector<std::pair<QString, QString>> snapshot(TCorvane& d)
 {
-    TDeviceLists& lists = d.Information->DeviceLists;
+    TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
     TInterfacesItems& ifs = lists.Interfaces;
     return {{QStringLiteral("ch1"), lists.Channels.Channel1.Config.interface},
         {QStringLiteral("ch2"), lists.Channels.Channel2.Config.interface},
@@ -67,7 +67,7 @@ protected:
     // Lines and channel set so that an answer shows where it came from.
     static void setLine(TCorvane& d, int channel, const QString& line, bool backup = false)
     {
-        TChannelItem& ch = d.Information->DeviceLists.Channels.GetItem(channel);
+        TChannelItem& ch = corvane::test::InfoOf(d).DeviceLists.Channels.GetItem(channel);
         if (backup)
             ch.Config.SetBackupInterface(line);
         else
@@ -240,7 +240,7 @@ TEST_F(ModelClassesInterfaces, ChannelInterfaceTypeOfEveryKindOfLine)
         for (const auto& [type, expected] : std::vector<std::pair<TCorvaneModel, int>>{{modelBrisal, c.brisal},
                  {modelVastrel, c.vastrel}, {modelTalum, c.talum}, {modelNolk, c.talum}, {modelOstrand, c.ostrand}}) {
             TCorvane* d = make(type);
-            TInterfacesItems& ifs = d->Information->DeviceLists.Interfaces;
+            TInterfacesItems& ifs = corvane::test::InfoOf(d).DeviceLists.Interfaces;
             ifs.Aoip.Line1.Config.SetMode(aoipModeUnknown);
             ifs.Aoip.Line2.Config.SetMode(aoipModeUnknown);
             ifs.AoipLineByName(QLatin1String(c.line)).Config.SetMode(c.lineMode);
@@ -281,7 +281,7 @@ TEST_F(ModelClassesInterfaces, CallStateAndLineTextFollowTheActiveLine)
 {
     for (TCorvaneModel type : {modelBrisal, modelVastrel, modelTalum, modelNolk}) {
         TCorvane* d = make(type);
-        TDeviceLists& lists = d->Information->DeviceLists;
+        TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
         lists.Interfaces.Aoip.Line2.SetStatus(QStringLiteral("CONNECTED_NO_SYNC 5004"));
         lists.Interfaces.Isdn1.Line1.SetStatus(QStringLiteral("CALLING 0049301234"));
         TChannelItem& ch2 = lists.Channels.Channel2;
@@ -306,7 +306,7 @@ TEST_F(ModelClassesInterfaces, CallStateAndLineTextFollowTheActiveLine)
 TEST_F(ModelClassesInterfaces, OstrandAnswersForItsOneChannelWhateverTheIndex)
 {
     TCorvane* d = make(modelOstrand);
-    TDeviceLists& lists = d->Information->DeviceLists;
+    TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
     lists.Interfaces.Aoip.Line1.SetStatus(QStringLiteral("CONNECTED"));
     lists.Interfaces.Aoip.Line1.Config.SetMode(aoipModeRtp);
     lists.Channels.Channel1.Config.SetInterface(QStringLiteral("dev_aoip_1_1"));
@@ -353,8 +353,8 @@ TEST_F(ModelClassesInterfaces, CanAssignInterfaceBesideTheOtherChannel)
         for (const auto& [type, expected] :
             std::vector<std::pair<TCorvaneModel, bool>>{{modelBrisal, c.brisal}, {modelVastrel, c.vastrel}}) {
             TCorvane* d = make(type);
-            d->Information->DeviceLists.Interfaces.Isdn1.Config.SetMode(c.isdnMode);
-            d->Information->DeviceLists.Interfaces.Isdn2.Config.SetMode(c.isdnMode);
+            corvane::test::InfoOf(d).DeviceLists.Interfaces.Isdn1.Config.SetMode(c.isdnMode);
+            corvane::test::InfoOf(d).DeviceLists.Interfaces.Isdn2.Config.SetMode(c.isdnMode);
             setLine(*d, c.channel == 1 ? 0 : 1, QLatin1String(c.otherLine));
             EXPECT_EQ(d->CanAssignInterface(c.channel, c.code), expected)
                 << "code " << c.code << " beside " << c.otherLine << ", model type " << int(type);
@@ -402,7 +402,7 @@ TEST_F(ModelClassesInterfaces, BackupConflicts)
         for (const auto& [type, expected] :
             std::vector<std::pair<TCorvaneModel, int>>{{modelBrisal, c.brisal}, {modelVastrel, c.vastrel}}) {
             TCorvane* d = make(type);
-            TDeviceLists& lists = d->Information->DeviceLists;
+            TDeviceLists& lists = corvane::test::InfoOf(d).DeviceLists;
             lists.Interfaces.Aoip.Line1.Config.SetMode(aoipModeRtp);
             lists.Interfaces.Isdn1.Config.SetMode(isdnMode64);
             lists.Interfaces.Isdn2.Config.SetMode(isdnMode64);
@@ -417,7 +417,7 @@ TEST_F(ModelClassesInterfaces, BackupConflicts)
     for (TCorvaneModel type : {modelOstrand, modelTalum, modelNolk}) {
         TCorvane* d = make(type);
         setLine(*d, 0, QStringLiteral("dev_aoip_1_1"), true);
-        d->Information->DeviceLists.Channels.Channel1.Config.SetBackupEnabled(true);
+        corvane::test::InfoOf(d).DeviceLists.Channels.Channel1.Config.SetBackupEnabled(true);
         for (int code : {0, 6, 13, 16})
             EXPECT_EQ(d->GetBackupConflict(0, code), 0) << "code " << code << ", model type " << int(type);
     }
@@ -426,7 +426,7 @@ TEST_F(ModelClassesInterfaces, BackupConflicts)
 TEST_F(ModelClassesInterfaces, InterfaceBitrateOfTheInterfaceThatOwnsTheCode)
 {
     auto fill = [](TCorvane& d) {
-        TInterfacesItems& ifs = d.Information->DeviceLists.Interfaces;
+        TInterfacesItems& ifs = corvane::test::InfoOf(d).DeviceLists.Interfaces;
         ifs.Aoip.Info.SetMaxBitrate(1000), ifs.Aoip.Info.SetMinBitrate(100);
         ifs.Isdn1.Info.SetMaxBitrate(2000), ifs.Isdn1.Info.SetMinBitrate(200);
         ifs.Isdn2.Info.SetMaxBitrate(3000), ifs.Isdn2.Info.SetMinBitrate(300);
@@ -460,7 +460,7 @@ TEST_F(ModelClassesInterfaces, EnabledReplicasOfTheLineOfTheChannelIndex)
     };
     for (TCorvaneModel type : {modelBrisal, modelVastrel, modelTalum, modelNolk}) {
         TCorvane* d = make(type);
-        TInterfacesItems& ifs = d->Information->DeviceLists.Interfaces;
+        TInterfacesItems& ifs = corvane::test::InfoOf(d).DeviceLists.Interfaces;
         ifs.Aoip.Line1.Config.SetMode(aoipModeRtp);
         setLine(*d, 1, QStringLiteral("dev_aoip_1_1")); // channel 2 on line 1: code 3
         addReplica(ifs.Aoip.Line1, true);
@@ -473,7 +473,7 @@ TEST_F(ModelClassesInterfaces, EnabledReplicasOfTheLineOfTheChannelIndex)
         EXPECT_FALSE(d->HasEnabledReplicas(1)) << "SIP has no replicas";
     }
     TCorvane* ostrand = make(modelOstrand);
-    TInterfacesItems& ifs = ostrand->Information->DeviceLists.Interfaces;
+    TInterfacesItems& ifs = corvane::test::InfoOf(ostrand).DeviceLists.Interfaces;
     ifs.Aoip.Line1.Config.SetMode(aoipModeRtp);
     setLine(*ostrand, 0, QStringLiteral("dev_aoip_1_1"));
     addReplica(ifs.Aoip.Line1, true);
@@ -485,7 +485,7 @@ TEST_F(ModelClassesInterfaces, ResetCodecLoopClearsAndSendsOnlyTheLoopsThatWereO
 {
     for (TCorvaneModel type : {modelBrisal, modelVastrel, modelTalum, modelNolk, modelOstrand}) {
         TCorvane* d = make(type);
-        TChannelsItems& channels = d->Information->DeviceLists.Channels;
+        TChannelsItems& channels = corvane::test::InfoOf(d).DeviceLists.Channels;
         d->ResetCodecLoop();
         EXPECT_TRUE(takeSent().isEmpty());
         channels.Channel2.Config.SetCodecLoop(true);

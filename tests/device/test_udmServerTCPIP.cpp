@@ -112,7 +112,7 @@ TEST_F(InboundServerTest, NewDeviceIsInsertedAfterTheCountdownAndAskedOnTheSameC
               0);
     TCorvane* device = panels->devices.front();
     EXPECT_TRUE(corvane::test::LinkOf(device)->Connected);
-    EXPECT_FALSE(device->Database->IsTCPIPClient()) << "its events read \"... by remote connection\"";
+    EXPECT_FALSE(corvane::test::DatabaseOf(device).IsTCPIPClient()) << "its events read \"... by remote connection\"";
     EXPECT_EQ(panels->connectedEvents, QList<int>{id});
     ASSERT_TRUE(fake.waitFor([&] { return askedSystem(fake); }));
     EXPECT_EQ(fake.acceptedCount() + fake.closedCount(), 0) << "one connection, opened by the device";
@@ -161,7 +161,7 @@ TEST_F(InboundServerTest, KnownDeviceIsBoundAtOnceAndItsOwnClientClosed)
     EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IsTCPIPClient = 0"), {kMacA}), 1);
     QString ip;
     qint32 port = 0;
-    device->Database->GetAddress(ip, port);
+    corvane::test::DatabaseOf(device).GetAddress(ip, port);
     EXPECT_EQ(ip, QStringLiteral("127.0.0.1"));
     EXPECT_NE(port, int(own.port())) << "the row holds the incoming connection's port";
     EXPECT_EQ(corvane::test::LinkOf(device)->Port, port);

@@ -2,6 +2,7 @@
 // An installation with one Brisal device row whose device is the fake device
 // on loopback, and helpers that answer the system query and send notifications.
 #include "device/DeviceObjectFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -75,7 +76,7 @@ protected:
             return false;
         fake.send(fake.reply(body.toUtf8()));
         return fake.waitFor([&] {
-            return device->Information->DeviceLists.Channels.Channel2.MainBackupState == QLatin1String("MAIN_ACTIVE");
+            return corvane::test::InfoOf(device).DeviceLists.Channels.Channel2.MainBackupState == QLatin1String("MAIN_ACTIVE");
         });
     }
 

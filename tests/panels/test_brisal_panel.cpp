@@ -113,11 +113,11 @@ protected:
 TEST_F(BrisalPanelTest, ListsBrisalAndTheOtherKnownModelsOnThisPanel)
 {
     ASSERT_NE(add(), nullptr);
-    EXPECT_EQ(panel->Device->ModelType, 1);
+    EXPECT_EQ(corvane::test::DeviceOf(panel->Device).Model(), 1);
     const int ostrand = addRow(QStringLiteral("Ostrand"), 4100, true, 2);
     auto* other = dynamic_cast<TfmCorvaneBrisalVisual*>(addPanel(ostrand, 4100, 2));
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->Device->ModelType, 2) << "the device object keeps its own model class";
+    EXPECT_EQ(corvane::test::DeviceOf(other->Device).Model(), 2) << "the device object keeps its own model class";
     EXPECT_EQ(panel->MainPanel->objectName(), QStringLiteral("PanelMain"));
     for (const char* name :
          {"LName", "LIP", "LIsRemote", "LURI1", "LURI2", "ImgLogoType", "shp1", "shp2", "shp3", "shp4",
@@ -640,10 +640,10 @@ TEST_F(BrisalLogonTest, AWrongCodeThenTheRightOneKeepsTheDevice)
     ASSERT_TRUE(describe());
     ASSERT_TRUE(waitFor([&] { return attempts.size() == 2 && !panel->Logon.Running(); }));
     EXPECT_EQ(names.front(), QStringLiteral("Studio <A>"));
-    EXPECT_TRUE(panel->Device->RemotePasswordOk);
+    EXPECT_TRUE(corvane::test::DeviceOf(panel->Device).RemoteCodeVerified());
     settle(200);
     EXPECT_EQ(list->Count(), 1);
-    EXPECT_TRUE(panel->Database()->CheckRemotePass(1234));
+    EXPECT_TRUE(corvane::test::DatabaseOf(panel->Device).CheckRemotePass(1234));
 }
 
 TEST_F(BrisalLogonTest, ANewAddressWaitsForTheOpenPrompt)

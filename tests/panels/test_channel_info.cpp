@@ -118,14 +118,14 @@ TEST_F(ChannelInfoTest, OnlyTheActiveInterfaceIsHighlighted)
     EXPECT_FALSE(bold("LInterfaceBackUp"));
 
     channelStatus(QStringLiteral("dev_channel_1"), QStringLiteral("BACKUP_ACTIVE"));
-    ASSERT_TRUE(fake.waitFor([&] { return device->Information->DeviceLists.Channels.Channel1.MainBackupState
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::InfoOf(device).DeviceLists.Channels.Channel1.MainBackupState
                                           == QLatin1String("BACKUP_ACTIVE"); }));
     w->Refresh();
     EXPECT_FALSE(bold("LInterface"));
     EXPECT_TRUE(bold("LInterfaceBackUp"));
 
     // Without a backup configured the line reads "not selected".
-    device->Information->DeviceLists.Channels.Channel1.Config.backup_enabled = false;
+    corvane::test::InfoOf(device).DeviceLists.Channels.Channel1.Config.backup_enabled = false;
     w->Refresh();
     EXPECT_EQ(ui.label("LInterfaceBackUp")->text(), QStringLiteral("not selected"));
 }
@@ -133,8 +133,8 @@ TEST_F(ChannelInfoTest, OnlyTheActiveInterfaceIsHighlighted)
 TEST_F(ChannelInfoTest, SendingOffOverRtpIsMarkedAndNolkHasNoOnAir)
 {
     // Channel 1 connected over RTP on a line that only receives.
-    TChannelItem& channel = device->Information->DeviceLists.Channels.Channel1;
-    TDeviceAOIPLine& line = device->Information->DeviceLists.Interfaces.Aoip.Line1;
+    TChannelItem& channel = corvane::test::InfoOf(device).DeviceLists.Channels.Channel1;
+    TDeviceAOIPLine& line = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line1;
     line.Config.mode = aoipModeRtp;
     line.Config.audio_direction = audioDirectionRecvOnly;
     ASSERT_EQ(channel.Config.interface, QStringLiteral("dev_aoip_1_1"));
@@ -151,7 +151,7 @@ TEST_F(ChannelInfoTest, SendingOffOverRtpIsMarkedAndNolkHasNoOnAir)
     w->close();
     EXPECT_EQ(closedBy, w);
 
-    device->ModelType = 5;
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = 5;
     TfmChannelInfo* nolk = open(1);
     const Controls n(nolk);
     EXPECT_EQ(n.label("LChx")->text(), QStringLiteral("CRD"));

@@ -81,7 +81,7 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     const int other = addRow(QStringLiteral("Other"), 4001, true, 1);
     auto* otherPanel = dynamic_cast<TfmCorvaneBrisalVisual*>(addPanel(other, 4001, 1));
     ASSERT_NE(otherPanel, nullptr);
-    otherPanel->Device->RemotePasswordOk = false;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(otherPanel->Device)) = false;
     otherPanel->Logon.Request(otherPanel->Device); // the real prompt, application modal
     ASSERT_TRUE(waitFor([] { return qobject_cast<TfmLogon*>(QApplication::activeModalWidget()) != nullptr; }));
     QPointer<TfmLogon> otherPrompt = qobject_cast<TfmLogon*>(QApplication::activeModalWidget());
@@ -105,7 +105,7 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     ASSERT_TRUE(first.waitForFrames(1));
     first.send(first.reply(ListInfoAnswer(macC)));
     ASSERT_TRUE(waitFor([&] { return corvane::test::LinkOf(panelC->Device)->Connected; }));
-    panelC->Device->RemotePasswordOk = false;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(panelC->Device)) = false;
     panelC->Logon.Request(panelC->Device);
     ASSERT_TRUE(panelC->Logon.Running());
 

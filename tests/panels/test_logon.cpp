@@ -1,4 +1,5 @@
 #include "panels/ufmLogon.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
@@ -38,10 +39,10 @@ protected:
         ASSERT_TRUE(open());
         id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), 1, QStringLiteral("Studio <A>"), true, 4422);
         device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
-        TConfigRemCtrlItemConf& conf = device->Information->ConfigList.RemoteControl.Conf;
+        TConfigRemCtrlItemConf& conf = corvane::test::InfoOf(device).ConfigList.RemoteControl.Conf;
         conf.PasswordEnabled = true;
         conf.Password = 1234;
-        device->RemotePasswordOk = false;
+        TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
         loop.DeviceName = [] { return QStringLiteral("Studio <A>"); };
         loop.OnGiveUp = [this] { ++giveUps; };
         loop.Prompt = [this](const QString& name, int attempt, TfmLogon::TDone done) {
@@ -84,10 +85,10 @@ TEST_F(LogonLoopTest, WrongCodeThenRightOneIsStoredProtected)
     loop.Request(device);
     EXPECT_EQ(attempts, (std::vector<int>{1, 2}));
     EXPECT_EQ(names.front(), QStringLiteral("Studio <A>"));
-    EXPECT_TRUE(device->RemotePasswordOk);
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified());
     EXPECT_EQ(giveUps, 0);
     EXPECT_FALSE(loop.Running());
-    EXPECT_TRUE(device->Database->CheckRemotePass(1234));
+    EXPECT_TRUE(corvane::test::DatabaseOf(device).CheckRemotePass(1234));
     EXPECT_FALSE(storedPass().contains(QLatin1String("1234")));
     // The code stays good for the next configuration read: no prompt.
     loop.Request(device);
@@ -100,23 +101,23 @@ TEST_F(LogonLoopTest, TenWrongCodesGiveUpAndARightTenthKeepsTheDevice)
     loop.Request(device);
     EXPECT_EQ(attempts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(giveUps, 1);
-    EXPECT_TRUE(device->RemotePasswordOk); // ends the loop
-    EXPECT_TRUE(device->Database->CheckRemotePass(1)); // every code is stored, a wrong one too
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified()); // ends the loop
+    EXPECT_TRUE(corvane::test::DatabaseOf(device).CheckRemotePass(1)); // every code is stored, a wrong one too
 
     attempts.clear();
-    device->RemotePasswordOk = false;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
     answers = std::vector<int>(9, 1);
     answers.push_back(1234);
     loop.Request(device);
     EXPECT_EQ(attempts.size(), 10u);
     EXPECT_EQ(giveUps, 1);
-    EXPECT_TRUE(device->RemotePasswordOk);
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified());
 }
 
 TEST_F(LogonLoopTest, RefusalsGiveUpAtOnce)
 {
     for (int refusal : {0, -5}) {
-        device->RemotePasswordOk = false;
+        TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
         attempts.clear();
         answers = {refusal};
         const int before = giveUps;
@@ -128,7 +129,7 @@ TEST_F(LogonLoopTest, RefusalsGiveUpAtOnce)
 
 TEST_F(LogonLoopTest, NoPromptWhileTheCodeIsAccepted)
 {
-    device->RemotePasswordOk = true;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = true;
     loop.Request(device);
     loop.Request(nullptr);
     EXPECT_TRUE(attempts.empty());
@@ -163,19 +164,19 @@ TEST_F(LogonLoopTest, AnAnswerAfterTheDeviceWasFreedIsIgnored)
     ASSERT_EQ(held.size(), 1u);
     device->Free();
     device = CreateCorvaneOfModel(1, module.get(), id, 4422, QStringLiteral("127.0.0.1")).release();
-    device->Information->ConfigList.RemoteControl.Conf.PasswordEnabled = true;
-    device->Information->ConfigList.RemoteControl.Conf.Password = 1234;
-    device->RemotePasswordOk = false;
+    corvane::test::InfoOf(device).ConfigList.RemoteControl.Conf.PasswordEnabled = true;
+    corvane::test::InfoOf(device).ConfigList.RemoteControl.Conf.Password = 1234;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
     loop.Request(device); // the new device object's read waits for the open prompt
     TfmLogon::TDone first = std::move(held.front());
     held.clear();
     first(1234);
     EXPECT_EQ(giveUps, 0);
-    EXPECT_FALSE(device->RemotePasswordOk) << "the answer belonged to the freed object";
+    EXPECT_FALSE(corvane::test::DeviceOf(device).RemoteCodeVerified()) << "the answer belonged to the freed object";
     ASSERT_EQ(held.size(), 1u) << "the new object is asked afresh";
     EXPECT_EQ(attempts.back(), 1);
     held.front()(1234);
-    EXPECT_TRUE(device->RemotePasswordOk);
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified());
     EXPECT_FALSE(loop.Running());
 }
 
@@ -185,7 +186,7 @@ TEST_F(LogonLoopTest, ACodeThatCannotBeStoredIsReportedAndEndsTheLoopKeepingTheD
     int finished = 0;
     loop.OnError = [&](const QString& text) { errors.push_back(text); };
     loop.OnFinished = [&] { ++finished; };
-    device->Database->SetRemotePass(1); // the key file exists
+    corvane::test::DatabaseOf(device).SetRemotePass(1); // the key file exists
     RunSql(db(), QStringLiteral("PRAGMA busy_timeout = 50"));
     const QString key = SecretKeyFilePath();
     const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
@@ -207,7 +208,7 @@ TEST_F(LogonLoopTest, ACodeThatCannotBeStoredIsReportedAndEndsTheLoopKeepingTheD
          }},
     };
     for (const Fault& fault : faults) {
-        device->RemotePasswordOk = false;
+        TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
         attempts.clear();
         errors.clear();
         const int finishedBefore = finished;
@@ -219,7 +220,7 @@ TEST_F(LogonLoopTest, ACodeThatCannotBeStoredIsReportedAndEndsTheLoopKeepingTheD
         EXPECT_EQ(attempts.size(), 1u) << fault.name;
         EXPECT_FALSE(loop.Running()) << fault.name;
         EXPECT_EQ(finished, finishedBefore + 1) << fault.name;
-        EXPECT_FALSE(device->RemotePasswordOk) << fault.name;
+        EXPECT_FALSE(corvane::test::DeviceOf(device).RemoteCodeVerified()) << fault.name;
         EXPECT_EQ(giveUps, 0) << fault.name << ": a failing store removes no device";
         ASSERT_EQ(errors.size(), 1u) << fault.name;
         EXPECT_TRUE(errors.front().contains(QStringLiteral("Studio <A>"))) << errors.front().toStdString();
@@ -229,8 +230,8 @@ TEST_F(LogonLoopTest, ACodeThatCannotBeStoredIsReportedAndEndsTheLoopKeepingTheD
         answers = {1234};
         loop.Request(device);
         EXPECT_EQ(attempts.size(), 2u) << fault.name;
-        EXPECT_TRUE(device->RemotePasswordOk) << fault.name;
-        EXPECT_TRUE(device->Database->CheckRemotePass(1234)) << fault.name;
+        EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified()) << fault.name;
+        EXPECT_TRUE(corvane::test::DatabaseOf(device).CheckRemotePass(1234)) << fault.name;
         EXPECT_EQ(errors.size(), 1u) << fault.name;
     }
 }
@@ -247,19 +248,19 @@ TEST_F(LogonLoopTest, MasterCodeIsASettingWithoutDefault)
 
     // A plain value in the file is accepted and rewritten protected at once.
     setMaster(QStringLiteral("4321"));
-    device->RemotePasswordOk = false;
+    TCorvaneTestAccess::RemotePasswordOk(corvane::test::DeviceOf(device)) = false;
     attempts.clear();
     answers = {4321};
     loop.Request(device);
     EXPECT_EQ(attempts.size(), 1u);
-    EXPECT_TRUE(device->RemotePasswordOk);
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified());
     EXPECT_FALSE(master().isEmpty());
     EXPECT_FALSE(master().contains(QLatin1String("4321")));
     EXPECT_TRUE(MasterAccessCodeMatches(4321));
     EXPECT_FALSE(MasterAccessCodeMatches(1234));
     // Accepted as the master only: the device's own check still fails, so the
     // next configuration read asks again.
-    EXPECT_FALSE(device->Database->CheckRemotePass(1234));
+    EXPECT_FALSE(corvane::test::DatabaseOf(device).CheckRemotePass(1234));
 
     setMaster(QStringLiteral("not a code"));
     EXPECT_FALSE(MasterAccessCodeMatches(0));

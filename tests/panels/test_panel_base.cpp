@@ -75,7 +75,7 @@ protected:
         const int id = addRow(description, fake.port(), true, model);
         auto* p = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(id, fake.port(), model));
         p->Connect();
-        EXPECT_TRUE(waitFor([&] { return p->Device->ConnectionState == csConnected; }));
+        EXPECT_TRUE(waitFor([&] { return corvane::test::DeviceOf(p->Device).State() == csConnected; }));
         return p;
     }
 };
@@ -93,7 +93,7 @@ TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
 
     QString lineState;
     panel->Device->GetChannelLineStateText(0, lineState);
-    panel->Device->OnChannelLineStatus(0, lineState);
+    corvane::test::HooksOf(panel->Device).OnChannelLineStatus(0, lineState);
     const QString status = panel->StatusLabel[0]->text();
     EXPECT_TRUE(status.endsWith(QLatin1String(" CONNECTED "))) << status.toStdString();
     EXPECT_FALSE(panel->LeftPanel[0]->isHidden());
@@ -120,7 +120,7 @@ TEST_F(PanelBaseTest, DeviceTextsAreShownAsPlainText)
         EXPECT_EQ(panel->StatusLabel[ch]->textFormat(), Qt::PlainText);
         EXPECT_EQ(panel->DetailLabel[ch]->textFormat(), Qt::PlainText);
     }
-    panel->Database()->SetDeviceDescription(QStringLiteral("<i>renamed</i>"));
+    corvane::test::DatabaseOf(panel->Device).SetDeviceDescription(QStringLiteral("<i>renamed</i>"));
     EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("<i>renamed</i>"));
 }
 
@@ -132,9 +132,9 @@ TEST_F(PanelBaseTest, ScreenPictureIsWrittenInsideImgAndAnnounced)
     int announced = 0;
     list->OnScreenImage = [&](int which) { announced += which == id; };
 
-    panel->Device->OnScreenImage(QStringLiteral("not a picture"));
+    corvane::test::HooksOf(panel->Device).OnScreenImage(QStringLiteral("not a picture"));
     EXPECT_EQ(announced, 0);
-    panel->Device->OnScreenImage(bmpText());
+    corvane::test::HooksOf(panel->Device).OnScreenImage(bmpText());
     EXPECT_EQ(announced, 1);
     const QString written = folder.path(QStringLiteral("img/Frontpanel.bmp"));
     ASSERT_TRUE(QFile::exists(written));
@@ -151,7 +151,7 @@ TEST_F(PanelBaseTest, WithoutAnImgFolderThePictureIsDroppedQuietly)
     TfmCorvaneVisual* panel = addPanel(id, 4061);
     int announced = 0;
     list->OnScreenImage = [&](int) { ++announced; };
-    panel->Device->OnScreenImage(bmpText());
+    corvane::test::HooksOf(panel->Device).OnScreenImage(bmpText());
     EXPECT_EQ(announced, 0);
 }
 
@@ -241,8 +241,8 @@ TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
     mouse(body, QEvent::MouseMove, {60, 50}, Qt::LeftButton);
     mouse(body, QEvent::MouseButtonRelease, {60, 50}, Qt::NoButton);
     EXPECT_EQ(body->pos(), QPoint(40, 30));
-    EXPECT_EQ(panel->Database()->ReadVisualLeft(), 40);
-    EXPECT_EQ(panel->Database()->ReadVisualTop(), 30);
+    EXPECT_EQ(corvane::test::DatabaseOf(panel->Device).ReadVisualLeft(), 40);
+    EXPECT_EQ(corvane::test::DatabaseOf(panel->Device).ReadVisualTop(), 30);
     mouse(body, QEvent::MouseMove, {200, 200}, Qt::NoButton);
     EXPECT_EQ(body->pos(), QPoint(40, 30)) << "no button, no drag";
 

@@ -153,7 +153,7 @@ void Connect(Rig& r)
 {
     r.Panel->Connect();
     ASSERT_TRUE(r.Fake->waitForConnected());
-    ASSERT_TRUE(r.Fake->waitFor([&] { return r.Panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(r.Fake->waitFor([&] { return corvane::test::DeviceOf(r.Panel->Device).State() == csConnected; }));
     ASSERT_TRUE(r.Fake->waitFor([&] { return !RemoteControlBodies(*r.Fake).isEmpty(); }));
 }
 
@@ -176,19 +176,19 @@ Step Line(const char* line, const char* status)
 Step Audio(int channel, bool tx, bool rx)
 {
     return [=](Rig& r) {
-        TChannelItem& item = r.Panel->Device->Information->DeviceLists.Channels.GetItem(channel);
+        TChannelItem& item = corvane::test::InfoOf(r.Panel->Device).DeviceLists.Channels.GetItem(channel);
         item.Info.TxAudio = tx;
         item.Info.RxAudio = rx;
-        r.Panel->Device->OnChannelAudioPresence(&item, true, true);
+        corvane::test::HooksOf(r.Panel->Device).OnChannelAudioPresence(&item, true, true);
     };
 }
 
 Step OnAir(int channel, bool on)
 {
     return [=](Rig& r) {
-        TChannelItem& item = r.Panel->Device->Information->DeviceLists.Channels.GetItem(channel);
+        TChannelItem& item = corvane::test::InfoOf(r.Panel->Device).DeviceLists.Channels.GetItem(channel);
         item.Config.on_air = on;
-        r.Panel->Device->OnChannelOnAir(&item);
+        corvane::test::HooksOf(r.Panel->Device).OnChannelOnAir(&item);
     };
 }
 
@@ -203,7 +203,7 @@ void Tick(Rig& r)
 void Disconnect(Rig& r)
 {
     r.Fake->closeConnection();
-    ASSERT_TRUE(r.Fake->waitFor([&] { return r.Panel->Device->ConnectionState != csConnected; }));
+    ASSERT_TRUE(r.Fake->waitFor([&] { return corvane::test::DeviceOf(r.Panel->Device).State() != csConnected; }));
     corvane::test::LinkOf(r.Panel->Device)->TimerReconect.stop();
 }
 
@@ -223,21 +223,21 @@ Step Colour(int colour)
 Step Name(const char* name)
 {
     return [=](Rig& r) {
-        r.Panel->Database()->SetDeviceDescription(QLatin1String(name));
-        r.Panel->Device->OnNameChanged(r.Panel->Device);
+        corvane::test::DatabaseOf(r.Panel->Device).SetDeviceDescription(QLatin1String(name));
+        corvane::test::HooksOf(r.Panel->Device).OnNameChanged(r.Panel->Device);
     };
 }
 
 void VuLevels(Rig& r)
 {
-    r.Panel->Device->OnVumeterSendingConfig(r.Panel->Device);
+    corvane::test::HooksOf(r.Panel->Device).OnVumeterSendingConfig(r.Panel->Device);
 }
 
 // The device's address changed: a new device object connects to the same place.
 void NewAddress(Rig& r)
 {
-    r.Panel->Device->OnAddressChanged(r.Panel->Device);
-    ASSERT_TRUE(r.Fake->waitFor([&] { return r.Panel->Device->ConnectionState == csConnected; }));
+    corvane::test::HooksOf(r.Panel->Device).OnAddressChanged(r.Panel->Device);
+    ASSERT_TRUE(r.Fake->waitFor([&] { return corvane::test::DeviceOf(r.Panel->Device).State() == csConnected; }));
 }
 
 struct Sequence {

@@ -107,7 +107,7 @@ TEST_F(PanelListTest, LookupsSearchFromTheLastPanelAndLookupsByIdFollowActive)
     EXPECT_EQ(list->GetByDeviceId(a), nullptr);
     EXPECT_EQ(list->GetByDeviceId(b), nullptr);
     EXPECT_EQ(list->GetByDeviceMac(QStringLiteral("MAC-B")), pb) << "the MAC lookup ignores Active";
-    EXPECT_FALSE(pb->Device->OnConnected) << "shut-down unhooks every device";
+    EXPECT_FALSE(corvane::test::HooksOf(pb->Device).OnConnected) << "shut-down unhooks every device";
 }
 
 TEST_F(PanelListTest, OrganizeLaysNinePanelsOutAndNothingWhileInactive)
@@ -140,7 +140,7 @@ TEST_F(PanelListTest, ConnectCallsTheDeviceOrWaitsForIt)
     EXPECT_TRUE(waiting->Connect());
     EXPECT_EQ(registered, (std::vector<std::pair<int, int>>{{calls, 12}, {waits, 13}}));
     EXPECT_TRUE(fake.waitForAccepted(1));
-    EXPECT_TRUE(waitFor([&] { return called->Device->ConnectionState == csConnected; }));
+    EXPECT_TRUE(waitFor([&] { return corvane::test::DeviceOf(called->Device).State() == csConnected; }));
     auto* generic = qobject_cast<TfmCorvaneGenericVisual*>(called);
     ASSERT_NE(generic, nullptr);
     EXPECT_EQ(generic->LStatusScreen->text(), QStringLiteral("Connected"));
@@ -154,7 +154,7 @@ TEST_F(PanelListTest, WhileInactiveNoLinkHandlesWhatArrives)
     const int id = addRow(QStringLiteral("Quiet"), fake.port());
     TfmCorvaneVisual* panel = addPanel(id, fake.port());
     panel->Connect();
-    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(panel->Device).State() == csConnected; }));
     ASSERT_TRUE(waitFor([&] { return RemoteControlBodies(fake).size() >= 1; }));
     list->SetActive(false);
     fake.send(fake.reply(FamilyFixture(QStringLiteral("system_brisal.xml")).toUtf8()));
@@ -176,7 +176,7 @@ TEST_F(PanelListTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
     const int id = addRow(QStringLiteral("Studio A"), fake.port());
     TfmCorvaneVisual* panel = addPanel(id, fake.port());
     panel->Connect();
-    ASSERT_TRUE(waitFor([&] { return panel->Device->ConnectionState == csConnected; }));
+    ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(panel->Device).State() == csConnected; }));
     RunSql(db(), QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (?, 'x')"), {id});
     panel->MainPanel->move(123, 45);
 
@@ -265,8 +265,8 @@ TEST_F(PanelListTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards
     RunSql(db(), QStringLiteral("UPDATE RELATIONEQUIPMENTTYPE SET IdEquipmentType = 2 WHERE IdCorvaneDDBB = ?"), {id});
 
     // The handler of one of its own device's events asks for the panel's replacement.
-    panel->Device->OnNameChanged = [&](QObject*) { panel->OnModelDetected(id); };
-    panel->Database()->SetDeviceDescription(QStringLiteral("Renamed"));
+    corvane::test::HooksOf(panel->Device).OnNameChanged = [&](QObject*) { panel->OnModelDetected(id); };
+    corvane::test::DatabaseOf(panel->Device).SetDeviceDescription(QStringLiteral("Renamed"));
     ASSERT_FALSE(old.isNull());
     EXPECT_EQ(list->GetItem(0), panel);
 
@@ -275,7 +275,7 @@ TEST_F(PanelListTest, AModelDetectedInsideADeviceEventReplacesThePanelAfterwards
     TfmCorvaneVisual* fresh = list->GetItem(0);
     EXPECT_EQ(recreated, id);
     EXPECT_EQ(fresh->IdCorvaneDDBB, id);
-    EXPECT_EQ(fresh->Device->ModelType, 3) << "the stored type (index 2) is Talum";
+    EXPECT_EQ(corvane::test::DeviceOf(fresh->Device).Model(), 3) << "the stored type (index 2) is Talum";
     EXPECT_EQ(fresh->MainPanel->parentWidget(), area.get());
     EXPECT_EQ(fresh->MainPanel->pos(), QPoint(200, 60));
     EXPECT_EQ(fresh->NameLabel->text(), QStringLiteral("Renamed"));
@@ -309,7 +309,7 @@ TEST_F(PanelListTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStop
         auto* p = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(addRow(QStringLiteral("V%1").arg(i), port), port));
         ASSERT_NE(p, nullptr);
         p->Connect();
-        ASSERT_TRUE(waitFor([&] { return p->Device->ConnectionState == csConnected; }));
+        ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(p->Device).State() == csConnected; }));
         panels.push_back(p);
     }
     area->show();
@@ -356,12 +356,12 @@ TEST_F(PanelListTest, TheDeviceIsRecreatedAfterItsAddressChangedOnceTheEventRetu
     TfmCorvaneVisual* panel = addPanel(id, 4040);
     const QPointer<TCorvane> old(panel->Device);
     module->SetEquipmentAddress(id, QStringLiteral("127.0.0.1"), fake.port());
-    panel->Device->OnAddressChanged(panel->Device);
+    corvane::test::HooksOf(panel->Device).OnAddressChanged(panel->Device);
     EXPECT_EQ(panel->Device, old.data()) << "not inside the device's own event";
     ASSERT_TRUE(waitFor([&] { return old.isNull(); }));
     ASSERT_NE(panel->Device, nullptr);
     EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Port, fake.port());
-    EXPECT_TRUE(panel->Device->OnConnected) << "the new device is bound";
+    EXPECT_TRUE(corvane::test::HooksOf(panel->Device).OnConnected) << "the new device is bound";
     EXPECT_TRUE(fake.waitForAccepted(1));
     EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(panel)->LIP->text(), QStringLiteral("127.0.0.1"));
 }

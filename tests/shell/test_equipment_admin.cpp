@@ -1,4 +1,5 @@
 #include "shell/AdminFixture.h"
+#include "support/CorvaneTestAccess.h"
 #include "shell/uEquipmentAdmin.h"
 #include "shell/ui/uRowsTableModel.h"
 #include "shell/ui/ufmGroups.h"
@@ -105,7 +106,7 @@ TEST_F(EquipmentManager, AddChecksItsFieldsAndTheAddressThenPlacesANewPanel)
     QTest::mouseClick(add->BAdd, Qt::LeftButton);
     ASSERT_EQ(list->Count(), 3);
     TfmCorvaneVisual* panel = list->GetItem(2);
-    EXPECT_EQ(panel->Database()->GetDeviceDescription(), "beta");
+    EXPECT_EQ(corvane::test::DatabaseOf(panel->Device).GetDeviceDescription(), "beta");
     EXPECT_EQ(panel->MainPanel->parentWidget(), area.get());
     EXPECT_FALSE(panel->MainPanel->isHidden());
     EXPECT_EQ(added, 1);

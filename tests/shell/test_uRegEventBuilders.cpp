@@ -29,7 +29,7 @@ protected:
 TEST_F(EventBuilders, DeviceEntryCarriesTheRowAndMarksDevicesThatConnectIn)
 {
     auto calls = device(true);
-    TRegEvent e = BuildDeviceEntry(*calls, 12, when);
+    TRegEvent e = BuildDeviceEntry(calls->GetEntryFields(), 12, when);
     EXPECT_EQ(e.DateTimeEvent, when);
     EXPECT_EQ(e.EventId, 12);
     EXPECT_EQ(e.EventText, QStringLiteral("Connecting..."));
@@ -39,7 +39,7 @@ TEST_F(EventBuilders, DeviceEntryCarriesTheRowAndMarksDevicesThatConnectIn)
     EXPECT_FALSE(e.EquipmentType.isEmpty());
 
     auto remote = device(false);
-    e = BuildDeviceEntry(*remote, 0, when);
+    e = BuildDeviceEntry(remote->GetEntryFields(), 0, when);
     EXPECT_EQ(e.EquipmentType, remote->GetEquipmentTypeText() + QStringLiteral(" by remote connection"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(EventBuilders, LineStateEntryNamesTheChannelAsTheModelCallsIt)
     for (const Case& c : {Case{1, 0, "Channel 1 CONNECTED"}, Case{1, 1, "Channel 2 CONNECTED"},
                           Case{5, 0, "PRG CONNECTED"}, Case{5, 1, "CRD CONNECTED"}}) {
         auto d = device(true, c.model);
-        TRegEvent e = BuildLineStatusEntry(*d, c.model, c.channel, QStringLiteral("CONNECTED"), when);
+        TRegEvent e = BuildLineStatusEntry(d->GetEntryFields(), c.model, c.channel, QStringLiteral("CONNECTED"), when);
         EXPECT_EQ(e.EventId, LineStatusEventId);
         EXPECT_EQ(e.EventText, QString::fromLatin1(c.text));
         EXPECT_EQ(e.Equipment, QStringLiteral("Studio A; left"));
@@ -74,9 +74,9 @@ TEST_F(EventBuilders, AudioEventsHaveNoTextWhileTheSwitchIsOff)
 {
     auto d = device(true);
     SetAudioEventsSwitch(false);
-    EXPECT_TRUE(BuildDeviceEntry(*d, 16, when).EventText.isEmpty());
+    EXPECT_TRUE(BuildDeviceEntry(d->GetEntryFields(), 16, when).EventText.isEmpty());
     SetAudioEventsSwitch(true);
-    EXPECT_FALSE(BuildDeviceEntry(*d, 16, when).EventText.isEmpty());
+    EXPECT_FALSE(BuildDeviceEntry(d->GetEntryFields(), 16, when).EventText.isEmpty());
     SetAudioEventsSwitch(false);
 }
 

@@ -202,11 +202,11 @@ TEST_F(ListGridTest, CheckCellsSendRecallSymmetricRtpAndRtpTransmit)
     EXPECT_TRUE(bodies.at(0).contains("id=\"109\"")) << bodies.at(0).toStdString();
     EXPECT_TRUE(bodies.at(1).contains("id=\"110\"")) << bodies.at(1).toStdString();
     EXPECT_TRUE(bodies.at(2).contains("id=\"133\"")) << bodies.at(2).toStdString();
-    const TChannelConfig& config = brisal->Device->Information->DeviceLists.Channels.Channel1.Config;
+    const TChannelConfig& config = corvane::test::InfoOf(brisal->Device).DeviceLists.Channels.Channel1.Config;
     EXPECT_EQ(config.auto_recall_mode, recallBefore == 1 ? recallModeDisabled : recallModeAlways);
     EXPECT_EQ(config.backup_enabled, recallBefore != 1);
     EXPECT_EQ(cell(brisalId, ColCh1Per, RawValueRole).toInt(), recallBefore == 1 ? 0 : 1);
-    const TDeviceAOIPLineConfig& line2 = brisal->Device->Information->DeviceLists.Interfaces.Aoip.Line2.Config;
+    const TDeviceAOIPLineConfig& line2 = corvane::test::InfoOf(brisal->Device).DeviceLists.Interfaces.Aoip.Line2.Config;
     EXPECT_EQ(cell(brisalId, ColCh2SymRtp, RawValueRole).toInt(), line2.symmetric_rtp ? 1 : 0);
     EXPECT_EQ(cell(brisalId, ColCh2RtpTx, RawValueRole).toInt(), line2.audio_direction == audioDirectionSendRecv);
     settle(150);
@@ -262,7 +262,7 @@ TEST_F(ListGridTest, LineOptionCellsFollowTheDevice)
     }
 
     // The one-channel row keeps -1 in its second channel whatever the device says of line 2.
-    const TDeviceAOIPLineConfig& line2 = ostrand->Device->Information->DeviceLists.Interfaces.Aoip.Line2.Config;
+    const TDeviceAOIPLineConfig& line2 = corvane::test::InfoOf(ostrand->Device).DeviceLists.Interfaces.Aoip.Line2.Config;
     configure(fake2, "line", "dev_aoip_1_2", "<symmetric_rtp>yes</symmetric_rtp>");
     ASSERT_TRUE(waitFor([&] { return line2.symmetric_rtp; }));
     for (int column : {ColCh2Per, ColCh2SymRtp, ColCh2RtpTx})
@@ -274,7 +274,7 @@ TEST_F(ListGridTest, TxEnableOfTheGeneralWindowReachesTheGridAndTheChannelPopup)
     ASSERT_TRUE(describe(brisal, fake, "system_brisal.xml"));
     // Raw RTP on line 1 with a call up: the window offers Tx enable and the popup can mark Tx off.
     configure(fake, "line", "dev_aoip_1_1", "<mode>RTP</mode>");
-    const TDeviceAOIPLineConfig& line1 = brisal->Device->Information->DeviceLists.Interfaces.Aoip.Line1.Config;
+    const TDeviceAOIPLineConfig& line1 = corvane::test::InfoOf(brisal->Device).DeviceLists.Interfaces.Aoip.Line1.Config;
     ASSERT_TRUE(waitFor([&] { return line1.mode == aoipModeRtp; }));
     fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", "CONNECTED 10.0.0.9:5004")));
     ASSERT_TRUE(waitFor([&] { return brisal->Device->GetChannelCallState(0) == callStateConnected; }));

@@ -294,7 +294,7 @@ TEST_F(MainDevices, ConnectionListFollowsLoadsInstallationSwitchesAndRenames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return connections()->RowImage(0) == 1; }));
     EXPECT_EQ(connections()->List()->topLevelItem(0)->text(1), QStringLiteral("Local"));
 
-    m.VisualList()->GetByDeviceId(id)->Database()->SetDeviceDescription(QStringLiteral("Renamed"));
+    m.VisualList()->GetByDeviceId(id)->Device->SetDescription(QStringLiteral("Renamed"));
     EXPECT_EQ(connections()->List()->topLevelItem(0)->text(1), QStringLiteral("Renamed"));
     m.CloseWithoutQuestion();
 }

@@ -1,5 +1,6 @@
 // Activity, clock synchronisation and versions windows on panels of the fake device.
 #include "shell/ui/ToolWindowsFixture.h"
+#include "support/CorvaneTestAccess.h"
 
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -128,7 +129,7 @@ TEST_F(ActivityToolsTest, ClockWindowAsksEveryFiveSecondsAndSetsTheChosenDevices
     EXPECT_TRUE(bodiesAfter(before).at(0).contains(QLatin1String("list_rtc"))) << bodiesAfter(before).at(0).toStdString();
 
     // The answer shows in the row.
-    panel->Device->Information->DeviceLists.Rtc.Item.Conf.Time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    corvane::test::InfoOf(panel->Device).DeviceLists.Rtc.Item.Conf.Time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     window->DateTimeReceived(panel->IdCorvaneDDBB);
     EXPECT_EQ(window->List()->topLevelItem(0)->text(2), QStringLiteral("02/01/2026 03:04:05"));
 

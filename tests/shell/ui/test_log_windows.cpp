@@ -105,7 +105,7 @@ TEST_F(LogWindowsTest, DataTreeShowsTheLastSystemReplyMasked)
 {
     TfmCorvaneVisual* panel = idlePanel(QStringLiteral("Studio A"), QStringLiteral("127.0.0.1"), 4500);
     idlePanel(QStringLiteral("Studio B"), QStringLiteral("127.0.0.1"), 4501);
-    panel->Device->LastSystemXml = QStringLiteral(
+    TCorvaneTestAccess::LastSystemXml(corvane::test::DeviceOf(panel->Device)) = QStringLiteral(
         "<?xml version=\"1.0\"?><message type=\"query-results\"><web_user><user_password>open</user_password>"
         "</web_user></message>");
     TfmLogSystemAndErrors window(nullptr);
@@ -184,7 +184,7 @@ TEST_F(LogWindowsTest, SocketsWindowSortsTcpAndUdpAndAsksEveryDevice)
 {
     TfmCorvaneVisual* panel = connectedPanel();
     ASSERT_TRUE(panel);
-    TSocketInfoList& sockets = panel->Device->Information->Sockets;
+    TSocketInfoList& sockets = corvane::test::InfoOf(panel->Device).Sockets;
     sockets.AddSocket(QStringLiteral("1"), QStringLiteral("tcp 10.0.0.1:4422"), QStringLiteral("10.0.0.2:5000"));
     sockets.AddSocket(QStringLiteral("2"), QStringLiteral("udp 10.0.0.1:6633"), QString());
     TfmSocketsList window(nullptr);
@@ -233,7 +233,7 @@ TEST_F(LogWindowsTest, ConnectionListBlinksOnlyWhileADeviceIsDown)
 {
     TfmCorvaneVisual* panel = connectedPanel();
     ASSERT_TRUE(panel);
-    panel->Device->Database->IdCorvaneDevice = QStringLiteral("MAC-A");
+    corvane::test::DatabaseOf(panel->Device).IdCorvaneDevice = QStringLiteral("MAC-A");
     auto* window = new TfmEquipmentConnection(nullptr, list->Count(), list.get());
     ASSERT_EQ(window->List()->topLevelItemCount(), 1);
     EXPECT_EQ(window->RowImage(0), 1);
