@@ -122,7 +122,7 @@ protected:
     TCorvane* connected(TCorvaneModel model = modelBrisal)
     {
         device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1"));
-        device->ModelType = model;
+        TCorvaneTestAccess::ModelType(*device) = model;
         corvane::test::LinkOf(device.get())->Connect();
         EXPECT_TRUE(fake.waitForAccepted(++connections));
         EXPECT_TRUE(answerSystem(device.get()));
