@@ -33,10 +33,11 @@ public:
 };
 
 struct TContactPickerRequest {
-    QWidget* Owner = nullptr;      // the call dialog
+    QWidget* Owner = nullptr;      // the call dialog or the advanced channel settings
     TCorvane* Device = nullptr;    // whose book is shown
     int IdCorvaneDDBB = -1;
     QString Caption;               // the device's description
+    int InterfaceFilter = -1;      // the call type code whose contacts are offered; -1 for all
 };
 
 using TContactPickerFactory = std::function<TContactPickerPort*(const TContactPickerRequest& Request)>;

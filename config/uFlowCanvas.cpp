@@ -95,6 +95,31 @@ QPixmap DrawBrisalBackground(QSize Size)
     return pm;
 }
 
+QPixmap DrawOstrandBackground(QSize Size)
+{
+    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPointSize(7);
+    f.setBold(true);
+    p.setFont(f);
+    const QColor in(225, 235, 245);
+    // The boxes end on the anchors of the one-channel diagram.
+    Box(p, QRect(120, 139, 70, 36), QStringLiteral("AES IN"), in);
+    Box(p, QRect(120, 257, 70, 36), QStringLiteral("ANALOG IN"), in);
+    Box(p, QRect(752, 149, 80, 36), QStringLiteral("AES OUT"), in);
+    Box(p, QRect(752, 229, 80, 36), QStringLiteral("ANALOG OUT 1"), in);
+    Box(p, QRect(752, 315, 80, 36), QStringLiteral("ANALOG OUT 2"), in);
+    p.setPen(QPen(QColor(120, 120, 120), 2));
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRoundedRect(QRect(240, 70, 440, 300), 10, 10);
+    Box(p, QRect(262, 82, 396, 276), QString(), QColor(232, 236, 240));
+    p.setPen(QColor(60, 60, 60));
+    p.drawText(QRect(262, 84, 396, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
+    return pm;
+}
+
 QPixmap DrawConfigPicture(TConfigPicture Which)
 {
     QPixmap pm = corvane::ScreenPixmap(QSize(20, 20), corvane::ScreenRatio(), Qt::transparent);

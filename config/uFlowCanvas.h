@@ -32,6 +32,8 @@ private:
 
 // The Brisal codec picture, the size of the window's client area.
 QPixmap DrawBrisalBackground(QSize Size);
+// The one-channel codec picture.
+QPixmap DrawOstrandBackground(QSize Size);
 // Small pictures: on air / off air, audio present / absent, receive-only direction.
 enum class TConfigPicture { OnAir, OffAir, AudioYes, AudioNo, RecvOnly };
 QPixmap DrawConfigPicture(TConfigPicture Which);

@@ -1,6 +1,7 @@
 #include "config/uGeneralWindows.h"
 
 #include "config/ufmCorvaneConfiguration02.h"
+#include "config/ufmCorvaneConfiguration03.h"
 #include "device/uTCorvane.h"
 
 namespace corvane::config {
@@ -11,6 +12,7 @@ QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device)
         return nullptr;
     switch (Device->Model()) {
     case 1: return new TfmCorvaneConfiguration02(Owner, Device);
+    case 2: return new TfmCorvaneConfiguration03(Owner, Device);
     default: return nullptr;  // the other families' windows come with their own units
     }
 }

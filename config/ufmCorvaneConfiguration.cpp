@@ -1,6 +1,9 @@
 #include "config/ufmCorvaneConfiguration.h"
 
 #include "config/uFlowCanvas.h"
+#include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFISDN.h"
+#include "config/ufmChannelIFV35.h"
 #include "config/ufmChannelAudioThreshold.h"
 #include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelInGain.h"
@@ -196,14 +199,16 @@ void TfmCorvaneConfiguration::SubscribeToDevice()
     if (!Device())
         return;
     TCorvane* d = Device();
-    const auto index = [](TChannelItem* item) { return item ? static_cast<int>(item->Index) : -1; };
+    // A one-channel device shows every channel event on its channel.
+    const int one = FVariant.Channels == 1 ? 0 : -1;
+    const auto index = [one](TChannelItem* item) { return !item ? -1 : one == 0 ? 0 : static_cast<int>(item->Index); };
     connect(d, &TCorvane::channelConfiguration, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
     connect(d, &TCorvane::channelOnAir, this, [=, this](TChannelItem* i) { RefreshChannel(index(i)); });
     connect(d, &TCorvane::lineConfiguration, this, &TfmCorvaneConfiguration::RefreshInterfaceLine);
     connect(d, &TCorvane::providerChanged, this, [this] { RefreshInterfaceLine(QStringLiteral("dev_aoip_1")); });
-    connect(d, &TCorvane::channelLineStatus, this, [this](int ch, const QString&) {
-        ShowInterfaceStatus(ch);
-        SwitchFormatMemos(ch);
+    connect(d, &TCorvane::channelLineStatus, this, [this, one](int ch, const QString&) {
+        ShowInterfaceStatus(one == 0 ? 0 : ch);
+        SwitchFormatMemos(one == 0 ? 0 : ch);
     });
     connect(d, &TCorvane::channelStatus, this, [=, this](TChannelItem* i) {
         if (i)
@@ -372,6 +377,12 @@ void TfmCorvaneConfiguration::ShowInputSource(int ch)
     TChannelItem* item = Channel(ch);
     if (!C[ch].Input || !item)
         return;
+    if (FInputAnalogOnly) {
+        const QSignalBlocker block(C[ch].Input);
+        C[ch].Input->setCurrentIndex(1);
+        C[ch].Input->setEnabled(false);
+        return;
+    }
     const int index = InputSourceIndex(item->Config.input_source);
     if (index == -2)
         return;
@@ -646,13 +657,17 @@ void TfmCorvaneConfiguration::RefreshExtSync()
 
 void TfmCorvaneConfiguration::RefreshContactBooks()
 {
-    // Each open advanced dialog reloads its contact book here once its unit exists.
+    // The open advanced dialogs follow the device's contact events themselves.
 }
 
 void TfmCorvaneConfiguration::CloseCodingSelection()
 {
     if (FCodingSelection)
         FCodingSelection->close();
+    for (const QPointer<QDialog>& advanced : FChannelAdvanced) {
+        if (auto* full = qobject_cast<TfmChannelAdvanced*>(advanced.data()))
+            full->CloseCodingSelection();
+    }
 }
 
 // ---------------------------------------------------------------- diagram
@@ -769,8 +784,14 @@ void TfmCorvaneConfiguration::BChAdvClick(int ch)
 {
     if (!C[ch].Interface || C[ch].Interface->currentIndex() < 0 || FChannelAdvanced[ch])
         return;
-    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, []() -> QDialog* {
-        return nullptr;  // OPENER: the advanced channel settings dialog goes here
+    const TInterfaceTypeEquipment entry = FInterfaceTypes[ch].GetItem(C[ch].Interface->currentIndex());
+    OpenChild(FChannelAdvanced[ch], {C[ch].Advanced}, [this, ch, entry]() -> QDialog* {
+        if (!Device())
+            return nullptr;
+        // The backup settings belong to the two-channel models with ISDN and V.35.
+        if (Device()->Model() == modelBrisal || Device()->Model() == modelVastrel)
+            return new TfmChannelAdvanced(this, entry, ch, Device());
+        return new TfmChannelAdvancedOstrand(this, ch, Device());
     });
 }
 
@@ -787,12 +808,16 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
     }
     if (*ref)
         return;
-    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, [this, ch, ref]() -> QDialog* {
+    const TInterfaceKind kind = Device()->GetChannelInterfaceKind(ch);
+    OpenChild(*ref, {C[0].IFSetup, C[1].IFSetup}, [this, ch, kind]() -> QDialog* {
         if (!Device())
             return nullptr;
-        if (ref == &FChannelIFAOIP)
-            return new TfmChannelIFAOIP(this, ch, Device());
-        return nullptr;  // OPENER: the ISDN / V.35 interface dialog of the kind goes here
+        switch (kind) {
+        case interfaceKindAoip: return new TfmChannelIFAOIP(this, ch, Device());
+        case interfaceKindIsdn: return new TfmChannelIFISDN(this, ch, Device());
+        case interfaceKindV35: return new TfmChannelIFV35(this, ch, Device());
+        default: return nullptr;
+        }
     });
 }
 

@@ -157,6 +157,9 @@ protected:
     const corvane::config::TFlowLayout* FFlowLayout;
     QTimer* TimerAnaAudIn = nullptr;
     QTimer* TimerRefreshCanvas = nullptr;
+    // A device without digital audio: the input lists stay on "Analog",
+    // disabled, and nothing is sent for them.
+    bool FInputAnalogOnly = false;
 
     // ---- handlers
     void CComboIntefaceCH1Change(int Channel);

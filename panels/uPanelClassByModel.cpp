@@ -2,6 +2,7 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneGenericVisual01.h"
+#include "panels/ufmCorvaneOstrandVisual01.h"
 
 namespace corvane::panels {
 
@@ -11,8 +12,9 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
     switch (ModelType) {
     case 1:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
-    // Known models without a panel of their own yet, each with its device class.
     case 2:
+        return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    // Known models without a panel of their own yet, each with its device class.
     case 3:
     case 4:
     case 5:

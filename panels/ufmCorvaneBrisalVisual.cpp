@@ -74,7 +74,14 @@ void SetTextColour(QLabel* Label, int Colour)
 TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& Host,
                                                int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_,
                                                TCorvaneModel DeviceModel)
-    : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_)
+    : TfmCorvaneBrisalVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_, DeviceModel, TShape{})
+{
+}
+
+TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& Host,
+                                               int Port, int ViewMode, TdmADOProjects* Projects_, int IdCorvaneDDBB_,
+                                               TCorvaneModel DeviceModel, const TShape& Shape)
+    : TfmCorvaneVisual(Owner, Connection_, Host, Port, ViewMode, Projects_, IdCorvaneDDBB_), FShape(Shape)
 {
     // 1. The device object and its events.
     SetDevice(CreateCorvaneOfModel(DeviceModel, Connection_, IdCorvaneDDBB_, Port, Host).release());
@@ -95,8 +102,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     // (EnsureForm): a fleet shows few of its panels, and each control costs
     // its creation, its show and its updates.
     FFormPending = true;
-    setObjectName(QStringLiteral("TfmCorvaneBrisalVisual"));
-    resize(550, 241);
+    setObjectName(QLatin1String(FShape.ClassName));
+    resize(FShape.Design);
     auto* main = new QFrame(this);
     main->setObjectName(QStringLiteral("PanelMain"));
     QPalette palette;
@@ -147,15 +154,17 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         RequestRecreateDevice();
     };
 
-    // 4. Lamps and glyphs of both channels.
-    for (int c = 0; c < 2; ++c) {
+    // 4. Lamps and glyphs of every channel.
+    for (int c = 0; c < FShape.Channels; ++c) {
         ShowAudioPresence(c);
         ShowOnAir(c);
         SetCallGlyphs(c, 0, true);
     }
 
     // 5. Layout by view mode; the list view lays nothing out.
-    if (ViewMode == 1)
+    if (!FShape.Layouts)
+        ; // the design layout, whatever the view mode
+    else if (ViewMode == 1)
         SmallLayout();
     else if (ViewMode != 3)
         NormalLayout();
@@ -164,7 +173,11 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     ShowInitialState(1);
     SetHost(Host);
     main->setCursor(Qt::SizeAllCursor);
-    ShowUris();
+    if (FShape.Channels == 2) {
+        ShowUris();
+    } else {
+        FLook.UrisSet = true; // the one URI line starts empty
+    }
     FRow.reset();
 }
 
@@ -289,6 +302,21 @@ void TfmCorvaneBrisalVisual::EnsureForm()
                        static_cast<QWidget*>(ui->LIP)})
         w->installEventFilter(this);
 
+    if (FShape.Channels == 1) {
+        // The second channel's controls are not there for a one-channel device.
+        StatusLabel[1] = nullptr;
+        DetailLabel[1] = nullptr;
+        LeftPanel[1] = nullptr;
+        LeftCaption[1] = nullptr;
+        BodyPanel[1] = nullptr;
+        for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH2Left), static_cast<QWidget*>(ui->PanelScreenCH2Body),
+                           static_cast<QWidget*>(ui->BCall2), static_cast<QWidget*>(ui->BOnAirCh2),
+                           static_cast<QWidget*>(ui->ImgSyncrCh2), static_cast<QWidget*>(ui->ImgAudioCH2_RX),
+                           static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->LURI2)})
+            w->hide();
+    }
+    AdaptForm();
+
     ShowLook();
     ui->PanelCHs->lower();
     ui->shp3->lower();
@@ -391,38 +419,38 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
     d->OnLineConfiguration = [this](const QString& line) { DoLineConfiguration(line); };
     d->OnChannelAudioPresence = [this](TChannelItem* item, bool tx, bool rx) {
         const int c = item->Index;
-        ShowAudioPresence(c);
+        ShowAudioPresence(Shown(c));
         if (OnAudioActivity)
             OnAudioActivity(IdCorvaneDDBB, c, TAudioPresenceChange{tx, rx});
     };
     d->OnChannelOnAir = [this](TChannelItem* item) {
         const int c = item->Index;
-        RefreshPopup(c);
+        RefreshPopup(Shown(c));
         if (OnOnAirChanged)
             OnOnAirChanged(IdCorvaneDDBB, c);
-        ShowOnAir(c);
+        ShowOnAir(Shown(c));
     };
     d->OnChannelConfiguration = [this](TChannelItem* item) {
         const int c = item->Index;
-        RefreshPopup(c);
-        ShowChannelStatus(c);
+        RefreshPopup(Shown(c));
+        ShowChannelStatus(Shown(c));
         if (OnChannelChanged)
             OnChannelChanged(IdCorvaneDDBB, c);
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
-        if (c != 0)
+        if (Shown(c) != 0)
             ShowChannelStatus(0);
         if (Device)
             FollowChannelInListGrid(*Device, c, listGridRecallMode);
     };
     d->OnChannelConnectionFormat = [this](TChannelItem* item) {
         const int c = item->Index;
-        RefreshPopup(c);
-        ShowChannelStatus(c);
+        RefreshPopup(Shown(c));
+        ShowChannelStatus(Shown(c));
         if (OnChannelInfoChanged)
             OnChannelInfoChanged(IdCorvaneDDBB, c);
     };
-    d->OnChannelLineStatus = [this](int c, const QString& text) { DoChannelLineStatus(c, text); };
-    d->OnChannelStatus = [this](TChannelItem* item) { RefreshPopup(item->Index); };
+    d->OnChannelLineStatus = [this](int c, const QString& text) { DoChannelLineStatus(Shown(c), text); };
+    d->OnChannelStatus = [this](TChannelItem* item) { RefreshPopup(Shown(item->Index)); };
     d->OnRtcReceived = [this](QObject*) {
         if (OnDateTimeReceived)
             OnDateTimeReceived(IdCorvaneDDBB);
@@ -545,7 +573,7 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
                 b->setEnabled(true);
         }
         TimerNotifyExample->stop();
-        SetScreenText(QStringLiteral("Connected"));
+        SetScreenText(FShape.ConnectedText ? QStringLiteral("Connected") : QString());
         SetFrameColour(kGreen);
         SetRemoteColour(kBrightGreen);
         SetCategoriesOn(true);
@@ -587,7 +615,7 @@ void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
 
 void TfmCorvaneBrisalVisual::SetViewMode(int Mode)
 {
-    if ((Mode == 1) == Small)
+    if (!FShape.Layouts || (Mode == 1) == Small)
         return;
     if (Mode == 0)
         NormalLayout();
@@ -786,7 +814,8 @@ void TfmCorvaneBrisalVisual::ShowUris()
         return;
     const TDeviceAOIP& aoip = Device->Info().DeviceLists.Interfaces.Aoip;
     FLook.Uri[0] = UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
-    FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
+    if (FShape.Channels == 2)
+        FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
     FLook.UrisSet = true;
     if (ui) {
         ui->LURI1->setText(FLook.Uri[0]);
@@ -977,7 +1006,7 @@ void TfmCorvaneBrisalVisual::BVuClick()
     EnsureForm();
     if (Vumeter || !Device)
         return;
-    Vumeter = new TfmVumeterX(this, false, Device->VumeterAccess());
+    Vumeter = CreateVumeter();
     Vumeter->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
     Vumeter->show();
     if (OnVumeterOpenClose)
@@ -995,6 +1024,12 @@ void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
             OnVumeterOpenClose(IdCorvaneDDBB, false);
     }
     TfmCorvaneVisual::ChildFormClosed(Sender);
+}
+
+TfmVumeterXBase* TfmCorvaneBrisalVisual::CreateVumeter()
+{
+    // Channel captions "CH1" and "CH2", not "PRG" and "CRD".
+    return new TfmVumeterX(this, false, Device->VumeterAccess());
 }
 
 bool TfmCorvaneBrisalVisual::HasOwnModalWindow() const

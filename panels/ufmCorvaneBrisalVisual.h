@@ -8,6 +8,7 @@
 #include "panels/ufmLogon.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,7 @@
 class QMenu;
 class QTimer;
 class TChannelItem;
-class TfmVumeterX;
+class TfmVumeterXBase;
 
 namespace Ui {
 class TfmCorvaneBrisalVisual;
@@ -29,6 +30,15 @@ public:
     TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
                            TdmADOProjects* Projects, int IdCorvaneDDBB, TCorvaneModel DeviceModel = 1);
     ~TfmCorvaneBrisalVisual() override;
+
+    // What a member of the family differs in from the two-channel panel.
+    struct TShape {
+        const char* ClassName = "TfmCorvaneBrisalVisual";
+        QSize Design{550, 241};
+        int Channels = 2;            // one: every channel event is shown on channel 1
+        bool Layouts = true;         // false: the design layout whatever the view mode
+        bool ConnectedText = true;   // false: the screen stays empty while connected
+    };
 
     // The form is built when the main panel is first painted or something
     // needs one of its controls (user actions, child windows, tests).
@@ -77,7 +87,7 @@ public:
     QPointer<QWidget> Ethernet;
     QPointer<QWidget> Miscellaneous;
     QPointer<QWidget> Contacts;
-    QPointer<TfmVumeterX> Vumeter;
+    QPointer<TfmVumeterXBase> Vumeter;
     QPointer<QWidget> Network;
 
     // Delete, Temporal Connect / Disconnect: none until first asked for.
@@ -100,7 +110,16 @@ public:
     std::unique_ptr<Ui::TfmCorvaneBrisalVisual> ui;
 
 protected:
+    TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port, int ViewMode,
+                           TdmADOProjects* Projects, int IdCorvaneDDBB, TCorvaneModel DeviceModel, const TShape& Shape);
     QWidget* CreateChannelInfo(int Channel, int X, int Y) override;
+    // The family's vu-meter window, owned by the panel.
+    virtual TfmVumeterXBase* CreateVumeter();
+    // The form as the family has it, once built (EnsureForm).
+    virtual void AdaptForm() {}
+    // The channel a device event is shown on.
+    int Shown(int Channel) const { return FShape.Channels == 1 || Channel != 1 ? 0 : 1; }
+    const TShape FShape;
 
 private:
     // What the form shows, kept while there is none and shown once when it

@@ -405,7 +405,8 @@ TEST_F(BrisalPanelTest, VumeterWindowOpensOnceAndReportsItsClosing)
     ASSERT_TRUE(bvu->isEnabled());
     QTest::mouseClick(bvu, Qt::LeftButton);
     ASSERT_NE(panel->Vumeter, nullptr);
-    QPointer<TfmVumeterX> first = panel->Vumeter.data();
+    QPointer<TfmVumeterX> first = qobject_cast<TfmVumeterX*>(panel->Vumeter.data());
+    ASSERT_FALSE(first.isNull()) << "the two-channel meters";
     QTest::mouseClick(bvu, Qt::LeftButton);
     EXPECT_EQ(panel->Vumeter.data(), first.data());
     EXPECT_TRUE(bvu->isEnabled());

@@ -1,6 +1,7 @@
 #include "panels/PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
+#include "config/ufmChannelAdvanced.h"
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
@@ -615,6 +616,34 @@ TEST(ListGridRules, StatusColumnRuleThenRowRule)
     EXPECT_EQ(ChannelOf(ColCh2Per), 1);
     EXPECT_TRUE(IsCheckColumn(ColCh2RtpTx));
     EXPECT_FALSE(IsCheckColumn(ColCh2OnAir));
+}
+
+// Apply of the advanced channel settings sets the Per.Call cell: backup on with
+// "Automatic redial last call" marks it, any other power-up choice clears it.
+TEST_F(ListGridTest, AdvancedSettingsApplySetsThePerCallCell)
+{
+    ASSERT_TRUE(describe(brisal, fake, "system_brisal.xml"));
+    open();
+    fmListItemsMain = grid;
+    TCorvane* device = brisal->Device;
+    TChannelConfig& c = corvane::test::InfoOf(device).DeviceLists.Channels.Channel1.Config;
+    c.SetBackupInterface(QStringLiteral("dev_v35_1_1"));
+    c.SetBackupEnabled(true);
+    c.backup_audio_format.format = QStringLiteral("format_mp2");
+    MessageService::SetResponder([](const QString&, bool) { return true; });
+    for (const auto& [item, expected] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        QPointer<TfmChannelAdvanced> dialog =
+            new TfmChannelAdvanced(nullptr, TInterfaceTypeEquipment(0, interfaceTypeRtpLine1), 0, device);
+        dialog->show();
+        ASSERT_EQ(dialog->findChild<QComboBox*>("CComboInterfaceDevice")->currentText(),
+                  TInterfaceTypeEquipment::InterfaceTypeText(interfaceTypeV35, false));
+        dialog->findChild<QComboBox*>("COnStartUp")->setCurrentIndex(item);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BOk"), Qt::LeftButton);
+        EXPECT_EQ(cell(brisalId, ColCh1Per, RawValueRole).toInt(), expected) << item;
+        QTest::qWait(20);
+        EXPECT_TRUE(dialog.isNull());
+    }
+    MessageService::SetResponder({});
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 // where it asks one). Under the sanitizers nothing may touch freed memory,
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
+#include "config/ufmCorvaneConfiguration03.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFISDN.h"
+#include "config/ufmCorvaneConfiguration.h"
 #include "calls/ufmCallsPreConfig.h"
 #include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelIFAOIPSIPParams.h"
@@ -35,6 +39,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 
 #include <functional>
@@ -98,6 +103,8 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
 
 // The AoIP interface dialog of the panel's General window (channel 1).
 TfmChannelIFAOIP* aoipDialog(SweepRun& r)
+// The advanced settings of channel 1, through the panel's General window.
+TfmChannelAdvanced* openAdvanced(SweepRun& r)
 {
     r.panel()->BGeneralClick();
     auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
@@ -106,6 +113,8 @@ TfmChannelIFAOIP* aoipDialog(SweepRun& r)
     TCorvane* device = r.panel()->Device;
     return qobject_cast<TfmChannelIFAOIP*>(corvane::OpenOnce<QDialog>(
         general->FChannelIFAOIP, general, {}, [&]() -> QDialog* { return new TfmChannelIFAOIP(general, 0, device); }));
+    QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("BCh1Adv")), Qt::LeftButton);
+    return qobject_cast<TfmChannelAdvanced*>(general->FChannelAdvanced[0].data());
 }
 
 const std::vector<SweepWindow> kSweepWindows = {
@@ -191,6 +200,32 @@ const std::vector<SweepWindow> kSweepWindows = {
          return sip->FProviders.data();
      },
      [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
+    // ---- a General window's channel dialogs
+    {"AdvancedChannel", [](SweepRun& r) { return (QWidget*)openAdvanced(r); }},
+    {"AdvancedV35Setup", [](SweepRun& r) -> QWidget* {
+         TfmChannelAdvanced* advanced = openAdvanced(r);
+         if (!advanced)
+             return nullptr;
+         QTest::mouseClick(advanced->findChild<QToolButton*>(QStringLiteral("ImgAutomaticBackup")), Qt::LeftButton);
+         auto* combo = advanced->findChild<QComboBox*>(QStringLiteral("CComboInterfaceDevice"));
+         for (size_t i = 0; i < advanced->BackupEntries().size(); ++i) {
+             if (advanced->BackupEntries()[i].TypeCode == interfaceTypeV35) {
+                 combo->setCurrentIndex(int(i));
+                 emit combo->activated(int(i));
+             }
+         }
+         QTest::mouseClick(advanced->findChild<QPushButton*>(QStringLiteral("BIFSetup")), Qt::LeftButton);
+         return advanced->V35Setup();
+     }},
+    {"IsdnSetup", [](SweepRun& r) -> QWidget* {
+         TfmChannelAdvanced* advanced = openAdvanced(r);
+         auto* device = r.Main.VisualList()->Fleet().DeviceById(r.IdCorvaneDDBB);
+         if (!advanced || !device)
+             return nullptr;
+         auto* isdn = TfmChannelIFISDN::CreateForBackup(advanced, TInterfaceTypeEquipment(1, 6), 0, device);
+         isdn->show();
+         return isdn;
+     }},
     {"PanelNetwork", [](SweepRun& r) {
          r.panel()->BNetWorkSettingsClick();
          return r.panel()->Network.data();
@@ -237,6 +272,13 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"CallsPreConfig", [](SweepRun& r) {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
+     }},
+    // The one-channel General window, on the panel's device as its opener would make it.
+    {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
      }},
 };
 

@@ -1,0 +1,154 @@
+#include "config/ufmCorvaneConfiguration03.h"
+
+#include "config/uFlowCanvas.h"
+#include "device/uTCorvane.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "ui_ufmCorvaneConfiguration03.h"
+
+#include <QEvent>
+
+using namespace corvane::config;
+
+namespace {
+
+const char* const kOutputs[2] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2"};
+
+// Swallows every key: the level edits change only through their arrows.
+class TLevelKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    }
+};
+
+} // namespace
+
+const TGeneralVariant& TfmCorvaneConfiguration03::Variant()
+{
+    static const TGeneralVariant variant = [] {
+        TGeneralVariant v;
+        v.Channels = 1;
+        // The Tx enable check only for RTP raw; RTMP is code 13 on the one channel.
+        v.TxEnableCodes = {{{0, 0}, {-1, -1}}};
+        v.RtmpCodes = {13, -1};
+        return v;
+    }();
+    return variant;
+}
+
+TfmCorvaneConfiguration03::TfmCorvaneConfiguration03(QWidget* Owner, TCorvane* Device)
+    : TfmCorvaneConfiguration(Device, Variant(), &OstrandFlowLayout(), Owner),
+      ui(std::make_unique<Ui::TfmCorvaneConfiguration03>())
+{
+    ui->setupUi(this);
+    setFixedSize(960, 407);
+    ui->ImageMain->SetBackground(DrawOstrandBackground(QSize(960, 407)));
+    // Circles on the anchors the one channel uses, but its second points, which are widgets.
+    ui->ImageMain->SetLayout(&OstrandFlowLayout(), {0, 1, 2, 3, 6, 8, 14, 15, 16, 17});
+    ui->ImageMain->lower();
+
+    const std::pair<QLineEdit*, corvane::config::TUpDown*> levels[2] = {{ui->EAnalogOut1, ui->ud2},
+                                                                         {ui->EAnalogOut2, ui->ud3}};
+    for (int i = 0; i < 2; ++i) {
+        auto [edit, ud] = levels[i];
+        edit->installEventFilter(new TLevelKeys(edit));
+        ud->SetAssociate(edit);
+        ud->SetRange(0, 20);
+        connect(ud, &corvane::config::TUpDown::clicked, this, [this, i] { UpDownClick(i); });
+    }
+
+    Ui::TfmCorvaneConfiguration03& f = *ui;
+    C[0] = {f.CComboIntefaceCH1, f.BIFSetup1, f.LStatusCH1, f.EConnectedToCh1, f.LCH1Cloud,
+            {f.ShapeCH1a, f.ShapeCH1b, f.ShapeCH1c, f.ShapeCH1d, f.ShapeCH1e, f.ShapeCH1f},
+            f.LabelONAIRCH1, f.ImgONAIRCH1, f.LChannelStatusCH1, f.memoCh1Encoder, f.memoCh1Decoder,
+            f.memoCh1EncoderINFOCONNEX, f.memoCh1DecoderINFOCONNEX, f.BCodecCH1Encoder, f.BCodecCH1Decoder,
+            f.CComboCH1EncoderInput, f.CComboCH1EncoderInMode, f.CheckCLoopCH1, f.LLoop1, f.ShapeLoopCH1,
+            f.CheckEnableTx1, f.LEnableTX1, f.ImgAudioDirectionRTP1, f.BAudioTXCH1, f.BAudioRXCH1, f.BInGainCH1,
+            f.BOutGainCH1, f.BCh1Adv, f.SPoint2CH1Encoder, f.SPoint2CH1Decoder};
+    BExtSync = f.BExtSync;
+    LCorvane = f.LCorvane;
+    Canvas = f.ImageMain;
+    // Read once: a device lists its digital output with its description or never.
+    FInputAnalogOnly = !DigitalOutputPresent();
+    BuildFromModel();
+}
+
+TfmCorvaneConfiguration03::~TfmCorvaneConfiguration03() = default;
+
+bool TfmCorvaneConfiguration03::DigitalOutputPresent() const
+{
+    return Device() && Device()->Info().DeviceLists.DigAudOutputs.Item.Present;
+}
+
+void TfmCorvaneConfiguration03::ShowVariantState()
+{
+    ShowDigitalAvailability();
+}
+
+void TfmCorvaneConfiguration03::ShowDigitalAvailability()
+{
+    if (DigitalOutputPresent()) {
+        ui->LListAesDigInputExists->hide();
+        ui->LListDigAudOuputExists->hide();
+        ui->IAesDigInputAble->hide();
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui->LListAesDigInputExists), static_cast<QWidget*>(ui->LListDigAudOuputExists),
+                       static_cast<QWidget*>(ui->IAesDigInputAble), static_cast<QWidget*>(ui->IDigAudPOutputAble)})
+        w->show();
+    ui->BExtSync->setEnabled(false);
+}
+
+void TfmCorvaneConfiguration03::UpdateReceiveButtons()
+{
+    // The receive side follows "I/F Setup", which RTMP on line 1 turns off.
+    const bool on = !LineRtmp(0);
+    ui->BIFSetup1->setEnabled(on);
+    ui->BCodecCH1Decoder->setEnabled(on);
+    ui->BAudioRXCH1->setEnabled(on);
+    ui->BOutGainCH1->setEnabled(on && !FOutGain);
+}
+
+void TfmCorvaneConfiguration03::BIFSetup1Click(int Channel)
+{
+    // Only the AoIP interface has a setup window here.
+    if (Device() && Device()->GetChannelInterfaceKind(0) == 0)
+        TfmCorvaneConfiguration::BIFSetup1Click(Channel);
+}
+
+void TfmCorvaneConfiguration03::ShowAnalogLevels()
+{
+    if (!Device())
+        return;
+    const TDeviceLists& lists = Device()->Info().DeviceLists;
+    QLineEdit* out[2] = {ui->EAnalogOut1, ui->EAnalogOut2};
+    for (int i = 0; i < 2; ++i) {
+        if (const TAnaAudOutItem* item = lists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[i])))
+            out[i]->setText(QString::number(item->Config.Attenuation));
+    }
+}
+
+void TfmCorvaneConfiguration03::SetAnalogOutputAttenuation(int Output)
+{
+    QLineEdit* edit = Output == 0 ? ui->EAnalogOut1 : ui->EAnalogOut2;
+    TAnaAudOutItem* item =
+        Device() ? Device()->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
+    if (!item)
+        return;
+    item->Config.Attenuation = edit->text().toInt();
+    Device()->SendAnaAudOutputUpdate(*item);
+}
+
+// ud2 output 1, ud3 output 2; the lock copies to the twin.
+void TfmCorvaneConfiguration03::UpDownClick(int Output)
+{
+    SetAnalogOutputAttenuation(Output);
+    if (!ui->CheckLockOutPut->isChecked())
+        return;
+    QLineEdit* from = Output == 0 ? ui->EAnalogOut1 : ui->EAnalogOut2;
+    QLineEdit* to = Output == 0 ? ui->EAnalogOut2 : ui->EAnalogOut1;
+    to->setText(from->text());
+    SetAnalogOutputAttenuation(1 - Output);
+}
