@@ -103,8 +103,6 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
 
 // The AoIP interface dialog of the panel's General window (channel 1).
 TfmChannelIFAOIP* aoipDialog(SweepRun& r)
-// The advanced settings of channel 1, through the panel's General window.
-TfmChannelAdvanced* openAdvanced(SweepRun& r)
 {
     r.panel()->BGeneralClick();
     auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
@@ -113,6 +111,15 @@ TfmChannelAdvanced* openAdvanced(SweepRun& r)
     TCorvane* device = r.panel()->Device;
     return qobject_cast<TfmChannelIFAOIP*>(corvane::OpenOnce<QDialog>(
         general->FChannelIFAOIP, general, {}, [&]() -> QDialog* { return new TfmChannelIFAOIP(general, 0, device); }));
+}
+
+// The advanced settings of channel 1, through the panel's General window.
+TfmChannelAdvanced* openAdvanced(SweepRun& r)
+{
+    r.panel()->BGeneralClick();
+    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+    if (!general)
+        return nullptr;
     QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("BCh1Adv")), Qt::LeftButton);
     return qobject_cast<TfmChannelAdvanced*>(general->FChannelAdvanced[0].data());
 }
