@@ -2,7 +2,6 @@
 
 #include "calls/uRingTone.h"
 #include "device/uTCorvane.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"

@@ -53,14 +53,6 @@ set(link_headers device/udmNetWorkCorvaneBrisal.h device/uTcpClientSocket.h devi
 # entry goes when its file is mended, and a mended file fails the build if it
 # stays listed (so the list only shrinks).
 set(window_pending
-  # reach the link for its state and counters; the device object's accessors replace them
-  calls/uCallIncomingList.cpp
-  panels/uCorvaneBrisalVisualList.cpp
-  panels/ufmCorvaneBrisalVisual.cpp
-  panels/ufmCorvaneGenericVisual01.cpp
-  panels/ufmCorvaneVisual01.cpp
-  shell/ufmListItemsMain.cpp
-  shell/ui/ufmLogWindows.cpp
   # the inbound server's own window
   device/ui/ufmServerTCPIP.h
   # the events viewer reads the register's query rows; its rework moves them into storage

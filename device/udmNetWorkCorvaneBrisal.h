@@ -2,6 +2,7 @@
 // The TCP link of one device: holds the QWP connection, keeps it alive,
 // notices a silent device, reconnects, frames what is sent and cuts complete
 // messages from the received stream for its owner, the device object.
+#include "device/uLinkGate.h"
 #include "protocol/uCorvaneBrisalClassesMessage.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "device/uFleetTicker.h"
@@ -87,10 +88,6 @@ public:
     virtual void CloseConnection(int ConnectionId) = 0;
     virtual void SendToConnection(int ConnectionId, const QByteArray& Frame) = 0;
 };
-
-// Whether received data may be handled at all (the panel list's Active flag,
-// false during shut-down). Without a gate every link receives.
-void SetLinkReceiveGate(std::function<bool()> isActive);
 
 } // namespace corvane
 

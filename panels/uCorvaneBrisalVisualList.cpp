@@ -1,10 +1,11 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 
+#include "device/uLinkGate.h"
 #include "device/uTCorvane.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
+#include "storage/uInstallationOperations.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -424,10 +425,8 @@ void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Pa
 
 bool TCorvaneBrisalVisualList::ReAddPanel(const TBasicCorvaneNecessaryTPCIPClient& Row)
 {
-    const TCorvaneModel model = ConnectionModule
-                                    ? TdmDDBBCorvaneBrisal::GetEquipmentTypeOf(ConnectionModule->DDBBAccess(),
-                                                                               Row.IdCorvaneDDBB)
-                                    : TCorvaneModel(0);
+    const TCorvaneModel model =
+        ConnectionModule ? corvane::EquipmentTypeOf(*ConnectionModule, Row.IdCorvaneDDBB) : TCorvaneModel(0);
     if (!AddPanel(Row.IdCorvaneDDBB, Row.IP, Row.Port, model))
         return false;
     TfmCorvaneVisual* panel = m_panels.back();

@@ -11,7 +11,6 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/ufmVumeterX.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "shell/uListItemsFollow.h"

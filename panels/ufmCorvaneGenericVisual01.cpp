@@ -3,7 +3,6 @@
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/ui/ufmVumeterXOstrand.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"

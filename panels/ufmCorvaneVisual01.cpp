@@ -5,7 +5,6 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uShownText.h"
 #include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"

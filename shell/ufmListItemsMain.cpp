@@ -64,7 +64,7 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     BannedMode = false;
     AllConnected = true;
     m_devices = std::make_unique<ListItemPanelDevices>(PanelList);
-    m_list = std::make_unique<TdmListMain>(*m_devices, Connection->DDBBAccess());
+    m_list = std::make_unique<TdmListMain>(*m_devices, *Connection);
     m_list->OnWriteError = [this](const QString& Error) {
         // Told once: the writes come back every second while the database fails.
         if (m_writeErrorTold)

@@ -1,6 +1,7 @@
 #include "storage/udmListMain.h"
 
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 
 #include <QSqlError>
 
@@ -68,6 +69,11 @@ bool DescriptionAccepted(const QString& Filter, const QString& Description)
 }
 
 } // namespace corvane
+
+TdmListMain::TdmListMain(ListItemDevices& Devices, const TdmADOConnection& Connection, QObject* Owner)
+    : TdmListMain(Devices, Connection.DDBBAccess(), Owner)
+{
+}
 
 TdmListMain::TdmListMain(ListItemDevices& Devices, const QSqlDatabase& Connection, QObject* Owner)
     : QObject(Owner)

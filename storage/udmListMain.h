@@ -91,11 +91,15 @@ bool DescriptionAccepted(const QString& Filter, const QString& Description);
 
 } // namespace corvane
 
+class TdmADOConnection;
+
 class TdmListMain : public QObject {
     Q_OBJECT
 public:
     // Rebuilds the table from the devices.
     TdmListMain(corvane::ListItemDevices& Devices, const QSqlDatabase& Connection, QObject* Owner = nullptr);
+    // The same over the installation's connection module (what windows hold).
+    TdmListMain(corvane::ListItemDevices& Devices, const TdmADOConnection& Connection, QObject* Owner = nullptr);
     // Writes what is pending; stops the write timer first.
     ~TdmListMain() override;
 

@@ -2,7 +2,6 @@
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
-#include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstQwp.h"
