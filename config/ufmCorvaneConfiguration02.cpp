@@ -70,20 +70,18 @@ TfmCorvaneConfiguration02::~TfmCorvaneConfiguration02() = default;
 void TfmCorvaneConfiguration02::TakeControls()
 {
     Ui::TfmCorvaneConfiguration02& f = *ui;
-    C[0] = {f.CComboIntefaceCH1, f.BIFSetup1, f.LStatusCH1, f.EConnectedToCh1, f.LCH1Cloud,
-            {f.ShapeCH1a, f.ShapeCH1b, f.ShapeCH1c, f.ShapeCH1d, f.ShapeCH1e, f.ShapeCH1f},
-            f.LabelONAIRCH1, f.ImgONAIRCH1, f.LChannelStatusCH1, f.memoCh1Encoder, f.memoCh1Decoder,
-            f.memoCh1EncoderINFOCONNEX, f.memoCh1DecoderINFOCONNEX, f.BCodecCH1Encoder, f.BCodecCH1Decoder,
-            f.CComboCH1EncoderInput, f.CComboCH1EncoderInMode, f.CheckCLoopCH1, f.LLoop1, f.ShapeLoopCH1,
-            f.CheckEnableTx1, f.LEnableTX1, f.ImgAudioDirectionRTP1, f.BAudioTXCH1, f.BAudioRXCH1, f.BInGainCH1,
-            f.BOutGainCH1, f.BCh1Adv, f.SPoint2CH1Encoder, f.SPoint2CH1Decoder};
-    C[1] = {f.CComboIntefaceCH2, f.BIFSetup2, f.LStatusCH2, f.EConnectedToCh2, f.LCH2Cloud,
-            {f.ShapeCH2a, f.ShapeCH2b, f.ShapeCH2c, f.ShapeCH2d, f.ShapeCH2e, f.ShapeCH2f},
-            f.LabelONAIRCH2, f.ImgONAIRCH2, f.LChannelStatusCH2, f.memoCh2Encoder, f.memoCh2Decoder,
-            f.memoCh2EncoderINFOCONNEX, f.memoCh2DecoderINFOCONNEX, f.BCodecCH2Encoder, f.BCodecCH2Decoder,
-            f.CComboCH2EncoderInput, f.CComboCH2EncoderInMode, f.CheckCLoopCH2, f.LLoop2, f.ShapeLoopCH2,
-            f.CheckEnableTx2, f.LEnableTX2, f.ImgAudioDirectionRTP2, f.BAudioTXCH2, f.BAudioRXCH2, f.BInGainCH2,
-            f.BOutGainCH2, f.BCh2Adv, f.SPoint2CH2Encoder, f.SPoint2CH2Decoder};
+    // Both channels' controls differ only by their number.
+#define CORVANE_CHANNEL_CONTROLS(n)                                                                                \
+    {f.CComboIntefaceCH##n, f.BIFSetup##n, f.LStatusCH##n, f.EConnectedToCh##n, f.LCH##n##Cloud,                   \
+     {f.ShapeCH##n##a, f.ShapeCH##n##b, f.ShapeCH##n##c, f.ShapeCH##n##d, f.ShapeCH##n##e, f.ShapeCH##n##f},      \
+     f.LabelONAIRCH##n, f.ImgONAIRCH##n, f.LChannelStatusCH##n, f.memoCh##n##Encoder, f.memoCh##n##Decoder,        \
+     f.memoCh##n##EncoderINFOCONNEX, f.memoCh##n##DecoderINFOCONNEX, f.BCodecCH##n##Encoder, f.BCodecCH##n##Decoder, \
+     f.CComboCH##n##EncoderInput, f.CComboCH##n##EncoderInMode, f.CheckCLoopCH##n, f.LLoop##n, f.ShapeLoopCH##n,   \
+     f.CheckEnableTx##n, f.LEnableTX##n, f.ImgAudioDirectionRTP##n, f.BAudioTXCH##n, f.BAudioRXCH##n,              \
+     f.BInGainCH##n, f.BOutGainCH##n, f.BCh##n##Adv, f.SPoint2CH##n##Encoder, f.SPoint2CH##n##Decoder}
+    C[0] = CORVANE_CHANNEL_CONTROLS(1);
+    C[1] = CORVANE_CHANNEL_CONTROLS(2);
+#undef CORVANE_CHANNEL_CONTROLS
     BExtSync = f.BExtSync;
     LCorvane = f.LCorvane;
     Canvas = f.ImageMain;

@@ -10,11 +10,15 @@
 
 namespace {
 
-// Black over the part of r inside the picture; the meters redraw on every
-// datagram, so this skips a painter per drawing.
+// Black over the part of r (logical pixels) inside the picture; the meters
+// redraw on every datagram, so this skips a painter per drawing.
 void fillBlack(QImage& img, const QRect& r)
 {
-    const QRect area = r.intersected(img.rect());
+    const qreal ratio = img.devicePixelRatio();
+    const auto device = [ratio](int logical) { return qRound(logical * ratio); };
+    const QRect scaled(QPoint(device(r.left()), device(r.top())),
+                       QPoint(device(r.left() + r.width()) - 1, device(r.top() + r.height()) - 1));
+    const QRect area = scaled.intersected(img.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         std::fill(line + area.left(), line + area.right() + 1, qRgb(0, 0, 0));
@@ -111,7 +115,7 @@ void TdsVuMeter::SetBaseBitmap(const QImage& Image)
     } else {
         FBaseBitmap = Image.convertToFormat(QImage::Format_RGB32);
         FBitmap = FBaseBitmap.copy();
-        setFixedSize(FBaseBitmap.size());
+        setFixedSize(FBaseBitmap.deviceIndependentSize().toSize());
     }
     update();
 }
@@ -153,8 +157,9 @@ void TdsVuMeter::drawWith(bool inverted)
     FLocked = true;
     QImage bitmap = FBaseBitmap.copy();
     if (!bitmap.isNull()) {
-        const int w = bitmap.width();
-        const int h = bitmap.height();
+        const QSize logical = bitmap.deviceIndependentSize().toSize();
+        const int w = logical.width();
+        const int h = logical.height();
         const int peak = FPeak + FGain;
         const int value = FValue + FGain;
         const int peakMark = FPeak == FValue ? peak : peak - 1;

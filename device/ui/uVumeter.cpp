@@ -41,9 +41,15 @@ TdsVuMeter* TVumeterListds::GetItem(int Index) const
     return FItems[size_t(Index)].data();
 }
 
-QImage corvane::VumeterLedPicture()
+QImage corvane::VumeterLedPicture(qreal Ratio)
 {
-    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    if (!(Ratio > 0))
+        Ratio = 1;
+    // Each LED row of the design covers the device pixels between its edges,
+    // so the gaps stay sharp at any ratio.
+    const auto device = [Ratio](int logical) { return qRound(logical * Ratio); };
+    QImage img(device(kWidth), device(kHeight), QImage::Format_RGB32);
+    img.setDevicePixelRatio(Ratio);
     img.fill(QColor(40, 40, 40));
     for (int y = 1; y < kHeight - 1; ++y) {
         if (y % 3 == 0)
@@ -54,8 +60,10 @@ QImage corvane::VumeterLedPicture()
             c = QColor(235, 30, 30);
         else if (step > 48)
             c = QColor(240, 220, 0);
-        for (int x = 1; x < kWidth - 1; ++x)
-            img.setPixelColor(x, y, c);
+        for (int py = device(y); py < device(y + 1); ++py) {
+            for (int px = device(1); px < device(kWidth - 1); ++px)
+                img.setPixelColor(px, py, c);
+        }
     }
     return img;
 }

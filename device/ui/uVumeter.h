@@ -27,7 +27,7 @@ private:
 };
 
 namespace corvane {
-// Picture of one fully lit meter (12 by 87): green, then yellow from -12 dB,
-// red above 0 dB.
-QImage VumeterLedPicture();
+// Picture of one fully lit meter (12 by 87 logical pixels, drawn at the
+// screen's device-pixel ratio): green, then yellow from -12 dB, red above 0 dB.
+QImage VumeterLedPicture(qreal Ratio = 1);
 } // namespace corvane

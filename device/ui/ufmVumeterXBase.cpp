@@ -27,7 +27,7 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(corvane::VumeterLedPicture()));
+    Image1->setPixmap(QPixmap::fromImage(corvane::VumeterLedPicture(corvane::ScreenRatio(this))));
     Image1->setGeometry(0, 0, 12, 87);
     Image1->hide();
 

@@ -132,6 +132,41 @@ TEST(TdsVuMeter, WithoutPictureNothingIsDrawn)
     EXPECT_FALSE(m.Locked());
 }
 
+// At a device-pixel ratio of 2 the strip is drawn with twice the pixels, and a
+// meter lights and darkens exactly the device pixels under its logical rows.
+TEST(TdsVuMeter, LedStripIsDrawnAtTheDevicePixelRatio)
+{
+    const QImage one = corvane::VumeterLedPicture(1);
+    const QImage two = corvane::VumeterLedPicture(2);
+    ASSERT_EQ(one.size(), QSize(12, 87));
+    ASSERT_EQ(two.size(), QSize(24, 174));
+    EXPECT_EQ(two.devicePixelRatio(), 2.0);
+    const std::pair<int, int> levels[] = {{0, 0}, {20, 20}, {30, 50}, {82, 82}};
+    for (TVuKind kind : {vuVertical, vuHorizontal}) {
+        for (auto [value, peak] : levels) {
+            TdsVuMeter a, b;
+            for (TdsVuMeter* m : {&a, &b}) {
+                m->SetKind(kind);
+                m->SetBaseBitmap(m == &a ? one : two);
+                m->SetMaxValue(82);
+                m->SetValues(value, peak);
+            }
+            EXPECT_EQ(b.size(), a.size());
+            const QImage& small = a.Picture();
+            const QImage& large = b.Picture();
+            int differing = 0;
+            for (int y = 0; y < small.height(); ++y) {
+                for (int x = 0; x < small.width(); ++x) {
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            differing += large.pixel(2 * x + dx, 2 * y + dy) != small.pixel(x, y);
+                }
+            }
+            EXPECT_EQ(differing, 0) << "kind " << kind << " value " << value << " peak " << peak;
+        }
+    }
+}
+
 TEST(TVumeterListds, OwnsItsMeters)
 {
     QWidget panel;
