@@ -2,6 +2,7 @@
 
 #include "config/ufmCorvaneConfiguration02.h"
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration08.h"
 #include "device/uTCorvane.h"
 
 namespace corvane::config {
@@ -13,6 +14,7 @@ QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device)
     switch (Device->Model()) {
     case 1: return new TfmCorvaneConfiguration02(Owner, Device);
     case 2: return new TfmCorvaneConfiguration03(Owner, Device);
+    case 8: return new TfmCorvaneConfiguration08(Owner, Device);
     default: return nullptr;  // the other families' windows come with their own units
     }
 }

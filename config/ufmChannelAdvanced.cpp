@@ -1,4 +1,5 @@
 #include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFAOIP.h"
 
 #include "ui_ufmChannelAdvanced.h"
 #include "ui_ufmChannelAdvancedOstrand.h"
@@ -380,12 +381,12 @@ void TfmChannelAdvanced::ApplyEnablingRule()
 
 bool TfmChannelAdvanced::AoipSetupBuilt()
 {
-    return false;  // the AoIP interface dialog is not built yet
+    return true;
 }
 
 QDialog* TfmChannelAdvanced::CreateAoipSetup()
 {
-    return nullptr;
+    return Device() ? new TfmChannelIFAOIP(this, ChannelIndex(), Device()) : nullptr;
 }
 
 void TfmChannelAdvanced::CComboInterfaceDeviceChange()

@@ -5,6 +5,7 @@
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmChannelIFV35.h"
 #include "config/ufmChannelAudioThreshold.h"
+#include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelInGain.h"
 #include "config/ufmCodingSelection.h"
 #include "config/ufmExtSync.h"
@@ -645,7 +646,8 @@ void TfmCorvaneConfiguration::RefreshInterfaceLine(const QString& LineName)
         ShowTxEnable(0);
     else if (FVariant.Channels > 1)
         ShowTxEnable(1);
-    // The open interface children reload here once their units exist.
+    // The open AoIP dialog follows the device's line reports itself.
+    // The open ISDN and V.35 children reload here once their units exist.
 }
 
 void TfmCorvaneConfiguration::RefreshExtSync()
@@ -811,9 +813,10 @@ void TfmCorvaneConfiguration::BIFSetup1Click(int ch)
         if (!Device())
             return nullptr;
         switch (kind) {
+        case interfaceKindAoip: return new TfmChannelIFAOIP(this, ch, Device());
         case interfaceKindIsdn: return new TfmChannelIFISDN(this, ch, Device());
         case interfaceKindV35: return new TfmChannelIFV35(this, ch, Device());
-        default: return nullptr;  // OPENER: the AoIP interface dialog goes here
+        default: return nullptr;
         }
     });
 }

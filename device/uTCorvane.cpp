@@ -194,6 +194,13 @@ void TCorvane::RequestScreenGrab()
         Link->Send(qskGrabScreen, QString());
 }
 
+std::vector<TSipAccountRow> TCorvane::SipAccounts() const
+{
+    if (!Database || !Database->Profiles)
+        return {};
+    return Database->Profiles->ReadSipAccounts();
+}
+
 void TCorvane::AnnounceChannelLineStatus(int Channel)
 {
     if (Channel != 0 && Channel != 1)

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TdmADOConnection;
 class TdmDDBBCorvaneBrisal;
@@ -46,6 +47,7 @@ class TVumeterSending;
 class TSNMPItem;
 class TSysLogItem;
 class TConfigRemCtrlItem;
+struct TSipAccountRow;
 class TQwpItem;
 class TConfiglocksItem;
 class TVUmetersItem;
@@ -209,6 +211,9 @@ public:
     // Demonstration devices send no audio presence: a change of a channel's
     // call state makes up its received audio, raised as channelAudioPresence.
     void SimulateReceivedAudio(int Channel, bool On);
+    // The installation's proxy SIP accounts (storage/udmProfiles.h), passwords
+    // plain; raises when the database cannot be read.
+    std::vector<TSipAccountRow> SipAccounts() const;
     // Stores Code as the device row's remote-control password (protected), the
     // code the device's reported password is checked against. Raises on a
     // storage failure.

@@ -342,6 +342,31 @@ QString TdmProfiles::GetContactProviderName(int IdContact)
                             {IdContact}));
 }
 
+std::vector<TSipAccountRow> TdmProfiles::ReadSipAccounts()
+{
+    DbRows q = ReadRows(db(), QStringLiteral("SELECT IdAccountSIP, Description, DisplayName, UserName, AuthUser, AuthPwd, "
+                                             "AuthRealm, ProviderName FROM AccountSIP ORDER BY IdAccountSIP"));
+    std::vector<TSipAccountRow> rows;
+    while (q.next()) {
+        TSipAccountRow row;
+        row.Id = DbInt(q.value(0));
+        row.Description = DbText(q.value(1));
+        row.DisplayName = DbText(q.value(2));
+        row.UserName = DbText(q.value(3));
+        row.AuthUser = DbText(q.value(4));
+        try {
+            row.AuthPwd = RevealSecret(DbText(q.value(5)));
+        } catch (const ESecretUnreadable& e) {
+            // One unreadable row leaves the others usable.
+            row.PasswordError = e.text();
+        }
+        row.AuthRealm = DbText(q.value(6));
+        row.ProviderName = DbText(q.value(7));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void TdmProfiles::GetContactReplicas(TReplicasList& replicas, int IdContact)
 {
     DbRows q = ReadRows(db(),

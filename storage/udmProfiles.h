@@ -9,6 +9,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <vector>
+
+// One row of the installation's proxy SIP accounts (AccountSIP), its password
+// plain. A password this computer's key cannot read is left empty and
+// PasswordError says why.
+struct TSipAccountRow {
+    int Id = -1;
+    QString Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName;
+    QString PasswordError;
+};
+
 class TdmProfiles {
 public:
     explicit TdmProfiles(const QSqlDatabase& connection);
@@ -51,6 +62,8 @@ public:
     void GetContactSIPAccount(int IdContact, QString& UserName, QString& DisplayName, QString& AuthUser,
                               QString& AuthPwd, QString& AuthRealm);
     QString GetContactProviderName(int IdContact);
+    // Every proxy SIP account, in table order.
+    std::vector<TSipAccountRow> ReadSipAccounts();
     void GetContactReplicas(TReplicasList& replicas, int IdContact);
     void GetEquipmentList(TBasicCorvaneNecessaryListTCPIPClient& list);
 

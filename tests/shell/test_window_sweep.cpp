@@ -5,6 +5,7 @@
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration08.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -14,6 +15,12 @@
 #include "calls/ufmCallsPreConfig.h"
 #include "calls/ui/ufmProfilesManagement.h"
 #include "calls/ui/ufmProfilesNew.h"
+#include "config/ufmChannelIFAOIP.h"
+#include "config/ufmChannelIFAOIPSIPParams.h"
+#include "config/ufmCorvaneConfiguration.h"
+#include "config/ufmProviders.h"
+#include "config/ufmReplicas.h"
+#include "device/ui/uOpenOnce.h"
 #include "config/ufmEthernetConfig.h"
 #include "config/ufmNetWorkManagement.h"
 #include "config/ufmGPIOConfig.h"
@@ -98,6 +105,18 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
     return found();
 }
 
+// The AoIP interface dialog of the panel's General window (channel 1).
+TfmChannelIFAOIP* aoipDialog(SweepRun& r)
+{
+    r.panel()->BGeneralClick();
+    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+    if (!general)
+        return nullptr;
+    TCorvane* device = r.panel()->Device;
+    return qobject_cast<TfmChannelIFAOIP*>(corvane::OpenOnce<QDialog>(
+        general->FChannelIFAOIP, general, {}, [&]() -> QDialog* { return new TfmChannelIFAOIP(general, 0, device); }));
+}
+
 // The advanced settings of channel 1, through the panel's General window.
 TfmChannelAdvanced* openAdvanced(SweepRun& r)
 {
@@ -178,6 +197,42 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
      }},
+    // ---- the AoIP line dialogs, from a General window
+    {"AoipInterface", [](SweepRun& r) { return (QWidget*)aoipDialog(r); }},
+    {"AoipSipParams", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BSipParamsClick();
+         return aoip->FSipParams.data();
+     }},
+    {"AoipNat", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BNatValuesClick();
+         return aoip->FNatValues.data();
+     }},
+    {"AoipReplicas", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BMultiunicastClick();
+         return aoip->FReplicas.data();
+     },
+     [](QWidget* w) { as<TfmReplicas>(w)->BEditReplicaClick(); }},
+    {"AoipProviders", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BSipParamsClick();
+         auto* sip = qobject_cast<TfmChannelIFAOIPSIPParams*>(aoip->FSipParams.data());
+         if (!sip)
+             return nullptr;
+         sip->BManageProvidersClick();
+         return sip->FProviders.data();
+     },
+     [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
     // ---- a General window's channel dialogs
     {"AdvancedChannel", [](SweepRun& r) { return (QWidget*)openAdvanced(r); }},
     {"AdvancedV35Setup", [](SweepRun& r) -> QWidget* {
@@ -251,9 +306,15 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
      }},
-    // The one-channel General window, on the panel's device as its opener would make it.
+    // The one-channel General windows, on the panel's device as its opener would make it.
     {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
          return w;

@@ -1,0 +1,136 @@
+// The Morvik form of the one-channel General window on a fake Morvik: the
+// controls it keeps and drops and the input icons following the device.
+#include "config/uGeneralWindows.h"
+#include "config/uUpDown.h"
+#include "config/ufmCorvaneConfiguration08.h"
+#include "support/CorvaneTestAccess.h"
+
+#include "device/uTCorvaneFactory.h"
+#include "panels/BrisalDeviceFixture.h"
+#include "protocol/uQwpRequests.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace corvane;
+using namespace corvane::config;
+using namespace corvane::test;
+
+namespace {
+
+class MorvikGeneralTest : public BrisalDeviceFixture {
+protected:
+    void describe()
+    {
+        // The fixture's row becomes an Ostrand's, at the same address.
+        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelMorvik, QStringLiteral("Morvik A"),
+                                  true, fake.port());
+        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
+        device = CreateCorvaneOfModel(modelMorvik, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
+        corvane::test::LinkOf(device)->Connect();
+        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
+        QString reply = FamilyFixture(QStringLiteral("system_morvik.xml"));
+        fake.send(fake.reply(reply.toUtf8()));
+        ASSERT_TRUE(fake.waitFor([&] { return device->Info().DeviceLists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic")) != nullptr; }));
+        settle();
+    }
+    void TearDown() override
+    {
+        delete w.data();
+        if (device)
+            device->Free();
+        BrisalDeviceFixture::TearDown();
+    }
+    TfmCorvaneConfiguration08* open()
+    {
+        w = new TfmCorvaneConfiguration08(nullptr, device);
+        w->SubscribeToDevice();
+        w->show();
+        w->RedrawSignalFlow();
+        return w.data();
+    }
+    template <typename T = QWidget> T* c(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
+
+    QStringList updates() const
+    {
+        QStringList out;
+        for (const QString& b : ReceivedBodies(fake)) {
+            if (b.contains(QLatin1String("type=\"update\"")))
+                out << b;
+        }
+        return out;
+    }
+    TCorvane* device = nullptr;
+    QPointer<TfmCorvaneConfiguration08> w;
+};
+
+} // namespace
+
+QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+TEST_F(MorvikGeneralTest, KeepsTheChannelControlsAndDropsTheEncoderOnes)
+{
+    describe();
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Morvik configuration"));
+    for (const char* name : {"CComboIntefaceCH1", "BIFSetup1", "EConnectedToCh1", "BCodecCH1Encoder", "BAudioTXCH1",
+                             "BAudioRXCH1", "BCh1Adv", "btnInputMixer", "btnOutputMixer", "imgMic1", "imgLineInL"})
+        EXPECT_TRUE(c(name) && c(name)->isVisible()) << name;
+    for (const char* name : {"CComboCH1EncoderInput", "CComboCH1EncoderInMode", "CheckCLoopCH1", "CheckEnableTx1",
+                             "BCodecCH1Decoder", "BExtSync", "EAnalogOut1", "CComboIntefaceCH2"})
+        EXPECT_EQ(c(name), nullptr) << name;
+    for (const char* name : {"BInGainCH1", "BOutGainCH1", "LChannelStatusCH1", "LabelONAIRCH1"})
+        EXPECT_FALSE(c(name)->isVisible()) << name;
+    // The mixer window is not built yet.
+    EXPECT_FALSE(c("btnInputMixer")->isEnabled());
+    EXPECT_FALSE(c("btnOutputMixer")->isEnabled());
+    EXPECT_TRUE(w->SignalFlow().Segments.empty());
+    QList<int> codes;
+    for (int i = 0; i < w->InterfaceTypes(0).Count(); ++i)
+        codes << w->InterfaceTypes(0).At(i)->TypeCode;
+    EXPECT_TRUE(codes.startsWith(0)) << codes.size();
+    EXPECT_TRUE(codes.contains(1) && codes.contains(2));
+    settle();
+    EXPECT_TRUE(updates().isEmpty()) << "opening sends nothing";
+}
+
+TEST_F(MorvikGeneralTest, InputIconsFollowTheOnAirFlagsTheDeviceReports)
+{
+    describe();
+    open();
+    const QImage on = Image(TfmCorvaneConfiguration08::MixerIcon(0));
+    const QImage off = Image(TfmCorvaneConfiguration08::MixerIcon(3));
+    ASSERT_NE(on, off);
+    EXPECT_EQ(Image(c<QLabel>("imgMic1")->pixmap()), on);
+    EXPECT_EQ(Image(c<QLabel>("imgLineInL")->pixmap()), off);
+    fake.send(fake.notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"dev_ana_aud_input_line\"><configuration><on_air>yes</on_air></configuration></device>"
+        "<device name=\"dev_ana_aud_input_mic\"><configuration><on_air>no</on_air></configuration></device>"
+        "</changed></message>"));
+    EXPECT_TRUE(fake.waitFor([&] { return Image(c<QLabel>("imgLineInL")->pixmap()) == on; }));
+    EXPECT_EQ(Image(c<QLabel>("imgMic1")->pixmap()), off);
+}
+
+TEST_F(MorvikGeneralTest, RtmpOnLineOneTurnsTheReceiveSideOff)
+{
+    describe();
+    device->EditInfo().DeviceLists.Interfaces.Aoip.Line1.Config.SetMode(aoipModeRtmp);
+    open();
+    for (const char* name : {"BIFSetup1", "BAudioRXCH1", "BOutGainCH1"})
+        EXPECT_FALSE(c(name)->isEnabled()) << name;
+    EXPECT_TRUE(c("BAudioTXCH1")->isEnabled());
+    QWidget* window = CreateGeneralWindow(nullptr, device);
+    EXPECT_NE(qobject_cast<TfmCorvaneConfiguration08*>(window), nullptr);
+    delete window;
+}
