@@ -3,6 +3,7 @@
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneGenericVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
+#include "panels/ufmCorvaneTalumVisual01.h"
 
 namespace corvane::panels {
 
@@ -14,12 +15,14 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 2:
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
-    // Known models without a panel of their own yet, each with its device class.
     case 3:
-    case 4:
-    case 5:
     case 6:
     case 7:
+        return new TfmCorvaneTalumVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
+                                         ModelType);
+    // Known models without a panel of their own yet, each with its device class.
+    case 4:
+    case 5:
     case 8:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);
