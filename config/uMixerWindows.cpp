@@ -20,7 +20,8 @@ TMixerFactory MixerFactory(TCorvaneModel Model)
 {
     if (auto it = StandIns().find(Model); it != StandIns().end())
         return it->second;
-    // No mixer window is built yet: the Nolk's and the Morvik's join here.
+    // The mixers' openers stay disabled until their mixer joins here, e.g.
+    //     case modelNolk: return MixerOf<TfmMixerNolk>();
     switch (Model) {
     default: return {};
     }
@@ -31,12 +32,12 @@ bool MixerWindowBuilt(TCorvaneModel Model)
     return static_cast<bool>(MixerFactory(Model));
 }
 
-TMixerWindow* CreateMixerWindow(QWidget* Owner, TCorvane* Device)
+corvane::TDeviceDialog* CreateMixerWindow(QWidget* Owner, TCorvane* Device, QObject* Context, TMixChanged MixChanged)
 {
     if (!Device)
         return nullptr;
     const TMixerFactory make = MixerFactory(Device->Model());
-    return make ? make(Owner, Device) : nullptr;
+    return make ? make(Owner, Device, Context, std::move(MixChanged)) : nullptr;
 }
 
 TScopedMixerWindow::TScopedMixerWindow(TCorvaneModel Model, TMixerFactory Factory) : m_model(Model)

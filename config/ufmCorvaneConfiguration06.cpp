@@ -149,8 +149,6 @@ void TfmCorvaneConfiguration06::RefreshAnalogInputs()
 {
     DrawInputIcons();
     DrawOutputIcons();
-    if (FMixer)
-        FMixer->load();
 }
 
 void TfmCorvaneConfiguration06::RedrawInputIcons(int Kind)
@@ -203,12 +201,12 @@ void TfmCorvaneConfiguration06::DrawOutputIcons()
 void TfmCorvaneConfiguration06::btnInputMixerClick()
 {
     // The buttons stay enabled: a click while the mixer is open shows it again.
-    TMixerWindow* mixer = corvane::OpenOnce<TMixerWindow>(
-        FMixer, this, {}, [this] { return CreateMixerWindow(this, Device()); }, corvane::TOpenMode::Show,
-        [this] { ChildDialogClosed(); });
-    if (mixer)
-        connect(mixer, &TMixerWindow::mixChanged, this, &TfmCorvaneConfiguration06::RedrawInputIcons,
-                Qt::UniqueConnection);
+    corvane::OpenOnce<corvane::TDeviceDialog>(
+        FMixer, this, {},
+        [this] {
+            return CreateMixerWindow(this, Device(), this, [this](int Kind) { RedrawInputIcons(Kind); });
+        },
+        corvane::TOpenMode::Show, [this] { ChildDialogClosed(); });
 }
 
 void TfmCorvaneConfiguration06::Closing()

@@ -17,17 +17,13 @@ namespace Ui {
 class TfmCorvaneConfiguration06;
 }
 
-namespace corvane::config {
-class TMixerWindow;
-}
-
 class TfmCorvaneConfiguration06 : public TfmCorvaneConfiguration {
     Q_OBJECT
 public:
     TfmCorvaneConfiguration06(QWidget* Owner, TCorvane* Device);
     ~TfmCorvaneConfiguration06() override;
 
-    // The analogue inputs or outputs changed on the device: the icons, then the open mixer.
+    // The analogue inputs or outputs changed on the device (the open mixer follows them itself).
     void ShowAnalogLevels() override { RefreshAnalogInputs(); }
     void RefreshAnalogInputs();
     // Kind 1 the inputs' icons, 2 the outputs', anything else both. Only an
@@ -44,7 +40,7 @@ public:
     const corvane::config::TNolkBusIcons& ShownIcons() const { return FShown; }
     int IconDrawings() const { return FIconDrawings; }
 
-    QPointer<corvane::config::TMixerWindow> FMixer;
+    QPointer<corvane::TDeviceDialog> FMixer;
     std::unique_ptr<Ui::TfmCorvaneConfiguration06> ui;
 
 protected:

@@ -14,8 +14,6 @@
 
 #include <QPushButton>
 
-using corvane::config::TMixerWindow;
-
 TfmCorvaneNolkVisual::TfmCorvaneNolkVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port,
                                            int ViewMode, TdmADOProjects* Projects, int IdCorvaneDDBB)
     : TfmCorvaneBrisalVisual(Owner, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB, modelNolk, Shape())
@@ -104,14 +102,8 @@ void TfmCorvaneNolkVisual::BindDeviceEvents()
     TfmCorvaneBrisalVisual::BindDeviceEvents();
     if (!Device)
         return;
-    TCorvaneHooks* d = DeviceHooks();
-    d->OnHelpRequest = [this](QObject*) { DoHelpRequest(); };
-    // The General window follows the device itself (and reloads the mixer it
-    // opened); the panel's own mixer is reloaded here, whatever else is open.
-    d->OnAnalogAudioChanged = [this](QObject*) {
-        if (Mixer)
-            Mixer->load();
-    };
+    // The General window and the mixers follow the device's analogue items themselves.
+    DeviceHooks()->OnHelpRequest = [this](QObject*) { DoHelpRequest(); };
 }
 
 void TfmCorvaneNolkVisual::CloseChildForms(bool All)
@@ -128,25 +120,23 @@ void TfmCorvaneNolkVisual::CloseChildForms(bool All)
 void TfmCorvaneNolkVisual::bMixClick()
 {
     EnsureForm();
-    const bool existed = Mixer;
     // bMix stays enabled: a click on an open mixer only brings it forward.
-    TMixerWindow* mixer = corvane::OpenOnce<TMixerWindow>(
-        Mixer, this, {}, [this] { return corvane::config::CreateMixerWindow(this, Device); }, corvane::TOpenMode::Show,
-        [this] { TfmCorvaneVisual::ChildFormClosed(this); });
-    if (!mixer)
-        return;
-    if (!existed) {
-        // A mixer opened while the General window is open redraws its icons,
-        // and only for as long as that window is open.
-        if (auto* general = qobject_cast<TfmCorvaneConfiguration06*>(General.data())) {
-            QPointer<TfmCorvaneConfiguration06> g(general);
-            connect(mixer, &TMixerWindow::mixChanged, general, [g](int Kind) {
-                if (g && g->isVisible())
-                    g->RedrawInputIcons(Kind);
+    corvane::TDeviceDialog* mixer = corvane::OpenOnce<corvane::TDeviceDialog>(
+        Mixer, this, {},
+        [this]() -> corvane::TDeviceDialog* {
+            // A mixer opened while the General window is open redraws its
+            // icons, and only for as long as that window is open.
+            QPointer<TfmCorvaneConfiguration06> general = qobject_cast<TfmCorvaneConfiguration06*>(General.data());
+            if (!general)
+                return corvane::config::CreateMixerWindow(this, Device);
+            return corvane::config::CreateMixerWindow(this, Device, general, [general](int Kind) {
+                if (general && general->isVisible())
+                    general->RedrawInputIcons(Kind);
             });
-        }
-    }
-    corvane::CentreOnOwnerScreen(mixer, MainPanel);
+        },
+        corvane::TOpenMode::Show, [this] { TfmCorvaneVisual::ChildFormClosed(this); });
+    if (mixer)
+        corvane::CentreOnOwnerScreen(mixer, MainPanel);
 }
 
 void TfmCorvaneNolkVisual::DoHelpRequest()

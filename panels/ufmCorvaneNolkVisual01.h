@@ -10,8 +10,8 @@
 
 class QPushButton;
 
-namespace corvane::config {
-class TMixerWindow;
+namespace corvane {
+class TDeviceDialog;
 }
 
 class TfmCorvaneNolkVisual : public TfmCorvaneBrisalVisual {
@@ -37,7 +37,7 @@ public:
 
     // None until the form is built.
     QPushButton* bMix = nullptr;
-    QPointer<corvane::config::TMixerWindow> Mixer;
+    QPointer<corvane::TDeviceDialog> Mixer;
     QPointer<QDialog> Help;
 
 protected:

@@ -1,6 +1,6 @@
 // The Nolk General window on a fake Nolk: the two AoIP channels it keeps, the
 // bus icons of the analogue strips with the microphone 4 / line input rule,
-// and the mixer it opens (a stand-in here).
+// and the mixer it opens.
 #include "config/uGeneralWindows.h"
 #include "config/uMixerBuses.h"
 #include "config/uMixerWindows.h"
@@ -9,6 +9,7 @@
 
 #include "device/uTCorvaneFactory.h"
 #include "panels/BrisalDeviceFixture.h"
+#include "panels/ufmMixerNolk.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,13 +27,6 @@ using namespace corvane::test;
 namespace {
 
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
-
-class StandInMixer : public TMixerWindow {
-public:
-    StandInMixer(QWidget* Owner, TCorvane* Device) : TMixerWindow(Owner, Device) {}
-    void load() override { ++Loads; }
-    int Loads = 0;
-};
 
 class NolkGeneralTest : public BrisalDeviceFixture {
 protected:
@@ -172,39 +166,34 @@ TEST_F(NolkGeneralTest, BusIconsFollowTheDeviceAndTheLineInputTakesMicrophoneFou
 TEST_F(NolkGeneralTest, ConfigMixOpensOneMixerWhoseBusChoicesRedrawTheirSideOnly)
 {
     int made = 0;
-    const TScopedMixerWindow standIn(modelNolk, [&](QWidget* Owner, TCorvane* Device) {
+    const TScopedMixerWindow mixers(modelNolk, [&](QWidget* Owner, TCorvane* Device, QObject* Context,
+                                                   TMixChanged Changed) {
         ++made;
-        return new StandInMixer(Owner, Device);
+        return MixerOf<TfmMixerNolk>()(Owner, Device, Context, std::move(Changed));
     });
     describe();
     ASSERT_TRUE(open());
     ASSERT_TRUE(c("btnInputMixer")->isEnabled());
     QTest::mouseClick(c<QPushButton>("btnInputMixer"), Qt::LeftButton);
-    ASSERT_TRUE(w->FMixer);
-    QPointer<TMixerWindow> mixer = w->FMixer;
+    QPointer<TfmMixerNolk> mixer = qobject_cast<TfmMixerNolk*>(w->FMixer.data());
+    ASSERT_TRUE(mixer);
     QTest::mouseClick(c<QPushButton>("btnOutputMixer"), Qt::LeftButton);
     EXPECT_EQ(w->FMixer, mixer);
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(c("btnInputMixer")->isEnabled());
 
-    // CRD on microphone 2: imgMic2 only, though an output's bus changed too.
-    input("dev_ana_aud_input_mic2")->Config.Bus = 1;
+    // CRD on microphone 2: imgMic2 only, though an output's bus changed meanwhile.
     output("dev_ana_aud_output_hp2")->Config.Bus = 2;
     const int drawn = w->IconDrawings();
-    emit mixer->mixChanged(1);
+    QTest::mouseClick(mixer->findChild<QWidget*>(QStringLiteral("spCRDMic2")), Qt::LeftButton);
     EXPECT_EQ(w->IconDrawings(), drawn + 1);
     EXPECT_EQ(icon("imgMic2"), Image(TfmCorvaneConfiguration06::BusIcon(1)));
     EXPECT_EQ(w->ShownIcons().Hp2, 1);
     // CUE on headphone 2: both its images.
-    emit mixer->mixChanged(2);
+    QTest::mouseClick(mixer->findChild<QWidget*>(QStringLiteral("spCUEHp2")), Qt::LeftButton);
     EXPECT_EQ(icon("imgHP2L"), Image(TfmCorvaneConfiguration06::BusIcon(2)));
     EXPECT_EQ(icon("imgHP2R"), Image(TfmCorvaneConfiguration06::BusIcon(2)));
-
-    // The device's analogue items reload the open mixer.
-    const int loads = static_cast<StandInMixer*>(mixer.data())->Loads;
-    fake.send(fake.notification(AnalogNotification(
-        "<device name=\"dev_ana_aud_input_mic3\"><configuration><bus>PRG</bus></configuration></device>")));
-    EXPECT_TRUE(fake.waitFor([&] { return static_cast<StandInMixer*>(mixer.data())->Loads > loads; }));
+    EXPECT_EQ(w->IconDrawings(), drawn + 2);
 
     // Closed, "Config Mix" opens a new one; the window takes an open mixer with it.
     mixer->close();
@@ -212,7 +201,7 @@ TEST_F(NolkGeneralTest, ConfigMixOpensOneMixerWhoseBusChoicesRedrawTheirSideOnly
     EXPECT_FALSE(w->FMixer);
     QTest::mouseClick(c<QPushButton>("btnOutputMixer"), Qt::LeftButton);
     EXPECT_EQ(made, 2);
-    QPointer<TMixerWindow> second = w->FMixer;
+    QPointer<QDialog> second = w->FMixer.data();
     ASSERT_TRUE(second);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

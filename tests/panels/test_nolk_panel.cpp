@@ -10,6 +10,7 @@
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmHelp.h"
+#include "panels/ufmMixerNolk.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
@@ -24,15 +25,8 @@
 namespace corvane::test {
 namespace {
 
-using corvane::config::TMixerWindow;
-
-// What the panel and the General window need of a mixer: it counts its reloads.
-class StandInMixer : public TMixerWindow {
-public:
-    StandInMixer(QWidget* Owner, TCorvane* Device) : TMixerWindow(Owner, Device) {}
-    void load() override { ++Loads; }
-    int Loads = 0;
-};
+using corvane::config::MixerOf;
+using corvane::config::TScopedMixerWindow;
 
 QByteArray HelpNotification(bool On)
 {
@@ -40,15 +34,6 @@ QByteArray HelpNotification(bool On)
                           "<device name=\"help_button\"><configuration><activate>%1</activate></configuration>"
                           "</device></changed></message>")
         .arg(On ? QStringLiteral("yes") : QStringLiteral("no"))
-        .toUtf8();
-}
-
-QByteArray BusNotification(const char* Strip, const char* Bus)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
-                          "<device name=\"%1\"><configuration><bus>%2</bus></configuration></device>"
-                          "</changed></message>")
-        .arg(QLatin1String(Strip), QLatin1String(Bus))
         .toUtf8();
 }
 
@@ -145,37 +130,25 @@ TEST_F(NolkPanelTest, NamesItsChannelsPrgAndCrdHidesOnAirAndKeepsItsDesignLayout
 
 TEST_F(NolkPanelTest, TheMixButtonMirrorsConfigAndOpensOneMixer)
 {
-    QPointer<StandInMixer> made;
-    const corvane::config::TScopedMixerWindow standIn(modelNolk, [&](QWidget* Owner, TCorvane* Device) {
-        made = new StandInMixer(Owner, Device);
-        return made.data();
-    });
+    const TScopedMixerWindow mixers(modelNolk, MixerOf<TfmMixerNolk>());
+    EXPECT_FALSE(button("bMix")->isEnabled());
     ASSERT_TRUE(connectAndDescribe());
     EXPECT_TRUE(button("BConfig")->isEnabled());
     EXPECT_TRUE(button("bMix")->isEnabled());
 
     QTest::mouseClick(button("bMix"), Qt::LeftButton);
-    ASSERT_TRUE(panel->Mixer);
-    QPointer<TMixerWindow> first = panel->Mixer;
+    QPointer<TfmMixerNolk> first = qobject_cast<TfmMixerNolk*>(panel->Mixer.data());
+    ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(button("bMix")->isEnabled()) << "stays enabled while the mixer is open";
     QTest::mouseClick(button("bMix"), Qt::LeftButton);
     EXPECT_EQ(panel->Mixer, first) << "a second click only brings it forward";
 
-    // The device's analogue items reload the panel's mixer, the General window open or not.
-    const int loads = made->Loads;
-    fake.send(fake.notification(BusNotification("dev_ana_aud_input_mic2", "CRD")));
-    ASSERT_TRUE(waitFor([&] { return made->Loads > loads; }));
-    panel->BGeneralClick();
-    ASSERT_TRUE(panel->General);
-    const int loadsWithGeneral = made->Loads;
-    fake.send(fake.notification(BusNotification("dev_ana_aud_input_mic2", "CUE")));
-    EXPECT_TRUE(waitFor([&] { return made->Loads > loadsWithGeneral; }));
-
     // Closed, it is forgotten; the device going down turns the button off with Config.
     first->close();
     flushDeletes();
     EXPECT_FALSE(panel->Mixer);
+    EXPECT_FALSE(first);
     fake.closeConnection();
     ASSERT_TRUE(waitFor([&] { return !button("BConfig")->isEnabled(); }));
     EXPECT_FALSE(button("bMix")->isEnabled());
@@ -183,20 +156,19 @@ TEST_F(NolkPanelTest, TheMixButtonMirrorsConfigAndOpensOneMixer)
 
 TEST_F(NolkPanelTest, AMixerOpenedFromThePanelRedrawsOnlyTheGeneralWindowOpenBeforeIt)
 {
-    const corvane::config::TScopedMixerWindow standIn(
-        modelNolk, [](QWidget* Owner, TCorvane* Device) { return new StandInMixer(Owner, Device); });
+    const TScopedMixerWindow mixers(modelNolk, MixerOf<TfmMixerNolk>());
     ASSERT_TRUE(connectAndDescribe());
-    TDeviceLists& lists = panel->Device->EditInfo().DeviceLists;
-    TAnaAudInItem* mic2 = lists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic2"));
-    ASSERT_NE(mic2, nullptr);
+    const auto choose = [&](const char* Switch) {
+        QTest::mouseClick(panel->Mixer->findChild<QWidget*>(QLatin1String(Switch)), Qt::LeftButton);
+    };
 
     // Mixer first, then the General window: the mixer's bus choices reach no window.
     panel->bMixClick();
     panel->BGeneralClick();
-    auto* general = qobject_cast<TfmCorvaneConfiguration06*>(panel->General.data());
-    ASSERT_NE(general, nullptr);
-    mic2->Config.Bus = 1;
-    emit panel->Mixer->mixChanged(1);
+    QPointer<TfmCorvaneConfiguration06> general = qobject_cast<TfmCorvaneConfiguration06*>(panel->General.data());
+    ASSERT_TRUE(general);
+    ASSERT_EQ(general->ShownIcons().Mic[1], 0);
+    choose("spCRDMic2");
     EXPECT_EQ(general->ShownIcons().Mic[1], 0);
     panel->Mixer->close();
     flushDeletes();
@@ -204,13 +176,12 @@ TEST_F(NolkPanelTest, AMixerOpenedFromThePanelRedrawsOnlyTheGeneralWindowOpenBef
     // General window first: each bus choice redraws its icons, until it closes.
     panel->bMixClick();
     ASSERT_TRUE(panel->Mixer);
-    emit panel->Mixer->mixChanged(1);
-    EXPECT_EQ(general->ShownIcons().Mic[1], 1);
+    choose("spCUEMic2");
+    EXPECT_EQ(general->ShownIcons().Mic[1], 2);
     general->close();
     flushDeletes();
-    EXPECT_FALSE(panel->General);
-    mic2->Config.Bus = 2;
-    emit panel->Mixer->mixChanged(1); // nothing left to call
+    EXPECT_FALSE(general);
+    choose("spPRGMic2"); // nothing left to redraw
     EXPECT_TRUE(panel->Mixer);
 
     panel->CloseChildForms(true);
