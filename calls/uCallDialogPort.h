@@ -25,11 +25,12 @@ struct TCallDialogRequest {
 class TCallDialogPort {
 public:
     virtual ~TCallDialogPort() = default;
-    // The dialog's window; the dispatcher deletes it when it is destroyed itself.
+    // The dialog's window; the dispatcher hears its closing (corvane::WhenClosed)
+    // and deletes it when it is destroyed itself.
     virtual QWidget* Window() = 0;
     // Shows the dialog, not modal.
     virtual void ShowDialog() = 0;
-    // Closes the dialog now; OnClose has been raised when this returns.
+    // Closes the dialog now; its window has closed when this returns.
     virtual void CloseDialog() = 0;
     // For a channel that needs no destination: the destination edit disabled, showing Text.
     virtual void DisableDestination(const QString& Text) = 0;
@@ -40,8 +41,6 @@ public:
     // The database id of the dialog's device.
     virtual int DeviceId() const = 0;
 
-    // Raised from the dialog's close, before it is freed.
-    std::function<void(TCallDialogPort* Form)> OnClose;
     // "Call": the destination that the dialog built for the channel.
     std::function<void(int IdCorvaneDDBB, int Channel, const QString& Destination)> OnCall;
 };

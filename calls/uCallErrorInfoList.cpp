@@ -2,6 +2,7 @@
 
 #include "calls/ui/ufmCallErrorInfo.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uOpenOnce.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
 
@@ -106,7 +107,8 @@ void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QSt
             return;
         m_popups.push_back(TPopup{args.Number, deviceId, Device, view});
         view->MoveTo(place);
-        view->OnClosed = [this](int Number) { DoPopupClosed(Number); };
+        const int number = args.Number;
+        corvane::WhenClosed(view->Window(), this, [this, number] { DoPopupClosed(number); });
         view->OnCloseAll = [this] { CloseAll(); };
     }
     view->InsertRow(ChannelCaption(Channel, Device->Model()), ErrorText);
@@ -120,7 +122,6 @@ void TfmCallErrorInfoList::DoPopupClosed(int Number)
         return;
     TCallErrorView* view = it->View;
     m_popups.erase(it);
-    view->OnClosed = nullptr;
     view->OnCloseAll = nullptr;
     // Its close is still running.
     view->FreeView(true);
@@ -133,7 +134,6 @@ void TfmCallErrorInfoList::FreeAll(bool Deferred)
     std::vector<TPopup> popups;
     popups.swap(m_popups);
     for (TPopup& popup : popups) {
-        popup.View->OnClosed = nullptr;
         popup.View->OnCloseAll = nullptr;
         popup.View->FreeView(Deferred);
     }

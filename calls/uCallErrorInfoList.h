@@ -46,9 +46,10 @@ public:
     virtual void ShowView() = 0;
     // Deferred: freed once the running handler has returned.
     virtual void FreeView(bool Deferred) = 0;
+    // The pop-up's window: the list hears its closing (corvane::WhenClosed).
+    virtual QWidget* Window() = 0;
 
-    // Raised by the pop-up's close with its number.
-    std::function<void(int Number)> OnClosed;
+    // "Close all" on the pop-up.
     std::function<void()> OnCloseAll;
 };
 

@@ -5,6 +5,7 @@
 #include "device/uDeviceDirectory.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
@@ -24,7 +25,6 @@ TdmCallOnChannel::TdmCallOnChannel(QObject* Owner, TdmADOProjects* Projects, cor
 TdmCallOnChannel::~TdmCallOnChannel()
 {
     if (m_dialogWindow) {
-        m_dialog->OnClose = nullptr;
         m_dialog->OnCall = nullptr;
         delete m_dialogWindow.data();
     }
@@ -81,7 +81,7 @@ void TdmCallOnChannel::OpenCallDialog(TCorvane& Device, int Channel)
         return;
     m_dialog = dialog;
     m_dialogWindow = dialog->Window();
-    dialog->OnClose = [this](TCallDialogPort* Form) { DoDialogClosed(Form); };
+    corvane::WhenClosed(m_dialogWindow, this, [this, dialog] { DoDialogClosed(dialog); });
     dialog->OnCall = [this](int Id, int Ch, const QString& Destination) { PlaceCall(Id, Ch, Destination); };
     dialog->ShowDialog();
     if (Device.GetChannelInterfaceKind(Channel) == interfaceKindV35)

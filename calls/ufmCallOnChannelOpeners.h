@@ -18,13 +18,12 @@ namespace corvane {
 class TContactPickerPort {
 public:
     virtual ~TContactPickerPort() = default;
-    // The picker's window; freed with the call dialog, which is its owner.
+    // The picker's window; freed with the call dialog, which is its owner and
+    // hears its closing (corvane::WhenClosed).
     virtual QWidget* Window() = 0;
     // Re-reads the book that is shown.
     virtual void RefreshSelectedBook() = 0;
 
-    // Raised from the picker's close.
-    std::function<void(TContactPickerPort* Picker)> OnClose;
     std::function<void(const TContact& Contact)> OnContactSelected;
     // Changes to the device's book, which the call dialog sends through the device.
     std::function<void(int IdCorvaneDDBB, TContactList& Contacts)> OnAddContacts;

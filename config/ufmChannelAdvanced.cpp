@@ -467,11 +467,11 @@ void TfmChannelAdvanced::BContactClick()
         return;
     FContactBook = picker;
     FContactBookWindow = picker->Window();
-    picker->OnClose = [this](corvane::TContactPickerPort*) {
+    corvane::WhenClosed(FContactBookWindow, this, [this] {
         FContactBook = nullptr;
         FContactBookWindow = nullptr;
         ChildClosed();
-    };
+    });
     picker->OnContactSelected = [this](const TContact& Contact) { ContactSelected(Contact); };
     picker->OnAddContacts = [this](int Id, TContactList& Contacts) {
         if (OwnBook(Id))
@@ -613,11 +613,8 @@ bool TfmChannelAdvanced::ApplyChecked()
 
 void TfmChannelAdvanced::Closing()
 {
-    // The children go with the dialog; their closing reaches nobody.
-    if (FContactBook) {
-        FContactBook->OnClose = nullptr;
-        FContactBook = nullptr;
-    }
+    // The children go with the dialog, unclosed: their closing reaches nobody.
+    FContactBook = nullptr;
     delete FContactBookWindow.data();
     for (QPointer<QDialog>* ref : {&FIsdnSetup, &FV35Setup, &FAoipSetup, &FCodingSelection}) {
         if (QDialog* w = ref->data()) {

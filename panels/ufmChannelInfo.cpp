@@ -157,12 +157,4 @@ void TfmChannelInfo::ShowView(const corvane::ChannelInfoView& v)
     SetColours(ui->ShapeCH1B, QPalette::Window, Qt::blue, Qt::blue);
 }
 
-void TfmChannelInfo::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (!event->isAccepted() || FCloseFired)
-        return;
-    FCloseFired = true;
-    if (OnClose)
-        OnClose(this);
-}
+

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class TCorvane;
@@ -45,8 +44,9 @@ ChannelInfoView ReadChannelInfo(TCorvane& Device, int Channel);
 class TfmChannelInfo : public QWidget {
     Q_OBJECT
 public:
-    // Owner is the panel; the device is not owned. The window is placed at
-    // (Left, Top) and deletes itself when closed.
+    // Owner is the panel, which opens it once per channel (OpenOnce); the
+    // device is not owned. The window is placed at (Left, Top) and deletes
+    // itself when closed.
     TfmChannelInfo(QWidget* Owner, int Channel, TCorvane* Device, int Left, int Top);
     ~TfmChannelInfo() override;
 
@@ -56,18 +56,11 @@ public:
     int Channel() const { return FChannel; }
     TCorvane* Device() const { return FDevice; }
 
-    // Fired once from the closing, with this window as Sender.
-    std::function<void(QObject* Sender)> OnClose;
-
     std::unique_ptr<Ui::TfmChannelInfo> ui;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowView(const corvane::ChannelInfoView& View);
 
     int FChannel;
     TCorvane* FDevice;
-    bool FCloseFired = false;
 };

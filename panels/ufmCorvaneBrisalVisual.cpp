@@ -1013,24 +1013,10 @@ void TfmCorvaneBrisalVisual::BVuClick()
     EnsureForm();
     if (Vumeter || !Device)
         return;
-    Vumeter = CreateVumeter();
-    Vumeter->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
-    Vumeter->show();
-    if (OnVumeterOpenClose)
+    corvane::OpenOnce<TfmVumeterXBase>(Vumeter, this, {}, [this] { return CreateVumeter(); }, corvane::TOpenMode::Show,
+                                       [this] { VumeterClosed(); });
+    if (Vumeter && OnVumeterOpenClose)
         OnVumeterOpenClose(IdCorvaneDDBB, true);
-}
-
-void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
-{
-    // The other child windows report through OpenOnce; the vu-meter window reports here.
-    if (!Sender)
-        return;
-    if (Vumeter.data() == Sender) {
-        Vumeter = nullptr;
-        if (OnVumeterOpenClose)
-            OnVumeterOpenClose(IdCorvaneDDBB, false);
-    }
-    TfmCorvaneVisual::ChildFormClosed(Sender);
 }
 
 TfmVumeterXBase* TfmCorvaneBrisalVisual::CreateVumeter()

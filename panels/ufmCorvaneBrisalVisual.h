@@ -59,7 +59,6 @@ public:
     void CloseCodecSelection() override;
     void CloseVumeter() override;
     void ApplyColour() override;
-    void ChildFormClosed(QObject* Sender) override;
 
     // ---- what the panel shows
     void ShowAudioPresence(int Channel);

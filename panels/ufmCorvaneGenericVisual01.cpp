@@ -1,6 +1,7 @@
 #include "panels/ufmCorvaneGenericVisual01.h"
 #include "ui_ufmCorvaneGenericVisual01.h"
 
+#include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/ufmVumeterX.h"
@@ -319,28 +320,11 @@ void TfmCorvaneGenericVisual::OpenVumeter()
 {
     if (Vumeter || !Device)
         return;
-    QWidget* window = nullptr;
-    if (Device->Model() == 2) {
-        auto* w = new TfmVumeterXOstrand(this, false, Device->VumeterAccess());
-        w->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
-        window = w;
-    } else {
-        auto* w = new TfmVumeterX(this, Device->Model() == 5, Device->VumeterAccess());
-        w->OnVumeterClose = [this](QObject* sender) { ChildFormClosed(sender); };
-        window = w;
-    }
-    Vumeter = window;
-    window->show();
-    if (OnVumeterOpenClose)
+    corvane::OpenOnce<QWidget>(Vumeter, this, {}, [this]() -> QWidget* {
+        if (Device->Model() == 2)
+            return new TfmVumeterXOstrand(this, false, Device->VumeterAccess());
+        return new TfmVumeterX(this, Device->Model() == 5, Device->VumeterAccess());
+    }, corvane::TOpenMode::Show, [this] { VumeterClosed(); });
+    if (Vumeter && OnVumeterOpenClose)
         OnVumeterOpenClose(IdCorvaneDDBB, true);
-}
-
-void TfmCorvaneGenericVisual::ChildFormClosed(QObject* Sender)
-{
-    if (Sender && Sender == Vumeter.data()) {
-        Vumeter = nullptr;
-        if (OnVumeterOpenClose)
-            OnVumeterOpenClose(IdCorvaneDDBB, false);
-    }
-    TfmCorvaneVisual::ChildFormClosed(Sender);
 }

@@ -27,7 +27,6 @@ public:
     void CloseCodecSelection() override;
     void CloseVumeter() override;
     void ApplyColour() override;
-    void ChildFormClosed(QObject* Sender) override;
 
     // Opens the vu-meter window once; the button's action.
     void OpenVumeter();

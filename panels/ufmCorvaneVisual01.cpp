@@ -5,6 +5,7 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/uTCorvaneInfo.h"
+#include "device/ui/uOpenOnce.h"
 #include "device/ui/uShownText.h"
 #include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
@@ -688,27 +689,17 @@ void TfmCorvaneVisual::ShowChannelInfo(int Channel)
     if (ChannelInfo[index])
         return;
     const QPoint at = ChannelInfoPlace(QCursor::pos(), AvailableAreaAt(QCursor::pos()));
-    QWidget* popup = CreateChannelInfo(index, at.x(), at.y());
-    if (!popup)
-        return;
-    ChannelInfo[index] = popup;
-    QObject::connect(popup, &QObject::destroyed, this, [this](QObject* gone) { ChannelInfoClosed(gone); });
-    popup->show();
+    corvane::OpenOnce<QWidget>(
+        ChannelInfo[index], this, {}, [&] { return CreateChannelInfo(index, at.x(), at.y()); },
+        corvane::TOpenMode::Show, [this] {
+            if (MainPanel)
+                MainPanel->raise();
+        });
 }
 
 QWidget* TfmCorvaneVisual::GetChannelInfo(int Channel) const
 {
     return ChannelInfo[Channel == 1 ? 1 : 0].data();
-}
-
-void TfmCorvaneVisual::ChannelInfoClosed(QObject* Sender)
-{
-    for (QPointer<QWidget>& popup : ChannelInfo) {
-        if (popup.data() == Sender || popup.isNull())
-            popup = nullptr;
-    }
-    if (MainPanel)
-        MainPanel->raise();
 }
 
 void TfmCorvaneVisual::ShowChannelStatus(int Channel)
@@ -844,4 +835,11 @@ void TfmCorvaneVisual::ChildFormClosed(QObject* /*Sender*/)
 {
     if (MainPanel)
         MainPanel->raise();
+}
+
+void TfmCorvaneVisual::VumeterClosed()
+{
+    if (OnVumeterOpenClose)
+        OnVumeterOpenClose(IdCorvaneDDBB, false);
+    ChildFormClosed(nullptr);
 }

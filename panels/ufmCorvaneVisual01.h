@@ -201,7 +201,6 @@ public:
     // Opens channel 0 or 1's information popup at the mouse pointer.
     void ShowChannelInfo(int Channel);
     QWidget* GetChannelInfo(int Channel) const;
-    void ChannelInfoClosed(QObject* Sender);
     void ShowChannelStatus(int Channel);
     void ClearChannelLines();
     void UseStatusFont();
@@ -211,10 +210,12 @@ public:
     void DoModifyContacts(QObject* Sender, TContactList& Contacts);
     void DoDeleteContacts(QObject* Sender, TContactList& Contacts);
 
-    // A child window of the panel has closed (OpenOnce reports it, the
-    // vu-meter window through its own event). Models clear what OpenOnce does
-    // not, then call the base, which brings the main panel to the front.
+    // A child window of the panel has closed (OpenOnce reports it). Models
+    // clear what OpenOnce does not, then call the base, which brings the main
+    // panel to the front.
     virtual void ChildFormClosed(QObject* Sender);
+    // The vu-meter window (opened once) has closed: the opener is told.
+    void VumeterClosed();
 
     // Opens the device's web page in the user's browser (valid IPv4 hosts only).
     void OpenWebPage();

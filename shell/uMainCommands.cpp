@@ -136,11 +136,6 @@ QAction* TMainCommands::AddHook(QMenu* Menu, const QString& Text, std::function<
     });
 }
 
-template <typename W>
-void TMainCommands::Report(W* Window)
-{
-    Window->OnClose = [this](QObject* sender) { ChildFormClosed(sender); };
-}
 
 void TMainCommands::BringMainToFront()
 {
@@ -332,8 +327,9 @@ void TMainCommands::ApplyViewMode()
         setEnabled(m_toolbar.ConnectionList, !dock);
         if (!m_connectionList) {
             TCorvaneBrisalVisualList* panels = m_context.Panels();
-            m_connectionList = new TfmEquipmentConnection(nullptr, panels ? panels->Count() : 0, panels);
-            Report(m_connectionList.data());
+            auto* list = new TfmEquipmentConnection(nullptr, panels ? panels->Count() : 0, panels);
+            m_connectionList = list;
+            connect(list, &TfmEquipmentConnection::closed, this, [this, list] { ChildFormClosed(list); });
             if (QWidget* dockWidget = m_context.PanelLeftMain) {
                 if (!dockWidget->layout()) {
                     auto* layout = new QVBoxLayout(dockWidget);

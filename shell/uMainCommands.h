@@ -177,8 +177,6 @@ private:
     QAction* AddHook(QMenu* Menu, const QString& Text, std::function<void()> TMainCommands::*Hook);
     void ShowLogWindow(QWidget* Window);
     void BringMainToFront();
-    template <typename W>
-    void Report(W* Window);
 
     Context m_context;
     Toolbar m_toolbar;

@@ -576,8 +576,7 @@ void TfmListItemsMain::closeEvent(QCloseEvent* Event)
 {
     CloseDocked();
     Event->accept();
-    if (OnClosed)
-        OnClosed(this);
+    emit closed();
 }
 
 bool TfmListItemsMain::eventFilter(QObject* Watched, QEvent* Event)

@@ -49,7 +49,6 @@ public:
     bool ShowRtpTx = false;
     bool ShowIP = true;
     bool ShowDevice = true;
-    std::function<void(QObject* Sender)> OnClosed;
     TdsIni Ini;
 
     // ---- setters and commands of the other windows (channel 0 or 1)
@@ -91,6 +90,10 @@ public:
     QNetworkAccessManager& Http() { return m_http; }
     // The grid layout file: "ListCX" in the program folder.
     static QString LayoutFilePath();
+
+signals:
+    // The user closed the grid; it frees itself afterwards.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

@@ -359,15 +359,8 @@ void TfmMain::StartDiscovery()
         return;
     auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get());
     FDiscovery = window;
-    QPointer<TfmMain> self(this);
-    window->OnDiscoveryFinished = [self](QObject*) {
-        if (self)
-            self->LoadEquipment();
-    };
-    window->OnClose = [self](QObject*) {
-        if (self)
-            self->FDiscovery = nullptr;
-    };
+    connect(window, &TfmAutoDiscovering::discoveryFinished, this, &TfmMain::LoadEquipment);
+    connect(window, &TfmAutoDiscovering::closed, this, [this] { FDiscovery = nullptr; });
 }
 
 TfmAutoDiscovering* TfmMain::DiscoveryWindow() const
@@ -653,10 +646,10 @@ void TfmMain::CreateCommands()
             layout->setContentsMargins(0, 0, 0, 0);
         }
         Container->layout()->addWidget(grid);
-        grid->OnClosed = [this](QObject* Sender) {
+        connect(grid, &TfmListItemsMain::closed, this, [this, grid] {
             if (FCommands)
-                FCommands->ChildFormClosed(Sender);
-        };
+                FCommands->ChildFormClosed(grid);
+        });
         grid->CloseDocked();
         fmListItemsMain = grid;
         return grid;
@@ -765,8 +758,7 @@ void TfmMain::FreeDiscoveryWindow()
     // unhooked now and freed once it returned.
     Guarded("freeing the discovery window", [this] {
         if (auto* w = DiscoveryWindow()) {
-            w->OnDiscoveryFinished = nullptr;
-            w->OnClose = nullptr;
+            w->disconnect(this);
             w->hide();
             w->deleteLater();
         }

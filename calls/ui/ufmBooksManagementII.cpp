@@ -588,8 +588,6 @@ void TfmBooksManagementII::closeEvent(QCloseEvent* Event)
         m_settings.WriteInteger(kSection, QStringLiteral("CONTACT_LEFT_W"), ui->Splitter->sizes().value(0, kLeftWidth));
         for (QDialog* child : {m_new.data(), m_edit.data(), m_import.data()})
             delete child;
-        if (OnClose)
-            OnClose(this);
     }
     Event->accept();
 }

@@ -59,12 +59,6 @@ void TfmCallErrorInfo::FreeView(bool Deferred)
     }
 }
 
-void TfmCallErrorInfo::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (OnClosed)
-        OnClosed(Number);
-}
 
 bool TfmCallErrorInfo::eventFilter(QObject* watched, QEvent* event)
 {

@@ -21,6 +21,7 @@ public:
     QPoint Position() const override;
     void ShowView() override;
     void FreeView(bool Deferred) override;
+    QWidget* Window() override { return this; }
 
     const int Number;
     QPointer<TCorvane> Device;
@@ -28,6 +29,5 @@ public:
     std::unique_ptr<Ui::TfmCallErrorInfo> ui;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

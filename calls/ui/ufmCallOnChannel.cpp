@@ -122,19 +122,14 @@ void TfmCallOnChannel::closeEvent(QCloseEvent* Event)
         m_callFrames.Clear();
         m_contactFrames.Clear();
         m_equipmentFrames.Clear();
-        if (OnClose)
-            OnClose(this);
     }
     Event->accept();
 }
 
 void TfmCallOnChannel::ReleaseChildren()
 {
-    // The children report their closing to us; we are going, so they report to nobody.
-    if (m_picker) {
-        m_picker->OnClose = nullptr;
-        m_picker = nullptr;
-    }
+    // The children go unclosed: their closing would report to a dialog that is going.
+    m_picker = nullptr;
     delete m_pickerWindow.data();
     for (QWidget* child : {static_cast<QWidget*>(m_lastCalls.data()), m_general.data()}) {
         if (child) {
@@ -295,7 +290,8 @@ void TfmCallOnChannel::BCallBookClick()
         return;
     m_picker = picker;
     m_pickerWindow = picker->Window();
-    picker->OnClose = [this](TContactPickerPort*) { DoCloseForm(m_pickerWindow.data()); };
+    QWidget* window = m_pickerWindow.data();
+    corvane::WhenClosed(window, this, [this, window] { DoCloseForm(window); });
     picker->OnContactSelected = [this](const TContact& Contact) { ApplyContact(Contact); };
     picker->OnAddContacts = [this](int, TContactList& Contacts) {
         if (TCorvane* d = m_logic.Device())

@@ -145,11 +145,6 @@ void TfmLastCalls::reject()
 
 void TfmLastCalls::closeEvent(QCloseEvent* Event)
 {
-    if (!m_closed) {
-        m_closed = true;
-        m_model.SetRows({});
-        if (OnClose)
-            OnClose(this);
-    }
+    m_model.SetRows({});
     Event->accept();
 }

@@ -41,7 +41,7 @@ private:
 class TfmLastCalls : public QDialog {
     Q_OBJECT
 public:
-    // Owner is the call dialog; the device is not owned.
+    // Owner is the call dialog, which opens it once (OpenOnce); the device is not owned.
     TfmLastCalls(QWidget* Owner, int Channel, TCorvane* Device);
     ~TfmLastCalls() override;
 
@@ -54,8 +54,6 @@ public:
 
     void SetCallSelected(std::function<void(const QString& Text)> Handler) { OnCallSelected = std::move(Handler); }
     std::function<void(const QString& Text)> OnCallSelected;
-    // Raised from the close.
-    std::function<void(QWidget* Form)> OnClose;
 
     const corvane::TLastCallsModel& Rows() const { return m_model; }
 
@@ -70,5 +68,4 @@ private:
     TInterfaceKind m_kind = interfaceKindNone;
     QString m_dateFormat;
     corvane::TLastCallsModel m_model;
-    bool m_closed = false;
 };

@@ -31,6 +31,15 @@ void SetCommandsEnabled(const QList<QPointer<QObject>>& Commands, bool Enabled);
 void Present(QWidget* Window, TOpenMode Mode);
 } // namespace detail
 
+// Runs Done once, when Window has closed (a dialog's finished(), or an
+// accepted close); never once Context is gone, nor for a window freed
+// unclosed. For a window its opener holds without OpenOnce (a port's window,
+// a docked list).
+inline void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> Done)
+{
+    detail::WhenClosed(Window, Context, std::move(Done));
+}
+
 // Ref: the opener's reference. Opener: the context of the closing callback
 // (normally the window that opens; it should be the new window's parent).
 // Create: builds the window (none: nothing opens). Closed (may be empty) runs

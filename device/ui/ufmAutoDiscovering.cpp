@@ -130,8 +130,7 @@ void TfmAutoDiscovering::Finish()
     hide();
     // The owner's load may end the program and free this window.
     const QPointer<TfmAutoDiscovering> self(this);
-    if (OnDiscoveryFinished)
-        OnDiscoveryFinished(this);
+    emit discoveryFinished();
     if (!self)
         return;
     m_closable = true;
@@ -146,6 +145,5 @@ void TfmAutoDiscovering::closeEvent(QCloseEvent* event)
     }
     m_search.reset(); // its ports stop and go first
     QWidget::closeEvent(event);
-    if (OnClose)
-        OnClose(this);
+    emit closed();
 }

@@ -2,7 +2,7 @@
 // "Searching new equipment": lists this computer's interfaces, searches them
 // for devices the installation does not hold, lets the user tick the ones to
 // add, asks a description for each and inserts them; then hands control back
-// to its owner through OnDiscoveryFinished.
+// to its owner through discoveryFinished().
 #include "device/udmIPConnections.h"
 
 #include <QPointer>
@@ -33,13 +33,15 @@ public:
     // The description prompt open now, if any.
     TfmAssigName* Prompt() const { return m_prompt; }
 
-    // Fired once the search is over (also when it could not start): the owner loads the equipment.
-    std::function<void(QObject* Sender)> OnDiscoveryFinished;
-    // Fired last when the window closes: the owner forgets it.
-    std::function<void(QObject* Sender)> OnClose;
-
     void BIncludeClick();
     void BCloseClick();
+
+signals:
+    // Once the search is over (also when it could not start): the owner loads
+    // the equipment. A receiver may free this window (deferred) meanwhile.
+    void discoveryFinished();
+    // Last, when the window closes: the owner forgets it.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -69,9 +69,5 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
 void TfmVumeterXBase::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    corvane::Guarded("closing the vu-meter window", [this] {
-        FreeControl();
-        if (OnVumeterClose)
-            OnVumeterClose(this);
-    });
+    corvane::Guarded("closing the vu-meter window", [this] { FreeControl(); });
 }

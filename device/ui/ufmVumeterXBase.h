@@ -1,12 +1,11 @@
 #pragma once
 // What both vu-meter windows share: the title panel with the device's name and
 // address, the first channel's group of four meters, placement at the mouse,
-// and closing (controller freed first, then the opener told).
+// and closing (controller freed first; the opener hears the close through
+// OpenOnce).
 #include "device/uVumeterDevice.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -15,7 +14,6 @@ class TfmVumeterXBase : public QWidget {
     Q_OBJECT
 public:
     corvane::VumeterDevice Device;
-    std::function<void(QObject* Sender)> OnVumeterClose;
 
     QLabel* Image1 = nullptr;
     QFrame* Panel9 = nullptr;

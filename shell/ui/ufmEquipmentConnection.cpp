@@ -254,9 +254,5 @@ void TfmEquipmentConnection::closeEvent(QCloseEvent* Event)
 {
     m_blink->stop();
     Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
+    emit closed();
 }

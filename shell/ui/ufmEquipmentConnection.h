@@ -26,8 +26,6 @@ public:
     TfmEquipmentConnection(QWidget* Owner, int PanelCount, TCorvaneBrisalVisualList* List);
     ~TfmEquipmentConnection() override;
 
-    std::function<void(QObject* Sender)> OnClose;
-
     void Refresh();
     // State 1 or 3 not connected, 2 connected, for every row of that MAC id.
     // An empty MAC id stands for no device.
@@ -44,6 +42,10 @@ public:
     // -1 no image, 0 not connected, 1 connected.
     int RowImage(int Row) const;
     bool Blinking() const;
+
+signals:
+    // The user closed the list (its close box); it frees itself afterwards.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

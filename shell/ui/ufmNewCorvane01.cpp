@@ -3,6 +3,7 @@
 #include "device/uPingWorker.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalConst.h"
@@ -212,12 +213,13 @@ void TfmNewCorvane01::BNewClick()
 {
     if (AddDialog)
         return;
-    AddDialog = new TfmNewCorvane(FInstallationName, FPanelArea, FConnection, FList, this);
-    AddDialog->OnClose = [this](QObject* sender) { ChildClosed(sender); };
-    AddDialog->OnEquipmentAdded = [this](QObject* sender) { DeviceAdded(sender); };
-    AddDialog->show();
-    AddDialog->EDesc->setFocus();
-    BNew->setEnabled(false);
+    corvane::OpenOnce<TfmNewCorvane>(AddDialog, this, {BNew}, [this] {
+        auto* dialog = new TfmNewCorvane(FInstallationName, FPanelArea, FConnection, FList, this);
+        dialog->OnEquipmentAdded = [this](QObject* sender) { DeviceAdded(sender); };
+        return dialog;
+    }, corvane::TOpenMode::Show, [this] { ChildClosed(); });
+    if (AddDialog)
+        AddDialog->EDesc->setFocus();
 }
 
 void TfmNewCorvane01::DeviceAdded(QObject*)
@@ -247,24 +249,19 @@ void TfmNewCorvane01::BEditClick()
     const QString address = id > 0 ? MemCorvaneList->Text(first, ecIP) + QStringLiteral(" : ")
                                         + MemCorvaneList->Text(first, ecPort)
                                   : QStringLiteral("OffLine");
-    EditDialog = new TfmEditCorvane(id, mac, MemCorvaneList->Text(first, ecDescription), address, FInstallationName,
-                                    FConnection, FList, this);
-    EditDialog->OnClose = [this](QObject* sender) { ChildClosed(sender); };
-    BEdit->setEnabled(false);
-    EditDialog->show();
-}
-
-void TfmNewCorvane01::ChildClosed(QObject* Sender)
-{
-    if (Sender == AddDialog.data()) {
-        AddDialog = nullptr;
-        BNew->setEnabled(true);
-    } else if (Sender == EditDialog.data()) {
-        EditDialog = nullptr;
+    const QString description = MemCorvaneList->Text(first, ecDescription);
+    corvane::OpenOnce<TfmEditCorvane>(EditDialog, this, {BEdit}, [&] {
+        return new TfmEditCorvane(id, mac, description, address, FInstallationName, FConnection, FList, this);
+    }, corvane::TOpenMode::Show, [this] {
         RefreshList();
         if (OnEquipmentEdited)
             OnEquipmentEdited(this);
-    }
+        ChildClosed();
+    });
+}
+
+void TfmNewCorvane01::ChildClosed()
+{
     raise();
     activateWindow();
 }
@@ -317,12 +314,6 @@ void TfmNewCorvane01::BGroupsClick()
     editor.exec();
 }
 
-void TfmNewCorvane01::closeEvent(QCloseEvent* Event)
-{
-    QDialog::closeEvent(Event);
-    if (Event->isAccepted() && OnClose)
-        OnClose(this);
-}
 
 // ---- the add dialog
 
@@ -451,12 +442,6 @@ bool TfmNewCorvane::eventFilter(QObject* Watched, QEvent* Event)
     return QDialog::eventFilter(Watched, Event);
 }
 
-void TfmNewCorvane::closeEvent(QCloseEvent* Event)
-{
-    QDialog::closeEvent(Event);
-    if (Event->isAccepted() && OnClose)
-        OnClose(this);
-}
 
 // ---- the edit dialog
 
@@ -513,9 +498,3 @@ void TfmEditCorvane::BAddClick()
     close();
 }
 
-void TfmEditCorvane::closeEvent(QCloseEvent* Event)
-{
-    QDialog::closeEvent(Event);
-    if (Event->isAccepted() && OnClose)
-        OnClose(this);
-}

@@ -37,7 +37,6 @@ public:
                     TCorvaneBrisalVisualList* List, QWidget* Parent = nullptr);
     ~TfmNewCorvane01() override;
 
-    std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
     std::function<void(QObject* Sender)> OnEquipmentEdited;
 
@@ -50,7 +49,8 @@ public:
     void BDeleteClick();
     void BGroupsClick();
     void DeviceAdded(QObject* Sender);
-    void ChildClosed(QObject* Sender);
+    // An add or edit dialog (opened once each) has closed.
+    void ChildClosed();
     // The device database id of a row, 0 for a row of a name only.
     int RowId(int Row) const;
     // The panel of a row's device as the panel list has it now; nil for a row of a name only.
@@ -66,9 +66,6 @@ public:
     corvane::RowsTableModel* MemCorvaneList;
     QPointer<TfmNewCorvane> AddDialog;
     QPointer<TfmEditCorvane> EditDialog;
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringList>& Rows);
@@ -91,7 +88,6 @@ public:
                   TCorvaneBrisalVisualList* List, QWidget* Parent);
     ~TfmNewCorvane() override;
 
-    std::function<void(QObject* Sender)> OnClose;
     std::function<void(QObject* Sender)> OnEquipmentAdded;
     // Replaces the reachability test (0: an echo came) when set; runs off the main thread.
     std::function<quint8(const QString& Address)> PingTest;
@@ -112,7 +108,6 @@ public:
     QTimer* TimerPing;
 
 protected:
-    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -132,17 +127,12 @@ public:
                    QWidget* Parent);
     ~TfmEditCorvane() override;
 
-    std::function<void(QObject* Sender)> OnClose;
-
     void BAddClick();
 
     QLineEdit* EDesc;
     QLabel* LIP;
     QPushButton* BAdd;
     QPushButton* BClose;
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
 
 private:
     int FIdCorvaneDDBB;

@@ -2,6 +2,7 @@
 
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
 #include "storage/udmADOConnection.h"
@@ -66,11 +67,7 @@ TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, cons
     show();
 }
 
-TfmRegEvents::~TfmRegEvents()
-{
-    if (m_export)
-        delete m_export.data();
-}
+TfmRegEvents::~TfmRegEvents() = default;
 
 TfmRegEventsExcelExport* TfmRegEvents::ExportWindow() const { return m_export.data(); }
 
@@ -81,14 +78,20 @@ QString TfmRegEvents::FooterText() const
 
 void TfmRegEvents::UpdateFooter() { m_footer->setText(FooterText()); }
 
+// The export window goes unclosed: its closing would read the register again.
+void TfmRegEvents::FreeExportWindow()
+{
+    if (!m_export)
+        return;
+    m_export->hide();
+    m_export->deleteLater();
+    m_export = nullptr;
+    m_exportButton->setEnabled(true);
+}
+
 void TfmRegEvents::ReleaseDatabase()
 {
-    if (m_export) {
-        m_export->OnClose = nullptr;
-        m_export->hide();
-        m_export->deleteLater();
-        m_export = nullptr;
-    }
+    FreeExportWindow();
     m_register.reset();
 }
 
@@ -135,29 +138,19 @@ void TfmRegEvents::BdeleteClick()
 
 void TfmRegEvents::BExcelClick()
 {
-    if (m_export || !m_register)
+    if (!m_register)
         return;
-    m_export = new TfmRegEventsExcelExport(this, m_grid, m_register.get());
-    m_export->OnClose = [this](QObject* sender) { ExportClosed(sender); };
-    m_exportButton->setEnabled(false);
-    m_export->open();
-}
-
-void TfmRegEvents::ExportClosed(QObject*)
-{
-    m_export = nullptr;
-    m_exportButton->setEnabled(true);
-    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); });
+    corvane::OpenOnce<TfmRegEventsExcelExport>(
+        m_export, this, {m_exportButton},
+        [this] { return new TfmRegEventsExcelExport(this, m_grid, m_register.get()); }, corvane::TOpenMode::Modal,
+        [this] { corvane::Reported(this, QStringLiteral("Reading the events"), [&] { Requery(); }); });
 }
 
 void TfmRegEvents::BCloseClick() { close(); }
 
 void TfmRegEvents::closeEvent(QCloseEvent* Event)
 {
-    if (m_export) {
-        m_export->OnClose = nullptr;
-        delete m_export.data();
-    }
+    FreeExportWindow();
     Event->accept();
 }
 

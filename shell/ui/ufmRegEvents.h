@@ -59,7 +59,7 @@ protected:
 private:
     void ShowHeaderFilter(int Column);
     void UpdateFooter();
-    void ExportClosed(QObject* Sender);
+    void FreeExportWindow();
 
     std::unique_ptr<Ui::TfmRegEvents> ui;
     std::unique_ptr<TdmRegEvents> m_register;

@@ -170,12 +170,4 @@ QString TfmRegEventsExcelExport::ExportBetween()
 
 void TfmRegEventsExcelExport::BCancelClick() { close(); }
 
-void TfmRegEventsExcelExport::closeEvent(QCloseEvent* Event)
-{
-    Event->accept();
-    if (OnClose) {
-        auto handler = std::move(OnClose);
-        OnClose = nullptr;
-        handler(this);
-    }
-}
+void TfmRegEventsExcelExport::closeEvent(QCloseEvent* Event) { Event->accept(); }

@@ -3,7 +3,6 @@
 // stored entries between two dates (optionally deleted once written).
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -22,10 +21,9 @@ class TfmRegEventsExcelExport : public QDialog {
     Q_OBJECT
 public:
     // Owner the viewer; its grid (the rows as shown) and its register module.
+    // Opened once by the viewer, which hears its closing (finished or close).
     TfmRegEventsExcelExport(QWidget* Owner, QTableView* Grid, TdmRegEvents* Register);
     ~TfmRegEventsExcelExport() override;
-
-    std::function<void(QObject* Sender)> OnClose;
 
     void BExcelClick();
     void BOkClick();

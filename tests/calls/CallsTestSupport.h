@@ -112,8 +112,7 @@ public:
     void CloseDialog() override
     {
         ++Closes;
-        if (OnClose)
-            OnClose(this);
+        close();
         deleteLater();
     }
     void DisableDestination(const QString& Text) override { DisabledText = Text; }

@@ -4,6 +4,7 @@
 #include "support/CorvaneTestAccess.h"
 #include "calls/ui/ufmCallOnChannel.h"
 #include "calls/ui/ufmLastCalls.h"
+#include "device/ui/uOpenOnce.h"
 #include "storage/InstallationFaults.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ protected:
             calls << QStringLiteral("%1/%2/%3").arg(deviceId).arg(ch).arg(destination);
             brisal->SendCallCommand(ch, true, destination);
         };
-        dialog->OnClose = [this](TCallDialogPort*) { ++closes; };
+        corvane::WhenClosed(dialog, dialog, [this] { ++closes; });
         dialog->ShowDialog();
         return dialog;
     }
@@ -543,11 +544,6 @@ public:
     explicit FakePicker(QWidget* owner) : QWidget(owner, Qt::Tool) {}
     QWidget* Window() override { return this; }
     void RefreshSelectedBook() override { ++refreshes; }
-    void closeEvent(QCloseEvent*) override
-    {
-        if (OnClose)
-            OnClose(this);
-    }
     int refreshes = 0;
 };
 

@@ -14,7 +14,7 @@ using namespace corvane::test;
 
 namespace {
 
-class RecordingView : public TCallErrorView {
+class RecordingView : public QWidget, public TCallErrorView {
 public:
     explicit RecordingView(const TCallErrorViewArgs& args, std::vector<RecordingView*>& alive)
         : Args(args), m_alive(alive)
@@ -26,8 +26,20 @@ public:
     void MoveTo(const QPoint& Position) override { Pos = Position; }
     QPoint Position() const override { return Pos; }
     void ShowView() override { ++Shows; }
-    void FreeView(bool) override { delete this; }
-    void UserCloses() { OnClosed(Args.Number); }
+    void FreeView(bool Deferred) override
+    {
+        if (Deferred)
+            deleteLater();
+        else
+            delete this;
+    }
+    QWidget* Window() override { return this; }
+    // The close and the deferred free it leads to.
+    void UserCloses()
+    {
+        close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     TCallErrorViewArgs Args;
     std::vector<std::pair<QString, QString>> Rows;
@@ -113,6 +125,7 @@ TEST_F(CallErrors, OnePopupPerDeviceNewestErrorOnTopPlacedInSteps)
 
     list.CloseAll();
     EXPECT_EQ(list.Count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(views.empty());
     EXPECT_EQ(changes, 2);
     list.ShowError(nullptr, devices[1], QStringLiteral("CALL_ERROR z"), 0);

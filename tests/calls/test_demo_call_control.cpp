@@ -62,12 +62,19 @@ protected:
     }
     static int idOf(TCorvane* d) { return corvane::test::DatabaseOf(d).IdCorvaneDDBB; }
 
-    struct NullView : TCallErrorView {
+    struct NullView : QWidget, TCallErrorView {
         void InsertRow(const QString&, const QString&) override {}
         void MoveTo(const QPoint&) override {}
         QPoint Position() const override { return {}; }
         void ShowView() override {}
-        void FreeView(bool) override { delete this; }
+        void FreeView(bool Deferred) override
+        {
+            if (Deferred)
+                deleteLater();
+            else
+                delete this;
+        }
+        QWidget* Window() override { return this; }
     };
 
     std::vector<TCorvane*> devices;

@@ -50,7 +50,6 @@ protected:
     {
         window = new TfmLastCalls(nullptr, channel, brisal.get());
         window->OnCallSelected = [this](const QString& text) { selected << text; };
-        window->OnClose = [this](QWidget*) { ++closes; };
         window->show();
         return window;
     }
@@ -69,7 +68,6 @@ protected:
 
     QPointer<TfmLastCalls> window;
     QStringList selected;
-    int closes = 0;
 };
 
 TEST_F(LastCalls, ThreeViewsInTheirOrderWithTheirTexts)
@@ -111,13 +109,12 @@ TEST_F(LastCalls, SelectTakesOnlyACallOfTheChannelsKind)
     selectRow(1); // ISDN on an AoIP channel: nothing, the window stays
     clickSelect();
     EXPECT_TRUE(selected.isEmpty());
-    EXPECT_EQ(closes, 0);
     EXPECT_TRUE(window->isVisible());
 
     selectRow(2);
     clickSelect();
     EXPECT_EQ(selected, QStringList{QStringLiteral("sip:out1@x")});
-    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window && window->isVisible()) << "a taken call closes the window";
     QTRY_VERIFY(!window);
 }
 

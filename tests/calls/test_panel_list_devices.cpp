@@ -1,8 +1,7 @@
-// The call logic finds devices through the panel list: the dispatcher answers a
-// ringing channel of a panel's device on the fake device.
+// The call logic finds devices through the panel list's fleet: the dispatcher
+// answers a ringing channel of a panel's device on the fake device.
 #include "CallsTestSupport.h"
 #include "support/CorvaneTestAccess.h"
-#include "calls/uPanelListDevices.h"
 #include "calls/udmCallOnChannel.h"
 #include "panels/PanelsFixture.h"
 #include "panels/ufmCorvaneVisual01.h"
@@ -23,7 +22,7 @@ TEST_F(PanelListDevices, DispatcherReachesThePanelsDevice)
     ASSERT_TRUE(addPanel(other, 1, 1, QStringLiteral("10.0.0.1")));
     TfmCorvaneVisual* panel = addPanel(id, fake.port());
     ASSERT_TRUE(panel);
-    corvane::TPanelListDevices devices(*list);
+    corvane::TDeviceDirectory& devices = list->Fleet();
     EXPECT_EQ(devices.DeviceCount(), 2);
     EXPECT_EQ(devices.DeviceAt(1), panel->Device);
     EXPECT_EQ(devices.DeviceAt(2), nullptr);
@@ -58,7 +57,7 @@ TEST_F(PanelListDevices, PanelCallButtonReachesTheDispatcher)
     TfmCorvaneVisual* panel = addPanel(id, fake.port(), 1);
     ASSERT_TRUE(panel);
     panel->EnsureForm();
-    corvane::TPanelListDevices devices(*list);
+    corvane::TDeviceDirectory& devices = list->Fleet();
     TdmCallOnChannel dispatcher(nullptr, nullptr, devices);
     list->OnCallButton = [&](int Id, int Channel) { dispatcher.ChannelButton(Id, Channel); };
 

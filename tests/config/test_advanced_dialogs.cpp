@@ -176,8 +176,7 @@ public:
     void RefreshSelectedBook() override { ++refreshed; }
     void closePicker()
     {
-        if (OnClose)
-            OnClose(this);
+        close();
         deleteLater();
     }
     int refreshed = 0;

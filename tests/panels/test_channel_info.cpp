@@ -45,14 +45,12 @@ protected:
     TfmChannelInfo* open(int channel)
     {
         popup = new TfmChannelInfo(nullptr, channel, device, 40, 50);
-        popup->OnClose = [this](QObject* sender) { closedBy = sender; };
         popup->show();
         return popup.data();
     }
 
     TCorvane* device = nullptr;
     QPointer<TfmChannelInfo> popup;
-    QObject* closedBy = nullptr;
 };
 
 } // namespace
@@ -149,7 +147,8 @@ TEST_F(ChannelInfoTest, SendingOffOverRtpIsMarkedAndNolkHasNoOnAir)
     EXPECT_FALSE(ui.label("LTx")->isVisible());
     EXPECT_EQ(ui.widget("ShapeCH1A")->palette().color(QPalette::Window), QColor(Qt::blue));
     w->close();
-    EXPECT_EQ(closedBy, w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull()) << "freed on close";
 
     TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(device)) = 5;
     TfmChannelInfo* nolk = open(1);

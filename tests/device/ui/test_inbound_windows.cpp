@@ -159,8 +159,8 @@ TEST_F(InboundWindowsTest, DiscoveryWindowSearchesThenInsertsTheTickedDevices)
     QPointer<TfmAutoDiscovering> window =
         new TfmAutoDiscovering(nullptr, QStringLiteral("Test"), module.get(), &interfaces, fake.udpPort());
     int finished = 0, closed = 0;
-    window->OnDiscoveryFinished = [&](QObject*) { ++finished; };
-    window->OnClose = [&](QObject*) { ++closed; };
+    QObject::connect(window, &TfmAutoDiscovering::discoveryFinished, [&] { ++finished; });
+    QObject::connect(window, &TfmAutoDiscovering::closed, [&] { ++closed; });
     EXPECT_TRUE(window->isVisible());
     auto* include = window->findChild<QPushButton*>(QStringLiteral("BInclude"));
     auto* cancel = window->findChild<QPushButton*>(QStringLiteral("BClose"));
@@ -216,7 +216,7 @@ TEST_F(InboundWindowsTest, DiscoveryWindowWithNothingFoundFinishesByItself)
     TIPValuesList none;
     int finished = 0;
     QPointer<TfmAutoDiscovering> window = new TfmAutoDiscovering(nullptr, QStringLiteral("Test"), module.get(), &none);
-    window->OnDiscoveryFinished = [&](QObject*) { ++finished; };
+    QObject::connect(window, &TfmAutoDiscovering::discoveryFinished, [&] { ++finished; });
     EXPECT_TRUE(fake.waitFor([&] { return window.isNull(); }, 3000));
     EXPECT_EQ(finished, 1);
 }

@@ -1,4 +1,5 @@
 #include "device/ui/dsVuMeter.h"
+#include "device/ui/uOpenOnce.h"
 #include "device/ui/ufmVumeterX.h"
 #include "device/ui/ufmVumeterXOstrand.h"
 #include "device/ui/uVumeter.h"
@@ -324,10 +325,7 @@ TEST_F(VumeterWindow, ClosingFreesTheControllerBeforeTellingTheOpener)
             EXPECT_FALSE(updates.back().enabled);
             EXPECT_EQ(updates.back().port, announced);
         };
-        if (oneChannel)
-            static_cast<TfmVumeterXOstrand*>(w)->OnVumeterClose = onClose;
-        else
-            static_cast<TfmVumeterX*>(w)->OnVumeterClose = onClose;
+        corvane::WhenClosed(w, w, [&, w] { onClose(w); });
         w->show();
         EXPECT_TRUE(w->close());
         EXPECT_EQ(closes, 1);

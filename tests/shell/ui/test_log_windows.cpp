@@ -272,7 +272,7 @@ TEST_F(LogWindowsTest, ConnectionListBlinksOnlyWhileADeviceIsDown)
 
     QPointer<TfmEquipmentConnection> alive(window);
     bool closed = false;
-    window->OnClose = [&](QObject*) { closed = true; };
+    QObject::connect(window, &TfmEquipmentConnection::closed, [&] { closed = true; });
     window->ICloseClick();
     flushDeletes();
     EXPECT_TRUE(closed);
