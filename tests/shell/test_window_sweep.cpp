@@ -681,8 +681,9 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
         }
         if (!ran)
             underneath();
-        if (how == Underneath::RemoveDevice)
+        if (how == Underneath::RemoveDevice) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !m.VisualList() || m.VisualList()->Count() == 0; }, 5000));
+        }
         QTest::qWait(50);
         flushDeletes();
         // A window still open paints and closes without its device.
@@ -695,7 +696,7 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
         return window;
     };
 
-    SweepRun run{*this, m, id};
+    SweepRun run{*this, m, id, {}, false};
     QPointer<QWidget> window;
     run.Exercise = [&](QWidget* w) { window = exercise(w); };
     QPointer<QWidget> opened = entry.Open(run);
