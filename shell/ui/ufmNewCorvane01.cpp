@@ -1,6 +1,7 @@
 #include "shell/ui/ufmNewCorvane01.h"
 
 #include "device/uPingWorker.h"
+#include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
@@ -310,8 +311,10 @@ void TfmNewCorvane01::BDeleteClick()
 
 void TfmNewCorvane01::BGroupsClick()
 {
-    TfmGroups editor(*FConnection, this);
-    editor.exec();
+    // Modal over the manager without a loop of its own: closing the
+    // installation frees the manager, and the editor with it.
+    corvane::OpenOnce<TfmGroups>(GroupsEditor, this, {BGroups},
+                                 [this] { return new TfmGroups(*FConnection, this); }, corvane::TOpenMode::Modal);
 }
 
 

@@ -22,6 +22,7 @@ class TCorvaneBrisalVisualList;
 class TfmCorvaneVisual;
 class TfmNewCorvane;
 class TfmEditCorvane;
+class TfmGroups;
 
 namespace corvane {
 class RowsTableModel;
@@ -66,6 +67,7 @@ public:
     corvane::RowsTableModel* MemCorvaneList;
     QPointer<TfmNewCorvane> AddDialog;
     QPointer<TfmEditCorvane> EditDialog;
+    QPointer<TfmGroups> GroupsEditor;
 
 private:
     void addPanelRow(TfmCorvaneVisual* Panel, std::vector<QStringList>& Rows);

@@ -1,14 +1,22 @@
 #pragma once
 // A temporary program folder with the supplied database files, message boxes
 // answered by the test, and helpers to prepare installations and start the
-// main window on them.
+// main window on them, alone or on a fake device (described by its family's
+// reference reply when the test needs the device's model).
+#include "support/FakeDevice.h"
 #include "support/TempProgramFolder.h"
+#include "device/uCorvaneFleet.h"
+#include "device/uTCorvane.h"
 #include "device/udmIPConnections.h"
 #include "device/ui/uMessageService.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
 #include "shell/ufmMain.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -118,6 +126,80 @@ protected:
         return column(name, QStringLiteral("SELECT EventText FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"));
     }
 
+    // The start most tests share: the settings of prepareFolder (with extraIni), installation
+    // "Studio" opened last, holding the fake device (made to listen here) as "Local" of the model,
+    // and the program loaded on it. Returns the device's row id; -1, with a failure, when any of
+    // it did not come.
+    int startOnDevice(FakeDevice& fake, const QByteArray& extraIni = {}, TCorvaneModel model = modelBrisal)
+    {
+        const int id = studioWith(fake, extraIni, model);
+        if (id <= 0)
+            return -1;
+        start();
+        if (!waitLoaded()) {
+            ADD_FAILURE() << "the program did not load the installation";
+            return -1;
+        }
+        return id;
+    }
+
+    // As startOnDevice, the fake device answering the system query with its family's reference
+    // reply; its access code is stored, so nothing is asked. Returns once the device object is
+    // described by the reply.
+    int startOnDescribedDevice(FakeDevice& fake, const QByteArray& extraIni = {}, TCorvaneModel model = modelBrisal)
+    {
+        const QByteArray reply = systemReplyOf(model);
+        if (reply.isEmpty()) {
+            ADD_FAILURE() << "no reference system reply for model " << int(model);
+            return -1;
+        }
+        fake.addReply("<name>system</name>", fake.reply(reply));
+        const int id = studioWith(fake, extraIni, model);
+        if (id <= 0)
+            return -1;
+        {
+            // The reference replies protect remote control with 1234.
+            TdmADOConnection module;
+            if (!module.OpenInstallation(QStringLiteral("Studio")))
+                return -1;
+            TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
+        }
+        start();
+        if (!waitLoaded()) {
+            ADD_FAILURE() << "the program did not load the installation";
+            return -1;
+        }
+        if (!QTest::qWaitFor([&] { return described(id); }, 10000)) {
+            ADD_FAILURE() << "the device was not described by its system reply";
+            return -1;
+        }
+        return id;
+    }
+
+    // The device object of a row as the running program has it; null when there is none.
+    TCorvane* deviceOf(int id) const
+    {
+        return main && main->VisualList() ? main->VisualList()->Fleet().DeviceById(id) : nullptr;
+    }
+    bool described(int id) const
+    {
+        const TCorvane* device = deviceOf(id);
+        return device && !device->Info().ListInfo.Equipment.Info.EquipmentId.isEmpty();
+    }
+
+    // A family's complete "system" reply (tests/protocol/fixtures/families).
+    static QByteArray systemReplyOf(TCorvaneModel model)
+    {
+        static const char* const files[] = {"system_brisal.xml", "system_ostrand.xml", "system_talum.xml",
+                                            "system_vastrel.xml", "system_nolk.xml", "system_talum.xml",
+                                            "system_talum3.xml", "system_morvik.xml"};
+        if (model < modelBrisal || model > modelCount)
+            return {};
+        QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/")
+                   + QLatin1String(files[model - 1]));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     TfmMain& start()
     {
         main = std::make_unique<TfmMain>();
@@ -137,6 +219,21 @@ protected:
     std::unique_ptr<TfmMain> main;
     QStringList messages;
     std::deque<bool> answers; // OK true, Cancel false
+
+private:
+    int studioWith(FakeDevice& fake, const QByteArray& extraIni, TCorvaneModel model)
+    {
+        prepareFolder(extraIni);
+        makeInstallation(QStringLiteral("Studio"));
+        if (!fake.listen()) {
+            ADD_FAILURE() << "the fake device does not listen";
+            return -1;
+        }
+        const int id = addDevice(QStringLiteral("Studio"), QStringLiteral("Local"), fake.port(), true, model);
+        if (id <= 0)
+            ADD_FAILURE() << "no device row";
+        return id;
+    }
 };
 
 } // namespace corvane::test

@@ -207,9 +207,12 @@ TEST_F(EquipmentManager, GroupsAreSavedFilledAndDeletedFromTheEditor)
 {
     RunSql(db(), "DELETE FROM CORVANEGROUP");
     QStringList steps;
-    onNextModal([&](QWidget* w) {
-        auto* groups = qobject_cast<TfmGroups*>(w);
-        ASSERT_NE(groups, nullptr);
+    QTest::mouseClick(manager->BGroups, Qt::LeftButton);
+    QPointer<TfmGroups> groups = manager->GroupsEditor;
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(groups->isModal());
+    EXPECT_FALSE(manager->BGroups->isEnabled()) << "one editor at a time";
+    {
         EXPECT_EQ(groups->lbGroup->text(), "Corvane codecs in group: None");
         EXPECT_FALSE(groups->sbModify->isEnabled());
         EXPECT_FALSE(groups->btUp->isEnabled());
@@ -247,8 +250,10 @@ TEST_F(EquipmentManager, GroupsAreSavedFilledAndDeletedFromTheEditor)
         steps << messages.value(2);
         EXPECT_EQ(groups->lbGroup->text(), "Corvane codecs in group: None");
         QTest::mouseClick(groups->BClose, Qt::LeftButton);
-    });
-    QTest::mouseClick(manager->BGroups, Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(groups.isNull()) << "freed on close";
+    EXPECT_TRUE(manager->BGroups->isEnabled());
     EXPECT_EQ(steps, QStringList({"Do you want to add 2 Corvane(s)?", "Do you want to delete 1 Corvane(s) from Studios; ' Group?",
                                   "1", "North", "Do you want to delete North Group?"}));
     EXPECT_FALSE(SqlHasRow(db(), "SELECT 1 FROM GROUPS"));

@@ -155,14 +155,11 @@ TEST_F(Teardown, SelectingAnInstallationWhoseFileIsMissingEndsTheProgramAfterThe
 
 TEST_F(Teardown, DeleteInTheEquipmentManagerActsOnTheDeviceOfARecreatedPanel)
 {
-    prepareFolder();
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
     // A device added by hand is model 0 until it says what it is.
-    const int id = addDevice("Studio", "Newcomer", fake.port(), true, 0);
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    const int id = startOnDevice(fake, {}, modelUnknown);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
     m.findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
     TfmNewCorvane01* manager = m.EquipmentManager();
     ASSERT_NE(manager, nullptr);
@@ -183,13 +180,10 @@ TEST_F(Teardown, DeleteInTheEquipmentManagerActsOnTheDeviceOfARecreatedPanel)
 
 TEST_F(Teardown, RunningStressItemsStopWithTheInstallation)
 {
-    prepareFolder("[LOG]\nLogMode=1\n");
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    const int id = addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    const int id = startOnDevice(fake, "[LOG]\nLogMode=1\n");
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
     m.Commands()->LogStress->trigger();
     TfmNetWorkLog* stress = m.Commands()->StressWindow();
     ASSERT_NE(stress, nullptr);

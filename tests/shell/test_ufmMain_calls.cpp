@@ -30,13 +30,10 @@ class MainCalls : public MainWindowFixture {};
 
 TEST_F(MainCalls, LoadCreatesTheDispatcherAndTheIncomingCallsWindow)
 {
-    prepareFolder();
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    const int id = addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    const int id = startOnDevice(fake);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
     ASSERT_NE(m.CallDispatcher(), nullptr);
     EXPECT_EQ(m.DemoCallControl(), nullptr);
     ASSERT_NE(m.IncomingCallsWindow(), nullptr);

@@ -163,13 +163,9 @@ TEST_F(MainDevices, EmptyInstallationShowsNoProgressAndEnablesTheButtons)
 
 TEST_F(MainDevices, CloseInstallationFreesThePanelsAndTheirLinks)
 {
-    prepareFolder();
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    ASSERT_GT(startOnDevice(fake), 0);
+    TfmMain& m = *main;
     ASSERT_TRUE(fake.waitForAccepted(1));
     m.findChild<QAction*>("Close1")->trigger();
     EXPECT_EQ(m.VisualList(), nullptr);
@@ -273,13 +269,10 @@ TEST_F(MainDevices, TwoDevicesReportingOneEquipmentIdEachGetTheirOwnEvents)
 
 TEST_F(MainDevices, ConnectionListFollowsLoadsInstallationSwitchesAndRenames)
 {
-    prepareFolder();
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    const int id = addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    const int id = startOnDevice(fake);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
     // The list is docked before the devices connect, and stays through an installation switch.
     m.Commands()->ShowConnectionList();
     auto connections = [&] { return m.Commands()->ConnectionList(); };

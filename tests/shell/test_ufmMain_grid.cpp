@@ -20,13 +20,10 @@ class MainGrid : public MainWindowFixture {};
 
 TEST_F(MainGrid, DeviceEventsReachTheGridAndShutDownFreesIt)
 {
-    prepareFolder();
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    const int id = addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
+    const int id = startOnDevice(fake);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
     fmListItemsMain = new TfmListItemsMain(nullptr, m.ConnectionModule(), m.VisualList());
     QPointer<TfmListItemsMain> grid = fmListItemsMain;
     auto cell = [&](int column) { return grid->Proxy()->index(0, column).data(); };

@@ -1,9 +1,10 @@
 // Every window and dialog the main window and a panel open, one after
-// another, with the device taken away underneath: its link dropped, the
-// device removed, or the installation closed (with the window's question open
-// where it asks one). Under the sanitizers nothing may touch freed memory,
-// and no window may outlive the program. A new window is one line of
-// kSweepWindows.
+// another, on a device described by its family's reference reply, with the
+// device taken away underneath: its link dropped, the device removed, or the
+// installation closed (with the window's question open where it asks one).
+// Under the sanitizers nothing may touch freed memory, and no window may
+// outlive the program. A new window is one line of kSweepWindows; a window
+// that runs a loop of its own is opened through SweepRun::modal.
 #include "config/ufmCorvaneConfiguration03.h"
 #include "config/ufmCorvaneConfiguration07.h"
 #include "config/ufmCorvaneConfiguration06.h"
@@ -14,11 +15,16 @@
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
+#include "calls/uCallDialogPort.h"
+#include "calls/ui/ufmCallOnChannel.h"
 #include "config/ufmChannelAdvanced.h"
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmCorvaneConfiguration.h"
 #include "calls/ufmCallsPreConfig.h"
+#include "calls/ui/ufmBooksManagementII.h"
+#include "calls/ui/ufmProfilesInfo.h"
 #include "calls/ui/ufmProfilesManagement.h"
+#include "calls/ui/ufmProfilesNEWSelectCoding.h"
 #include "calls/ui/ufmProfilesNew.h"
 #include "config/ufmChannelIFAOIP.h"
 #include "config/ufmChannelIFAOIPSIPParams.h"
@@ -28,7 +34,9 @@
 #include "device/ui/uOpenOnce.h"
 #include "config/ufmEthernetConfig.h"
 #include "config/ufmNetWorkManagement.h"
+#include "config/ufmBuzzer.h"
 #include "config/ufmGPIOConfig.h"
+#include "config/ufmWebUser.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "config/ufmProxySIPAccounts.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -39,21 +47,31 @@
 #include "shell/uMainCommands.h"
 #include "shell/ufmListItemsMain.h"
 #include "shell/ui/ufmEquipmentConnection.h"
+#include "shell/ui/ufmGroups.h"
 #include "shell/ui/ufmInstallationChangeName.h"
 #include "shell/ui/ufmNewCorvane01.h"
 #include "shell/ui/ufmProjectsManagement.h"
 #include "shell/ui/ufmRegEvents.h"
+#include "shell/ui/ufmRegEventsExcelExport.h"
 #include "support/FakeDevice.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTableView>
+#include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -62,11 +80,23 @@ namespace {
 
 class WindowSweep;
 
-// What a sweep entry reaches: the main window, its commands and the device's panel.
+// What a sweep entry reaches: the main window, its commands, the device and its panel.
 struct SweepRun {
     WindowSweep& Test;
     TfmMain& Main;
     int IdCorvaneDDBB = -1;
+    // The rest of the sweep, run on the open window.
+    std::function<void(QWidget*)> Exercise;
+    bool Exercised = false;
+
+    TCorvane* device() const
+    {
+        return Main.VisualList() ? Main.VisualList()->Fleet().DeviceById(IdCorvaneDDBB) : nullptr;
+    }
+    // For a window that runs a loop of its own: Click opens it, and the rest
+    // of the sweep runs on it inside that loop, which it then leaves. Returns
+    // what is left of the window once Click has returned (usually nothing).
+    QWidget* modal(const std::function<void()>& Click);
 
     void trigger(const char* Action) const
     {
@@ -90,7 +120,38 @@ struct SweepWindow {
     std::function<QWidget*(SweepRun&)> Open;
     // Makes the window ask its question; the device goes while it is open.
     std::function<void(QWidget*)> Ask = {};
+    // The model of the device (described by its family's reference reply).
+    TCorvaneModel Model = modelBrisal;
 };
+
+QWidget* SweepRun::modal(const std::function<void()>& Click)
+{
+    // Looks for the modal window every 10 ms, for five seconds at most.
+    auto pending = std::make_shared<bool>(true);
+    QPointer<QWidget> window;
+    std::shared_ptr<std::function<void(int)>> look = std::make_shared<std::function<void(int)>>();
+    *look = [this, pending, &window, weak = std::weak_ptr<std::function<void(int)>>(look)](int left) {
+        if (!*pending)
+            return;
+        QWidget* open = QApplication::activeModalWidget();
+        if (!open) {
+            if (auto again = weak.lock(); again && left > 0)
+                QTimer::singleShot(10, qApp, [again, left] { (*again)(left - 1); });
+            return;
+        }
+        *pending = false;
+        window = open;
+        Exercised = true;
+        Exercise(open);
+        if (window)
+            window->close(); // leaves its loop
+    };
+    QTimer::singleShot(0, qApp, [look] { (*look)(500); });
+    Click();
+    *pending = false;
+    EXPECT_TRUE(Exercised) << "no window of its own loop opened";
+    return window;
+}
 
 template <typename W> W* as(QWidget* w) { return qobject_cast<W*>(w); }
 
@@ -112,33 +173,79 @@ QWidget* action(SweepRun& r, const char* name, const std::function<QWidget*()>& 
     return found();
 }
 
-// The AoIP interface dialog of the panel's General window (channel 1).
-TfmChannelIFAOIP* aoipDialog(SweepRun& r)
+// The panel's General window.
+TfmCorvaneConfiguration* openGeneral(SweepRun& r)
 {
     r.panel()->BGeneralClick();
-    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+    return qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
+}
+
+// A child dialog of the panel's General window, opened by clicking its button.
+QWidget* generalChild(SweepRun& r, const char* Button, const std::function<QDialog*(TfmCorvaneConfiguration&)>& Child)
+{
+    TfmCorvaneConfiguration* general = openGeneral(r);
     if (!general)
         return nullptr;
-    TCorvane* device = r.panel()->Device;
-    return qobject_cast<TfmChannelIFAOIP*>(corvane::OpenOnce<QDialog>(
-        general->FChannelIFAOIP, general, {}, [&]() -> QDialog* { return new TfmChannelIFAOIP(general, 0, device); }));
+    auto* button = general->findChild<QPushButton*>(QString::fromLatin1(Button));
+    EXPECT_TRUE(button && button->isEnabled()) << Button;
+    if (!button)
+        return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return Child(*general);
+}
+
+// The AoIP interface dialog of channel 1 (on AoIP line 1), from the General window's "I/F Setup".
+TfmChannelIFAOIP* aoipDialog(SweepRun& r)
+{
+    return qobject_cast<TfmChannelIFAOIP*>(generalChild(r, "BIFSetup1", [](auto& g) { return g.FChannelIFAOIP.data(); }));
 }
 
 // The advanced settings of channel 1, through the panel's General window.
 TfmChannelAdvanced* openAdvanced(SweepRun& r)
 {
-    r.panel()->BGeneralClick();
-    auto* general = qobject_cast<TfmCorvaneConfiguration*>(r.panel()->General.data());
-    if (!general)
-        return nullptr;
-    QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("BCh1Adv")), Qt::LeftButton);
-    return qobject_cast<TfmChannelAdvanced*>(general->FChannelAdvanced[0].data());
+    return qobject_cast<TfmChannelAdvanced*>(generalChild(r, "BCh1Adv", [](auto& g) { return g.FChannelAdvanced[0].data(); }));
+}
+
+// A command (QAction) of a window, triggered by its name.
+void triggerIn(QWidget* Window, const char* Name)
+{
+    auto* a = Window ? Window->findChild<QAction*>(QString::fromLatin1(Name)) : nullptr;
+    EXPECT_NE(a, nullptr) << Name;
+    if (a)
+        a->trigger();
+}
+
+// The profiles manager with the device's first profile selected.
+TfmProfilesManagement* profilesManager(SweepRun& r)
+{
+    r.commands().EncodingProfiles->trigger();
+    TfmProfilesManagement* m = r.Main.ProfilesManager();
+    if (auto* list = m ? m->findChild<QAbstractItemView*>(QStringLiteral("ListLProfiles")) : nullptr)
+        list->setCurrentIndex(list->model()->index(0, 0));
+    return m;
+}
+
+// The call dialog of channel 2 (idle; channel 1 is in a call), opened by the panel's call button.
+TfmCallOnChannel* callDialog(SweepRun& r)
+{
+    r.panel()->BCallClick(1);
+    TdmCallOnChannel* dispatcher = r.Main.CallDispatcher();
+    TCallDialogPort* port = dispatcher ? dispatcher->CallDialog() : nullptr;
+    return port ? qobject_cast<TfmCallOnChannel*>(port->Window()) : nullptr;
 }
 
 const std::vector<SweepWindow> kSweepWindows = {
     // ---- the main window's toolbar and menus
     {"EventsViewer", [](SweepRun& r) { return action(r, "BEvents", [&] { return (QWidget*)r.commands().EventsViewer(); }); },
      [](QWidget* w) { as<TfmRegEvents>(w)->BdeleteClick(); }},
+    {"EventsExport", [](SweepRun& r) -> QWidget* {
+         r.trigger("BEvents");
+         auto* events = qobject_cast<TfmRegEvents*>(r.commands().EventsViewer());
+         if (!events)
+             return nullptr;
+         events->BExcelClick();
+         return (QWidget*)events->ExportWindow();
+     }},
     {"Activity", [](SweepRun& r) { return action(r, "BActivity", [&] { return (QWidget*)r.commands().ActivityWindow(); }); }},
     {"GeneralSettings", [](SweepRun& r) { r.commands().GeneralValues->trigger(); return (QWidget*)r.commands().SettingsDialog(); }},
     {"Colours", [](SweepRun& r) { r.commands().CustomizeColor->trigger(); return (QWidget*)r.commands().ColoursDialog(); }},
@@ -158,6 +265,20 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.Main.EquipmentManager()->BNewClick();
          return (QWidget*)r.Main.EquipmentManager()->AddDialog.data();
      }},
+    {"EquipmentEdit", [](SweepRun& r) {
+         r.trigger("BEquipment");
+         TfmNewCorvane01* manager = r.Main.EquipmentManager();
+         manager->cxGridDBTableView->selectRow(0);
+         manager->BEditClick();
+         return (QWidget*)manager->EditDialog.data();
+     }},
+    {"EquipmentGroups", [](SweepRun& r) {
+         r.trigger("BEquipment");
+         r.Main.EquipmentManager()->BGroupsClick();
+         return (QWidget*)r.Main.EquipmentManager()->GroupsEditor.data();
+     }},
+    {"LoadEquipmentList", [](SweepRun& r) { return r.modal([&] { r.commands().OpenLoadEquipmentList(); }); }},
+    {"SaveEquipmentList", [](SweepRun& r) { return r.modal([&] { r.commands().OpenSaveEquipmentList(); }); }},
     {"InstallationsManager", [](SweepRun& r) {
          return action(r, "InstallationsManagement1", [&] { return (QWidget*)r.Main.InstallationsManager(); });
      }},
@@ -178,6 +299,51 @@ const std::vector<SweepWindow> kSweepWindows = {
          return (QWidget*)r.Main.ProfilesManager()->NewDialog();
      },
      [](QWidget* w) { as<TfmProfilesNew>(w)->BAddClick(); }},
+    {"ProfilesEdit", [](SweepRun& r) -> QWidget* {
+         TfmProfilesManagement* m = profilesManager(r);
+         if (!m)
+             return nullptr;
+         m->BEditProfileClick();
+         return m->EditDialog();
+     }},
+    {"ProfilesInfo", [](SweepRun& r) -> QWidget* {
+         TfmProfilesManagement* m = profilesManager(r);
+         if (!m)
+             return nullptr;
+         m->BCapacityClick();
+         return m->findChild<TfmProfilesInfo*>();
+     }},
+    {"ProfilesSelectCoding", [](SweepRun& r) -> QWidget* {
+         TfmProfilesManagement* m = profilesManager(r);
+         if (!m)
+             return nullptr;
+         m->BNewProfileClick();
+         TfmProfilesNew* added = m->NewDialog();
+         if (!added)
+             return nullptr;
+         added->BAddCodecClick();
+         return added->Picker();
+     }},
+    {"ContactNew", [](SweepRun& r) -> QWidget* {
+         r.trigger("BContacts");
+         auto* books = qobject_cast<TfmBooksManagementII*>(r.commands().ContactBooks());
+         triggerIn(books, "BNewContactAnt");
+         return books ? books->NewContactDialog() : nullptr;
+     }},
+    {"ContactEdit", [](SweepRun& r) -> QWidget* {
+         r.panel()->BCallBookClick();
+         auto* books = qobject_cast<TfmBooksManagementII*>(r.panel()->Contacts.data());
+         auto* tree = books ? books->findChild<QTreeWidget*>(QStringLiteral("Tv1")) : nullptr;
+         if (!tree || tree->topLevelItemCount() == 0)
+             return nullptr;
+         // The device's own book, then its first contact.
+         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                           tree->visualItemRect(tree->topLevelItem(0)).center());
+         auto* grid = books->findChild<QTableView*>(QStringLiteral("cxGrid2"));
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+         triggerIn(books, "BEditContacANT");
+         return books->EditContactDialog();
+     }},
     {"SipAccounts", [](SweepRun& r) { r.commands().SipAccounts->trigger(); return (QWidget*)r.Main.SipAccountsWindow(); },
      [](QWidget* w) {
          auto* a = as<TfmProxySIPAccounts>(w);
@@ -204,6 +370,10 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BVuClick();
          return (QWidget*)r.panel()->Vumeter.data();
      }},
+    {"PanelChannelInfo", [](SweepRun& r) {
+         r.panel()->ShowChannelInfo(1);
+         return r.panel()->GetChannelInfo(1);
+     }},
     // ---- the AoIP line dialogs, from a General window
     {"AoipInterface", [](SweepRun& r) { return (QWidget*)aoipDialog(r); }},
     {"AoipSipParams", [](SweepRun& r) -> QWidget* {
@@ -227,7 +397,7 @@ const std::vector<SweepWindow> kSweepWindows = {
          aoip->BMultiunicastClick();
          return aoip->FReplicas.data();
      },
-     [](QWidget* w) { as<TfmReplicas>(w)->BEditReplicaClick(); }},
+     [](QWidget* w) { as<TfmReplicas>(w)->BDeleteReplicaClick(); }},
     {"AoipProviders", [](SweepRun& r) -> QWidget* {
          TfmChannelIFAOIP* aoip = aoipDialog(r);
          if (!aoip)
@@ -240,14 +410,41 @@ const std::vector<SweepWindow> kSweepWindows = {
          return sip->FProviders.data();
      },
      [](QWidget* w) { as<TfmProviders>(w)->BDeleteContactClick(); }},
+    {"AoipReplicaEditor", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BMultiunicastClick();
+         auto* replicas = qobject_cast<TfmReplicas*>(aoip->FReplicas.data());
+         if (!replicas)
+             return nullptr;
+         replicas->BEditReplicaClick();
+         return replicas->FEditor.data();
+     }},
+    {"AoipProviderEditor", [](SweepRun& r) -> QWidget* {
+         TfmChannelIFAOIP* aoip = aoipDialog(r);
+         if (!aoip)
+             return nullptr;
+         aoip->BSipParamsClick();
+         auto* sip = qobject_cast<TfmChannelIFAOIPSIPParams*>(aoip->FSipParams.data());
+         if (!sip)
+             return nullptr;
+         sip->BManageProvidersClick();
+         auto* providers = qobject_cast<TfmProviders*>(sip->FProviders.data());
+         if (!providers)
+             return nullptr;
+         providers->BNewProviderClick();
+         return providers->FEditor.data();
+     }},
     // ---- a General window's channel dialogs
     {"AdvancedChannel", [](SweepRun& r) { return (QWidget*)openAdvanced(r); }},
     {"AdvancedV35Setup", [](SweepRun& r) -> QWidget* {
          TfmChannelAdvanced* advanced = openAdvanced(r);
          if (!advanced)
              return nullptr;
-         QTest::mouseClick(advanced->findChild<QToolButton*>(QStringLiteral("ImgAutomaticBackup")), Qt::LeftButton);
          auto* combo = advanced->findChild<QComboBox*>(QStringLiteral("CComboInterfaceDevice"));
+         if (!combo->isEnabled()) // the automatic backup is off
+             QTest::mouseClick(advanced->findChild<QToolButton*>(QStringLiteral("ImgAutomaticBackup")), Qt::LeftButton);
          for (size_t i = 0; i < advanced->BackupEntries().size(); ++i) {
              if (advanced->BackupEntries()[i].TypeCode == interfaceTypeV35) {
                  combo->setCurrentIndex(int(i));
@@ -266,6 +463,39 @@ const std::vector<SweepWindow> kSweepWindows = {
          isdn->show();
          return isdn;
      }},
+    {"InGain", [](SweepRun& r) { return generalChild(r, "BInGainCH1", [](auto& g) { return g.FInGain.data(); }); }},
+    {"OutGain", [](SweepRun& r) { return generalChild(r, "BOutGainCH2", [](auto& g) { return g.FOutGain.data(); }); }},
+    {"AudioThreshold", [](SweepRun& r) { return generalChild(r, "BAudioTXCH1", [](auto& g) { return g.FThreshold.data(); }); }},
+    {"ExtSync", [](SweepRun& r) { return generalChild(r, "BExtSync", [](auto& g) { return g.FExtSync.data(); }); }},
+    {"CodingSelection", [](SweepRun& r) {
+         return generalChild(r, "BCodecCH1Encoder", [](auto& g) { return g.FCodingSelection.data(); });
+     }},
+    {"AdvancedChannel2", [](SweepRun& r) {
+         return generalChild(r, "BCh2Adv", [](auto& g) { return g.FChannelAdvanced[1].data(); });
+     }},
+    // ---- the call dialog and its windows
+    {"CallDialog", [](SweepRun& r) { return (QWidget*)callDialog(r); }},
+    {"CallLastCalls", [](SweepRun& r) -> QWidget* {
+         TfmCallOnChannel* call = callDialog(r);
+         if (!call)
+             return nullptr;
+         call->BLastCallsClick();
+         return call->LastCallsWindow();
+     }},
+    {"CallBookPicker", [](SweepRun& r) -> QWidget* {
+         TfmCallOnChannel* call = callDialog(r);
+         if (!call)
+             return nullptr;
+         call->BCallBookClick();
+         return call->PickerWindow();
+     }},
+    {"CallGeneral", [](SweepRun& r) -> QWidget* {
+         TfmCallOnChannel* call = callDialog(r);
+         if (!call)
+             return nullptr;
+         call->BGeneralClick();
+         return call->findChild<TfmCorvaneConfiguration*>();
+     }},
     {"PanelNetwork", [](SweepRun& r) {
          r.panel()->BNetWorkSettingsClick();
          return r.panel()->Network.data();
@@ -280,7 +510,13 @@ const std::vector<SweepWindow> kSweepWindows = {
          r.panel()->BEthernetConfigClick();
          return r.panel()->Ethernet.data();
      },
-     [](QWidget* w) { as<corvane::TEthernetDialog>(w)->BOkClick(); }}, // two modules of 0.0.0.0: one subnet
+     [](QWidget* w) {
+         // A gateway outside module 1's subnet.
+         w->findChild<QLineEdit*>(QStringLiteral("EIP1"))->setText(QStringLiteral("192.168.0.10"));
+         w->findChild<QLineEdit*>(QStringLiteral("EMask1"))->setText(QStringLiteral("255.255.255.0"));
+         w->findChild<QLineEdit*>(QStringLiteral("EGateway1"))->setText(QStringLiteral("10.0.0.1"));
+         as<corvane::TEthernetDialog>(w)->BOkClick();
+     }},
     {"PanelMiscellaneous", [](SweepRun& r) {
          r.panel()->BMiscellaneousClick();
          return (QWidget*)r.panel()->Miscellaneous.data();
@@ -295,8 +531,10 @@ const std::vector<SweepWindow> kSweepWindows = {
          return hub->Child(misc::TMiscChild::Gpio);
      },
      [](QWidget* w) {
-         // Every virtual ID is 0 after a reset: an active GPI 1 is a duplicate.
+         // An active GPI 1 with the ID of GPI 2.
          w->findChild<QComboBox*>(QStringLiteral("cbbVGPI1"))->setCurrentIndex(0);
+         w->findChild<QSpinBox*>(QStringLiteral("seVGPI1"))->setValue(5);
+         w->findChild<QSpinBox*>(QStringLiteral("seVGPI2"))->setValue(5);
          as<TGpioDialog>(w)->apply();
      }},
     // ---- the device-wide dialogs of the hub
@@ -309,17 +547,44 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"ConfigManagement", hubChild<misc::TMiscLink::ManageConfig, misc::TMiscChild::ConfigManagement>,
      [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("B3"))->click(); }},
     {"WebUser", hubChild<misc::TMiscLink::WebUser, misc::TMiscChild::WebUser>},
+    {"BuzzerNote", [](SweepRun& r) -> QWidget* {
+         auto* buzzer = qobject_cast<TfmBuzzer*>(hubChild<misc::TMiscLink::Buzzer, misc::TMiscChild::Buzzer>(r));
+         if (!buzzer)
+             return nullptr;
+         auto* test = buzzer->findChild<QPushButton*>(QStringLiteral("BTest"));
+         QTest::mousePress(test, Qt::LeftButton, {}, test->rect().center());
+         return (QWidget*)buzzer->Note();
+     }},
+    {"WebUserHint", [](SweepRun& r) -> QWidget* {
+         auto* web = qobject_cast<TfmWebUser*>(hubChild<misc::TMiscLink::WebUser, misc::TMiscChild::WebUser>(r));
+         if (!web)
+             return nullptr;
+         auto* image = web->findChild<QLabel*>(QStringLiteral("Image3"));
+         const QPointF at(2, 2);
+         QEnterEvent enter(at, at, image->mapToGlobal(at));
+         QApplication::sendEvent(image, &enter);
+         return (QWidget*)web->Hint();
+     }},
     {"CallsPreConfig", [](SweepRun& r) {
          r.commands().OpenCallsPreConfig();
          return (QWidget*)r.commands().CallsPreConfigWindow();
      }},
-    // The one-channel General windows, on the panel's device as its opener would make it.
+    // ---- an Ostrand's panel and its one-channel windows
     {"OstrandGeneral", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration03(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
+         r.panel()->BGeneralClick();
+         return qobject_cast<TfmCorvaneConfiguration03*>(r.panel()->General.data());
+     },
+     {}, modelOstrand},
+    {"OstrandVumeter", [](SweepRun& r) -> QWidget* {
+         r.panel()->BVuClick();
+         return r.panel()->Vumeter.data();
+     },
+     {}, modelOstrand},
+    {"OstrandAdvanced", [](SweepRun& r) -> QWidget* {
+         return generalChild(r, "BCh1Adv", [](auto& g) { return g.FChannelAdvanced[0].data(); });
+     },
+     {}, modelOstrand},
+    // The Morvik General window, on the panel's device as its opener would make it.
     {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
@@ -417,23 +682,12 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
 {
     const SweepWindow& entry = kSweepWindows[std::get<0>(GetParam())];
     const Underneath how = std::get<1>(GetParam());
-    prepareFolder("[LOG]\nLogMode=1\n");
-    makeInstallation(QStringLiteral("Studio"));
     FakeDevice fake;
-    ASSERT_TRUE(fake.listen());
-    const int id = addDevice("Studio", "Local", fake.port());
-    TfmMain& m = start();
-    ASSERT_TRUE(waitLoaded());
-    ASSERT_TRUE(fake.waitForAccepted(1));
-    SweepRun run{*this, m, id};
-    QPointer<QWidget> window = entry.Open(run);
-    ASSERT_TRUE(window) << entry.Name << " did not open";
-    window->show();
-    QTest::qWait(20);
+    const int id = startOnDescribedDevice(fake, "[LOG]\nLogMode=1\n", entry.Model);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
 
-    bool ran = false;
     auto underneath = [&] {
-        ran = true;
         switch (how) {
         case Underneath::DropLink: fake.closeConnection(); break;
         case Underneath::RemoveDevice:
@@ -443,23 +697,47 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
         case Underneath::CloseInstallation: m.findChild<QAction*>(QStringLiteral("Close1"))->trigger(); break;
         }
     };
-    if (entry.Ask) {
-        duringQuestion = underneath;
-        entry.Ask(window);
-        EXPECT_TRUE(ran) << entry.Name << " asked no question";
+    // Shows the window, takes the device away under it (during its question
+    // where it asks one), and closes what is left of it.
+    auto exercise = [&](QWidget* opened) {
+        QPointer<QWidget> window = opened;
+        window->show();
+        QTest::qWait(20);
+        bool ran = false;
+        if (entry.Ask) {
+            duringQuestion = [&] {
+                ran = true;
+                underneath();
+            };
+            entry.Ask(window);
+            EXPECT_TRUE(ran) << entry.Name << " asked no question";
+            duringQuestion = nullptr;
+        }
+        if (!ran)
+            underneath();
+        if (how == Underneath::RemoveDevice) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !m.VisualList() || m.VisualList()->Count() == 0; }, 5000));
+        }
+        QTest::qWait(50);
+        flushDeletes();
+        // A window still open paints and closes without its device.
+        if (window && window->isVisible())
+            window->repaint();
+        QTest::qWait(20);
+        if (window)
+            window->close();
+        flushDeletes();
+        return window;
+    };
+
+    SweepRun run{*this, m, id, {}, false};
+    QPointer<QWidget> window;
+    run.Exercise = [&](QWidget* w) { window = exercise(w); };
+    QPointer<QWidget> opened = entry.Open(run);
+    if (!run.Exercised) {
+        ASSERT_TRUE(opened) << entry.Name << " did not open";
+        window = exercise(opened);
     }
-    if (!ran)
-        underneath();
-    if (how == Underneath::RemoveDevice)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m.VisualList() || m.VisualList()->Count() == 0; }, 5000));
-    QTest::qWait(50);
-    flushDeletes();
-    // A window still open paints and closes without its device.
-    if (window && window->isVisible())
-        window->repaint();
-    QTest::qWait(20);
-    if (window)
-        window->close();
     flushDeletes();
 
     m.CloseWithoutQuestion();
