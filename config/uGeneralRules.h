@@ -20,6 +20,8 @@ struct TGeneralVariant {
     std::array<std::array<int, 2>, 2> TxEnableCodes{{{0, 13}, {3, 14}}};
     // The channel's RTMP call type: its "I/F Setup" stays off after choosing it.
     std::array<int, 2> RtmpCodes{13, 14};
+    // Closing the coding selections closes those of the advanced children too.
+    bool ClosesAdvancedCodingSelections = true;
 };
 
 // Entries of the encoder-mode list. Source 0: the coding shown is a format

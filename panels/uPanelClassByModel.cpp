@@ -1,8 +1,9 @@
 // The panel class of every model type. Each model panel joins here.
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
-#include "panels/ufmCorvaneGenericVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
+#include "panels/ufmCorvaneUnknownVisual01.h"
+#include "panels/ufmCorvaneVastrelVisual01.h"
 
 namespace corvane::panels {
 
@@ -14,9 +15,10 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 2:
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    case 4:
+        return new TfmCorvaneVastrelVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     // Known models without a panel of their own yet, each with its device class.
     case 3:
-    case 4:
     case 5:
     case 6:
     case 7:
@@ -24,8 +26,8 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);
     default:
-        return new TfmCorvaneGenericVisual(ModelType, nullptr, Connection, Host, Port, ViewMode, Projects,
-                                           IdCorvaneDDBB);
+        // 0 and anything above 8: the model is not known yet.
+        return new TfmCorvaneUnknownVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     }
 }
 

@@ -437,7 +437,7 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         if (OnChannelChanged)
             OnChannelChanged(IdCorvaneDDBB, c);
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
-        if (Shown(c) != 0)
+        if (FShape.RedrawLineOne && Shown(c) != 0)
             ShowChannelStatus(0);
         if (Device)
             FollowChannelInListGrid(*Device, c, listGridRecallMode);
@@ -884,7 +884,7 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (DemoMode && Device)
+    if (FShape.DemoAudio && DemoMode && Device)
         Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
@@ -1073,6 +1073,11 @@ void TfmCorvaneBrisalVisual::SetHover(int Channel, bool On)
     }
 }
 
+void TfmCorvaneBrisalVisual::ChannelHover(int Channel, QObject* /*Control*/, bool Entered)
+{
+    SetHover(Channel, Entered);
+}
+
 bool TfmCorvaneBrisalVisual::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (ui && Watched == ui->LIP) {
@@ -1098,10 +1103,10 @@ bool TfmCorvaneBrisalVisual::eventFilter(QObject* Watched, QEvent* Event)
                     ShowChannelInfo(channel);
                 return false;
             case QEvent::Enter:
-                SetHover(channel, true);
+                ChannelHover(channel, Watched, true);
                 return false;
             case QEvent::Leave:
-                SetHover(channel, false);
+                ChannelHover(channel, Watched, false);
                 return false;
             default:
                 return false;

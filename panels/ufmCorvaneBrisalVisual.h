@@ -38,6 +38,8 @@ public:
         int Channels = 2;            // one: every channel event is shown on channel 1
         bool Layouts = true;         // false: the design layout whatever the view mode
         bool ConnectedText = true;   // false: the screen stays empty while connected
+        bool RedrawLineOne = true;   // a configuration of channel 2 draws channel 1's line again too
+        bool DemoAudio = true;       // in demonstration mode a line state makes up the received audio
     };
 
     // The form is built when the main panel is first painted or something
@@ -119,6 +121,9 @@ protected:
     virtual void AdaptForm() {}
     // The channel a device event is shown on.
     int Shown(int Channel) const { return FShape.Channels == 1 || Channel != 1 ? 0 : 1; }
+    // The mouse entered (or left) one of a channel's line controls: bold while inside.
+    virtual void ChannelHover(int Channel, QObject* Control, bool Entered);
+    void SetHover(int Channel, bool On);
     const TShape FShape;
 
 private:
@@ -169,7 +174,6 @@ private:
     void RefreshPopup(int Channel);
     void BlinkTick();
     void IncomingTick();
-    void SetHover(int Channel, bool On);
     bool IsTCPIPClient();
     // The row's flag read again; kept for the blink, which must not read the
     // database twice a second while the device is away.

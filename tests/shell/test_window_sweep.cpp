@@ -5,6 +5,7 @@
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration05.h"
 #include "config/ufmCorvaneConfiguration08.h"
 #include "MainWindowFixture.h"
 
@@ -315,6 +316,12 @@ const std::vector<SweepWindow> kSweepWindows = {
      }},
     {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"VastrelGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration05(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
          return w;
