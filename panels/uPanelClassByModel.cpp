@@ -1,6 +1,7 @@
 // The panel class of every model type. Each model panel joins here.
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
 #include "panels/ufmCorvaneUnknownVisual01.h"
 #include "panels/ufmCorvaneVastrelVisual01.h"
@@ -17,9 +18,10 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 4:
         return new TfmCorvaneVastrelVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    case 5:
+        return new TfmCorvaneNolkVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     // Known models without a panel of their own yet, each with its device class.
     case 3:
-    case 5:
     case 6:
     case 7:
     case 8:
