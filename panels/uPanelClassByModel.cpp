@@ -3,6 +3,7 @@
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
+#include "panels/ufmCorvaneTalumVisual01.h"
 #include "panels/ufmCorvaneUnknownVisual01.h"
 #include "panels/ufmCorvaneVastrelVisual01.h"
 
@@ -20,10 +21,12 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneVastrelVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 5:
         return new TfmCorvaneNolkVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
-    // Known models without a panel of their own yet, each with its device class.
     case 3:
     case 6:
     case 7:
+        return new TfmCorvaneTalumVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
+                                         ModelType);
+    // Known models without a panel of their own yet, each with its device class.
     case 8:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);

@@ -38,7 +38,10 @@ public:
         int Channels = 2;            // one: every channel event is shown on channel 1
         bool Layouts = true;         // false: the design layout whatever the view mode
         bool ConnectedText = true;   // false: the screen stays empty while connected
-        bool RedrawLineOne = true;   // a configuration of channel 2 draws channel 1's line again too
+        // false: a disconnection leaves the screen's text until the blink's first tick
+        bool DisconnectedText = true;
+        // false: a channel's configuration redraws that channel's line only
+        bool Channel1AfterEither = true;
         bool DemoAudio = true;       // in demonstration mode a line state makes up the received audio
     };
 

@@ -17,7 +17,7 @@ const TfmCorvaneBrisalVisual::TShape& TfmCorvaneVastrelVisual::Shape()
                               .Channels = 2,
                               .Layouts = false,
                               .ConnectedText = true,
-                              .RedrawLineOne = false,
+                              .Channel1AfterEither = false,
                               .DemoAudio = false};
     return shape;
 }
