@@ -21,6 +21,8 @@ struct TGeneralVariant {
     // The channel's RTMP call type: its "I/F Setup" stays off after choosing it;
     // -1: a choice leaves "I/F Setup" as it is.
     std::array<int, 2> RtmpCodes{13, 14};
+    // Closing the coding selections closes those of the advanced children too.
+    bool ClosesAdvancedCodingSelections = true;
     // The input lists also offer the Dante network ("AoIP", third entry).
     bool DanteInput = false;
 };

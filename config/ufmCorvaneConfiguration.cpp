@@ -665,6 +665,8 @@ void TfmCorvaneConfiguration::CloseCodingSelection()
 {
     if (FCodingSelection)
         FCodingSelection->close();
+    if (!FVariant.ClosesAdvancedCodingSelections)
+        return;
     for (const QPointer<QDialog>& advanced : FChannelAdvanced) {
         if (auto* full = qobject_cast<TfmChannelAdvanced*>(advanced.data()))
             full->CloseCodingSelection();

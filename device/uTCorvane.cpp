@@ -156,6 +156,17 @@ void TCorvane::SetBanned(bool On)
         Link->Banned = On;
 }
 
+void TCorvane::StopReconnecting()
+{
+    if (Link)
+        Link->TimerReconect.stop();
+}
+
+void TCorvane::SetFullQueryOnConnect(bool On)
+{
+    FullQueryOnConnect = On;
+}
+
 void TCorvane::StopLink()
 {
     if (!Link)

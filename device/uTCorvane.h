@@ -197,6 +197,12 @@ public:
     // The device leaves for good: its socket closes and its link's timers stop,
     // without a disconnection event.
     void StopLink();
+    // The link does not call the device again after this drop (run from the
+    // disconnection event; a later Reconnect still connects).
+    void StopReconnecting();
+    // False: on connection the device is asked only who it is (list_info),
+    // not for its whole description.
+    void SetFullQueryOnConnect(bool On);
     // Something came from the device since the last call (and the mark is cleared).
     bool TakeActivity();
     // The device is taken as down without closing its socket (the grid's down watchdog).

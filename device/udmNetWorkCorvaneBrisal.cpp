@@ -405,9 +405,11 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDisconnected(int StatusCode, co
 {
     ClearReceiveState();
     Connected = false;
+    // Started before the event so that its handlers may stop it (a device of
+    // unknown model is not called again).
+    TimerReconect.start();
     if (OnDisconnected)
         OnDisconnected(StatusCode, Description);
-    TimerReconect.start();
 }
 
 void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalError(int ErrorCode, const QString& Description)

@@ -1,10 +1,11 @@
 // The panel class of every model type. Each model panel joins here.
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
-#include "panels/ufmCorvaneGenericVisual01.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
 #include "panels/ufmCorvaneTalumVisual01.h"
+#include "panels/ufmCorvaneUnknownVisual01.h"
+#include "panels/ufmCorvaneVastrelVisual01.h"
 
 namespace corvane::panels {
 
@@ -16,6 +17,8 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 2:
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    case 4:
+        return new TfmCorvaneVastrelVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 5:
         return new TfmCorvaneNolkVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 3:
@@ -24,13 +27,12 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneTalumVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                          ModelType);
     // Known models without a panel of their own yet, each with its device class.
-    case 4:
     case 8:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);
     default:
-        return new TfmCorvaneGenericVisual(ModelType, nullptr, Connection, Host, Port, ViewMode, Projects,
-                                           IdCorvaneDDBB);
+        // 0 and anything above 8: the model is not known yet.
+        return new TfmCorvaneUnknownVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     }
 }
 

@@ -885,7 +885,7 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (DemoMode && Device)
+    if (FShape.DemoAudio && DemoMode && Device)
         Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
@@ -1060,6 +1060,11 @@ void TfmCorvaneBrisalVisual::SetHover(int Channel, bool On)
     }
 }
 
+void TfmCorvaneBrisalVisual::ChannelHover(int Channel, QObject* /*Control*/, bool Entered)
+{
+    SetHover(Channel, Entered);
+}
+
 bool TfmCorvaneBrisalVisual::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (ui && Watched == ui->LIP) {
@@ -1085,10 +1090,10 @@ bool TfmCorvaneBrisalVisual::eventFilter(QObject* Watched, QEvent* Event)
                     ShowChannelInfo(channel);
                 return false;
             case QEvent::Enter:
-                SetHover(channel, true);
+                ChannelHover(channel, Watched, true);
                 return false;
             case QEvent::Leave:
-                SetHover(channel, false);
+                ChannelHover(channel, Watched, false);
                 return false;
             default:
                 return false;

@@ -42,6 +42,7 @@ public:
         bool DisconnectedText = true;
         // false: a channel's configuration redraws that channel's line only
         bool Channel1AfterEither = true;
+        bool DemoAudio = true;       // in demonstration mode a line state makes up the received audio
     };
 
     // The form is built when the main panel is first painted or something
@@ -122,6 +123,9 @@ protected:
     virtual void AdaptForm() {}
     // The channel a device event is shown on.
     int Shown(int Channel) const { return FShape.Channels == 1 || Channel != 1 ? 0 : 1; }
+    // The mouse entered (or left) one of a channel's line controls: bold while inside.
+    virtual void ChannelHover(int Channel, QObject* Control, bool Entered);
+    void SetHover(int Channel, bool On);
     const TShape FShape;
 
 private:
@@ -172,7 +176,6 @@ private:
     void RefreshPopup(int Channel);
     void BlinkTick();
     void IncomingTick();
-    void SetHover(int Channel, bool On);
     bool IsTCPIPClient();
     // The row's flag read again; kept for the blink, which must not read the
     // database twice a second while the device is away.

@@ -68,7 +68,6 @@ protected:
 
     TCorvaneModel pick(int model) const { return model < 0 ? defaultModel : static_cast<TCorvaneModel>(model); }
 
-    // Type 0 (not known yet) gets the plain panel, which the base and list tests use.
     TCorvaneModel defaultModel = 1;
     FakeDevice fake;
     std::unique_ptr<QWidget> area;

@@ -1,11 +1,14 @@
-// The panel base through the plain panel: status lines, pictures, labels, the
-// web page, the panel menu and removal around modal windows.
+// The panel base through the Brisal panel (and the unknown-model panel's menu):
+// status lines, pictures, labels, the web page, the panel menu and removal
+// around modal windows.
 #include "PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
-#include "panels/ufmCorvaneGenericVisual01.h"
+#include "device/ui/ufmVumeterXBase.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneUnknownVisual01.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
@@ -37,10 +40,10 @@ public slots:
 
 namespace {
 
-// The plain panel with a popup of its own, to watch the base open and forget it.
-class PopupPanel : public TfmCorvaneGenericVisual {
+// A panel with a popup of its own, to watch the base open and forget it.
+class PopupPanel : public TfmCorvaneBrisalVisual {
 public:
-    using TfmCorvaneGenericVisual::TfmCorvaneGenericVisual;
+    using TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual;
     int created = 0;
     QPoint at;
 
@@ -67,22 +70,29 @@ QString bmpText()
 
 class PanelBaseTest : public PanelsTest {
 protected:
-    PanelBaseTest() { defaultModel = 0; }
-
-    TfmCorvaneGenericVisual* connectedPanel(const QString& description = QStringLiteral("Studio A"), TCorvaneModel model = 0)
+    TfmCorvaneBrisalVisual* connectedPanel(const QString& description = QStringLiteral("Studio A"))
     {
         EXPECT_TRUE(fake.listen());
-        const int id = addRow(description, fake.port(), true, model);
-        auto* p = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(id, fake.port(), model));
+        const int id = addRow(description, fake.port(), true);
+        auto* p = brisal(addPanel(id, fake.port()));
         p->Connect();
         EXPECT_TRUE(waitFor([&] { return corvane::test::DeviceOf(p->Device).State() == csConnected; }));
+        return p;
+    }
+
+    // The panel with its form built, as the tests look at its controls.
+    static TfmCorvaneBrisalVisual* brisal(TfmCorvaneVisual* panel)
+    {
+        auto* p = qobject_cast<TfmCorvaneBrisalVisual*>(panel);
+        if (p)
+            p->EnsureForm();
         return p;
     }
 };
 
 TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
 {
-    TfmCorvaneGenericVisual* panel = connectedPanel();
+    TfmCorvaneBrisalVisual* panel = connectedPanel();
     QList<std::tuple<int, int, QString>> relayed;
     list->OnLineStatus = [&](int id, int ch, const QString& text) { relayed << std::make_tuple(id, ch, text); };
     bool configured = false;
@@ -113,7 +123,7 @@ TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
 TEST_F(PanelBaseTest, DeviceTextsAreShownAsPlainText)
 {
     const int id = addRow(QStringLiteral("<b>bold</b><img src=x>"), 4050);
-    TfmCorvaneVisual* panel = addPanel(id, 4050);
+    TfmCorvaneVisual* panel = brisal(addPanel(id, 4050));
     EXPECT_EQ(panel->NameLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(panel->NameLabel->text(), QStringLiteral("<b>bold</b><img src=x>"));
     for (int ch = 0; ch < 2; ++ch) {
@@ -159,25 +169,26 @@ TEST_F(PanelBaseTest, ClickingTheAddressOpensTheWebPageOfAValidAddressOnly)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    const int good = addRow(QStringLiteral("Good"), 4070, true, 0, QStringLiteral("192.168.5.6"));
-    const int bad = addRow(QStringLiteral("Bad"), 4071, true, 0, QStringLiteral("evil.example/x"));
-    auto* pg = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(good, 4070, 0, QStringLiteral("192.168.5.6")));
-    auto* pb = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(bad, 4071, 0, QStringLiteral("evil.example/x")));
+    const int good = addRow(QStringLiteral("Good"), 4070, true, -1, QStringLiteral("192.168.5.6"));
+    const int bad = addRow(QStringLiteral("Bad"), 4071, true, -1, QStringLiteral("evil.example/x"));
+    auto* pg = brisal(addPanel(good, 4070, -1, QStringLiteral("192.168.5.6")));
+    auto* pb = brisal(addPanel(bad, 4071, -1, QStringLiteral("evil.example/x")));
     area->show();
-    QTest::mouseClick(pg->LIP, Qt::LeftButton);
-    QTest::mouseClick(pb->LIP, Qt::LeftButton);
+    QTest::mouseClick(pg->MainPanel->findChild<QLabel*>(QStringLiteral("LIP")), Qt::LeftButton);
+    QTest::mouseClick(pb->MainPanel->findChild<QLabel*>(QStringLiteral("LIP")), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://192.168.5.6/"))});
 }
 
 TEST_F(PanelBaseTest, DeleteAsksFirstAndRemovesThePanelAndItsRows)
 {
-    const int id = addRow(QStringLiteral("Doomed"), 4080);
-    auto* panel = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(id, 4080));
+    const int id = addRow(QStringLiteral("Doomed"), 4080, true, 0);
+    auto* panel = qobject_cast<TfmCorvaneUnknownVisual*>(addPanel(id, 4080, 0));
+    ASSERT_NE(panel, nullptr);
     const QPointer<TfmCorvaneVisual> guard(panel);
     area->show();
 
-    panel->ActDelete->trigger();
+    panel->findChild<QAction*>(QStringLiteral("Delete1"))->trigger();
     auto* box = panel->MainPanel->findChild<QMessageBox*>(QStringLiteral("DeleteQuestion"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Are you sure?"));
@@ -185,7 +196,7 @@ TEST_F(PanelBaseTest, DeleteAsksFirstAndRemovesThePanelAndItsRows)
     settle();
     EXPECT_FALSE(guard.isNull());
 
-    panel->ActDelete->trigger();
+    panel->findChild<QAction*>(QStringLiteral("Delete1"))->trigger();
     box = panel->MainPanel->findChild<QMessageBox*>(QStringLiteral("DeleteQuestion"));
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -255,7 +266,7 @@ TEST_F(PanelBaseTest, DraggingMovesThePanelInsideItsAreaAndStoresThePlace)
 TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
 {
     const int id = addRow(QStringLiteral("Popups"), 4096);
-    PopupPanel panel(0, nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
+    PopupPanel panel(nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
     panel.ShowChannelInfo(0);
     panel.ShowChannelInfo(0);
     EXPECT_EQ(panel.created, 1) << "a second click while it is open does nothing";
@@ -275,11 +286,14 @@ TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
 
 TEST_F(PanelBaseTest, ChildWindowsCloseWithTheirPanel)
 {
-    TfmCorvaneGenericVisual* panel = connectedPanel();
+    TfmCorvaneBrisalVisual* panel = connectedPanel();
     area->show();
-    QTest::mouseClick(panel->BVu, Qt::LeftButton);
+    auto* vu = panel->MainPanel->findChild<QPushButton*>(QStringLiteral("BVu"));
+    vu->show(); // as when the device reports its meters
+    ASSERT_TRUE(vu->isEnabled());
+    QTest::mouseClick(vu, Qt::LeftButton);
     ASSERT_FALSE(panel->Vumeter.isNull());
-    const QPointer<QWidget> window(panel->Vumeter);
+    const QPointer<QWidget> window(panel->Vumeter.data());
     list->DeleteDevice(panel->IdCorvaneDDBB);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(list->Count(), 0);

@@ -3,7 +3,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
-#include "panels/ufmCorvaneGenericVisual01.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QFrame>
@@ -19,7 +19,19 @@ namespace {
 
 class PanelListTest : public PanelsTest {
 protected:
-    PanelListTest() { defaultModel = 0; }
+    // The Brisal panel with its form built, as the tests look at its controls.
+    static TfmCorvaneBrisalVisual* brisal(TfmCorvaneVisual* panel)
+    {
+        auto* p = qobject_cast<TfmCorvaneBrisalVisual*>(panel);
+        if (p)
+            p->EnsureForm();
+        return p;
+    }
+    template <class T>
+    static T* child(TfmCorvaneVisual* panel, const char* name)
+    {
+        return panel->MainPanel->findChild<T*>(QLatin1String(name));
+    }
 };
 
 TEST_F(PanelListTest, AddPanelCreatesOnePanelPerRowAndRefusesASecondHostAndPort)
@@ -141,11 +153,11 @@ TEST_F(PanelListTest, ConnectCallsTheDeviceOrWaitsForIt)
     EXPECT_EQ(registered, (std::vector<std::pair<int, int>>{{calls, 12}, {waits, 13}}));
     EXPECT_TRUE(fake.waitForAccepted(1));
     EXPECT_TRUE(waitFor([&] { return corvane::test::DeviceOf(called->Device).State() == csConnected; }));
-    auto* generic = qobject_cast<TfmCorvaneGenericVisual*>(called);
-    ASSERT_NE(generic, nullptr);
-    EXPECT_EQ(generic->LStatusScreen->text(), QStringLiteral("Connected"));
+    ASSERT_NE(brisal(called), nullptr);
+    EXPECT_EQ(child<QLabel>(called, "LStatusScreen")->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(corvane::test::LinkOf(waiting->Device)->Connected);
-    EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(waiting)->LStatusScreen->text(), QStringLiteral("Waiting ..."));
+    ASSERT_NE(brisal(waiting), nullptr);
+    EXPECT_EQ(child<QLabel>(waiting, "LStatusScreen")->text(), QStringLiteral("Waiting ..."));
 }
 
 TEST_F(PanelListTest, WhileInactiveNoLinkHandlesWhatArrives)
@@ -301,12 +313,12 @@ TEST_F(PanelListTest, ADeletionAskedWhileAReplacementWaitsDeletesOnce)
 TEST_F(PanelListTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStopsSending)
 {
     std::vector<std::unique_ptr<FakeDevice>> fakes;
-    std::vector<TfmCorvaneGenericVisual*> panels;
+    std::vector<TfmCorvaneBrisalVisual*> panels;
     for (int i = 0; i < 3; ++i) {
         fakes.push_back(std::make_unique<FakeDevice>());
         ASSERT_TRUE(fakes.back()->listen());
         const quint16 port = fakes.back()->port();
-        auto* p = qobject_cast<TfmCorvaneGenericVisual*>(addPanel(addRow(QStringLiteral("V%1").arg(i), port), port));
+        auto* p = brisal(addPanel(addRow(QStringLiteral("V%1").arg(i), port), port));
         ASSERT_NE(p, nullptr);
         p->Connect();
         ASSERT_TRUE(waitFor([&] { return corvane::test::DeviceOf(p->Device).State() == csConnected; }));
@@ -314,9 +326,11 @@ TEST_F(PanelListTest, OpeningAVumeterBeyondTheCapClosesTheOldestAndItsDeviceStop
     }
     area->show();
     ASSERT_EQ(list->MaxVuToShow, 2);
-    for (TfmCorvaneGenericVisual* p : panels) {
-        ASSERT_TRUE(p->BVu->isEnabled());
-        QTest::mouseClick(p->BVu, Qt::LeftButton);
+    for (TfmCorvaneBrisalVisual* p : panels) {
+        auto* vu = child<QPushButton>(p, "BVu");
+        vu->show(); // as when the device reports its meters
+        ASSERT_TRUE(vu->isEnabled());
+        QTest::mouseClick(vu, Qt::LeftButton);
     }
     EXPECT_TRUE(waitFor([&] { return panels[0]->Vumeter.isNull(); }));
     EXPECT_FALSE(panels[1]->Vumeter.isNull());
@@ -363,7 +377,8 @@ TEST_F(PanelListTest, TheDeviceIsRecreatedAfterItsAddressChangedOnceTheEventRetu
     EXPECT_EQ(corvane::test::LinkOf(panel->Device)->Port, fake.port());
     EXPECT_TRUE(corvane::test::HooksOf(panel->Device).OnConnected) << "the new device is bound";
     EXPECT_TRUE(fake.waitForAccepted(1));
-    EXPECT_EQ(qobject_cast<TfmCorvaneGenericVisual*>(panel)->LIP->text(), QStringLiteral("127.0.0.1"));
+    ASSERT_NE(brisal(panel), nullptr);
+    EXPECT_EQ(child<QLabel>(panel, "LIP")->text(), QStringLiteral("127.0.0.1"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // outlive the program. A new window is one line of kSweepWindows; a window
 // that runs a loop of its own is opened through SweepRun::modal.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration05.h"
 #include "config/ufmCorvaneConfiguration07.h"
 #include "config/ufmCorvaneConfiguration06.h"
 #include "config/ufmCorvaneConfiguration08.h"
@@ -587,6 +588,12 @@ const std::vector<SweepWindow> kSweepWindows = {
     // The Morvik General window, on the panel's device as its opener would make it.
     {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"VastrelGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration05(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
          return w;
