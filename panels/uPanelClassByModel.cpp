@@ -2,6 +2,7 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneGenericVisual01.h"
+#include "panels/ufmCorvaneMorvikVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
 
 namespace corvane::panels {
@@ -20,9 +21,10 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
     case 5:
     case 6:
     case 7:
-    case 8:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);
+    case 8:
+        return new TfmCorvaneMorvikVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     default:
         return new TfmCorvaneGenericVisual(ModelType, nullptr, Connection, Host, Port, ViewMode, Projects,
                                            IdCorvaneDDBB);

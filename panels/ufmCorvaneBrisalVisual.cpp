@@ -111,7 +111,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     palette.setBrush(QPalette::Inactive, QPalette::Window, QColor(149, 149, 149));
     palette.setBrush(QPalette::Disabled, QPalette::Window, QColor(149, 149, 149));
     main->setPalette(palette);
-    main->setGeometry(QRect(0, 0, 439, 161));
+    main->setGeometry(QRect(QPoint(0, 0), FShape.Main));
     main->setVisible(false);
     main->setAutoFillBackground(true);
     main->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -315,12 +315,12 @@ void TfmCorvaneBrisalVisual::EnsureForm()
                            static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->LURI2)})
             w->hide();
     }
-    AdaptForm();
-
-    ShowLook();
     ui->PanelCHs->lower();
     ui->shp3->lower();
     ui->shp4->lower();
+    AdaptForm();
+
+    ShowLook();
 }
 
 void TfmCorvaneBrisalVisual::ShowLook()
@@ -437,7 +437,7 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         if (OnChannelChanged)
             OnChannelChanged(IdCorvaneDDBB, c);
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
-        if (Shown(c) != 0)
+        if (FShape.Channels == 2 && Shown(c) != 0)
             ShowChannelStatus(0);
         if (Device)
             FollowChannelInListGrid(*Device, c, listGridRecallMode);
@@ -523,6 +523,7 @@ void TfmCorvaneBrisalVisual::SetEnables(bool Channels, bool Config, bool Vu)
     ui->PanelCHs->setEnabled(Channels);
     ui->BConfig->setEnabled(Config);
     ui->BVu->setEnabled(Vu);
+    EnablesChanged();
 }
 
 void TfmCorvaneBrisalVisual::SetCategoriesOn(bool On)
@@ -784,8 +785,10 @@ void TfmCorvaneBrisalVisual::ApplyAudio(int Channel)
 {
     if (!ui || !FLook.AudioSet[Channel])
         return;
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX, Picture(FLook.Tx[Channel]));
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX, Picture(FLook.Rx[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX,
+                       PictureFor(TPictureUse::Tx, FLook.Tx[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX,
+                       PictureFor(TPictureUse::Rx, FLook.Rx[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
@@ -813,7 +816,7 @@ void TfmCorvaneBrisalVisual::ShowUris()
     if (!Device)
         return;
     const TDeviceAOIP& aoip = Device->Info().DeviceLists.Interfaces.Aoip;
-    FLook.Uri[0] = UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
+    FLook.Uri[0] = UriText(FShape.NumberedUri ? 1 : 0, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
     if (FShape.Channels == 2)
         FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
     FLook.UrisSet = true;
@@ -828,11 +831,11 @@ void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
     const int c = Channel == 1 ? 1 : 0;
     FLook.Call[c] = CallGlyphPicture(Glyph);
     if (ui)
-        (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[c]));
+        (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, FLook.Call[c]));
     if (SyncToo) {
         FLook.Sync[c] = SyncLampPicture(Glyph);
         if (ui)
-            SetPixmapIfChanged(c == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[c]));
+            SetPixmapIfChanged(c == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, PictureFor(TPictureUse::Sync, FLook.Sync[c]));
     }
 }
 
@@ -840,8 +843,9 @@ void TfmCorvaneBrisalVisual::ApplyCallGlyph(int Channel)
 {
     if (!ui)
         return;
-    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[Channel]));
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[Channel]));
+    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, FLook.Call[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1,
+                       PictureFor(TPictureUse::Sync, FLook.Sync[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
@@ -864,19 +868,23 @@ void TfmCorvaneBrisalVisual::IncomingTick()
             continue;
         FLook.Call[c] = t.Picture[c];
         if (ui)
-            (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(t.Picture[c]));
+            (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, t.Picture[c]));
     }
 }
 
 void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& StateText)
 {
-    SetIncomingCall(Channel, false);
+    // A channel the panel does not show changes none of its pictures.
+    const bool shown = Channel < FShape.Channels;
     const TCallState state = TextToCallState(StateText);
-    const LineStateAction action = LineStateActionOf(state);
-    if (action.Incoming)
-        SetIncomingCall(Channel, true);
-    else if (action.SetGlyph)
-        SetCallGlyphs(Channel, action.Glyph, action.SyncToo);
+    if (shown) {
+        SetIncomingCall(Channel, false);
+        const LineStateAction action = LineStateActionOf(state);
+        if (action.Incoming)
+            SetIncomingCall(Channel, true);
+        else if (action.SetGlyph)
+            SetCallGlyphs(Channel, action.Glyph, action.SyncToo);
+    }
 
     RefreshPopup(Channel);
     ShowChannelStatus(Channel);
@@ -884,7 +892,7 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (DemoMode && Device)
+    if (DemoMode && Device && shown)
         Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
@@ -949,7 +957,7 @@ void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, 
     // Button comes from the form: the openers build it first.
     const bool existed = Ref;
     corvane::OpenOnce<QWidget>(Ref, this, {Button}, Create, corvane::TOpenMode::Show,
-                               [this] { TfmCorvaneVisual::ChildFormClosed(this); });
+                               [this] { ChildFormClosed(this); });
     if (!existed && Ref)
         HideConfigButtons();
 }
@@ -1030,6 +1038,11 @@ void TfmCorvaneBrisalVisual::ChildFormClosed(QObject* Sender)
             OnVumeterOpenClose(IdCorvaneDDBB, false);
     }
     TfmCorvaneVisual::ChildFormClosed(Sender);
+}
+
+QPixmap TfmCorvaneBrisalVisual::PictureFor(TPictureUse /*Use*/, PanelPicture Which) const
+{
+    return Picture(Which);
 }
 
 TfmVumeterXBase* TfmCorvaneBrisalVisual::CreateVumeter()

@@ -6,6 +6,9 @@
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
 #include "config/ufmCorvaneConfiguration08.h"
+#include "config/ufmMorvikPermissions.h"
+#include "config/ufmNolkPermissions.h"
+#include "panels/ufmVumeterXMorvik.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -317,6 +320,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
+         return w;
+     }},
+    // The Morvik panel's vu-meter window and the front-panel lock dialogs, as their openers make them.
+    {"MorvikVumeter", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmVumeterXmorvik(r.panel(), true, r.panel()->Device->VumeterAccess());
+         w->show();
+         return w;
+     }},
+    {"NolkPermissions", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmNolkPermissions(r.panel(), r.panel()->Device);
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->open();
+         return w;
+     }},
+    {"MorvikPermissions", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmMorvikPermissions(r.panel(), r.panel()->Device);
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->open();
          return w;
      }},
 };
