@@ -2,9 +2,11 @@
 
 #include "ui_ufmCorvaneBrisalVisual.h"
 
+#include "config/uMixerWindows.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uOpenOnce.h"
 #include "panels/uMorvikPictures.h"
+#include "panels/ufmHelp.h"
 #include "panels/ufmVumeterXMorvik.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
@@ -100,8 +102,10 @@ TfmCorvaneMorvikVisual::~TfmCorvaneMorvikVisual()
     // The base closes its own windows; these still talk to the device while they close.
     if (Mixer)
         Mixer->close();
-    if (Help)
-        Help->close();
+    if (QDialog* help = Help.data()) {
+        Help = nullptr;
+        help->close();
+    }
 }
 
 const TfmCorvaneBrisalVisual::TShape& TfmCorvaneMorvikVisual::Shape()
@@ -286,23 +290,14 @@ void TfmCorvaneMorvikVisual::BGeneralClick()
     ShowMixEnabled();
 }
 
-// ---- The mixer. Its window comes with the mixer's own unit: until then
-// there is none to create, and the mixer picture stays disabled. This is the
-// one place that changes when it comes (the window, owned by the panel, made
-// with the device; kMixerWindowBuilt true).
-namespace {
-constexpr bool kMixerWindowBuilt = false;
-}
-
-QWidget* TfmCorvaneMorvikVisual::CreateMixer()
-{
-    return nullptr;
-}
+// ---- The mixer: the one the device's model has (config/uMixerWindows.h);
+// while it has none the mixer picture stays disabled. A General window is
+// never open with the panel's mixer, so its bus choices redraw nothing.
 
 void TfmCorvaneMorvikVisual::ShowMixEnabled()
 {
     if (bmix)
-        bmix->setEnabled(kMixerWindowBuilt && ConfigEnabled() && !General);
+        bmix->setEnabled(corvane::config::MixerWindowBuilt(modelMorvik) && ConfigEnabled() && !General);
 }
 
 void TfmCorvaneMorvikVisual::bMixClick()
@@ -311,8 +306,9 @@ void TfmCorvaneMorvikVisual::bMixClick()
     if (!Device)
         return;
     const bool existed = Mixer;
-    corvane::OpenOnce<QWidget>(Mixer, this, {}, [this] { return CreateMixer(); }, corvane::TOpenMode::Show,
-                               [this] { ChildFormClosed(this); });
+    corvane::OpenOnce<QWidget>(
+        Mixer, this, {}, [this]() -> QWidget* { return corvane::config::CreateMixerWindow(this, Device); },
+        corvane::TOpenMode::Show, [this] { ChildFormClosed(this); });
     // A new mixer stands in the middle of the main window; an open one only comes forward.
     if (Mixer && !existed && MainPanel) {
         const QWidget* mainWindow = MainPanel->window();
@@ -320,29 +316,9 @@ void TfmCorvaneMorvikVisual::bMixClick()
     }
 }
 
-// ---- The help-request notice (the device's front-panel help button).
-
-QWidget* TfmCorvaneMorvikVisual::CreateHelpNotice()
-{
-    return nullptr;
-}
-
 void TfmCorvaneMorvikVisual::DoHelpRequest()
 {
-    if (!Device)
-        return;
-    // A request replaces the notice shown; a cleared one closes it.
-    if (Help) {
-        Help->close();
-        Help = nullptr;
-    }
-    if (!Device->Info().DeviceLists.Helps.Item.Conf.Activate)
-        return;
-    Help = CreateHelpNotice();
-    if (Help) {
-        Help->setAttribute(Qt::WA_DeleteOnClose);
-        Help->show();
-    }
+    corvane::panels::FollowHelpRequest(Help, this, Device, MainPanel, [this] { ChildFormClosed(this); });
 }
 
 void TfmCorvaneMorvikVisual::CloseChildForms(bool All)
@@ -351,9 +327,10 @@ void TfmCorvaneMorvikVisual::CloseChildForms(bool All)
     if (Mixer)
         Mixer->close();
     Mixer = nullptr;
-    if (Help)
-        Help->close();
-    Help = nullptr;
+    if (QDialog* help = Help.data()) {
+        Help = nullptr;
+        help->close();
+    }
 }
 
 void TfmCorvaneMorvikVisual::EnablesChanged()

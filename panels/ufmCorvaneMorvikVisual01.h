@@ -6,6 +6,7 @@
 // mixer and shows the help-request notice.
 #include "panels/ufmCorvaneBrisalVisual.h"
 
+#include <QDialog>
 #include <QPointer>
 
 class QPushButton;
@@ -32,7 +33,7 @@ public:
     void DoHelpRequest();
 
     QPointer<QWidget> Mixer;
-    QPointer<QWidget> Help;
+    QPointer<QDialog> Help;
     // Built with the form (EnsureForm).
     QPushButton* bmix = nullptr;
     QLabel* Image1 = nullptr; // the channel area's background
@@ -46,11 +47,7 @@ protected:
 
 private:
     void BindOwnEvents();
-    // The mixer window of the device; none while its unit is not built.
-    QWidget* CreateMixer();
-    // The help-request notice of the device; none while its unit is not built.
-    QWidget* CreateHelpNotice();
     // The mixer picture: enabled while the panel is (BConfig), no General
-    // window is open and there is a mixer window to open.
+    // window is open and the device's model has a mixer window.
     void ShowMixEnabled();
 };

@@ -4,17 +4,21 @@
 #include "PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
+#include "config/uMixerWindows.h"
 #include "config/ufmCorvaneConfiguration08.h"
 #include "device/uTCorvane.h"
 #include "device/ui/dsVuMeter.h"
 #include "panels/uMorvikPictures.h"
 #include "panels/uPanelPictures.h"
 #include "panels/ufmCorvaneMorvikVisual01.h"
+#include "panels/ufmHelp.h"
+#include "panels/ufmMixerMorvik.h"
 #include "panels/ufmVumeterXMorvik.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QLabel>
@@ -30,8 +34,21 @@
 namespace corvane::test {
 namespace {
 
+using corvane::config::MixerOf;
+using corvane::config::TScopedMixerWindow;
+
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(MorvikPicture which) { return Image(DrawMorvikPicture(which)); }
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QByteArray HelpNotification(bool On)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+                          "<device name=\"help_button\"><configuration><activate>%1</activate></configuration>"
+                          "</device></changed></message>")
+        .arg(On ? QStringLiteral("yes") : QStringLiteral("no"))
+        .toUtf8();
+}
 
 class MorvikPanelTest : public PanelsTest {
 protected:
@@ -93,6 +110,7 @@ protected:
 
 TEST_F(MorvikPanelTest, ABlackPanelWithPicturesThatFollowTheConnection)
 {
+    const TScopedMixerWindow mixers(modelMorvik, MixerOf<TfmMixerMorvik>());
     EXPECT_EQ(panel->objectName(), QStringLiteral("TfmCorvaneMorvikVisual"));
     EXPECT_EQ(panel->Device->Model(), modelMorvik);
     const QSize designed = panel->MainPanel->size();
@@ -118,7 +136,7 @@ TEST_F(MorvikPanelTest, ABlackPanelWithPicturesThatFollowTheConnection)
     EXPECT_EQ(label("LStatusScreen")->text(), QStringLiteral("Connected"));
     EXPECT_TRUE(child("BConfig")->isEnabled());
     EXPECT_TRUE(child("bvu")->isEnabled());
-    EXPECT_FALSE(child("bmix")->isEnabled()) << "no mixer window to open yet";
+    EXPECT_TRUE(child("bmix")->isEnabled());
     EXPECT_TRUE(child<QToolButton>("BCall1")->isEnabled());
     EXPECT_EQ(label("LURI1")->text(), QStringLiteral("URI: morvik"));
     EXPECT_EQ(callPicture(), Drawn(MorvikPicture::HangDown));
@@ -222,9 +240,11 @@ TEST_F(MorvikPanelTest, OnlyChannelIndexZeroChangesThePictures)
     EXPECT_EQ(callPicture(), Drawn(MorvikPicture::HangDown));
 }
 
-TEST_F(MorvikPanelTest, PicturesOpenGeneralAndTheVumetersWhileTheMixerWaits)
+TEST_F(MorvikPanelTest, PicturesOpenGeneralAndTheVumeters)
 {
+    const TScopedMixerWindow noMixer(modelMorvik, {});
     ASSERT_TRUE(connectAndDescribe());
+    EXPECT_FALSE(child("bmix")->isEnabled()) << "no mixer window to open";
     // The configuration picture switches the channel area and the buttons.
     QTest::mouseClick(child("BConfig"), Qt::LeftButton);
     EXPECT_FALSE(child("PCategoryButtons1")->isHidden());
@@ -267,6 +287,70 @@ TEST_F(MorvikPanelTest, PicturesOpenGeneralAndTheVumetersWhileTheMixerWaits)
     vu->close();
     EXPECT_EQ(panel->Vumeter, nullptr);
     EXPECT_EQ(opened, (std::vector<std::pair<int, bool>>{{id, true}, {id, false}}));
+}
+
+// The mixer picture opens one mixer; the General window, which has mixer
+// buttons of its own, closes it and takes the picture until it closes.
+TEST_F(MorvikPanelTest, TheMixerAndTheGeneralWindowAreNeverOpenTogether)
+{
+    const TScopedMixerWindow mixers(modelMorvik, MixerOf<TfmMixerMorvik>());
+    ASSERT_TRUE(connectAndDescribe());
+    QTest::mouseClick(child("bmix"), Qt::LeftButton);
+    QPointer<TfmMixerMorvik> mixer = qobject_cast<TfmMixerMorvik*>(panel->Mixer.data());
+    ASSERT_TRUE(mixer);
+    EXPECT_TRUE(mixer->isVisible());
+    EXPECT_EQ(mixer->parentWidget(), panel);
+    QTest::mouseClick(child("bmix"), Qt::LeftButton);
+    EXPECT_EQ(panel->Mixer.data(), mixer.data()) << "a second click only brings it forward";
+    EXPECT_TRUE(child("bmix")->isEnabled());
+
+    QTest::mouseClick(child("BConfig"), Qt::LeftButton);
+    QTest::mouseClick(child("BGeneral"), Qt::LeftButton);
+    flushDeletes();
+    EXPECT_FALSE(mixer) << "the General window closed the mixer";
+    EXPECT_FALSE(panel->Mixer);
+    QPointer<QWidget> general = panel->General.data();
+    ASSERT_TRUE(general);
+    EXPECT_FALSE(child("bmix")->isEnabled());
+    general->close();
+    ASSERT_TRUE(waitFor([&] { return general.isNull(); }));
+    EXPECT_TRUE(child("bmix")->isEnabled());
+
+    // A mixer closed by the user is forgotten; the panel's closing of its windows takes an open one.
+    QTest::mouseClick(child("bmix"), Qt::LeftButton);
+    mixer = qobject_cast<TfmMixerMorvik*>(panel->Mixer.data());
+    ASSERT_TRUE(mixer);
+    mixer->close();
+    flushDeletes();
+    EXPECT_FALSE(panel->Mixer);
+    EXPECT_TRUE(child("bmix")->isEnabled());
+    QTest::mouseClick(child("bmix"), Qt::LeftButton);
+    mixer = qobject_cast<TfmMixerMorvik*>(panel->Mixer.data());
+    ASSERT_TRUE(mixer);
+    panel->CloseChildForms(false);
+    flushDeletes();
+    EXPECT_FALSE(mixer);
+}
+
+TEST_F(MorvikPanelTest, TheHelpNoticeFollowsTheDevicesHelpButton)
+{
+    ASSERT_TRUE(connectAndDescribe());
+    EXPECT_FALSE(panel->Help) << "the description reports no request";
+    fake.send(fake.notification(HelpNotification(true)));
+    ASSERT_TRUE(waitFor([&] { return panel->Help; }));
+    QPointer<QDialog> first = panel->Help;
+    ASSERT_NE(qobject_cast<TfmHelp*>(first.data()), nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Help request from Morvik <1>"));
+    // A second request replaces the notice; a cleared one closes it.
+    fake.send(fake.notification(HelpNotification(true)));
+    ASSERT_TRUE(waitFor([&] { return panel->Help && panel->Help != first; }));
+    flushDeletes();
+    EXPECT_FALSE(first);
+    QPointer<QDialog> second = panel->Help;
+    fake.send(fake.notification(HelpNotification(false)));
+    ASSERT_TRUE(waitFor([&] { return !panel->Help; }));
+    flushDeletes();
+    EXPECT_FALSE(second);
 }
 
 TEST_F(MorvikPanelTest, TheMenuOffersDeleteAndReconnectWhichDropsTheLinkUntilItReturns)
