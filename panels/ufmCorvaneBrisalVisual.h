@@ -41,6 +41,10 @@ public:
         QSize Main{439, 161};        // the main panel
         bool FoldSecond = true;      // one channel: events of the second index are shown on it (else ignored)
         bool NumberedUri = true;     // "URI1: " (false: "URI: ")
+        // false: a disconnection leaves the screen's text until the blink's first tick
+        bool DisconnectedText = true;
+        // false: a channel's configuration redraws that channel's line only
+        bool Channel1AfterEither = true;
     };
 
     // The form is built when the main panel is first painted or something

@@ -120,6 +120,7 @@ const TfmCorvaneBrisalVisual::TShape& TfmCorvaneMorvikVisual::Shape()
         s.Main = QSize(446, 105);
         s.FoldSecond = false;
         s.NumberedUri = false;
+        s.Channel1AfterEither = false;
         return s;
     }();
     return shape;
