@@ -5,6 +5,8 @@
 #include "config/ufmConfigManagement.h"
 #include "config/ufmGPIOConfig.h"
 #include "config/ufmHeadPhonesConfig.h"
+#include "config/ufmMorvikPermissions.h"
+#include "config/ufmNolkPermissions.h"
 #include "config/ufmSyncronizeDateTime.h"
 #include "config/ufmVersionsInfo.h"
 #include "config/ufmVumetersConfig.h"
@@ -30,8 +32,8 @@ const std::vector<TMiscChildRow>& Rows()
         {TMiscChild::AuxData, Make<TfmAncillaryDataConfig>()},
         {TMiscChild::Buzzer, Make<TfmBuzzer>()},
         {TMiscChild::WebUser, Make<TfmWebUser>()},
-        {TMiscChild::NolkPermissions, {}},
-        {TMiscChild::MorvikPermissions, {}},
+        {TMiscChild::NolkPermissions, Make<TfmNolkPermissions>()},
+        {TMiscChild::MorvikPermissions, Make<TfmMorvikPermissions>()},
         {TMiscChild::Versions,
          [](QWidget* Hub, TCorvane* Device, const TMiscChildOptions& How) -> TDeviceDialog* {
              auto* versions = new TfmVersionsInfo(Hub, Device);

@@ -1,6 +1,7 @@
 // The panel class of every model type. Each model panel joins here.
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneMorvikVisual01.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
 #include "panels/ufmCorvaneTalumVisual01.h"
@@ -26,10 +27,8 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
     case 7:
         return new TfmCorvaneTalumVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                          ModelType);
-    // Known models without a panel of their own yet, each with its device class.
     case 8:
-        return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
-                                          ModelType);
+        return new TfmCorvaneMorvikVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     default:
         // 0 and anything above 8: the model is not known yet.
         return new TfmCorvaneUnknownVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);

@@ -90,7 +90,7 @@ QString UriText(int Line, const QString& Username, const QString& AuthRealm)
 {
     if (Username.isEmpty() || AuthRealm.isEmpty())
         return QStringLiteral("URI Not defined");
-    return QStringLiteral("URI%1: ").arg(Line) + Username;
+    return (Line > 0 ? QStringLiteral("URI%1: ").arg(Line) : QStringLiteral("URI: ")) + Username;
 }
 
 QString NextBlinkText(const QString& Current, bool IsTCPIPClient)

@@ -38,7 +38,8 @@ struct LineStateAction {
 };
 LineStateAction LineStateActionOf(TCallState State);
 
-// "URI1: user" when the line has both a user name and a realm, else "URI Not defined".
+// "URI1: user" when the line has both a user name and a realm, else "URI Not
+// defined"; Line 0 (a device's only line) gives "URI: user".
 QString UriText(int Line, const QString& Username, const QString& AuthRealm);
 
 // The connection text while the link is down blinks: empty, then the text.

@@ -111,7 +111,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     palette.setBrush(QPalette::Inactive, QPalette::Window, QColor(149, 149, 149));
     palette.setBrush(QPalette::Disabled, QPalette::Window, QColor(149, 149, 149));
     main->setPalette(palette);
-    main->setGeometry(QRect(0, 0, 439, 161));
+    main->setGeometry(QRect(QPoint(0, 0), FShape.Main));
     main->setVisible(false);
     main->setAutoFillBackground(true);
     main->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -315,12 +315,12 @@ void TfmCorvaneBrisalVisual::EnsureForm()
                            static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->LURI2)})
             w->hide();
     }
-    AdaptForm();
-
-    ShowLook();
     ui->PanelCHs->lower();
     ui->shp3->lower();
     ui->shp4->lower();
+    AdaptForm();
+
+    ShowLook();
 }
 
 void TfmCorvaneBrisalVisual::ShowLook()
@@ -523,6 +523,7 @@ void TfmCorvaneBrisalVisual::SetEnables(bool Channels, bool Config, bool Vu)
     ui->PanelCHs->setEnabled(Channels);
     ui->BConfig->setEnabled(Config);
     ui->BVu->setEnabled(Vu);
+    EnablesChanged();
 }
 
 void TfmCorvaneBrisalVisual::SetCategoriesOn(bool On)
@@ -785,8 +786,10 @@ void TfmCorvaneBrisalVisual::ApplyAudio(int Channel)
 {
     if (!ui || !FLook.AudioSet[Channel])
         return;
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX, Picture(FLook.Tx[Channel]));
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX, Picture(FLook.Rx[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_TX : ui->ImgAudioCH1_TX,
+                       PictureFor(TPictureUse::Tx, FLook.Tx[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgAudioCH2_RX : ui->ImgAudioCH1_RX,
+                       PictureFor(TPictureUse::Rx, FLook.Rx[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::ShowOnAir(int Channel)
@@ -814,7 +817,7 @@ void TfmCorvaneBrisalVisual::ShowUris()
     if (!Device)
         return;
     const TDeviceAOIP& aoip = Device->Info().DeviceLists.Interfaces.Aoip;
-    FLook.Uri[0] = UriText(1, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
+    FLook.Uri[0] = UriText(FShape.NumberedUri ? 1 : 0, aoip.Line1.Config.username, aoip.Line1.Config.auth_realm);
     if (FShape.Channels == 2)
         FLook.Uri[1] = UriText(2, aoip.Line2.Config.username, aoip.Line2.Config.auth_realm);
     FLook.UrisSet = true;
@@ -829,11 +832,11 @@ void TfmCorvaneBrisalVisual::SetCallGlyphs(int Channel, int Glyph, bool SyncToo)
     const int c = Channel == 1 ? 1 : 0;
     FLook.Call[c] = CallGlyphPicture(Glyph);
     if (ui)
-        (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[c]));
+        (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, FLook.Call[c]));
     if (SyncToo) {
         FLook.Sync[c] = SyncLampPicture(Glyph);
         if (ui)
-            SetPixmapIfChanged(c == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[c]));
+            SetPixmapIfChanged(c == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, PictureFor(TPictureUse::Sync, FLook.Sync[c]));
     }
 }
 
@@ -841,8 +844,9 @@ void TfmCorvaneBrisalVisual::ApplyCallGlyph(int Channel)
 {
     if (!ui)
         return;
-    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(FLook.Call[Channel]));
-    SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1, Picture(FLook.Sync[Channel]));
+    (Channel == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, FLook.Call[Channel]));
+    SetPixmapIfChanged(Channel == 1 ? ui->ImgSyncrCh2 : ui->ImgSyncrCh1,
+                       PictureFor(TPictureUse::Sync, FLook.Sync[Channel]));
 }
 
 void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
@@ -865,19 +869,23 @@ void TfmCorvaneBrisalVisual::IncomingTick()
             continue;
         FLook.Call[c] = t.Picture[c];
         if (ui)
-            (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(Picture(t.Picture[c]));
+            (c == 1 ? ui->BCall2 : ui->BCall1)->setIcon(PictureFor(TPictureUse::Call, t.Picture[c]));
     }
 }
 
 void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& StateText)
 {
-    SetIncomingCall(Channel, false);
+    // A channel the panel does not show changes none of its pictures.
+    const bool shown = Channel < FShape.Channels;
     const TCallState state = TextToCallState(StateText);
-    const LineStateAction action = LineStateActionOf(state);
-    if (action.Incoming)
-        SetIncomingCall(Channel, true);
-    else if (action.SetGlyph)
-        SetCallGlyphs(Channel, action.Glyph, action.SyncToo);
+    if (shown) {
+        SetIncomingCall(Channel, false);
+        const LineStateAction action = LineStateActionOf(state);
+        if (action.Incoming)
+            SetIncomingCall(Channel, true);
+        else if (action.SetGlyph)
+            SetCallGlyphs(Channel, action.Glyph, action.SyncToo);
+    }
 
     RefreshPopup(Channel);
     ShowChannelStatus(Channel);
@@ -885,7 +893,7 @@ void TfmCorvaneBrisalVisual::DoChannelLineStatus(int Channel, const QString& Sta
         OnLineStatus(IdCorvaneDDBB, Channel, StateText);
 
     // Demonstration devices send no audio presence: the panel makes it up.
-    if (FShape.DemoAudio && DemoMode && Device)
+    if (FShape.DemoAudio && DemoMode && Device && shown)
         Device->SimulateReceivedAudio(Channel, state == callStateConnected);
 }
 
@@ -950,7 +958,7 @@ void TfmCorvaneBrisalVisual::OpenChild(QPointer<QWidget>& Ref, QWidget* Button, 
     // Button comes from the form: the openers build it first.
     const bool existed = Ref;
     corvane::OpenOnce<QWidget>(Ref, this, {Button}, Create, corvane::TOpenMode::Show,
-                               [this] { TfmCorvaneVisual::ChildFormClosed(this); });
+                               [this] { ChildFormClosed(this); });
     if (!existed && Ref)
         HideConfigButtons();
 }
@@ -1017,6 +1025,11 @@ void TfmCorvaneBrisalVisual::BVuClick()
                                        [this] { VumeterClosed(); });
     if (Vumeter && OnVumeterOpenClose)
         OnVumeterOpenClose(IdCorvaneDDBB, true);
+}
+
+QPixmap TfmCorvaneBrisalVisual::PictureFor(TPictureUse /*Use*/, PanelPicture Which) const
+{
+    return Picture(Which);
 }
 
 TfmVumeterXBase* TfmCorvaneBrisalVisual::CreateVumeter()

@@ -38,6 +38,9 @@ public:
         int Channels = 2;            // one: every channel event is shown on channel 1
         bool Layouts = true;         // false: the design layout whatever the view mode
         bool ConnectedText = true;   // false: the screen stays empty while connected
+        QSize Main{439, 161};        // the main panel
+        bool FoldSecond = true;      // one channel: events of the second index are shown on it (else ignored)
+        bool NumberedUri = true;     // "URI1: " (false: "URI: ")
         // false: a disconnection leaves the screen's text until the blink's first tick
         bool DisconnectedText = true;
         // false: a channel's configuration redraws that channel's line only
@@ -75,7 +78,7 @@ public:
     void BCallClick(int Channel);
     void BOnAirClick(int Channel);
     void BConfigClick();
-    void BGeneralClick();
+    virtual void BGeneralClick();
     void BCallBookClick();
     void BEthernetConfigClick();
     void BMiscellaneousClick();
@@ -121,8 +124,15 @@ protected:
     virtual TfmVumeterXBase* CreateVumeter();
     // The form as the family has it, once built (EnsureForm).
     virtual void AdaptForm() {}
+    // What a control shows for a picture of the family's look; a member with
+    // pictures of its own maps them here.
+    enum class TPictureUse { Call, Sync, Tx, Rx };
+    virtual QPixmap PictureFor(TPictureUse Use, corvane::PanelPicture Which) const;
+    // BConfig (and with it the channel area and vu-meter button) was enabled or disabled.
+    virtual void EnablesChanged() {}
+    bool ConfigEnabled() const { return FLook.ConfigOn == 1; }
     // The channel a device event is shown on.
-    int Shown(int Channel) const { return FShape.Channels == 1 || Channel != 1 ? 0 : 1; }
+    int Shown(int Channel) const { return (FShape.Channels == 1 && FShape.FoldSecond) || Channel != 1 ? 0 : 1; }
     // The mouse entered (or left) one of a channel's line controls: bold while inside.
     virtual void ChannelHover(int Channel, QObject* Control, bool Entered);
     void SetHover(int Channel, bool On);

@@ -141,18 +141,6 @@ void TfmCorvaneNolkVisual::bMixClick()
 
 void TfmCorvaneNolkVisual::DoHelpRequest()
 {
-    if (!Device)
-        return;
-    // A notice already shown goes first (replaced, or closed with the request).
-    if (QDialog* shown = Help.data()) {
-        Help = nullptr;
-        shown->close();
-    }
-    if (!Device->Info().DeviceLists.Helps.Item.Conf.Activate)
-        return;
-    QDialog* notice = corvane::OpenOnce<QDialog>(
-        Help, this, {}, [this] { return new TfmHelp(this, Device); }, corvane::TOpenMode::Show,
-        [this] { TfmCorvaneVisual::ChildFormClosed(this); });
-    if (notice)
-        corvane::CentreOnOwnerScreen(notice, MainPanel);
+    corvane::panels::FollowHelpRequest(Help, this, Device, MainPanel,
+                                       [this] { TfmCorvaneVisual::ChildFormClosed(this); });
 }

@@ -1,6 +1,9 @@
 #include "panels/ufmHelp.h"
 
 #include "device/uTCorvane.h"
+#include "device/ui/uOpenOnce.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/ui/uWindowKit.h"
 #include "ui_ufmHelp.h"
 
 #include <QPointer>
@@ -16,6 +19,25 @@ QString HelpNoticeText(const QString& Description)
 {
     const QString shown = Description.size() > 20 ? Description.left(17) + QStringLiteral("...") : Description;
     return QStringLiteral("Audiocodec %1 is asking for your assistance").arg(shown);
+}
+
+void FollowHelpRequest(QPointer<QDialog>& Help, QWidget* Panel, TCorvane* Device, const QWidget* Centre,
+                       std::function<void()> Closed)
+{
+    if (!Device)
+        return;
+    // A notice already shown goes first (replaced, or closed with the request).
+    if (QDialog* shown = Help.data()) {
+        Help = nullptr;
+        shown->close();
+    }
+    if (!Device->Info().DeviceLists.Helps.Item.Conf.Activate)
+        return;
+    QDialog* notice = corvane::OpenOnce<QDialog>(
+        Help, Panel, {}, [Panel, Device] { return new TfmHelp(Panel, Device); }, corvane::TOpenMode::Show,
+        std::move(Closed));
+    if (notice)
+        corvane::CentreOnOwnerScreen(notice, Centre);
 }
 
 } // namespace corvane::panels

@@ -4,8 +4,11 @@
 // notice when the device reports the request cleared.
 #include "config/uDeviceDialog.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -18,6 +21,12 @@ QString HelpNoticeCaption(const QString& Description);
 // "Audiocodec <description> is asking for your assistance", a description of
 // more than 20 characters cut to its first 17 and "...".
 QString HelpNoticeText(const QString& Description);
+
+// A panel's handler of its device's help request: a set request shows a new
+// notice in place of one already shown (owned by Panel, centred on Centre's
+// screen), a cleared one closes it. Closed runs when a notice has closed.
+void FollowHelpRequest(QPointer<QDialog>& Help, QWidget* Panel, TCorvane* Device, const QWidget* Centre,
+                       std::function<void()> Closed);
 } // namespace corvane::panels
 
 class TfmHelp : public corvane::TDeviceDialog {

@@ -10,8 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 
-TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCrd, const QString& Ch1LabelName,
-                                 corvane::VumeterDevice Device_)
+TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, const QSize& ClientSize, corvane::VumeterDevice Device_)
     : QWidget(Owner)
     , Device(std::move(Device_))
 {
@@ -23,7 +22,14 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
                    | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("controlCORVANE"));
-    setFixedSize(ClientWidth, 203);
+    setFixedSize(ClientSize);
+    corvane::PlaceOnScreenAt(this, QPoint(x, y), QPoint(x, y));
+}
+
+TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCrd, const QString& Ch1LabelName,
+                                 corvane::VumeterDevice Device_)
+    : TfmVumeterXBase(Owner, QSize(ClientWidth, 203), std::move(Device_))
+{
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -63,7 +69,6 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
         Ch1Label->setText(QStringLiteral("PRG"));
     LCorvane->setText(Device.GetDescription());
     LIP->setText(Device.GetHost());
-    corvane::PlaceOnScreenAt(this, QPoint(x, y), QPoint(x, y));
 }
 
 void TfmVumeterXBase::closeEvent(QCloseEvent* event)

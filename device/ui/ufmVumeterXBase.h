@@ -29,6 +29,10 @@ protected:
     // ShowPrgCrd names the first channel "PRG"; Ch1LabelName is its label's object name.
     TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCrd, const QString& Ch1LabelName,
                     corvane::VumeterDevice Device);
+    // A window with a look of its own: the tool window of ClientSize at the
+    // mouse position read now; the subclass builds its controls (the ones it
+    // has not stay null).
+    TfmVumeterXBase(QWidget* Owner, const QSize& ClientSize, corvane::VumeterDevice Device);
 
     // Stops the meters (and the device's sending); called on close, and by
     // each window's destructor for a window that goes without closing.

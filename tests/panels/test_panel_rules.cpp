@@ -62,6 +62,7 @@ TEST(PanelRules, UriNeedsUserAndRealm)
     EXPECT_EQ(UriText(2, QStringLiteral("<b>x</b>"), QStringLiteral("r")), QStringLiteral("URI2: <b>x</b>"));
     EXPECT_EQ(UriText(1, QStringLiteral("studio"), QString()), QStringLiteral("URI Not defined"));
     EXPECT_EQ(UriText(2, QString(), QStringLiteral("sip.example")), QStringLiteral("URI Not defined"));
+    EXPECT_EQ(UriText(0, QStringLiteral("morvik"), QStringLiteral("sip.example")), QStringLiteral("URI: morvik"));
 }
 
 TEST(PanelRules, DisconnectedTextBlinks)

@@ -10,6 +10,9 @@
 #include "config/ufmCorvaneConfiguration07.h"
 #include "config/ufmCorvaneConfiguration06.h"
 #include "config/ufmCorvaneConfiguration08.h"
+#include "config/ufmMorvikPermissions.h"
+#include "config/ufmNolkPermissions.h"
+#include "panels/ufmVumeterXMorvik.h"
 #include "panels/uMixerStrip.h"
 #include "panels/ufmMixerMorvik.h"
 #include "panels/ufmMixerNolk.h"
@@ -596,6 +599,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          auto* w = new TfmCorvaneConfiguration05(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
+         return w;
+     }},
+    // The Morvik panel's vu-meter window and the front-panel lock dialogs, as their openers make them.
+    {"MorvikVumeter", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmVumeterXmorvik(r.panel(), true, r.panel()->Device->VumeterAccess());
+         w->show();
+         return w;
+     }},
+    {"NolkPermissions", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmNolkPermissions(r.panel(), r.panel()->Device);
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->open();
+         return w;
+     }},
+    {"MorvikPermissions", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmMorvikPermissions(r.panel(), r.panel()->Device);
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->open();
          return w;
      }},
     {"TalumGeneral", [](SweepRun& r) -> QWidget* {
