@@ -1,7 +1,9 @@
 #include "config/ufmCorvaneConfiguration08.h"
 
 #include "config/uFlowCanvas.h"
+#include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
+#include "panels/ufmMixerMorvik.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmCorvaneConfiguration08.h"
@@ -58,9 +60,9 @@ TfmCorvaneConfiguration08::TfmCorvaneConfiguration08(QWidget* Owner, TCorvane* D
     setFixedSize(922, 426);
     ui->imgMain->SetBackground(DrawMorvikBackground(QSize(922, 426)));
     ui->imgMain->lower();
-    // The mixer window is not built yet: its buttons open nothing.
-    ui->btnInputMixer->setEnabled(false);
-    ui->btnOutputMixer->setEnabled(false);
+    // Both open the one mixer; they stay enabled and bring an open one forward.
+    connect(ui->btnInputMixer, &QPushButton::clicked, this, [this] { btnInputMixerClick(); });
+    connect(ui->btnOutputMixer, &QPushButton::clicked, this, [this] { btnInputMixerClick(); });
 
     Ui::TfmCorvaneConfiguration08& f = *ui;
     TChannelControls& c = C[0];
@@ -108,7 +110,25 @@ void TfmCorvaneConfiguration08::BIFSetup1Click(int Channel)
 void TfmCorvaneConfiguration08::RefreshAnalogInputs()
 {
     DrawInputIcons();
-    // The open mixer reloads here once its window exists.
+}
+
+void TfmCorvaneConfiguration08::btnInputMixerClick()
+{
+    corvane::OpenOnce<QDialog>(FMixer, this, {}, [this]() -> QDialog* {
+        if (!Device())
+            return nullptr;
+        auto* mixer = new TfmMixerMorvik(this, Device());
+        connect(mixer, &TfmMixerMorvik::mixChanged, this, [this] { RedrawInputIcons(); });
+        return mixer;
+    });
+}
+
+void TfmCorvaneConfiguration08::Closing()
+{
+    // The mixer closes with this window.
+    if (FMixer)
+        FMixer->close();
+    TfmCorvaneConfiguration::Closing();
 }
 
 void TfmCorvaneConfiguration08::RedrawInputIcons()

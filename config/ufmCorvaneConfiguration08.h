@@ -28,11 +28,15 @@ public:
     static QPixmap MixerIcon(int Index);
 
     std::unique_ptr<Ui::TfmCorvaneConfiguration08> ui;
+    // The mixer this window opened; it follows the device by itself.
+    QPointer<QDialog> FMixer;
 
 protected:
     void UpdateReceiveButtons() override;
+    void Closing() override;
     void BIFSetup1Click(int Channel) override;
 
 private:
     void DrawInputIcons();
+    void btnInputMixerClick();
 };

@@ -4,6 +4,7 @@
 #include "config/uUpDown.h"
 #include "config/ufmChannelIFAOIP.h"
 #include "config/ufmCorvaneConfiguration08.h"
+#include "panels/ufmMixerMorvik.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneFactory.h"
@@ -92,9 +93,8 @@ TEST_F(MorvikGeneralTest, KeepsTheChannelControlsAndDropsTheEncoderOnes)
         EXPECT_EQ(c(name), nullptr) << name;
     for (const char* name : {"BInGainCH1", "BOutGainCH1", "LChannelStatusCH1", "LabelONAIRCH1"})
         EXPECT_FALSE(c(name)->isVisible()) << name;
-    // The mixer window is not built yet.
-    EXPECT_FALSE(c("btnInputMixer")->isEnabled());
-    EXPECT_FALSE(c("btnOutputMixer")->isEnabled());
+    EXPECT_TRUE(c("btnInputMixer")->isEnabled());
+    EXPECT_TRUE(c("btnOutputMixer")->isEnabled());
     EXPECT_TRUE(w->SignalFlow().Segments.empty());
     QList<int> codes;
     for (int i = 0; i < w->InterfaceTypes(0).Count(); ++i)
@@ -158,4 +158,31 @@ TEST_F(MorvikGeneralTest, InterfaceSetupOpensTheAoipDialogOfLineOne)
     EXPECT_TRUE(updates().first().contains(QLatin1String("<line name=\"dev_aoip_1_1\">")));
     ASSERT_TRUE(fake.waitFor([&] { return !w->FChannelIFAOIP; }));
     EXPECT_TRUE(c("BIFSetup1")->isEnabled());
+}
+
+TEST_F(MorvikGeneralTest, MixerButtonsOpenOneMixerThatRedrawsTheIconsAndClosesWithTheWindow)
+{
+    describe();
+    open();
+    QTest::mouseClick(c("btnInputMixer"), Qt::LeftButton);
+    QPointer<QDialog> mixer = w->FMixer;
+    ASSERT_TRUE(qobject_cast<TfmMixerMorvik*>(mixer.data()));
+    QTest::mouseClick(c("btnOutputMixer"), Qt::LeftButton);
+    EXPECT_EQ(w->FMixer, mixer);
+    EXPECT_EQ(w->findChildren<TfmMixerMorvik*>().size(), 1);
+    EXPECT_TRUE(c("btnInputMixer")->isEnabled());
+
+    // Switching the line input on air in the mixer redraws its icon at once.
+    const QImage on = Image(TfmCorvaneConfiguration08::MixerIcon(0));
+    QTest::mouseClick(mixer->findChild<QWidget*>(QStringLiteral("spPRGLineIn")), Qt::LeftButton);
+    EXPECT_EQ(Image(c<QLabel>("imgLineInL")->pixmap()), on);
+    EXPECT_TRUE(fake.waitFor([&] {
+        const QStringList sent = updates();
+        return std::any_of(sent.begin(), sent.end(), [](const QString& b) {
+            return b.contains(QLatin1String("dev_ana_aud_input_line")) && b.contains(QLatin1String("<on_air>yes"));
+        });
+    }));
+
+    w->close();
+    EXPECT_FALSE(mixer && mixer->isVisible());
 }

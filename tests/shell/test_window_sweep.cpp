@@ -6,6 +6,9 @@
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
 #include "config/ufmCorvaneConfiguration08.h"
+#include "panels/uMixerStrip.h"
+#include "panels/ufmMixerMorvik.h"
+#include "panels/ufmMixerNolk.h"
 #include "MainWindowFixture.h"
 
 #include "calls/udmCallOnChannel.h"
@@ -318,6 +321,30 @@ const std::vector<SweepWindow> kSweepWindows = {
          w->SubscribeToDevice();
          w->show();
          return w;
+     }},
+    // The mixers, on the panel's device; the Morvik one also from its General window.
+    {"NolkMixer", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmMixerNolk(r.panel(), r.panel()->Device);
+         w->show();
+         return w;
+     }},
+    {"NolkMixerOffsetGain", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmMixerNolk(r.panel(), r.panel()->Device);
+         w->show();
+         w->InputStrip(0)->findChild<QToolButton*>(QStringLiteral("BInGainMic1"))->click();
+         return w->FInGain.data();
+     }},
+    {"MorvikMixer", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmMixerMorvik(r.panel(), r.panel()->Device);
+         w->show();
+         return w;
+     }},
+    {"MorvikGeneralMixer", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         w->findChild<QPushButton*>(QStringLiteral("btnInputMixer"))->click();
+         return w->FMixer.data();
      }},
 };
 

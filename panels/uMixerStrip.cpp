@@ -1,0 +1,70 @@
+#include "panels/uMixerStrip.h"
+
+#include "ui_uMixerStrip.h"
+
+#include <QSignalBlocker>
+
+namespace corvane::mixer {
+
+namespace {
+
+void Name(QWidget* Widget, const QString& Name)
+{
+    if (Name.isEmpty())
+        Widget->hide();
+    else
+        Widget->setObjectName(Name);
+}
+
+} // namespace
+
+TMixerStrip::TMixerStrip(QWidget* Parent, const TStripLook& Look)
+    : QFrame(Parent), ui(std::make_unique<Ui::TMixerStrip>())
+{
+    ui->setupUi(this);
+    setObjectName(Look.Frame);
+    ui->lbName->setText(Look.Caption);
+    QToolButton* switches[] = {ui->B1, ui->B2, ui->B3};
+    for (int i = 0; i < 3; ++i) {
+        Name(switches[i], Look.Switches.value(i));
+        switches[i]->setText(Look.SwitchTexts.value(i));
+        switches[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    Name(ui->BPh, Look.Phantom);
+    Name(ui->BGain, Look.Gain);
+    Name(ui->BLpf, Look.Lpf);
+    ui->BLpf->setVisible(Look.LpfShown);
+    ui->slrLevel->setObjectName(Look.Level);
+    ui->slrLevel->setRange(0, Look.LevelMax);
+    QLabel* scale[] = {ui->lbScale0, ui->lbScale1, ui->lbScale2, ui->lbScale3, ui->lbScale4};
+    for (int i = 0; i < 5; ++i) {
+        scale[i]->setText(Look.Scale.value(i));
+        scale[i]->setVisible(i < Look.Scale.size());
+    }
+    if (Look.Bass.isEmpty()) {
+        ui->plnEq->hide();
+    } else {
+        ui->slrBass->setObjectName(Look.Bass);
+        ui->slrTreble->setObjectName(Look.Treble);
+    }
+    ui->lbValue->setObjectName(Look.Value);
+    if (Look.Balance.isEmpty()) {
+        ui->plnTxRx->hide();
+    } else {
+        ui->plnTxRx->setObjectName(Look.Balance);
+        ui->slrTxRx->setObjectName(Look.BalanceSlider);
+        // It shows the device's balance; nothing here changes it.
+        ui->slrTxRx->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui->slrTxRx->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+TMixerStrip::~TMixerStrip() = default;
+
+void TMixerStrip::Show(QSlider* Slider, int Position)
+{
+    const QSignalBlocker block(Slider);
+    Slider->setValue(Position);
+}
+
+} // namespace corvane::mixer
