@@ -109,6 +109,8 @@ protected:
     // One body sent, with that change id; returns it.
     QString onlyUpdate(int change)
     {
+        // A loaded machine may take longer than the settling time to deliver it.
+        fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }, 3000);
         const QStringList bodies = sent();
         EXPECT_EQ(bodies.size(), 1);
         if (bodies.size() != 1)
@@ -126,6 +128,23 @@ protected:
         TGeneralContactData data;
         data.InterfaceId = interfaceId;
         return store->AddGeneralContact(c, data);
+    }
+
+    // "New contact" on the General book with the fields and interface given, its Advanced dialog open.
+    TfmNewContact* newContactWithAdvanced(const QString& name, int interfaceItem, const QString& uri)
+    {
+        open(false);
+        trigger("BNewContactAnt");
+        auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return nullptr;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), name);
+        dialog->findChild<QComboBox*>("cbInterface")->setCurrentIndex(interfaceItem);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("eURI"), uri);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btadvanced"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->Advanced()->isVisible());
+        return dialog;
     }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -399,16 +418,9 @@ TEST_F(BooksManager, EditingAGeneralContactKeepsItsInterfaceAndCoding)
 // an edit keeps the number, a new one after a deletion takes a free number.
 TEST_F(BooksManager, AnRtpContactsReplicasAreAddedEditedAndDeletedThroughTheReplicaEditor)
 {
-    open(false);
-    trigger("BNewContactAnt");
-    auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
+    TfmNewContact* dialog = newContactWithAdvanced(QStringLiteral("Link"), 3, QStringLiteral("10.0.0.9:5004"));
     ASSERT_TRUE(dialog);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Link"));
-    dialog->findChild<QComboBox*>("cbInterface")->setCurrentIndex(3);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("eURI"), QStringLiteral("10.0.0.9:5004"));
-    QTest::mouseClick(dialog->findChild<QPushButton*>("btadvanced"), Qt::LeftButton);
     TfmBooksManagementAdvance* advanced = dialog->Advanced();
-    ASSERT_TRUE(advanced->isVisible());
     advanced->SelectCoding(0);
     const auto button = [&](const char* name) { return advanced->findChild<QPushButton*>(QLatin1String(name)); };
     auto* replicas = advanced->findChild<QTableView*>("GridReplicas");
@@ -486,14 +498,8 @@ TEST_F(BooksManager, AProxySipContactTakesAPickedProfileAndAnAccountListFollowin
     account.ProviderName = QStringLiteral("Carrier");
     const int mainId = SaveSipAccount(*module, account, QStringLiteral("pw"));
 
-    open(false);
-    trigger("BNewContactAnt");
-    auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
+    TfmNewContact* dialog = newContactWithAdvanced(QStringLiteral("Proxy"), 5, QStringLiteral("sip:p@x"));
     ASSERT_TRUE(dialog);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Proxy"));
-    dialog->findChild<QComboBox*>("cbInterface")->setCurrentIndex(5);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("eURI"), QStringLiteral("sip:p@x"));
-    QTest::mouseClick(dialog->findChild<QPushButton*>("btadvanced"), Qt::LeftButton);
     TfmBooksManagementAdvance* advanced = dialog->Advanced();
     auto* accounts = advanced->findChild<QComboBox*>("cbSIPAccounts");
     ASSERT_EQ(accounts->count(), 1);

@@ -141,6 +141,14 @@ protected:
     }
 
     TDeviceAOIPLineConfig& line(int channel) { return LineOf(device->EditInfo(), channel).Config; }
+    // A stored account holding line two's own values (the reference reply's).
+    void storeLineTwoAccount()
+    {
+        RunSql(db(),
+               "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
+               "VALUES ('Line two', 'Studio2', 'studio2', 'studio2', ?, 'sip.corvane.example', 'SIP Provider A')",
+               {ProtectSecret(QStringLiteral("line2-Secret"))});
+    }
     bool waitUpdates(int count) { return fake.waitFor([&] { return UpdateBodies(fake).size() >= count; }); }
     // Nothing more arrives (a refused field sends nothing).
     QStringList updatesAfterSettling()
@@ -401,10 +409,7 @@ TEST_F(AoipDialogTest, AStoredAccountIsFoundAndAssignedOnlyWhenTheUserSaysYes)
     connected();
     line(1).SetProvider(QStringLiteral("obj_provider_1"));
     // The line's own values, as the first account holds them.
-    RunSql(db(),
-           "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
-           "VALUES ('Line two', 'Studio2', 'studio2', 'studio2', ?, 'sip.corvane.example', 'SIP Provider A')",
-           {ProtectSecret(QStringLiteral("line2-Secret"))});
+    storeLineTwoAccount();
     RunSql(db(),
            "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
            "VALUES ('Backup', 'Bk', 'bkuser', 'bkauth', ?, 'bk.example', 'Backup Proxy')",
@@ -437,10 +442,7 @@ TEST_F(AoipDialogTest, TheAccountsWindowOpensFromTheSipDialogAndItsChangesReachT
 {
     connected();
     line(1).SetProvider(QStringLiteral("obj_provider_1"));
-    RunSql(db(),
-           "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
-           "VALUES ('Line two', 'Studio2', 'studio2', 'studio2', ?, 'sip.corvane.example', 'SIP Provider A')",
-           {ProtectSecret(QStringLiteral("line2-Secret"))});
+    storeLineTwoAccount();
     auto* w = keep(new TfmChannelIFAOIPSIPParams(nullptr, 1, device.get()));
     auto* button = ui<QPushButton>(w, "bSIPAccounts");
     ASSERT_TRUE(button->isEnabled());

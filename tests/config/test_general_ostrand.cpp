@@ -3,9 +3,9 @@
 // on RTMP and the locked output attenuations, checked on the bytes sent.
 #include "config/uGeneralWindows.h"
 #include "config/uUpDown.h"
-#include "config/ufmChannelIFAOIP.h"
 #include "config/ufmCorvaneConfiguration03.h"
 #include "support/CorvaneTestAccess.h"
+#include "config/OneChannelChecks.h"
 
 #include "device/uTCorvaneFactory.h"
 #include "panels/BrisalDeviceFixture.h"
@@ -201,26 +201,9 @@ TEST_F(OstrandGeneralTest, FamilyOpenerGivesTheOstrandWindow)
     delete window;
 }
 
-// "I/F Setup" of an AoIP channel opens the AoIP dialog of line 1 once; its
-// Apply sends line 1 and the button comes back when the dialog has gone.
 TEST_F(OstrandGeneralTest, InterfaceSetupOpensTheAoipDialogOfLineOne)
 {
     describe(false);
     open();
-    fake.clearReceived();
-    ASSERT_EQ(device->GetChannelInterfaceKind(0), interfaceKindAoip);
-    QTest::mouseClick(c<QPushButton>("BIFSetup1"), Qt::LeftButton);
-    auto* aoip = qobject_cast<TfmChannelIFAOIP*>(w->FChannelIFAOIP.data());
-    ASSERT_NE(aoip, nullptr);
-    EXPECT_EQ(aoip->ChannelIndex(), 0);
-    EXPECT_EQ(aoip->parent(), w.data());
-    EXPECT_FALSE(c("BIFSetup1")->isEnabled());
-    QTest::mouseClick(c<QPushButton>("BIFSetup1"), Qt::LeftButton);
-    EXPECT_EQ(w->findChildren<TfmChannelIFAOIP*>().size(), 1);
-    QTest::mouseClick(aoip->findChild<QPushButton*>(QStringLiteral("BOk")), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitFor([&] { return !updates().isEmpty(); }));
-    EXPECT_TRUE(updates().first().contains(QLatin1String("<change id=\"110\">")));
-    EXPECT_TRUE(updates().first().contains(QLatin1String("<line name=\"dev_aoip_1_1\">")));
-    ASSERT_TRUE(fake.waitFor([&] { return !w->FChannelIFAOIP; }));
-    EXPECT_TRUE(c("BIFSetup1")->isEnabled());
+    CheckInterfaceSetupOpensAoipLineOne(*w, *device, fake);
 }
