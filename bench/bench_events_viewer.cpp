@@ -64,7 +64,7 @@ void BM_OpenViewer100kEvents(benchmark::State& state)
 {
     Installation& data = installation();
     for (auto _ : state) {
-        auto* viewer = new TfmRegEvents(nullptr, QStringLiteral("Bench"), data.module.DDBBAccess());
+        auto* viewer = new TfmRegEvents(nullptr, QStringLiteral("Bench"), data.module);
         QApplication::processEvents(); // the first paint
         state.PauseTiming();
         if (viewer->Filter()->rowCount() != kEvents)
@@ -78,7 +78,7 @@ void BM_OpenViewer100kEvents(benchmark::State& state)
 void BM_FilterViewer100kEvents(benchmark::State& state)
 {
     Installation& data = installation();
-    auto viewer = std::make_unique<TfmRegEvents>(nullptr, QStringLiteral("Bench"), data.module.DDBBAccess());
+    auto viewer = std::make_unique<TfmRegEvents>(nullptr, QStringLiteral("Bench"), data.module);
     for (auto _ : state) {
         viewer->Filter()->SetColumnFilter(corvane::events::RegEventsModel::ColDesc, QStringLiteral("Studio 7"));
         QApplication::processEvents();
@@ -111,7 +111,7 @@ void BM_ViewerOpenWhileEventsArrive(benchmark::State& state)
     const bool reread = state.range(0) == 1;
     constexpr int kSeconds = 4;
     constexpr int kEventsPerSecond = 10;
-    auto viewer = std::make_unique<TfmRegEvents>(nullptr, QStringLiteral("Bench"), data.module.DDBBAccess());
+    auto viewer = std::make_unique<TfmRegEvents>(nullptr, QStringLiteral("Bench"), data.module);
     QApplication::processEvents();
     int added = 0;
     for (auto _ : state) {

@@ -52,16 +52,7 @@ set(link_headers device/udmNetWorkCorvaneBrisal.h device/uTcpClientSocket.h devi
 # Windows that still break the rule while their rework is under way; each
 # entry goes when its file is mended, and a mended file fails the build if it
 # stays listed (so the list only shrinks).
-set(window_pending
-  # the inbound server's own window
-  device/ui/ufmServerTCPIP.h
-  # the events viewer reads the register's query rows; its rework moves them into storage
-  shell/ui/uRegEventsModel.h
-  shell/ui/uRegEventsModel.cpp
-  shell/ui/ufmRegEvents.h
-  shell/ui/ufmRegEvents.cpp
-  shell/ui/ufmRegEventsExcelExport.cpp
-)
+set(window_pending)
 
 set(window_files "")
 foreach(folder ${window_folders})

@@ -111,7 +111,7 @@ void TServerListModel::Reset()
 
 TdmServerTCPIP::TdmServerTCPIP(const QString& InstallationName, TdmADOConnection* Connection,
                                corvane::InboundPanelList* Panels, quint16 Port, QObject* Parent)
-    : QObject(Parent), m_installationName(InstallationName), m_connection(Connection), m_panels(Panels), m_model(this)
+    : TInboundServer(Parent), m_installationName(InstallationName), m_connection(Connection), m_panels(Panels), m_model(this)
 {
     m_tickLimit = GetMaxTimeListenAutoInsert();
     Guarded("reading the last equipment id",

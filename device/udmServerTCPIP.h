@@ -4,6 +4,7 @@
 // binds the connection to the link of the known device's panel, or lists the
 // device as new and inserts it into the installation when the countdown ends.
 // A bound connection's received text goes to its link only.
+#include "device/uInboundServer.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
@@ -27,9 +28,6 @@ class TdmADOConnection;
 
 namespace corvane {
 
-class InboundPanelList;
-
-constexpr quint16 kInboundServerPort = 4422;
 // What an unidentified connection may send before its answer is recognised.
 constexpr qsizetype kMaxIdentificationBytes = 64 * 1024;
 // A connection that has not said who it is this long after it opened is closed
@@ -46,10 +44,6 @@ constexpr int kMaxUnboundClaims = 32;
 // An identified connection that is neither bound, listed nor declined and
 // silent this long is closed.
 constexpr int kUnboundSilenceMs = 60 * 1000;
-
-// Whether the main window starts the server at the equipment load: GENERAL
-// INCOMING_RMT_CONNECT (default on) and demonstration mode off.
-bool InboundServerWanted();
 
 } // namespace corvane
 
@@ -73,7 +67,7 @@ private:
     TdmServerTCPIP* m_server;
 };
 
-class TdmServerTCPIP : public QObject, public corvane::LinkDaemon {
+class TdmServerTCPIP : public corvane::TInboundServer, public corvane::LinkDaemon {
     Q_OBJECT
 public:
     // One listed device: its connection and the row's state.
@@ -93,11 +87,11 @@ public:
                    quint16 Port = corvane::kInboundServerPort, QObject* Parent = nullptr);
     ~TdmServerTCPIP() override; // FormDestroy
 
-    bool IsListening() const;
-    quint16 ServerPort() const;
+    bool IsListening() const override;
+    quint16 ServerPort() const override;
 
-    void SetAutoInsertTicks(int Value);
-    int AutoInsertTicks() const { return m_tickLimit; }
+    void SetAutoInsertTicks(int Value) override;
+    int AutoInsertTicks() const override { return m_tickLimit; }
     int TickCount() const { return m_ticks; }
     bool CountdownRunning() const { return TimerAutoInsert.isActive(); }
     // For tests: how long an unbound connection may stay silent, and how long
@@ -107,7 +101,7 @@ public:
 
     const TCorvaneAsClientList& Clients() const { return m_clients; }
     const std::vector<ListedRow>& Rows() const { return m_rows; }
-    TServerListModel* Model() { return &m_model; }
+    TServerListModel* Model() override { return &m_model; }
     // The client record of a listed row; none out of range.
     TCorvaneAsClient* RowClient(int Row) const;
     // Whether that connection is bound to a device's link.
@@ -115,18 +109,15 @@ public:
 
     // "Add selected": inserts every marked row, binds every marked takeover
     // row to its device; unmarked rows are declined for the session.
-    void BIncludeClick();
+    void BIncludeClick() override;
     // "Cancel": stops the countdown and hides the window; the rows stay, and
     // are declined for the session: no countdown inserts them, only the
     // user's own "Add selected".
-    void BCancelClick();
+    void BCancelClick() override;
     // Whether that equipment id was declined by the user this session.
     bool IsDeclined(const QString& EquipmentId) const { return m_declined.contains(EquipmentId); }
     // A click on a row toggles its mark.
-    void ToggleRow(int Row);
-
-    // Fired by "Add selected" when at least one device was added.
-    std::function<void(QObject* Sender)> OnEquipmentAdded;
+    void ToggleRow(int Row) override;
 
     // corvane::LinkDaemon
     void SetConnectionConnected(int ConnectionId, bool Value) override;
@@ -134,12 +125,6 @@ public:
     void SendToConnection(int ConnectionId, const QByteArray& Frame) override;
 
     QTimer TimerAutoInsert;
-
-signals:
-    void ShowRequested();
-    void HideRequested();
-    // The countdown's progress: position 0 .. maximum.
-    void ProgressChanged(int Position, int Maximum);
 
 private:
     struct Connection {

@@ -2,6 +2,7 @@
 
 #include "protocol/uCorvaneBrisalConst.h"
 #include "storage/uDBAccess.h"
+#include "storage/udmADOConnection.h"
 #include "storage/udmDataSettings.h"
 
 #include <QSqlError>
@@ -23,9 +24,9 @@ void SetAudioEventsSwitch(bool on) { audioSwitch() = on; }
 
 namespace {
 
-const char* const kEventsSql = "Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
-                               "EquipmentType, DateTimeEvent AS TimeEvent "
-                               "from REGISTERINGEVENTSTEMPLATE order by Id DESC";
+// The columns every read of entries selects, in TRegEventRow's order.
+const char* const kEventColumns = "Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
+                                  "EquipmentType from REGISTERINGEVENTSTEMPLATE ";
 
 // The day's bounds: 00:00:01 of the first day to 23:59:59 of the last.
 QVariantList dayRange(const QDate& start, const QDate& end)
@@ -34,34 +35,93 @@ QVariantList dayRange(const QDate& start, const QDate& end)
             DbDateTimeText(DateWithTimeText(QStringLiteral("23:59:59"), QDateTime(end, QTime(0, 0))))};
 }
 
+// The stored "yyyy-MM-dd HH:mm:ss" read without the general date parser,
+// which costs seconds over a large register.
+void StoredDateTime(const QVariant& value, QDate& Day, QTime& Time)
+{
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QChar* c = text.constData();
+        auto digits = [c](int at, int count) {
+            int n = 0;
+            for (int i = 0; i < count; ++i) {
+                const int d = c[at + i].unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                n = n * 10 + d;
+            }
+            return n;
+        };
+        if (text.size() == 19 && c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':') {
+            const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+            const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (day.isValid() && time.isValid()) {
+                Day = day;
+                Time = time;
+                return;
+            }
+        }
+    }
+    const QDateTime stored = DbDateTimeValue(value);
+    Day = stored.date();
+    Time = stored.time();
+}
+
+std::vector<TRegEventRow> ReadEventRows(const QSqlDatabase& db, const QString& where, const QVariantList& values)
+{
+    std::vector<TRegEventRow> rows;
+    DbRows read = ReadRows(db, QString::fromLatin1(kEventColumns) + where, values);
+    while (read.next()) {
+        TRegEventRow row;
+        row.Id = DbInt(read.value(0));
+        StoredDateTime(read.value(1), row.Day, row.Time);
+        row.IdCorvaneDevice = DbText(read.value(2));
+        row.EventId = DbInt(read.value(3));
+        row.EventText = DbText(read.value(4));
+        row.Equipment = DbText(read.value(5));
+        row.EquipmentType = DbText(read.value(6));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 } // namespace
 
 TdmRegEvents::TdmRegEvents(const QSqlDatabase& connection)
     : DateTimeEventDisplayFormat(GetDateFormatIndicated())
     , m_connectionName(connection.connectionName())
 {
-    m_queryEvents = std::make_unique<QSqlQueryModel>();
-    RefreshEvents();
-    m_queryRange = std::make_unique<QSqlQuery>(connection);
-    m_queryRange->prepare(QStringLiteral("Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
-                                         "EquipmentType from REGISTERINGEVENTSTEMPLATE "
-                                         "where DateTimeEvent between ? and ? order by DateTimeEvent DESC"));
-    m_queryDeleteRange = std::make_unique<QSqlQuery>(connection);
-    m_queryDeleteRange->prepare(
-        QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE where DateTimeEvent between ? and ?"));
 }
 
-TdmRegEvents::~TdmRegEvents()
+TdmRegEvents::TdmRegEvents(const TdmADOConnection& installation)
+    : TdmRegEvents(installation.DDBBAccess())
 {
-    m_queryEvents->clear();
 }
 
-void TdmRegEvents::RefreshEvents()
+TdmRegEvents::~TdmRegEvents() = default;
+
+QSqlDatabase TdmRegEvents::Database() const { return QSqlDatabase::database(m_connectionName, false); }
+
+std::vector<TRegEventRow> TdmRegEvents::AllEvents() const
 {
-    FlushWrites(QSqlDatabase::database(m_connectionName, false));
-    m_queryEvents->setQuery(QString::fromLatin1(kEventsSql), QSqlDatabase::database(m_connectionName, false));
-    while (m_queryEvents->canFetchMore())
-        m_queryEvents->fetchMore();
+    FlushWrites(Database());
+    return ReadEventRows(Database(), QStringLiteral("order by Id DESC"), {});
+}
+
+std::vector<TRegEventRow> TdmRegEvents::EventsAfter(int Id) const
+{
+    return ReadEventRows(Database(), QStringLiteral("where Id > ? order by Id DESC"), {Id});
+}
+
+std::vector<TRegEventRow> TdmRegEvents::EventsBetween(const QDate& start, const QDate& end) const
+{
+    try {
+        FlushWrites(Database());
+    } catch (const ECorvaneError&) {
+        // Selects what is committed.
+    }
+    return ReadEventRows(Database(), QStringLiteral("where DateTimeEvent between ? and ? order by DateTimeEvent DESC"),
+                         dayRange(start, end));
 }
 
 namespace corvane {
@@ -83,15 +143,6 @@ QString RegisterFieldText(const QString& text, int maxChars)
 }
 
 } // namespace corvane
-
-QSqlQuery TdmRegEvents::EventsAfter(int Id) const
-{
-    return RunSql(QSqlDatabase::database(m_connectionName, false),
-                  QStringLiteral("Select Id, DateTimeEvent, IdCorvaneDevice, EventId, EventText, Equipment, "
-                                 "EquipmentType, DateTimeEvent AS TimeEvent "
-                                 "from REGISTERINGEVENTSTEMPLATE where Id > ? order by Id DESC"),
-                  {Id});
-}
 
 void TdmRegEvents::AddEvent(int kind, const QSqlDatabase& connection, const TRegEvent& event)
 {
@@ -184,32 +235,17 @@ QString TdmRegEvents::GetChangeText(int changeId)
     }
 }
 
-void TdmRegEvents::SelectEventsBetween(const QDate& start, const QDate& end)
-{
-    try {
-        FlushWrites(QSqlDatabase::database(m_connectionName, false));
-    } catch (const ECorvaneError&) {
-        // Selects what is committed.
-    }
-    const QVariantList bounds = dayRange(start, end);
-    m_queryRange->bindValue(0, bounds.at(0));
-    m_queryRange->bindValue(1, bounds.at(1));
-}
-
 void TdmRegEvents::DeleteEventsBetween(const QDate& start, const QDate& end)
 {
     try {
-        FlushWrites(QSqlDatabase::database(m_connectionName, false));
+        FlushWrites(Database());
     } catch (const ECorvaneError&) {
     }
-    const QVariantList bounds = dayRange(start, end);
-    m_queryDeleteRange->bindValue(0, bounds.at(0));
-    m_queryDeleteRange->bindValue(1, bounds.at(1));
-    m_queryDeleteRange->exec(); // errors swallowed: nothing is deleted
-    m_queryDeleteRange->finish();
+    TrySql(Database(), QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE where DateTimeEvent between ? and ?"),
+           dayRange(start, end)); // errors swallowed: nothing is deleted
 }
 
 void TdmRegEvents::DeleteAllEvents()
 {
-    RunSql(QSqlDatabase::database(m_connectionName, false), QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE"));
+    RunSql(Database(), QStringLiteral("Delete from REGISTERINGEVENTSTEMPLATE"));
 }

@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QString>
+#include <QTime>
 
 #include <memory>
+#include <vector>
+
+class TdmADOConnection;
 
 // One entry of the events register.
 struct TRegEvent {
@@ -21,6 +24,20 @@ struct TRegEvent {
 };
 
 using TRegEventId = int;
+
+// One stored entry as the events viewer and its export read it.
+struct TRegEventRow {
+    int Id = 0;
+    // Kept apart: a local date-time costs a time-zone lookup per row.
+    QDate Day;
+    QTime Time;
+    QString IdCorvaneDevice; // empty for an entry without a device
+    int EventId = 0;
+    QString EventText;
+    QString Equipment;
+    QString EquipmentType;
+    QDateTime DateTimeEvent() const { return QDateTime(Day, Time); }
+};
 
 namespace corvane {
 // The sizes of the register's text columns: a stored text is held to them.
@@ -42,8 +59,9 @@ void SetAudioEventsSwitch(bool on);
 
 class TdmRegEvents {
 public:
-    // Create: lists every row (QueryEvents) and prepares the two range queries.
     explicit TdmRegEvents(const QSqlDatabase& connection);
+    // On the open installation's register.
+    explicit TdmRegEvents(const TdmADOConnection& installation);
     ~TdmRegEvents(); // DataModuleDestroy
 
     TdmRegEvents(const TdmRegEvents&) = delete;
@@ -57,29 +75,26 @@ public:
     static QString GetEventText(int eventId);
     static QString GetChangeText(int changeId);
 
-    void SelectEventsBetween(const QDate& start, const QDate& end);
+    // Entries from 00:00:01 of the first day to 23:59:59 of the last; errors
+    // swallowed (nothing is deleted).
     void DeleteEventsBetween(const QDate& start, const QDate& end);
     void DeleteAllEvents();
 
-    // Every row, newest first, with the columns Id, DateTimeEvent, IdCorvaneDevice,
-    // EventId, EventText, Equipment, EquipmentType and the calculated TimeEvent.
-    QSqlQueryModel* QueryEvents() const { return m_queryEvents.get(); }
-    // Rows between the bounds set by SelectEventsBetween, newest DateTimeEvent
-    // first; the caller runs exec() and reads the rows.
-    QSqlQuery* QueryDateIniDateEnd() const { return m_queryRange.get(); }
+    // Every entry, newest first; the write batch is committed first. Raises
+    // EDatabaseError.
+    std::vector<TRegEventRow> AllEvents() const;
+    // The entries stored after the one of that Id, newest first. The
+    // connection's own writes not yet committed are among them. Raises
+    // EDatabaseError.
+    std::vector<TRegEventRow> EventsAfter(int Id) const;
+    // The entries of the days from start to end (00:00:01 of the first to
+    // 23:59:59 of the last), newest DateTimeEvent first. Raises EDatabaseError.
+    std::vector<TRegEventRow> EventsBetween(const QDate& start, const QDate& end) const;
     // The display format of DateTimeEvent (the DATEFORMAT setting's text).
     QString DateTimeEventDisplayFormat;
 
-    // Reads the rows of QueryEvents again (after a change).
-    void RefreshEvents();
-    // The rows stored after the one of that Id, with the columns of
-    // QueryEvents, newest first; read forward. The connection's own writes
-    // not yet committed are among them.
-    QSqlQuery EventsAfter(int Id) const;
-
 private:
+    QSqlDatabase Database() const;
+
     QString m_connectionName;
-    std::unique_ptr<QSqlQueryModel> m_queryEvents;
-    std::unique_ptr<QSqlQuery> m_queryRange;
-    std::unique_ptr<QSqlQuery> m_queryDeleteRange;
 };

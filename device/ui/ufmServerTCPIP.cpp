@@ -10,7 +10,7 @@ TfmServerTCPIP::TfmServerTCPIP(QWidget* Owner, const QString& InstallationName, 
 {
     ui->setupUi(this);
     ui->LProjectName->setText(InstallationName);
-    m_server = std::make_unique<TdmServerTCPIP>(InstallationName, Connection, Panels, Port);
+    m_server = corvane::CreateInboundServer(InstallationName, Connection, Panels, Port);
     ui->ListViewCorvane->setModel(m_server->Model());
     ui->ListViewCorvane->verticalHeader()->hide();
     ui->ListViewCorvane->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -22,17 +22,17 @@ TfmServerTCPIP::TfmServerTCPIP(QWidget* Owner, const QString& InstallationName, 
         if (OnEquipmentAdded)
             OnEquipmentAdded(this);
     };
-    connect(m_server.get(), &TdmServerTCPIP::ShowRequested, this, [this] {
+    connect(m_server.get(), &corvane::TInboundServer::ShowRequested, this, [this] {
         show();
         raise();
     });
-    connect(m_server.get(), &TdmServerTCPIP::HideRequested, this, &QWidget::hide);
-    connect(m_server.get(), &TdmServerTCPIP::ProgressChanged, this, [this](int position, int maximum) {
+    connect(m_server.get(), &corvane::TInboundServer::HideRequested, this, &QWidget::hide);
+    connect(m_server.get(), &corvane::TInboundServer::ProgressChanged, this, [this](int position, int maximum) {
         ui->pb1->setRange(0, qMax(1, maximum));
         ui->pb1->setValue(qBound(0, position, qMax(1, maximum)));
     });
-    connect(ui->BInclude, &QPushButton::clicked, m_server.get(), &TdmServerTCPIP::BIncludeClick);
-    connect(ui->BCancel, &QPushButton::clicked, m_server.get(), &TdmServerTCPIP::BCancelClick);
+    connect(ui->BInclude, &QPushButton::clicked, m_server.get(), &corvane::TInboundServer::BIncludeClick);
+    connect(ui->BCancel, &QPushButton::clicked, m_server.get(), &corvane::TInboundServer::BCancelClick);
     connect(ui->ListViewCorvane, &QAbstractItemView::clicked, this, &TfmServerTCPIP::ListViewCorvaneClick);
 }
 

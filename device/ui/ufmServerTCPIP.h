@@ -2,7 +2,7 @@
 // The window of the inbound server: hidden until a device that connects in is
 // new to the installation, then it lists the new devices with a countdown to
 // their automatic insertion.
-#include "device/udmServerTCPIP.h"
+#include "device/uInboundServer.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ public:
                    TdmADOConnection* Connection, quint16 Port = corvane::kInboundServerPort);
     ~TfmServerTCPIP() override;
 
-    TdmServerTCPIP* Server() const { return m_server.get(); }
+    corvane::TInboundServer* Server() const { return m_server.get(); }
     void SetAutoInsertTicks(int Value);
 
     // Fired by "Add selected" when at least one device was added.
@@ -37,5 +37,5 @@ private:
     void ListViewCorvaneClick();
 
     std::unique_ptr<Ui::TfmServerTCPIP> ui;
-    std::unique_ptr<TdmServerTCPIP> m_server;
+    std::unique_ptr<corvane::TInboundServer> m_server;
 };

@@ -1,15 +1,11 @@
 #include "shell/ui/uRegEventsModel.h"
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
-#include "storage/uDBAccess.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
-#include <QSqlQueryModel>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <iterator>
@@ -37,84 +33,12 @@ QPixmap EventMark(int EventId)
     return mark;
 }
 
-// The stored "yyyy-MM-dd HH:mm:ss" read without the general date parser,
-// which costs seconds over a large register.
-void StoredDateTime(const QVariant& value, QDate& Day, QTime& Time)
-{
-    if (value.metaType().id() == QMetaType::QString) {
-        const QString text = value.toString();
-        const QChar* c = text.constData();
-        auto digits = [c](int at, int count) {
-            int n = 0;
-            for (int i = 0; i < count; ++i) {
-                const int d = c[at + i].unicode() - '0';
-                if (d < 0 || d > 9)
-                    return -1;
-                n = n * 10 + d;
-            }
-            return n;
-        };
-        if (text.size() == 19 && c[4] == u'-' && c[7] == u'-' && c[10] == u' ' && c[13] == u':' && c[16] == u':') {
-            const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
-            const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
-            if (day.isValid() && time.isValid()) {
-                Day = day;
-                Time = time;
-                return;
-            }
-        }
-    }
-    const QDateTime stored = DbDateTimeValue(value);
-    Day = stored.date();
-    Time = stored.time();
-}
-
 } // namespace
 
 RegEventsModel::RegEventsModel(const QString& DateFormat, QObject* Parent)
     : QAbstractTableModel(Parent)
     , m_dateFormat(DateFormat)
 {
-}
-
-namespace {
-
-// The rows of a query over the register, in the query's order.
-std::vector<EventRow> ReadEventRows(QSqlQuery& query, const QSqlRecord& shape, int count)
-{
-    std::vector<EventRow> rows;
-    const int cId = shape.indexOf(QStringLiteral("Id"));
-    const int cDate = shape.indexOf(QStringLiteral("DateTimeEvent"));
-    const int cDevice = shape.indexOf(QStringLiteral("IdCorvaneDevice"));
-    const int cEventId = shape.indexOf(QStringLiteral("EventId"));
-    const int cText = shape.indexOf(QStringLiteral("EventText"));
-    const int cEquipment = shape.indexOf(QStringLiteral("Equipment"));
-    const int cType = shape.indexOf(QStringLiteral("EquipmentType"));
-    if (count > 0)
-        rows.reserve(size_t(count));
-    auto value = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
-    // count < 0: the rows are read forward to the end.
-    for (int r = 0; count < 0 ? query.next() : (r < count && query.seek(r)); ++r) {
-        EventRow row;
-        row.Id = DbInt(value(cId));
-        StoredDateTime(value(cDate), row.Day, row.Time);
-        row.IdCorvaneDevice = DbText(value(cDevice));
-        row.EventId = DbInt(value(cEventId));
-        row.EventText = DbText(value(cText));
-        row.Equipment = DbText(value(cEquipment));
-        row.EquipmentType = DbText(value(cType));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-} // namespace
-
-void RegEventsModel::Load(const QSqlQueryModel& Query)
-{
-    // The query's rows are already in memory: walk them once, not cell by cell through the model.
-    QSqlQuery query = Query.query();
-    SetRows(ReadEventRows(query, Query.record(), Query.rowCount()));
 }
 
 void RegEventsModel::SetRows(std::vector<EventRow> Rows)
@@ -124,11 +48,6 @@ void RegEventsModel::SetRows(std::vector<EventRow> Rows)
     std::reverse(m_rows.begin(), m_rows.end());
     m_dayTexts.clear();
     endResetModel();
-}
-
-void RegEventsModel::AddNewer(QSqlQuery& Query)
-{
-    InsertNewer(ReadEventRows(Query, Query.record(), -1));
 }
 
 void RegEventsModel::InsertNewer(std::vector<EventRow> NewestFirst)

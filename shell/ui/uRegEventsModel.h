@@ -1,6 +1,8 @@
 #pragma once
-// The events register as a table: the rows are read once from the register's
-// query into memory, so that showing and filtering never touch the database.
+// The events register as a table: the rows are read once from the register
+// into memory, so that showing and filtering never touch the database.
+#include "storage/udmRegEvents.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHash>
@@ -9,23 +11,9 @@
 
 #include <vector>
 
-class QSqlQuery;
-class QSqlQueryModel;
-
 namespace corvane::events {
 
-struct EventRow {
-    int Id = 0;
-    // Kept apart: a local date-time costs a time-zone lookup per row.
-    QDate Day;
-    QTime Time;
-    QString IdCorvaneDevice;
-    int EventId = 0;
-    QString EventText;
-    QString Equipment;
-    QString EquipmentType;
-    QDateTime DateTimeEvent() const { return QDateTime(Day, Time); }
-};
+using EventRow = TRegEventRow;
 
 class RegEventsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -34,12 +22,10 @@ public:
 
     explicit RegEventsModel(const QString& DateFormat, QObject* Parent = nullptr);
 
-    // Takes the rows of the register's query (newest first as it lists them).
-    void Load(const QSqlQueryModel& Query);
+    // Takes the register's rows, newest first as it lists them.
     void SetRows(std::vector<EventRow> Rows);
     // Rows stored after the shown ones (newest first, as the register lists
     // them) go on top, one insertion, without reading the others again.
-    void AddNewer(QSqlQuery& Query);
     void InsertNewer(std::vector<EventRow> NewestFirst);
     // The highest Id shown; 0 when none.
     int LastId() const { return m_rows.empty() ? 0 : m_rows.back().Id; }

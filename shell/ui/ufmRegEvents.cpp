@@ -26,11 +26,6 @@ constexpr int kMaxFilterValues = 400;
 } // namespace
 
 TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection)
-    : TfmRegEvents(Owner, InstallationName, Connection.DDBBAccess())
-{
-}
-
-TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection)
     : QWidget(Owner, Qt::Window)
     , ui(std::make_unique<Ui::TfmRegEvents>())
 {
@@ -66,7 +61,7 @@ TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, cons
     connect(ui->Bdelete, &QPushButton::clicked, this, &TfmRegEvents::BdeleteClick);
     connect(ui->BClose, &QPushButton::clicked, this, &TfmRegEvents::BCloseClick);
 
-    m_model->Load(*m_register->QueryEvents());
+    corvane::Reported(this, QStringLiteral("Reading the events"), [&] { m_model->SetRows(m_register->AllEvents()); });
     UpdateFooter();
     show();
 }
@@ -101,8 +96,7 @@ void TfmRegEvents::Requery()
 {
     if (!m_following || !m_register)
         return;
-    m_register->RefreshEvents();
-    m_model->Load(*m_register->QueryEvents());
+    m_model->SetRows(m_register->AllEvents());
     UpdateFooter();
 }
 
@@ -111,8 +105,7 @@ void TfmRegEvents::ShowNewEvents()
     if (!m_following || !m_register)
         return;
     try {
-        QSqlQuery newer = m_register->EventsAfter(m_model->LastId());
-        m_model->AddNewer(newer);
+        m_model->InsertNewer(m_register->EventsAfter(m_model->LastId()));
     } catch (const std::exception& error) {
         // The entry is in the main window's list; the viewer shows it at its next read.
         qWarning("Events viewer: reading the new entries failed: %s", error.what());

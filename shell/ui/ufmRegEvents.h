@@ -2,7 +2,6 @@
 // The events viewer: every stored entry of the events register, newest first,
 // with header filters, a footer count, delete all and the export window.
 #include <QPointer>
-#include <QSqlDatabase>
 #include <QWidget>
 
 #include <functional>
@@ -26,9 +25,8 @@ class RegEventsFilter;
 class TfmRegEvents : public QWidget {
     Q_OBJECT
 public:
-    // Shows itself, not modal; frees itself when closed.
-    TfmRegEvents(QWidget* Owner, const QString& InstallationName, const QSqlDatabase& Connection);
-    // On the open installation's register.
+    // On the open installation's register. Shows itself, not modal; frees
+    // itself when closed.
     TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection);
     ~TfmRegEvents() override;
 

@@ -4,7 +4,6 @@
 #include "shell/ui/uEventsExport.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/uFileDialogService.h"
-#include "storage/uDBAccess.h"
 #include "storage/udmDataSettings.h"
 #include "storage/udmRegEvents.h"
 #include "ui_ufmRegEventsExcelExport.h"
@@ -17,8 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 
 using namespace corvane::events;
@@ -150,20 +147,13 @@ QString TfmRegEventsExcelExport::ExportBetween()
 {
     const QDate from = m_dateFrom->date();
     const QDate to = m_dateTo->date();
-    m_register->SelectEventsBetween(from, to);
-    QSqlQuery* query = m_register->QueryDateIniDateEnd();
-    if (!query->exec())
-        return query->lastError().text();
     std::vector<RangeRecord> records;
-    while (query->next()) {
-        RangeRecord record;
-        record.DateTimeEvent = corvane::DbDateTimeValue(query->value(QStringLiteral("DateTimeEvent")));
-        record.Equipment = corvane::DbText(query->value(QStringLiteral("Equipment")));
-        record.EquipmentType = corvane::DbText(query->value(QStringLiteral("EquipmentType")));
-        record.EventText = corvane::DbText(query->value(QStringLiteral("EventText")));
-        records.push_back(std::move(record));
+    try {
+        for (const TRegEventRow& row : m_register->EventsBetween(from, to))
+            records.push_back({row.DateTimeEvent(), row.Equipment, row.EquipmentType, row.EventText});
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
     }
-    query->finish();
     m_processing->setText(QStringLiteral("Processing %1 records, please wait.").arg(records.size()));
     m_processing->show();
     m_progress->setRange(0, int(records.size()));

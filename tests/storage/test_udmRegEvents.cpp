@@ -2,7 +2,6 @@
 
 #include "storage/udmRegEvents.h"
 
-#include <QSqlRecord>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -68,22 +67,29 @@ TEST_F(EventsRegister, StoresEntriesByKindAndReadsThemBackNewestFirst)
     TdmRegEvents::AddEvent(2, db(), event(at(2, 9, 0, 0), 3)); // stores nothing
 
     TdmRegEvents events(db());
-    QSqlQueryModel* rows = events.QueryEvents();
-    ASSERT_EQ(rows->rowCount(), awkwardTexts().size() + 1);
-    const QSqlRecord newest = rows->record(0);
-    EXPECT_EQ(newest.value("Equipment").toString(), QStringLiteral("PC (user)"));
-    EXPECT_TRUE(newest.value("IdCorvaneDevice").isNull());
-    EXPECT_EQ(newest.value("EventText").toString(), QStringLiteral("App started"));
-    EXPECT_EQ(newest.value("EventId").toInt(), 2);
-    EXPECT_EQ(DbDateTimeValue(newest.value("DateTimeEvent")), at(2, 9, 0, 0));
-    EXPECT_EQ(newest.value("TimeEvent"), newest.value("DateTimeEvent"));
+    const std::vector<TRegEventRow> rows = events.AllEvents();
+    ASSERT_EQ(rows.size(), size_t(awkwardTexts().size() + 1));
+    const TRegEventRow& newest = rows.front();
+    EXPECT_EQ(newest.Equipment, QStringLiteral("PC (user)"));
+    EXPECT_TRUE(newest.IdCorvaneDevice.isEmpty());
+    EXPECT_EQ(newest.EventText, QStringLiteral("App started"));
+    EXPECT_EQ(newest.EventId, 2);
+    EXPECT_EQ(newest.DateTimeEvent(), at(2, 9, 0, 0));
     for (int i = 0; i < awkwardTexts().size(); ++i) {
-        const QSqlRecord r = rows->record(awkwardTexts().size() - i);
-        EXPECT_EQ(r.value("Equipment").toString(), awkwardTexts().at(i));
-        EXPECT_EQ(r.value("EventText").toString(), awkwardTexts().at(i));
-        EXPECT_EQ(r.value("EquipmentType").toString(), awkwardTexts().at(i));
-        EXPECT_EQ(r.value("IdCorvaneDevice").toString(), QStringLiteral("0050C2AA0001"));
+        const TRegEventRow& r = rows[size_t(awkwardTexts().size() - i)];
+        EXPECT_EQ(r.Equipment, awkwardTexts().at(i));
+        EXPECT_EQ(r.EventText, awkwardTexts().at(i));
+        EXPECT_EQ(r.EquipmentType, awkwardTexts().at(i));
+        EXPECT_EQ(r.IdCorvaneDevice, QStringLiteral("0050C2AA0001"));
+        EXPECT_EQ(r.DateTimeEvent(), at(1, 10, 0, i + 1));
+        EXPECT_LT(r.Id, rows[size_t(awkwardTexts().size() - i - 1)].Id);
     }
+    // Only what came after a shown entry, newest first.
+    const std::vector<TRegEventRow> newer = events.EventsAfter(rows[2].Id);
+    ASSERT_EQ(newer.size(), 2u);
+    EXPECT_EQ(newer[0].Id, rows[0].Id);
+    EXPECT_EQ(newer[1].Id, rows[1].Id);
+    EXPECT_TRUE(events.EventsAfter(rows[0].Id).empty());
 
     events.DeleteAllEvents();
     EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 0);
@@ -99,17 +105,15 @@ TEST_F(EventsRegister, StoredTextsLoseControlCharactersAndKeepToTheirColumns)
     for (int kind : {0, 1})
         TdmRegEvents::AddEvent(kind, db(), e);
     TdmRegEvents events(db());
-    QSqlQueryModel* rows = events.QueryEvents();
-    ASSERT_EQ(rows->rowCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QSqlRecord r = rows->record(i);
-        const QString text = r.value("EventText").toString();
-        EXPECT_EQ(text.size(), corvane::kRegEventTextChars);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Channel 1 IDLE  x;Computer;App closed  xxx")));
-        EXPECT_EQ(r.value("Equipment").toString(), QString(50, u'E'));
-        EXPECT_EQ(r.value("EquipmentType").toString(), QStringLiteral("Corvane Brisal"));
+    const std::vector<TRegEventRow> rows = events.AllEvents();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const TRegEventRow& r : rows) {
+        EXPECT_EQ(r.EventText.size(), corvane::kRegEventTextChars);
+        EXPECT_TRUE(r.EventText.startsWith(QStringLiteral("Channel 1 IDLE  x;Computer;App closed  xxx")));
+        EXPECT_EQ(r.Equipment, QString(50, u'E'));
+        EXPECT_EQ(r.EquipmentType, QStringLiteral("Corvane Brisal"));
     }
-    EXPECT_EQ(rows->record(1).value("IdCorvaneDevice").toString(), QString(50, u'0'));
+    EXPECT_EQ(rows[1].IdCorvaneDevice, QString(50, u'0'));
     EXPECT_EQ(corvane::RegisterFieldText(QString::fromUtf8("ab\xF0\x9F\x98\x80"), 3), QStringLiteral("ab"));
 }
 
@@ -121,23 +125,13 @@ TEST_F(EventsRegister, DateRangesRunFromOneSecondAfterMidnightToTheLastSecond)
         TdmRegEvents::AddEvent(0, db(), event(when, 0));
 
     TdmRegEvents events(db());
-    events.SelectEventsBetween(QDate(2024, 3, 5), QDate(2024, 3, 6));
-    QSqlQuery* range = events.QueryDateIniDateEnd();
-    ASSERT_TRUE(range->exec());
     QList<QDateTime> got;
-    while (range->next())
-        got << DbDateTimeValue(range->value("DateTimeEvent"));
-    range->finish();
+    for (const TRegEventRow& row : events.EventsBetween(QDate(2024, 3, 5), QDate(2024, 3, 6)))
+        got << row.DateTimeEvent();
     EXPECT_EQ(got, QList<QDateTime>({at(6, 23, 59, 59), at(5, 12, 0, 0), at(5, 0, 0, 1)}));
 
     // One day only.
-    events.SelectEventsBetween(QDate(2024, 3, 7), QDate(2024, 3, 7));
-    ASSERT_TRUE(range->exec());
-    int count = 0;
-    while (range->next())
-        ++count;
-    range->finish();
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(events.EventsBetween(QDate(2024, 3, 7), QDate(2024, 3, 7)).size(), 1u);
 
     events.DeleteEventsBetween(QDate(2024, 3, 5), QDate(2024, 3, 6));
     EXPECT_EQ(column("SELECT DateTimeEvent FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"),
@@ -158,14 +152,16 @@ TEST_F(EventsRegister, RegisterIsFullAboveNineThousandNineHundredNinetyNineRows)
     EXPECT_EQ(scalarInt("SELECT count(*) FROM REGISTERINGEVENTSTEMPLATE"), 10001);
 }
 
-TEST_F(EventsRegister, InsertsRaiseWhileRangeOperationsSwallowErrors)
+TEST_F(EventsRegister, ReadsAndInsertsRaiseWhileTheRangeDeleteSwallowsErrors)
 {
     TdmRegEvents events(db());
     RunSql(db(), "DROP TABLE REGISTERINGEVENTSTEMPLATE");
     EXPECT_THROW(TdmRegEvents::AddEvent(0, db(), event(at(1, 0, 0, 0), 0)), ECorvaneError);
     EXPECT_THROW(TdmRegEvents::IsRegisterFull(db()), ECorvaneError);
+    EXPECT_THROW(events.AllEvents(), ECorvaneError);
+    EXPECT_THROW(events.EventsAfter(0), ECorvaneError);
+    EXPECT_THROW(events.EventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)), ECorvaneError);
     EXPECT_NO_THROW(events.DeleteEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
-    EXPECT_NO_THROW(events.SelectEventsBetween(QDate(2024, 1, 1), QDate(2024, 1, 2)));
 }
 
 TEST(StoredDateTimes, EachMomentGetsItsOwnSecondsText)

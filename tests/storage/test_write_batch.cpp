@@ -88,11 +88,8 @@ TEST_F(WriteBatch, EveryReadOfTheRegisterCommitsTheBatchFirst)
 {
     const std::vector<std::function<void()>> reads = {
         [this] { TdmRegEvents::IsRegisterFull(db()); },
-        [this] { TdmRegEvents viewer(db()); EXPECT_GT(viewer.QueryEvents()->rowCount(), 0); },
-        [this] {
-            TdmRegEvents viewer(db());
-            viewer.SelectEventsBetween(QDate(2024, 3, 1), QDate(2024, 3, 1));
-        },
+        [this] { TdmRegEvents viewer(db()); EXPECT_FALSE(viewer.AllEvents().empty()); },
+        [this] { TdmRegEvents(db()).EventsBetween(QDate(2024, 3, 1), QDate(2024, 3, 1)); },
     };
     int expected = 0;
     for (const auto& read : reads) {

@@ -81,7 +81,7 @@ TEST_F(InboundWindowsTest, ServerWindowShowsNewDevicesAndAddsTheMarkedOnes)
     }
     fake.send(fake.reply(ListInfoAnswer(QStringLiteral("001EC01A2B3C"))));
     second.send(second.reply(ListInfoAnswer(QStringLiteral("001EC01A2B3D"), QStringLiteral("CORVANE_TALUM2"))));
-    ASSERT_TRUE(fake.waitFor([&] { return window.Server()->Rows().size() == 2; }));
+    ASSERT_TRUE(fake.waitFor([&] { return window.Server()->Model()->rowCount() == 2; }));
     EXPECT_TRUE(window.isVisible());
     auto* view = window.findChild<QTableView*>(QStringLiteral("ListViewCorvane"));
     EXPECT_EQ(view->model()->data(view->model()->index(1, 4)).toString(), QStringLiteral("Corvane Talum2"));
@@ -94,7 +94,7 @@ TEST_F(InboundWindowsTest, ServerWindowShowsNewDevicesAndAddsTheMarkedOnes)
     EXPECT_EQ(view->model()->data(view->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
     EXPECT_TRUE(window.isHidden());
-    EXPECT_EQ(window.Server()->Rows().size(), 2u) << "the rows stay";
+    EXPECT_EQ(window.Server()->Model()->rowCount(), 2) << "the rows stay";
 
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BInclude")), Qt::LeftButton);
     EXPECT_EQ(added, 1);

@@ -110,7 +110,7 @@ protected:
     TfmRegEventsExcelExport* openExport()
     {
         if (!viewer)
-            viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+            viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
         viewer->BExcelClick();
         return viewer->ExportWindow();
     }
@@ -130,7 +130,7 @@ TEST_F(EventsViewerTest, ListsNewestFirstAndFiltersFromTheHeader)
         QStringLiteral("Disconnected"));
     add(QDateTime(day, QTime(9, 10)), QStringLiteral("Studio A"), QStringLiteral("Corvane Brisal"),
         QStringLiteral("Disconnected"));
-    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
     RegEventsFilter* shown = viewer->Filter();
     ASSERT_EQ(shown->rowCount(), 3);
     EXPECT_EQ(viewer->FooterText(), QStringLiteral("Total events: 3"));
@@ -158,7 +158,7 @@ TEST_F(EventsViewerTest, ListsNewestFirstAndFiltersFromTheHeader)
 TEST_F(EventsViewerTest, DeleteAllAsksFirst)
 {
     add(QDateTime::currentDateTime(), QStringLiteral("Studio A"), QString(), QStringLiteral("Connected"));
-    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
     answer = false;
     viewer->findChild<QPushButton*>(QStringLiteral("Bdelete"))->click();
     ASSERT_EQ(asked.size(), 1);
@@ -173,7 +173,7 @@ TEST_F(EventsViewerTest, DeleteAllAsksFirst)
 TEST_F(EventsViewerTest, DeleteAllAsksInAWarningWithYesAndNo)
 {
     add(QDateTime::currentDateTime(), QStringLiteral("Studio A"), QString(), QStringLiteral("Connected"));
-    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
     MessageService::SetResponder(nullptr); // the real box
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         viewer->findChild<QPushButton*>(QStringLiteral("Bdelete"))->click();
@@ -212,7 +212,7 @@ TEST_F(EventsViewerTest, NewEntriesShowAsAReReadWouldWithoutReadingTheRegisterAg
     for (int i = 0; i < 6; ++i)
         add(start.addSecs(60 * i), QStringLiteral("Studio %1").arg(QLatin1String(i % 2 ? "A" : "B")), QStringLiteral("Corvane Brisal"),
             i % 3 ? QStringLiteral("Connected") : QStringLiteral("Disconnected"));
-    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
     viewer->Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio A"));
     int resets = 0;
     QObject::connect(viewer->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
@@ -230,7 +230,7 @@ TEST_F(EventsViewerTest, NewEntriesShowAsAReReadWouldWithoutReadingTheRegisterAg
             add(start.addSecs(60 * minute++), equipment, QStringLiteral("Corvane Brisal"), QStringLiteral("Connected"));
         viewer->ShowNewEvents();
 
-        TfmRegEvents reread(nullptr, QStringLiteral("Test"), db());
+        TfmRegEvents reread(nullptr, QStringLiteral("Test"), *module);
         reread.Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio A"));
         EXPECT_EQ(shownRows(*viewer), shownRows(reread)) << batch.size();
         EXPECT_EQ(viewer->FooterText(), reread.FooterText());
@@ -322,7 +322,7 @@ TEST_F(EventsViewerTest, CurrentEventsWritesTheFilteredRowsAsTextAndCancelChange
         QStringLiteral("Connected"));
     add(QDateTime(day, QTime(11, 0)), QStringLiteral("Studio B"), QStringLiteral("Corvane Brisal"),
         QStringLiteral("Connected"));
-    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), db());
+    viewer = new TfmRegEvents(nullptr, QStringLiteral("Test"), *module);
     viewer->Filter()->SetColumnFilter(RegEventsModel::ColDesc, QStringLiteral("Studio B"));
 
     TfmRegEventsExcelExport* window = openExport();
