@@ -2,6 +2,7 @@
 
 #include "config/ufmCorvaneConfiguration02.h"
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration06.h"
 #include "config/ufmCorvaneConfiguration08.h"
 #include "device/uTCorvane.h"
 
@@ -14,6 +15,7 @@ QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device)
     switch (Device->Model()) {
     case 1: return new TfmCorvaneConfiguration02(Owner, Device);
     case 2: return new TfmCorvaneConfiguration03(Owner, Device);
+    case 5: return new TfmCorvaneConfiguration06(Owner, Device);
     case 8: return new TfmCorvaneConfiguration08(Owner, Device);
     default: return nullptr;  // the other families' windows come with their own units
     }

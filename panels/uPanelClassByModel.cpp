@@ -2,6 +2,7 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneGenericVisual01.h"
+#include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
 
 namespace corvane::panels {
@@ -14,10 +15,11 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 2:
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
+    case 5:
+        return new TfmCorvaneNolkVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     // Known models without a panel of their own yet, each with its device class.
     case 3:
     case 4:
-    case 5:
     case 6:
     case 7:
     case 8:

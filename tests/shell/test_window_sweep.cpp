@@ -5,6 +5,7 @@
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration06.h"
 #include "config/ufmCorvaneConfiguration08.h"
 #include "panels/uMixerStrip.h"
 #include "panels/ufmMixerMorvik.h"
@@ -31,6 +32,8 @@
 #include "config/ufmProxySIPAccounts.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneBrisalVisualOnListItem.h"
+#include "panels/ufmHelp.h"
 #include "device/ui/ufmVumeterX.h"
 #include "shell/uMainCommands.h"
 #include "shell/ufmListItemsMain.h"
@@ -321,6 +324,24 @@ const std::vector<SweepWindow> kSweepWindows = {
          w->SubscribeToDevice();
          w->show();
          return w;
+     }},
+    {"NolkGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration06(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"HelpNotice", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmHelp(r.panel(), r.panel()->Device);
+         w->show();
+         return w;
+     }},
+    {"DockedPanel", [](SweepRun& r) -> QWidget* {
+         r.commands().ListItems->trigger();
+         if (!fmListItemsMain)
+             return nullptr;
+         fmListItemsMain->DockRow(0);
+         return fmListItemsMain->DockedPanel.data();
      }},
     // The mixers, on the panel's device; the Morvik one also from its General window.
     {"NolkMixer", [](SweepRun& r) -> QWidget* {

@@ -1,0 +1,34 @@
+#pragma once
+// The notice shown while a device's operator asks for help from its front
+// panel. OK acknowledges the request on the device; the panel closes the
+// notice when the device reports the request cleared.
+#include "config/uDeviceDialog.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class TfmHelp;
+}
+
+namespace corvane::panels {
+// "Help request from <description>".
+QString HelpNoticeCaption(const QString& Description);
+// "Audiocodec <description> is asking for your assistance", a description of
+// more than 20 characters cut to its first 17 and "...".
+QString HelpNoticeText(const QString& Description);
+} // namespace corvane::panels
+
+class TfmHelp : public corvane::TDeviceDialog {
+    Q_OBJECT
+public:
+    // Owner: the device's panel.
+    TfmHelp(QWidget* Owner, TCorvane* Device);
+    ~TfmHelp() override;
+
+    // Closes the notice, then acknowledges the request on the device.
+    void bOKClick();
+
+    std::unique_ptr<Ui::TfmHelp> ui;
+};
