@@ -119,6 +119,55 @@ QPixmap DrawOstrandBackground(QSize Size)
     return DrawCodecBackground(Size, plan);
 }
 
+QPixmap DrawTalumBackground(QSize Size, bool Dante)
+{
+    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPointSize(7);
+    f.setBold(true);
+    p.setFont(f);
+    const QColor in(225, 235, 245);
+    // Each input box ends beside its anchors (x 193), centred on their rows.
+    const auto input = [&](int centre, const QString& text) { Box(p, QRect(120, centre - 18, 70, 36), text, in); };
+    if (Dante) {
+        input(113, QStringLiteral("AoIP IN 1"));
+        input(174, QStringLiteral("AES IN 1"));
+        input(229, QStringLiteral("ANALOG IN 1 L"));
+        input(288, QStringLiteral("ANALOG IN 1 R"));
+        input(380, QStringLiteral("ANALOG IN 2 L"));
+        input(438, QStringLiteral("ANALOG IN 2 R"));
+        input(508, QStringLiteral("AES IN 2"));
+        input(570, QStringLiteral("AoIP IN 2"));
+    } else {
+        input(150, QStringLiteral("AES IN 1"));
+        input(229, QStringLiteral("ANALOG IN 1 L"));
+        input(288, QStringLiteral("ANALOG IN 1 R"));
+        input(395, QStringLiteral("ANALOG IN 2 L"));
+        input(453, QStringLiteral("ANALOG IN 2 R"));
+        input(522, QStringLiteral("AES IN 2"));
+    }
+    // Outputs start at x 718; the attenuation edits stand right of the analogue ones.
+    const auto output = [&](int centre, const QString& text) { Box(p, QRect(722, centre - 18, 80, 36), text, in); };
+    output(153, QStringLiteral("AES OUT 1"));
+    output(227, QStringLiteral("ANALOG OUT 1"));
+    output(287, QStringLiteral("ANALOG OUT 2"));
+    output(392, QStringLiteral("ANALOG OUT 3"));
+    output(453, QStringLiteral("ANALOG OUT 4"));
+    output(524, QStringLiteral("AES OUT 2"));
+    p.setPen(QPen(QColor(120, 120, 120), 2));
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRoundedRect(QRect(240, 70, 430, 540), 10, 10);
+    const QColor band(232, 236, 240);
+    Box(p, QRect(262, 82, 384, 250), QString(), band);
+    Box(p, QRect(262, 342, 384, 250), QString(), band);
+    p.setPen(QColor(60, 60, 60));
+    p.drawText(QRect(262, 84, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
+    p.drawText(QRect(262, 344, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
+    return pm;
+}
+
 QPixmap DrawConfigPicture(TConfigPicture Which)
 {
     QPixmap pm = corvane::ScreenPixmap(QSize(20, 20), corvane::ScreenRatio(), Qt::transparent);

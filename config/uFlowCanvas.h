@@ -49,6 +49,9 @@ QPixmap DrawCodecBackground(QSize Size, const TCodecPicture& Plan);
 QPixmap DrawBrisalBackground(QSize Size);
 // The one-channel codec picture.
 QPixmap DrawOstrandBackground(QSize Size);
+// The two-channel AoIP codec picture on the Talum anchors, each output with
+// its attenuation; with Dante, an AoIP input above and below the channels.
+QPixmap DrawTalumBackground(QSize Size, bool Dante);
 // Small pictures: on air / off air, audio present / absent, receive-only direction.
 enum class TConfigPicture { OnAir, OffAir, AudioYes, AudioNo, RecvOnly };
 QPixmap DrawConfigPicture(TConfigPicture Which);

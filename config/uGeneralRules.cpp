@@ -36,13 +36,43 @@ int CodecModeOfText(const QString& Text)
     return -1;
 }
 
-int InputSourceIndex(TInputSource Source)
+int InputSourceIndex(TInputSource Source, bool Dante)
 {
     switch (Source) {
     case inputSourceAnalog: return 1;
     case inputSourceDigital: return 0;
+    case inputSourceDante: return Dante ? 2 : -2;
     case inputSourceUnknown: return -1;
     default: return -2;
+    }
+}
+
+int InputSourceOfIndex(int Index, bool Dante)
+{
+    switch (Index) {
+    case 0: return inputSourceDigital;
+    case 1: return inputSourceAnalog;
+    case 2: return Dante ? inputSourceDante : -1;
+    default: return -1;
+    }
+}
+
+int OutputDestIndex(TOutputDest Dest)
+{
+    switch (Dest) {
+    case outputDestAnalogDigital: return 0;
+    case outputDestAnalogDante: return 1;
+    case outputDestUnknown: return -1;
+    default: return -2;
+    }
+}
+
+int OutputDestOfIndex(int Index)
+{
+    switch (Index) {
+    case 0: return outputDestAnalogDigital;
+    case 1: return outputDestAnalogDante;
+    default: return -1;
     }
 }
 

@@ -18,8 +18,11 @@ struct TGeneralVariant {
     bool AskOnBackupConflict1 = false;
     // Call types for which the Tx enable check is offered, per channel.
     std::array<std::array<int, 2>, 2> TxEnableCodes{{{0, 13}, {3, 14}}};
-    // The channel's RTMP call type: its "I/F Setup" stays off after choosing it.
+    // The channel's RTMP call type: its "I/F Setup" stays off after choosing it;
+    // -1: a choice leaves "I/F Setup" as it is.
     std::array<int, 2> RtmpCodes{13, 14};
+    // The input lists also offer the Dante network ("AoIP", third entry).
+    bool DanteInput = false;
 };
 
 // Entries of the encoder-mode list. Source 0: the coding shown is a format
@@ -29,9 +32,16 @@ QStringList EncoderModeEntries(int CodingSource, const QString& EncoderMemoText)
 QString CodecModeText(TCodecMode Mode);
 // The inverse; -1 for any other text.
 int CodecModeOfText(const QString& Text);
-// Index of the input list ("Digital", "Analog") for an input source: -1 none,
-// -2 leave the selection as it is.
-int InputSourceIndex(TInputSource Source);
+// Index of the input list ("Digital", "Analog", and "AoIP" with Dante) for an
+// input source: -1 none, -2 leave the selection as it is.
+int InputSourceIndex(TInputSource Source, bool Dante = false);
+// The input source of an entry of that list; -1 for none.
+int InputSourceOfIndex(int Index, bool Dante = false);
+// Index of the output list ("Analog+Digital", "Analog+AoIP") for an output
+// destination: -1 none, -2 leave the selection as it is.
+int OutputDestIndex(TOutputDest Dest);
+// The output destination of an entry of that list; -1 for none.
+int OutputDestOfIndex(int Index);
 
 // Interface choice outcome.
 enum class TInterfaceDecision { Accept, AcceptClearBackup, Ask, AskClearBackup, RefuseOther, RefuseBackup, RefuseSilently };

@@ -307,7 +307,8 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
         Device()->AnnounceChannelLineStatus(ch);
         ShowInterfaceStatus(ch);
         SwitchFormatMemos(ch);
-        SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
+        if (FVariant.RtmpCodes[ch] >= 0)
+            SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
         RedrawSignalFlow();
         UpdateReceiveButtons();
     };
@@ -392,7 +393,7 @@ void TfmCorvaneConfiguration::ShowInputSource(int ch)
         C[ch].Input->setEnabled(false);
         return;
     }
-    const int index = InputSourceIndex(item->Config.input_source);
+    const int index = InputSourceIndex(item->Config.input_source, FVariant.DanteInput);
     if (index == -2)
         return;
     const QSignalBlocker block(C[ch].Input);
@@ -402,9 +403,9 @@ void TfmCorvaneConfiguration::ShowInputSource(int ch)
 void TfmCorvaneConfiguration::CComboCH1EncoderInputChange(int ch)
 {
     TChannelItem* item = Channel(ch);
-    const int index = C[ch].Input ? C[ch].Input->currentIndex() : -1;
-    if (item && (index == 0 || index == 1)) {
-        item->Config.SetInputSource(index == 0 ? inputSourceDigital : inputSourceAnalog);
+    const int source = InputSourceOfIndex(C[ch].Input ? C[ch].Input->currentIndex() : -1, FVariant.DanteInput);
+    if (item && source >= 0) {
+        item->Config.SetInputSource(static_cast<TInputSource>(source));
         Device()->SendChannelConfigNoBackup(*item);
     }
     RedrawSignalFlow();

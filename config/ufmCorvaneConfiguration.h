@@ -104,6 +104,8 @@ protected:
     virtual void AfterRedraw() {}
     // The family's reaction to a changed interface (after the common steps).
     virtual void UpdateReceiveButtons();
+    // The input list (and a family's lists beside it) from the model.
+    virtual void ShowInputSource(int Channel);
 
     void Closing() override;
     void changeEvent(QEvent* Event) override;
@@ -191,7 +193,6 @@ private:
     void FillInterfaceCombo(int Channel);
     void ShowCodingMemos(int Channel);
     void ShowEncoderModes(int Channel);
-    void ShowInputSource(int Channel);
     void ShowLoop(int Channel);
     void ShowChannelState(int Channel);
     void ShowOnAir(int Channel);

@@ -4,6 +4,7 @@
 #include "panels/ufmCorvaneGenericVisual01.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneOstrandVisual01.h"
+#include "panels/ufmCorvaneTalumVisual01.h"
 
 namespace corvane::panels {
 
@@ -17,11 +18,13 @@ TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* 
         return new TfmCorvaneOstrandVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
     case 5:
         return new TfmCorvaneNolkVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB);
-    // Known models without a panel of their own yet, each with its device class.
     case 3:
-    case 4:
     case 6:
     case 7:
+        return new TfmCorvaneTalumVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
+                                         ModelType);
+    // Known models without a panel of their own yet, each with its device class.
+    case 4:
     case 8:
         return new TfmCorvaneBrisalVisual(nullptr, Connection, Host, Port, ViewMode, Projects, IdCorvaneDDBB,
                                           ModelType);

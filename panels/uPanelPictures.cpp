@@ -55,7 +55,7 @@ QPixmap onAirButton(bool on)
     return p;
 }
 
-QPixmap logo()
+QPixmap logo(const QString& mark = QString())
 {
     QPixmap p = blank(92, 24);
     QPainter g(&p);
@@ -71,6 +71,12 @@ QPixmap logo()
     g.setFont(f);
     g.setPen(Qt::white);
     g.drawText(QRectF(26, 0, 66, 24), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("CORVANE"));
+    if (!mark.isEmpty()) {
+        f.setPixelSize(9);
+        g.setFont(f);
+        g.setPen(QColor(255, 200, 40));
+        g.drawText(QRectF(82, 1, 10, 12), Qt::AlignTop | Qt::AlignRight, mark);
+    }
     return p;
 }
 
@@ -145,6 +151,11 @@ QPixmap DrawPanelPicture(PanelPicture Picture)
     if (drawn[slot].isNull())
         drawn[slot] = drawPicture(Picture);
     return drawn[slot];
+}
+
+QPixmap DrawModelLogo(const QString& Mark)
+{
+    return Mark.isEmpty() ? DrawPanelPicture(PanelPicture::Logo) : logo(Mark);
 }
 
 } // namespace corvane

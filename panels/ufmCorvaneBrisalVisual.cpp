@@ -437,7 +437,7 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
         if (OnChannelChanged)
             OnChannelChanged(IdCorvaneDDBB, c);
         // Channel 1's line is redrawn after either channel (after its own, it was just drawn).
-        if (Shown(c) != 0)
+        if (Shown(c) != 0 && FShape.Channel1AfterEither)
             ShowChannelStatus(0);
         if (Device)
             FollowChannelInListGrid(*Device, c, listGridRecallMode);
@@ -585,7 +585,8 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
             RequestRemovalOnDrop();
             return;
         }
-        SetScreenText(QStringLiteral("Disconnected"));
+        if (FShape.DisconnectedText)
+            SetScreenText(QStringLiteral("Disconnected"));
         SetFrameColour(kRed);
         SetRemoteColour(kWhite);
         SetCategoriesOn(false);

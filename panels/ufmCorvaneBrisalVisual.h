@@ -38,6 +38,10 @@ public:
         int Channels = 2;            // one: every channel event is shown on channel 1
         bool Layouts = true;         // false: the design layout whatever the view mode
         bool ConnectedText = true;   // false: the screen stays empty while connected
+        // false: a disconnection leaves the screen's text until the blink's first tick
+        bool DisconnectedText = true;
+        // false: a channel's configuration redraws that channel's line only
+        bool Channel1AfterEither = true;
     };
 
     // The form is built when the main panel is first painted or something

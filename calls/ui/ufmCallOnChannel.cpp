@@ -27,7 +27,7 @@ TContactPickerFactory& CallDialogContactPicker()
 
 TGeneralWindowFactory& CallDialogGeneralWindow()
 {
-    static TGeneralWindowFactory factory = &config::CreateGeneralWindow;
+    static TGeneralWindowFactory factory = &config::CreateCallDialogGeneralWindow;
     return factory;
 }
 

@@ -5,6 +5,7 @@
 // and no window may outlive the program. A new window is one line of
 // kSweepWindows.
 #include "config/ufmCorvaneConfiguration03.h"
+#include "config/ufmCorvaneConfiguration07.h"
 #include "config/ufmCorvaneConfiguration06.h"
 #include "config/ufmCorvaneConfiguration08.h"
 #include "panels/uMixerStrip.h"
@@ -325,8 +326,20 @@ const std::vector<SweepWindow> kSweepWindows = {
          w->show();
          return w;
      }},
+    {"TalumGeneral", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration04(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
     {"NolkGeneral", [](SweepRun& r) -> QWidget* {
          auto* w = new TfmCorvaneConfiguration06(r.panel(), r.panel()->Device);
+         w->SubscribeToDevice();
+         w->show();
+         return w;
+     }},
+    {"Talum3General", [](SweepRun& r) -> QWidget* {
+         auto* w = new TfmCorvaneConfiguration07(r.panel(), r.panel()->Device);
          w->SubscribeToDevice();
          w->show();
          return w;

@@ -1,0 +1,113 @@
+#include "config/ufmCorvaneConfiguration04.h"
+
+#include "config/uFlowCanvas.h"
+#include "config/uUpDown.h"
+#include "device/uTCorvane.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "ui_ufmCorvaneConfiguration04.h"
+
+#include <QEvent>
+
+using namespace corvane::config;
+
+namespace {
+
+const char* const kOutputs[4] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2", "dev_ana_aud_output_3",
+                                 "dev_ana_aud_output_4"};
+
+// Swallows every key: the level edits change only through their arrows.
+class TLevelKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    }
+};
+
+} // namespace
+
+const TGeneralVariant& TfmCorvaneConfiguration04::Variant()
+{
+    // Two channels, RTP raw and RTMP offer the Tx enable, RTMP turns "I/F Setup" off.
+    static const TGeneralVariant variant;
+    return variant;
+}
+
+TfmCorvaneConfiguration04::TfmCorvaneConfiguration04(QWidget* Owner, TCorvane* Device)
+    : TfmCorvaneConfiguration04(Owner, Device, Variant(), TalumFlowLayout())
+{
+    BuildFromModel();
+}
+
+TfmCorvaneConfiguration04::TfmCorvaneConfiguration04(QWidget* Owner, TCorvane* Device, const TGeneralVariant& Variant,
+                                                     const TFlowLayout& Flow)
+    : TfmCorvaneConfiguration(Device, Variant, &Flow, Owner), ui(std::make_unique<Ui::TfmCorvaneConfiguration04>())
+{
+    ui->setupUi(this);
+    setFixedSize(937, 687);
+    ui->ImageMain->SetBackground(DrawTalumBackground(QSize(937, 687), Variant.DanteInput));
+    // Circles on every anchor but the second points (9, 11, 13, 15), which are widgets of their own.
+    ui->ImageMain->SetLayout(&Flow, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 23});
+    ui->ImageMain->lower();
+
+    // ud1 to ud4 set outputs 1 to 4, each on its own.
+    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
+    TUpDown* arrows[4] = {ui->ud1, ui->ud2, ui->ud3, ui->ud4};
+    for (int i = 0; i < 4; ++i) {
+        edits[i]->installEventFilter(new TLevelKeys(edits[i]));
+        arrows[i]->SetAssociate(edits[i]);
+        arrows[i]->SetRange(0, 20);
+        connect(arrows[i], &TUpDown::clicked, this, [this, i] { SetAnalogOutputAttenuation(i); });
+    }
+
+    Ui::TfmCorvaneConfiguration04& f = *ui;
+    // Both channels' controls differ only by their number.
+#define CORVANE_CHANNEL_CONTROLS(n)                                                                                \
+    {f.CComboIntefaceCH##n, f.BIFSetup##n, f.LStatusCH##n, f.EConnectedToCh##n, f.LCH##n##Cloud,                   \
+     {f.ShapeCH##n##a, f.ShapeCH##n##b, f.ShapeCH##n##c, f.ShapeCH##n##d, f.ShapeCH##n##e, f.ShapeCH##n##f},      \
+     f.LabelONAIRCH##n, f.ImgONAIRCH##n, f.LChannelStatusCH##n, f.memoCh##n##Encoder, f.memoCh##n##Decoder,        \
+     f.memoCh##n##EncoderINFOCONNEX, f.memoCh##n##DecoderINFOCONNEX, f.BCodecCH##n##Encoder, f.BCodecCH##n##Decoder, \
+     f.CComboCH##n##EncoderInput, f.CComboCH##n##EncoderInMode, f.CheckCLoopCH##n, f.LLoop##n, f.ShapeLoopCH##n,   \
+     f.CheckEnableTx##n, f.LEnableTX##n, f.ImgAudioDirectionRTP##n, f.BAudioTXCH##n, f.BAudioRXCH##n,              \
+     f.BInGainCH##n, f.BOutGainCH##n, f.BCh##n##Adv, f.SPoint2CH##n##Encoder, f.SPoint2CH##n##Decoder}
+    C[0] = CORVANE_CHANNEL_CONTROLS(1);
+    C[1] = CORVANE_CHANNEL_CONTROLS(2);
+#undef CORVANE_CHANNEL_CONTROLS
+    BExtSync = f.BExtSync;
+    LCorvane = f.LCorvane;
+    Canvas = f.ImageMain;
+}
+
+TfmCorvaneConfiguration04::~TfmCorvaneConfiguration04() = default;
+
+void TfmCorvaneConfiguration04::BIFSetup1Click(int Channel)
+{
+    // Only the AoIP interface has a setup window here.
+    if (Device() && Device()->GetChannelInterfaceKind(Channel) == interfaceKindAoip)
+        TfmCorvaneConfiguration::BIFSetup1Click(Channel);
+}
+
+void TfmCorvaneConfiguration04::ShowAnalogLevels()
+{
+    if (!Device())
+        return;
+    const TDeviceLists& lists = Device()->Info().DeviceLists;
+    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
+    for (int i = 0; i < 4; ++i) {
+        if (const TAnaAudOutItem* item = lists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[i])))
+            edits[i]->setText(QString::number(item->Config.Attenuation));
+    }
+}
+
+void TfmCorvaneConfiguration04::SetAnalogOutputAttenuation(int Output)
+{
+    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
+    TAnaAudOutItem* item =
+        Device() ? Device()->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
+    if (!item)
+        return;
+    // For these models the output's element carries its attenuation only.
+    item->Config.Attenuation = edits[Output]->text().toInt();
+    Device()->SendAnaAudOutputUpdate(*item);
+}
