@@ -61,7 +61,7 @@ void Box(QPainter& p, const QRect& r, const QString& text, const QColor& fill)
 
 } // namespace
 
-QPixmap DrawBrisalBackground(QSize Size)
+QPixmap DrawCodecBackground(QSize Size, const TCodecPicture& Plan)
 {
     QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
     QPainter p(&pm);
@@ -70,54 +70,53 @@ QPixmap DrawBrisalBackground(QSize Size)
     f.setPointSize(7);
     f.setBold(true);
     p.setFont(f);
-    const QColor in(225, 235, 245);
-    // Inputs on the left, outputs on the right, on the anchors' rows.
-    Box(p, QRect(120, 188, 70, 36), QStringLiteral("AES IN 1"), in);
-    Box(p, QRect(120, 270, 70, 36), QStringLiteral("ANALOG IN 1"), in);
-    Box(p, QRect(120, 359, 70, 36), QStringLiteral("ANALOG IN 2"), in);
-    Box(p, QRect(120, 448, 70, 36), QStringLiteral("AES IN 2"), in);
-    Box(p, QRect(732, 188, 80, 36), QStringLiteral("AES OUT 1"), in);
-    Box(p, QRect(732, 274, 80, 36), QStringLiteral("ANALOG OUT 1"), in);
-    Box(p, QRect(732, 362, 80, 36), QStringLiteral("ANALOG OUT 2"), in);
-    Box(p, QRect(732, 455, 80, 36), QStringLiteral("AES OUT 2"), in);
-    // The codec body with one band per channel.
+    const QColor connector(225, 235, 245);
+    for (const TCodecPicture::TPart& c : Plan.Connectors)
+        Box(p, c.Rect, QString::fromLatin1(c.Text), connector);
     p.setPen(QPen(QColor(120, 120, 120), 2));
     p.setBrush(QColor(245, 245, 245));
-    p.drawRoundedRect(QRect(240, 70, 430, 540), 10, 10);
-    const QColor band(232, 236, 240);
-    Box(p, QRect(262, 82, 384, 250), QString(), band);
-    Box(p, QRect(262, 342, 384, 250), QString(), band);
+    p.drawRoundedRect(Plan.Body, 10, 10);
+    for (const TCodecPicture::TPart& band : Plan.Bands)
+        Box(p, band.Rect, QString(), QColor(232, 236, 240));
     p.setPen(QColor(60, 60, 60));
-    p.drawText(QRect(262, 84, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
-    p.drawText(QRect(262, 344, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
-    p.drawText(QRect(20, 600, 200, 14), Qt::AlignLeft, QStringLiteral("ANALOG INPUTS"));
-    p.drawText(QRect(700, 600, 200, 14), Qt::AlignLeft, QStringLiteral("ANALOG OUTPUTS"));
+    for (const TCodecPicture::TPart& band : Plan.Bands)
+        p.drawText(QRect(band.Rect.x(), band.Rect.y() + 2, band.Rect.width(), 14), Qt::AlignCenter,
+                   QString::fromLatin1(band.Text));
+    for (const TCodecPicture::TPart& c : Plan.Captions)
+        p.drawText(c.Rect, Qt::AlignLeft, QString::fromLatin1(c.Text));
     return pm;
+}
+
+QPixmap DrawBrisalBackground(QSize Size)
+{
+    // Inputs on the left, outputs on the right, on the anchors' rows; one band per channel.
+    static const TCodecPicture plan{
+        {{QRect(120, 188, 70, 36), "AES IN 1"},
+         {QRect(120, 270, 70, 36), "ANALOG IN 1"},
+         {QRect(120, 359, 70, 36), "ANALOG IN 2"},
+         {QRect(120, 448, 70, 36), "AES IN 2"},
+         {QRect(732, 188, 80, 36), "AES OUT 1"},
+         {QRect(732, 274, 80, 36), "ANALOG OUT 1"},
+         {QRect(732, 362, 80, 36), "ANALOG OUT 2"},
+         {QRect(732, 455, 80, 36), "AES OUT 2"}},
+        QRect(240, 70, 430, 540),
+        {{QRect(262, 82, 384, 250), "CHANNEL 1"}, {QRect(262, 342, 384, 250), "CHANNEL 2"}},
+        {{QRect(20, 600, 200, 14), "ANALOG INPUTS"}, {QRect(700, 600, 200, 14), "ANALOG OUTPUTS"}}};
+    return DrawCodecBackground(Size, plan);
 }
 
 QPixmap DrawOstrandBackground(QSize Size)
 {
-    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = p.font();
-    f.setPointSize(7);
-    f.setBold(true);
-    p.setFont(f);
-    const QColor in(225, 235, 245);
     // The boxes end on the anchors of the one-channel diagram.
-    Box(p, QRect(120, 139, 70, 36), QStringLiteral("AES IN"), in);
-    Box(p, QRect(120, 257, 70, 36), QStringLiteral("ANALOG IN"), in);
-    Box(p, QRect(752, 149, 80, 36), QStringLiteral("AES OUT"), in);
-    Box(p, QRect(752, 229, 80, 36), QStringLiteral("ANALOG OUT 1"), in);
-    Box(p, QRect(752, 315, 80, 36), QStringLiteral("ANALOG OUT 2"), in);
-    p.setPen(QPen(QColor(120, 120, 120), 2));
-    p.setBrush(QColor(245, 245, 245));
-    p.drawRoundedRect(QRect(240, 70, 440, 300), 10, 10);
-    Box(p, QRect(262, 82, 396, 276), QString(), QColor(232, 236, 240));
-    p.setPen(QColor(60, 60, 60));
-    p.drawText(QRect(262, 84, 396, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
-    return pm;
+    static const TCodecPicture plan{{{QRect(120, 139, 70, 36), "AES IN"},
+                                     {QRect(120, 257, 70, 36), "ANALOG IN"},
+                                     {QRect(752, 149, 80, 36), "AES OUT"},
+                                     {QRect(752, 229, 80, 36), "ANALOG OUT 1"},
+                                     {QRect(752, 315, 80, 36), "ANALOG OUT 2"}},
+                                    QRect(240, 70, 440, 300),
+                                    {{QRect(262, 82, 396, 276), "CHANNEL 1"}},
+                                    {}};
+    return DrawCodecBackground(Size, plan);
 }
 
 QPixmap DrawTalumBackground(QSize Size, bool Dante)

@@ -5,9 +5,11 @@
 #include "config/uSignalFlow.h"
 
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 #include <set>
+#include <vector>
 
 namespace corvane::config {
 
@@ -30,6 +32,19 @@ private:
     TFlowDrawing FDrawing;
 };
 
+// A codec picture as data: named connector boxes, the codec's outline with
+// one captioned band per channel, and free captions (left-aligned).
+struct TCodecPicture {
+    struct TPart {
+        QRect Rect;
+        const char* Text;
+    };
+    std::vector<TPart> Connectors;
+    QRect Body;
+    std::vector<TPart> Bands;
+    std::vector<TPart> Captions;
+};
+QPixmap DrawCodecBackground(QSize Size, const TCodecPicture& Plan);
 // The Brisal codec picture, the size of the window's client area.
 QPixmap DrawBrisalBackground(QSize Size);
 // The one-channel codec picture.

@@ -178,6 +178,32 @@ void TChannelAdvancedBase::SendAndFollow()
         FollowChannelInListGrid(*device, ch, listGridRecallMode);
 }
 
+template <typename Form>
+TChannelAdvancedBase::TCommonControls TChannelAdvancedBase::CommonControlsOf(Form& F)
+{
+    TCommonControls k;
+    k.PanelAutoanswer = F.PanelAutoanswer;
+    k.ImgAutoanswer = F.ImgAutoanswer;
+    k.LAutoAnswerNumber = F.LAutoAnswerNumber;
+    k.EAutoAnserTfl1 = F.EAutoAnserTfl1;
+    if constexpr (requires { F.EAutoAnserTfl2; })
+        k.EAutoAnserTfl2 = F.EAutoAnserTfl2;
+    k.PanelAutoRTP = F.PanelAutoRTP;
+    k.imgAutoRTP = F.imgAutoRTP;
+    k.PanelAudioProfile = F.PanelAudioProfile;
+    k.LAudioProfile = F.LAudioProfile;
+    k.ImgAudioProfile = F.ImgAudioProfile;
+    k.LAutoHangUp = F.LAutoHangUp;
+    k.LAutoHangUpAfter = F.LAutoHangUpAfter;
+    k.LAutoHangUpSeconds = F.LAutoHangUpSeconds;
+    k.ImgAutoHangUp = F.ImgAutoHangUp;
+    k.EAuotHangUpTime = F.EAuotHangUpTime;
+    k.ImgAutoRedial = F.ImgAutoRedial;
+    k.LInfoChannel = F.LInfoChannel;
+    k.LCorvane = F.LCorvane;
+    return k;
+}
+
 } // namespace corvane::config
 
 using namespace corvane::config;
@@ -195,27 +221,8 @@ TfmChannelAdvanced::TfmChannelAdvanced(QWidget* Owner, const TInterfaceTypeEquip
                               QStringLiteral("Automatic redial last interrupted call"),
                               QStringLiteral("Automatic redial last interrupted call if outgoing")});
     ui->COnStartUp->setCurrentIndex(-1);
-    TCommonControls k;
-    k.PanelAutoanswer = ui->PanelAutoanswer;
-    k.ImgAutoanswer = ui->ImgAutoanswer;
-    k.LAutoAnswerNumber = ui->LAutoAnswerNumber;
-    k.EAutoAnserTfl1 = ui->EAutoAnserTfl1;
-    k.EAutoAnserTfl2 = ui->EAutoAnserTfl2;
-    k.PanelAutoRTP = ui->PanelAutoRTP;
-    k.imgAutoRTP = ui->imgAutoRTP;
-    k.PanelAudioProfile = ui->PanelAudioProfile;
-    k.LAudioProfile = ui->LAudioProfile;
-    k.ImgAudioProfile = ui->ImgAudioProfile;
-    k.LAutoHangUp = ui->LAutoHangUp;
-    k.LAutoHangUpAfter = ui->LAutoHangUpAfter;
-    k.LAutoHangUpSeconds = ui->LAutoHangUpSeconds;
-    k.ImgAutoHangUp = ui->ImgAutoHangUp;
-    k.EAuotHangUpTime = ui->EAuotHangUpTime;
-    k.ImgAutoRedial = ui->ImgAutoRedial;
-    k.LInfoChannel = ui->LInfoChannel;
-    k.LCorvane = ui->LCorvane;
     // Auto hang-up applies to AoIP main call types only.
-    BuildCommon(k, false, FMainEntry.InterfaceKind == interfaceKindAoip);
+    BuildCommon(CommonControlsOf(*ui), false, FMainEntry.InterfaceKind == interfaceKindAoip);
     // The second caller only for ISDN at 128k.
     const bool two = FMainEntry.TypeCode == interfaceTypeIsdn1Both || FMainEntry.TypeCode == interfaceTypeIsdn2Both;
     ui->EAutoAnserTfl2->setVisible(two);
@@ -634,25 +641,7 @@ TfmChannelAdvancedOstrand::TfmChannelAdvancedOstrand(QWidget* Owner, int Channel
     , ui(std::make_unique<Ui::TfmChannelAdvancedOstrand>())
 {
     ui->setupUi(this);
-    TCommonControls k;
-    k.PanelAutoanswer = ui->PanelAutoanswer;
-    k.ImgAutoanswer = ui->ImgAutoanswer;
-    k.LAutoAnswerNumber = ui->LAutoAnswerNumber;
-    k.EAutoAnserTfl1 = ui->EAutoAnserTfl1;
-    k.PanelAutoRTP = ui->PanelAutoRTP;
-    k.imgAutoRTP = ui->imgAutoRTP;
-    k.PanelAudioProfile = ui->PanelAudioProfile;
-    k.LAudioProfile = ui->LAudioProfile;
-    k.ImgAudioProfile = ui->ImgAudioProfile;
-    k.LAutoHangUp = ui->LAutoHangUp;
-    k.LAutoHangUpAfter = ui->LAutoHangUpAfter;
-    k.LAutoHangUpSeconds = ui->LAutoHangUpSeconds;
-    k.ImgAutoHangUp = ui->ImgAutoHangUp;
-    k.EAuotHangUpTime = ui->EAuotHangUpTime;
-    k.ImgAutoRedial = ui->ImgAutoRedial;
-    k.LInfoChannel = ui->LInfoChannel;
-    k.LCorvane = ui->LCorvane;
-    BuildCommon(k, true, true);
+    BuildCommon(CommonControlsOf(*ui), true, true);
     // The recall mode the settings hold, shown in log mode only.
     const bool log = GetLogMode();
     ui->LAutoRecallModeCaption->setVisible(log);

@@ -83,6 +83,9 @@ protected:
         QLabel* LInfoChannel = nullptr;
         QLabel* LCorvane = nullptr;
     };
+    // The common controls of a form that names them as above (either dialog's).
+    template <typename Form>
+    static TCommonControls CommonControlsOf(Form& F);
 
     TChannelAdvancedBase(QWidget* Owner, int ChannelIndex, TCorvane* Device);
     // Create's common steps, once the form is set up: header, raw RTP, the

@@ -4,6 +4,7 @@
 
 #include "config/uAoipRules.h"
 #include "config/ufmProviders.h"
+#include "config/ufmProxySIPAccounts.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uOpenOnce.h"
@@ -75,9 +76,9 @@ TfmChannelIFAOIPSIPParams::TfmChannelIFAOIPSIPParams(QWidget* Owner, int Channel
     connect(ui->BManageProviders, &QPushButton::clicked, this, &TfmChannelIFAOIPSIPParams::BManageProvidersClick);
     connect(ui->bSIPAccounts, &QPushButton::clicked, this, &TfmChannelIFAOIPSIPParams::bSIPAccountsClick);
     connect(ui->cbSIPAccounts, &QComboBox::activated, this, &TfmChannelIFAOIPSIPParams::cbSIPAccountsChange);
-    // The accounts window is not part of this program yet.
-    ui->bSIPAccounts->setEnabled(false);
     BindEdits();
+    if (!Device || !Device->InstallationConnection())
+        ui->bSIPAccounts->setEnabled(false);
     if (!Device)
         return;
     connect(Device, &TCorvane::providerListReceived, this, [this] {
@@ -264,7 +265,23 @@ void TfmChannelIFAOIPSIPParams::cbSIPAccountsChange()
 
 void TfmChannelIFAOIPSIPParams::bSIPAccountsClick()
 {
-    // Opens the accounts window once it is part of this program.
+    const int index = ui->cbSIPAccounts->currentIndex();
+    const int remembered = index < 0 ? -1 : ui->cbSIPAccounts->itemData(index).toInt();
+    corvane::OpenOnce<QDialog>(
+        FAccounts, this, {ui->bSIPAccounts},
+        [this]() -> QDialog* {
+            const TdmADOConnection* installation = Device() ? Device()->InstallationConnection() : nullptr;
+            return installation ? new TfmProxySIPAccounts(this, installation) : nullptr;
+        },
+        corvane::TOpenMode::Modal, [this, remembered] {
+            if (IsClosing() || !Device())
+                return;
+            ReadAccounts();
+            FillAccounts();
+            const int again = ui->cbSIPAccounts->findData(remembered);
+            if (remembered >= 0 && again >= 0)
+                ui->cbSIPAccounts->setCurrentIndex(again);
+        });
 }
 
 void TfmChannelIFAOIPSIPParams::BManageProvidersClick()
@@ -315,4 +332,6 @@ void TfmChannelIFAOIPSIPParams::Closing()
 {
     if (FProviders)
         FProviders->close();
+    if (FAccounts)
+        FAccounts->close();
 }

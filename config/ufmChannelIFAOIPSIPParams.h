@@ -49,6 +49,8 @@ public:
     QMenu* ContextMenu() const { return m_menu; }
 
     QPointer<QDialog> FProviders;
+    // The proxy SIP accounts window, open modally from "Manage Proxy SIP Accounts".
+    QPointer<QDialog> FAccounts;
 
     std::unique_ptr<Ui::TfmChannelIFAOIPSIPParams> ui;
 

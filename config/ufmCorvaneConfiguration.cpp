@@ -1,6 +1,7 @@
 #include "config/ufmCorvaneConfiguration.h"
 
 #include "config/uFlowCanvas.h"
+#include "config/uUpDown.h"
 #include "config/ufmChannelAdvanced.h"
 #include "config/ufmChannelIFISDN.h"
 #include "config/ufmChannelIFV35.h"
@@ -33,7 +34,7 @@ using namespace corvane::config;
 
 namespace {
 
-// Swallows every key: the combo changes only by the mouse.
+// Swallows every key: the interface combos and the level edits change only by the mouse.
 class TKeySwallower : public QObject {
 public:
     using QObject::QObject;
@@ -117,6 +118,14 @@ bool TfmCorvaneConfiguration::LineRtmp(int Index) const
 {
     const TDeviceAOIPLineConfig* line = AoipLine(Index);
     return line && line->mode == aoipModeRtmp;
+}
+
+void TfmCorvaneConfiguration::BindLevel(QLineEdit* Edit, TUpDown* Arrows, std::function<void()> Clicked)
+{
+    Edit->installEventFilter(new TKeySwallower(Edit));
+    Arrows->SetAssociate(Edit);
+    Arrows->SetRange(0, 20);
+    connect(Arrows, &TUpDown::clicked, this, [Clicked = std::move(Clicked)] { Clicked(); });
 }
 
 void TfmCorvaneConfiguration::BindHandlers()

@@ -34,6 +34,7 @@ class TDeviceAOIPLineConfig;
 
 namespace corvane::config {
 class TFlowCanvas;
+class TUpDown;
 }
 
 class TfmCorvaneConfiguration : public corvane::TDeviceDialog {
@@ -94,6 +95,9 @@ protected:
     // LCorvane and Canvas hold its controls: binds the handlers and shows the
     // model (the construction order).
     void BuildFromModel();
+    // A read-only level edit (0 to 20) and its arrows: keys are swallowed and
+    // a click on an arrow steps the edit, then runs Clicked.
+    void BindLevel(QLineEdit* Edit, corvane::config::TUpDown* Arrows, std::function<void()> Clicked);
     // Extra steps of a family.
     virtual void ShowVariantState() {}
     // The family's part of a redraw, after the common lines were computed.

@@ -15,16 +15,6 @@ namespace {
 const char* const kInputs[2] = {"dev_ana_aud_input_1", "dev_ana_aud_input_2"};
 const char* const kOutputs[2] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2"};
 
-// Swallows every key: the level edits change only through their arrows.
-class TLevelKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    }
-};
-
 } // namespace
 
 const TGeneralVariant& TfmCorvaneConfiguration02::Variant()
@@ -51,13 +41,8 @@ TfmCorvaneConfiguration02::TfmCorvaneConfiguration02(QWidget* Owner, TCorvane* D
 
     const std::pair<QLineEdit*, TUpDown*> levels[4] = {
         {ui->EAnalogIn1, ui->ud1}, {ui->EAnalogOut1, ui->ud2}, {ui->EAnalogOut2, ui->ud3}, {ui->EAnalogIn2, ui->ud4}};
-    for (int i = 0; i < 4; ++i) {
-        auto [edit, ud] = levels[i];
-        edit->installEventFilter(new TLevelKeys(edit));
-        ud->SetAssociate(edit);
-        ud->SetRange(0, 20);
-        connect(ud, &TUpDown::clicked, this, [this, i] { UpDownClick(i + 1); });
-    }
+    for (int i = 0; i < 4; ++i)
+        BindLevel(levels[i].first, levels[i].second, [this, i] { UpDownClick(i + 1); });
     connect(ui->CComboANALOGOutMode1, &QComboBox::activated, this,
             &TfmCorvaneConfiguration02::CComboANALOGOutMode1Change);
     TakeControls();

@@ -13,16 +13,6 @@ namespace {
 
 const char* const kOutputs[2] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2"};
 
-// Swallows every key: the level edits change only through their arrows.
-class TLevelKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    }
-};
-
 } // namespace
 
 const TGeneralVariant& TfmCorvaneConfiguration03::Variant()
@@ -51,13 +41,8 @@ TfmCorvaneConfiguration03::TfmCorvaneConfiguration03(QWidget* Owner, TCorvane* D
 
     const std::pair<QLineEdit*, corvane::config::TUpDown*> levels[2] = {{ui->EAnalogOut1, ui->ud2},
                                                                          {ui->EAnalogOut2, ui->ud3}};
-    for (int i = 0; i < 2; ++i) {
-        auto [edit, ud] = levels[i];
-        edit->installEventFilter(new TLevelKeys(edit));
-        ud->SetAssociate(edit);
-        ud->SetRange(0, 20);
-        connect(ud, &corvane::config::TUpDown::clicked, this, [this, i] { UpDownClick(i); });
-    }
+    for (int i = 0; i < 2; ++i)
+        BindLevel(levels[i].first, levels[i].second, [this, i] { UpDownClick(i); });
 
     Ui::TfmCorvaneConfiguration03& f = *ui;
     C[0] = {f.CComboIntefaceCH1, f.BIFSetup1, f.LStatusCH1, f.EConnectedToCh1, f.LCH1Cloud,

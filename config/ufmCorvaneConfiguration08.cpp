@@ -16,24 +16,13 @@ namespace {
 
 QPixmap DrawMorvikBackground(QSize Size)
 {
-    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = p.font();
-    f.setPointSize(7);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QPen(QColor(120, 120, 120), 2));
-    p.setBrush(QColor(245, 245, 245));
-    p.drawRoundedRect(QRect(240, 70, 440, 300), 10, 10);
-    p.setBrush(QColor(232, 236, 240));
-    p.drawRoundedRect(QRect(262, 82, 396, 276), 6, 6);
-    p.setPen(QColor(60, 60, 60));
-    p.drawText(QRect(262, 84, 396, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
-    p.drawText(QRect(100, 100, 120, 14), Qt::AlignLeft, QStringLiteral("MIC"));
-    p.drawText(QRect(100, 180, 120, 14), Qt::AlignLeft, QStringLiteral("LINE IN"));
-    p.drawText(QRect(740, 230, 120, 14), Qt::AlignLeft, QStringLiteral("OUTPUTS"));
-    return pm;
+    static const TCodecPicture plan{{},
+                                    QRect(240, 70, 440, 300),
+                                    {{QRect(262, 82, 396, 276), "CHANNEL 1"}},
+                                    {{QRect(100, 100, 120, 14), "MIC"},
+                                     {QRect(100, 180, 120, 14), "LINE IN"},
+                                     {QRect(740, 230, 120, 14), "OUTPUTS"}}};
+    return DrawCodecBackground(Size, plan);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 using namespace corvane;
 
-TfmProxySIPAccounts::TfmProxySIPAccounts(QWidget* Owner, TdmADOConnection* Connection)
+TfmProxySIPAccounts::TfmProxySIPAccounts(QWidget* Owner, const TdmADOConnection* Connection)
     : QDialog(Owner)
     , ui(std::make_unique<Ui::TfmProxySIPAccounts>())
     , m_connection(Connection)

@@ -22,7 +22,7 @@ class TfmProxySIPAccounts : public QDialog {
     Q_OBJECT
 public:
     // Connection: the installation's database module, not owned; it outlives the window.
-    TfmProxySIPAccounts(QWidget* Owner, TdmADOConnection* Connection);
+    TfmProxySIPAccounts(QWidget* Owner, const TdmADOConnection* Connection);
     ~TfmProxySIPAccounts() override;
 
     // The accounts as the table last read them.
@@ -51,7 +51,7 @@ private:
     void SelectAccount(int IdAccountSIP);
     QWidget* EditOf(corvane::TSipAccountField Field) const;
 
-    TdmADOConnection* m_connection;
+    const TdmADOConnection* m_connection;
     corvane::TSipAccountsModel m_model;
     corvane::TSipAccount m_editing; // the account on the detail page (id 0 for a new one)
 };

@@ -26,6 +26,7 @@ TCorvane::TCorvane(TdmADOConnection* /*Connection*/, int /*IdCorvaneDDBB*/, int 
 
 void TCorvane::CreateDeviceParts(TdmADOConnection* Connection, int IdCorvaneDDBB, int Port, const QString& Host)
 {
+    Installation = Connection;
     Database = std::make_unique<TdmDDBBCorvaneBrisal>(Port, Host, IdCorvaneDDBB,
                                                       Connection ? Connection->DDBBAccess() : QSqlDatabase());
     Database->OnDeviceDescriptionChanged = [this](auto&&...) { DoNameChanged(); };

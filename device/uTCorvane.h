@@ -220,6 +220,10 @@ public:
     // The installation's proxy SIP accounts (storage/udmProfiles.h), passwords
     // plain; raises when the database cannot be read.
     std::vector<TSipAccountRow> SipAccounts() const;
+    // The installation the device belongs to, for the windows that edit its
+    // shared tables through storage's operations (the proxy SIP accounts);
+    // none for a device made without one.
+    const TdmADOConnection* InstallationConnection() const { return Installation; }
     // Stores Code as the device row's remote-control password (protected), the
     // code the device's reported password is checked against. Raises on a
     // storage failure.
@@ -428,6 +432,7 @@ protected:
     TCorvaneConnectionState ConnectionState = csCreated;
     bool FullQueryOnConnect = true;
     TCorvaneModel ModelType = 0;
+    const TdmADOConnection* Installation = nullptr;
 
     // Keep track of whether anything may be subscribed to the activity signal.
     void connectNotify(const QMetaMethod& signal) override;

@@ -56,6 +56,7 @@ TContactBooksStore::TContactBooksStore(const TdmADOConnection& Connection)
     : m_books(std::make_unique<TdmBooks>(Connection.DDBBAccess()))
     , m_profiles(std::make_unique<TdmProfiles>(Connection.DDBBAccess()))
     , m_connectionName(Connection.DDBBAccess().connectionName())
+    , m_installation(Connection)
 {
 }
 

@@ -95,10 +95,14 @@ public:
     // Every contact of the General book, by IdContact.
     std::vector<TGeneralContactExport> GeneralExport();
 
+    // The installation the books are read from (the profiles and accounts windows work on it too).
+    const TdmADOConnection& Installation() const { return m_installation; }
+
 private:
     std::unique_ptr<TdmBooks> m_books;
     std::unique_ptr<TdmProfiles> m_profiles;
     QString m_connectionName;
+    const TdmADOConnection& m_installation;
 };
 
 } // namespace corvane

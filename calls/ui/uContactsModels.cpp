@@ -1,6 +1,7 @@
 #include "calls/ui/uContactsModels.h"
 
 #include "calls/uContactBookRules.h"
+#include "calls/ui/uContactPictures.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
 #include <QMimeData>
@@ -49,9 +50,13 @@ int TContactsModel::columnCount(const QModelIndex& parent) const
 
 QVariant TContactsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     const TContact& c = m_rows[size_t(index.row())];
+    if (role == Qt::DecorationRole && index.column() == ColIcon)
+        return ContactInterfacePicture(c.InterfaceId);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     switch (index.column()) {
     case ColDescription:
         return c.Name;

@@ -1,5 +1,6 @@
 #include "calls/ui/ufmBooksExcelImport.h"
 
+#include "calls/ui/uContactPictures.h"
 #include "calls/ui/uContactsModels.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
@@ -24,6 +25,7 @@ TfmBooksExcelImport::TfmBooksExcelImport(QWidget* Owner, std::optional<int> Devi
 {
     ui->setupUi(this);
     SetPlainText(ui->LCaption, Caption);
+    ui->LExample->setPixmap(corvane::books::CsvExamplePicture());
     ui->LNote->setVisible(DeviceId.has_value());
     m_contacts = new TTextRowsModel({QStringLiteral("Description"), QStringLiteral("Phone 1"), QStringLiteral("Phone 2"),
                                      QStringLiteral("URI"), QStringLiteral("Interface"), QStringLiteral("Profile"),

@@ -1,18 +1,22 @@
 #include "calls/ui/ufmBooksManagementAdvance.h"
 
 #include "calls/ui/uContactsModels.h"
+#include "calls/ui/ufmProfilesManagement.h"
+#include "config/ufmProxySIPAccounts.h"
+#include "config/ufmReplicasAdd.h"
+#include "device/uTCorvane.h"
+#include "device/ui/uOpenOnce.h"
+#include "protocol/uCorvaneBrisalClassesInterfaces.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "ui_ufmBooksManagementAdvance.h"
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 using namespace corvane;
 using namespace corvane::books;
-
-namespace {
-const QString kNotBuilt = QStringLiteral("Not available in this version.");
-}
 
 TfmBooksManagementAdvance::TfmBooksManagementAdvance(QWidget* Owner, TContactBooksStore& Store, int ContactId, bool Edit)
     : QDialog(Owner)
@@ -37,12 +41,8 @@ TfmBooksManagementAdvance::TfmBooksManagementAdvance(QWidget* Owner, TContactBoo
     ui->GridReplicas->verticalHeader()->hide();
     ui->GridReplicas->horizontalHeader()->setStretchLastSection(true);
 
-    // The replica editor, the profiles manager and the SIP accounts window are
-    // not part of this build yet: their commands stay disabled.
-    for (QPushButton* b : {ui->BNewReplica, ui->BEditReplica, ui->bDSIPProfiles, ui->bPSIPProfiles, ui->bSIPAccounts}) {
-        b->setEnabled(false);
-        b->setToolTip(kNotBuilt);
-    }
+    connect(ui->BNewReplica, &QPushButton::clicked, this, &TfmBooksManagementAdvance::BNewReplicaClick);
+    connect(ui->BEditReplica, &QPushButton::clicked, this, &TfmBooksManagementAdvance::BEditReplicaClick);
     connect(ui->BDeleteReplica, &QPushButton::clicked, this, [this] {
         const QModelIndex current = ui->GridReplicas->currentIndex();
         if (!current.isValid())
@@ -50,6 +50,9 @@ TfmBooksManagementAdvance::TfmBooksManagementAdvance(QWidget* Owner, TContactBoo
         m_replicas.erase(m_replicas.begin() + current.row());
         ShowReplicas();
     });
+    connect(ui->bDSIPProfiles, &QPushButton::clicked, this, [this] { PickProfile(ui->EdDSIPProfile); });
+    connect(ui->bPSIPProfiles, &QPushButton::clicked, this, [this] { PickProfile(ui->EdPSIPProfile); });
+    connect(ui->bSIPAccounts, &QPushButton::clicked, this, &TfmBooksManagementAdvance::bSIPAccountsClick);
     connect(ui->BEdit1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->B3, &QPushButton::clicked, this, &QDialog::reject);
     EnableReplicaButtons();
@@ -153,7 +156,91 @@ void TfmBooksManagementAdvance::ShowReplicas()
 
 void TfmBooksManagementAdvance::EnableReplicaButtons()
 {
-    ui->BDeleteReplica->setEnabled(!m_replicas.empty());
+    const bool editing = m_replicaEditor;
+    ui->BNewReplica->setEnabled(!editing && int(m_replicas.size()) < books::kMaxReplicas);
+    ui->BEditReplica->setEnabled(!editing && !m_replicas.empty());
+    ui->BDeleteReplica->setEnabled(!editing && !m_replicas.empty());
+}
+
+void TfmBooksManagementAdvance::OpenReplicaEditor(int Row)
+{
+    if (m_replicaEditor)
+        return;
+    TReplica initial;
+    if (Row >= 0) {
+        const TContactReplica& r = m_replicas[size_t(Row)];
+        initial.SetDestination(QStringLiteral("%1:%2").arg(r.IP).arg(r.Port));
+        initial.SetFecEnabled(r.FEC);
+        initial.SetEnabled(true);
+    }
+    QPointer<TfmBooksManagementAdvance> self(this);
+    m_replicaEditor = TfmReplicasAdd::EditValues(
+        this, Row >= 0 ? &initial : nullptr, [self, Row](const QString& Ip, int Port, bool Fec) {
+            if (!self)
+                return;
+            std::vector<TContactReplica>& replicas = self->m_replicas;
+            if (Row < 0) {
+                // One above the highest number: after a deletion the count
+                // could repeat a kept number, which the contact's store refuses.
+                int next = 1;
+                for (const TContactReplica& r : replicas)
+                    next = std::max(next, r.IdReplica + 1);
+                replicas.push_back({next, Ip, Port, Fec});
+            } else if (Row < int(replicas.size())) {
+                replicas[size_t(Row)].IP = Ip;
+                replicas[size_t(Row)].Port = Port;
+                replicas[size_t(Row)].FEC = Fec;
+            }
+            self->ShowReplicas();
+            const int row = Row >= 0 ? Row : int(replicas.size()) - 1;
+            self->ui->GridReplicas->setCurrentIndex(self->m_replicasModel->index(row, 0));
+        });
+    // The buttons come back whichever way the editor ends.
+    connect(m_replicaEditor, &QDialog::finished, this, [this] {
+        m_replicaEditor = nullptr;
+        EnableReplicaButtons();
+    });
+    EnableReplicaButtons();
+}
+
+void TfmBooksManagementAdvance::BNewReplicaClick()
+{
+    if (int(m_replicas.size()) < books::kMaxReplicas)
+        OpenReplicaEditor(-1);
+}
+
+void TfmBooksManagementAdvance::BEditReplicaClick()
+{
+    const QModelIndex current = ui->GridReplicas->currentIndex();
+    if (current.isValid())
+        OpenReplicaEditor(current.row());
+}
+
+void TfmBooksManagementAdvance::PickProfile(QLineEdit* Field)
+{
+    QPointer<QLineEdit> field(Field);
+    corvane::OpenOnce<QDialog>(
+        m_profiles, this, {ui->bDSIPProfiles, ui->bPSIPProfiles},
+        [this, field]() -> QDialog* {
+            auto* picker = new TfmProfilesManagement(this, &m_store.Installation(), nullptr, nullptr,
+                                                     QStringLiteral("Available Profiles per Equipment. Double Click to Select."));
+            picker->SetPickerMode();
+            connect(picker, &QDialog::accepted, this, [picker, field] {
+                if (field)
+                    field->setText(picker->SelectedProfileName());
+            });
+            return picker;
+        },
+        corvane::TOpenMode::Modal);
+}
+
+void TfmBooksManagementAdvance::bSIPAccountsClick()
+{
+    const int remembered = ui->cbSIPAccounts->currentIndex() >= 0 ? ui->cbSIPAccounts->currentData().toInt() : 0;
+    corvane::OpenOnce<QDialog>(
+        m_accounts, this, {ui->bSIPAccounts},
+        [this]() -> QDialog* { return new TfmProxySIPAccounts(this, &m_store.Installation()); },
+        corvane::TOpenMode::Modal, [this, remembered] { FillAccounts(remembered); });
 }
 
 TGeneralContactData TfmBooksManagementAdvance::Data() const

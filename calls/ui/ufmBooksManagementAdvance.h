@@ -6,10 +6,12 @@
 #include "storage/uContactBooksStore.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 namespace Ui {
 class TfmBooksManagementAdvance;
 }
@@ -32,10 +34,23 @@ public:
     const std::vector<corvane::books::TCodingRow>& CodingRows() const { return m_codings; }
     void SelectCoding(int Row);
 
+    // Handlers.
+    void BNewReplicaClick();
+    void BEditReplicaClick();
+    void bSIPAccountsClick();
+    // The open children (none when closed).
+    QDialog* ReplicaEditor() const { return m_replicaEditor; }
+    QDialog* ProfilePicker() const { return m_profiles; }
+    QDialog* AccountsWindow() const { return m_accounts; }
+
 private:
     void FillAccounts(int Selected);
     void ShowReplicas();
     void EnableReplicaButtons();
+    // Row -1: a new replica.
+    void OpenReplicaEditor(int Row);
+    // The profile picker over every device; its choice goes into Field.
+    void PickProfile(QLineEdit* Field);
     int SelectedCodingRow() const;
 
     std::unique_ptr<Ui::TfmBooksManagementAdvance> ui;
@@ -47,4 +62,7 @@ private:
     std::vector<corvane::TContactReplica> m_replicas;
     corvane::books::TTextRowsModel* m_codingsModel = nullptr;
     corvane::books::TTextRowsModel* m_replicasModel = nullptr;
+    QPointer<QDialog> m_replicaEditor;
+    QPointer<QDialog> m_profiles;
+    QPointer<QDialog> m_accounts;
 };

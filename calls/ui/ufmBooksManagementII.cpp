@@ -65,7 +65,7 @@ TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const T
     m_proxy->setSourceModel(m_model);
     ui->cxGrid2->setModel(m_proxy);
     ui->cxGrid2->horizontalHeader()->setStretchLastSection(true);
-    ui->cxGrid2->setColumnWidth(TContactsModel::ColIcon, 20);
+    ui->cxGrid2->setColumnWidth(TContactsModel::ColIcon, 24);
     ui->cxGrid2->verticalHeader()->hide();
     // A double click belongs to the window (edit or pick); cells are edited by key or a second click.
     ui->cxGrid2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);

@@ -32,7 +32,7 @@ struct TfmProfilesManagement::TCopyRun {
     TProfileList Chosen;
 };
 
-TfmProfilesManagement::TfmProfilesManagement(QWidget* Owner, TdmADOConnection* Connection,
+TfmProfilesManagement::TfmProfilesManagement(QWidget* Owner, const TdmADOConnection* Connection,
                                              const TAudioFormatsAOIPSupportedList* Supported,
                                              TCorvaneFleet* Fleet, const QString& Caption)
     : QDialog(Owner, Qt::Window)

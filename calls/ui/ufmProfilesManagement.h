@@ -38,7 +38,7 @@ public:
     // each device's AoIP interface supports (none for a picker). Fleet: the
     // open installation's devices (may be none). None of them is owned; each
     // outlives the window. Caption replaces "Profile Coding List from Equipment".
-    TfmProfilesManagement(QWidget* Owner, TdmADOConnection* Connection,
+    TfmProfilesManagement(QWidget* Owner, const TdmADOConnection* Connection,
                           const TAudioFormatsAOIPSupportedList* Supported, corvane::TCorvaneFleet* Fleet,
                           const QString& Caption);
     ~TfmProfilesManagement() override;
@@ -97,7 +97,7 @@ private:
     const TAudioFormatsList* SupportedOf(int IdCorvaneDDBB) const;
     void SaveLayout();
 
-    TdmADOConnection* m_connection;
+    const TdmADOConnection* m_connection;
     const TAudioFormatsAOIPSupportedList* m_supported;
     QPointer<corvane::TCorvaneFleet> m_fleet;
     corvane::TProfileDevicesModel m_devices;

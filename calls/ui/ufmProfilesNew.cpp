@@ -19,7 +19,7 @@ bool IsProfileDescriptionChar(QChar C)
 }
 
 TfmProfilesNew::TfmProfilesNew(QWidget* Owner, const TAudioFormatsList* Supported, int DeviceId,
-                               const QString& DeviceDescription, TdmADOConnection* Connection)
+                               const QString& DeviceDescription, const TdmADOConnection* Connection)
     : QDialog(Owner)
     , ui(std::make_unique<Ui::TfmProfilesNew>())
     , m_deviceId(DeviceId)
@@ -152,7 +152,7 @@ void TfmProfilesNew::B5Click() { close(); }
 // ---------------------------------------------------------------- edit
 
 TfmProfilesEdit::TfmProfilesEdit(QWidget* Owner, const TProfileDDBB& Profile, const TAudioFormatsList* Supported,
-                                 int DeviceId, const QString& DeviceDescription, TdmADOConnection* Connection)
+                                 int DeviceId, const QString& DeviceDescription, const TdmADOConnection* Connection)
     : TfmProfilesNew(Owner, Supported, DeviceId, DeviceDescription, Connection)
     , m_copy(std::make_unique<TProfileDDBB>())
 {

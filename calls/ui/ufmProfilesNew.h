@@ -27,7 +27,7 @@ public:
     // Supported: the device's supported codings (copied; none: the picker is
     // empty). Connection: the installation's database module, not owned.
     TfmProfilesNew(QWidget* Owner, const TAudioFormatsList* Supported, int DeviceId, const QString& DeviceDescription,
-                   TdmADOConnection* Connection);
+                   const TdmADOConnection* Connection);
     ~TfmProfilesNew() override;
 
     void BAddCodecClick();
@@ -59,7 +59,7 @@ protected:
 
     int m_deviceId;
     QString m_description;
-    TdmADOConnection* m_connection;
+    const TdmADOConnection* m_connection;
     TAudioFormatsList m_supported;
     corvane::TCodingsModel m_chosen{QStringLiteral("SampleBits")};
     QPointer<TfmProfilesNEWSelectCoding> m_picker;
@@ -70,7 +70,7 @@ class TfmProfilesEdit : public TfmProfilesNew {
 public:
     // Works on a copy of Profile.
     TfmProfilesEdit(QWidget* Owner, const TProfileDDBB& Profile, const TAudioFormatsList* Supported, int DeviceId,
-                    const QString& DeviceDescription, TdmADOConnection* Connection);
+                    const QString& DeviceDescription, const TdmADOConnection* Connection);
     ~TfmProfilesEdit() override;
 
     void BAddClick() override;

@@ -12,21 +12,29 @@
 #include "calls/ui/ufmCallOnChannel.h"
 #include "calls/ui/ufmEditContact.h"
 #include "calls/ui/ufmNewContact.h"
+#include "calls/ui/ufmProfilesManagement.h"
+#include "config/ufmProxySIPAccounts.h"
+#include "config/ufmReplicasAdd.h"
 #include "protocol/uQwpRequests.h"
 #include "shell/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
+#include "storage/uProfileOperations.h"
+#include "storage/udmProfiles.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace corvane;
@@ -101,6 +109,8 @@ protected:
     // One body sent, with that change id; returns it.
     QString onlyUpdate(int change)
     {
+        // A loaded machine may take longer than the settling time to deliver it.
+        fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }, 3000);
         const QStringList bodies = sent();
         EXPECT_EQ(bodies.size(), 1);
         if (bodies.size() != 1)
@@ -120,12 +130,56 @@ protected:
         return store->AddGeneralContact(c, data);
     }
 
+    // "New contact" on the General book with the fields and interface given, its Advanced dialog open.
+    TfmNewContact* newContactWithAdvanced(const QString& name, int interfaceItem, const QString& uri)
+    {
+        open(false);
+        trigger("BNewContactAnt");
+        auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return nullptr;
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), name);
+        dialog->findChild<QComboBox*>("cbInterface")->setCurrentIndex(interfaceItem);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("eURI"), uri);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btadvanced"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->Advanced()->isVisible());
+        return dialog;
+    }
+
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     std::unique_ptr<TContactBooksStore> store;
     QPointer<TfmBooksManagementII> window;
     QPointer<TfmCallOnChannel> call;
 };
+
+// The first column shows the contact's interface kind as a picture: one per
+// kind, the same for an unknown kind as for "NOT DEFINED"; no other column has one.
+TEST(ContactRows, TheIconColumnDrawsTheInterfaceKind)
+{
+    books::TContactsModel model;
+    std::vector<TContact> contacts;
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 9}) {
+        TContact c;
+        c.Name = QStringLiteral("c%1").arg(kind);
+        c.InterfaceId = kind;
+        contacts.push_back(c);
+    }
+    model.SetContacts(contacts);
+    std::vector<QImage> pictures;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QVariant icon = model.index(row, books::TContactsModel::ColIcon).data(Qt::DecorationRole);
+        ASSERT_TRUE(icon.canConvert<QPixmap>()) << row;
+        ASSERT_FALSE(icon.value<QPixmap>().isNull()) << row;
+        pictures.push_back(icon.value<QPixmap>().toImage());
+        EXPECT_FALSE(model.index(row, books::TContactsModel::ColDescription).data(Qt::DecorationRole).isValid());
+    }
+    for (size_t a = 0; a + 1 < 7; ++a)
+        for (size_t b = a + 1; b < 7; ++b)
+            EXPECT_NE(pictures[a], pictures[b]) << a << " " << b;
+    EXPECT_EQ(pictures[7], pictures[0]);
+}
 
 TEST_F(BooksManager, MainWindowModeListsEveryBookAndOpensOnTheGeneralBook)
 {
@@ -360,6 +414,143 @@ TEST_F(BooksManager, EditingAGeneralContactKeepsItsInterfaceAndCoding)
     EXPECT_EQ(store->ReadGeneralData(general.At(0)->Id).Coding->SampleBits, 16);
 }
 
+// The replicas of an RTP contact through the replica editor: at most nine,
+// an edit keeps the number, a new one after a deletion takes a free number.
+TEST_F(BooksManager, AnRtpContactsReplicasAreAddedEditedAndDeletedThroughTheReplicaEditor)
+{
+    TfmNewContact* dialog = newContactWithAdvanced(QStringLiteral("Link"), 3, QStringLiteral("10.0.0.9:5004"));
+    ASSERT_TRUE(dialog);
+    TfmBooksManagementAdvance* advanced = dialog->Advanced();
+    advanced->SelectCoding(0);
+    const auto button = [&](const char* name) { return advanced->findChild<QPushButton*>(QLatin1String(name)); };
+    auto* replicas = advanced->findChild<QTableView*>("GridReplicas");
+    const auto clickReplica = [&](int row) {
+        QTest::mouseClick(replicas->viewport(), Qt::LeftButton, {},
+                          replicas->visualRect(replicas->model()->index(row, 1)).center());
+    };
+    const auto enter = [&](const char* opener, const QString& ip, int port, bool toggleFec) {
+        QTest::mouseClick(button(opener), Qt::LeftButton);
+        auto* editor = qobject_cast<TfmReplicasAdd*>(advanced->ReplicaEditor());
+        ASSERT_NE(editor, nullptr) << opener;
+        EXPECT_FALSE(button("BNewReplica")->isEnabled()) << "one editor at a time";
+        auto* address = editor->findChild<QLineEdit*>("JvIPAddress");
+        address->selectAll();
+        QTest::keyClick(address, Qt::Key_Delete);
+        QTest::keyClicks(address, ip);
+        editor->findChild<QSpinBox*>("spPort")->setValue(port);
+        if (toggleFec)
+            QTest::mouseClick(editor->findChild<QToolButton*>("ImgFecEnabled"), Qt::LeftButton);
+        QTest::mouseClick(editor->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+        flushDeletes();
+        EXPECT_EQ(advanced->ReplicaEditor(), nullptr);
+    };
+    EXPECT_FALSE(button("BEditReplica")->isEnabled());
+    for (int k = 1; k <= books::kMaxReplicas; ++k) {
+        ASSERT_TRUE(button("BNewReplica")->isEnabled()) << k;
+        enter("BNewReplica", QStringLiteral("10.0.0.%1").arg(k), 5000 + 4 * k, false);
+    }
+    EXPECT_FALSE(button("BNewReplica")->isEnabled());
+    EXPECT_TRUE(button("BEditReplica")->isEnabled());
+
+    clickReplica(1);
+    QTest::mouseClick(button("BEditReplica"), Qt::LeftButton);
+    auto* editor = qobject_cast<TfmReplicasAdd*>(advanced->ReplicaEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->IpText(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(editor->PortValue(), 5008);
+    QTest::mouseClick(editor->findChild<QPushButton*>("B3"), Qt::LeftButton); // Cancel changes nothing
+    flushDeletes();
+    enter("BEditReplica", QStringLiteral("10.9.9.9"), 6000, true);
+
+    clickReplica(0);
+    QTest::mouseClick(button("BDeleteReplica"), Qt::LeftButton);
+    ASSERT_TRUE(button("BNewReplica")->isEnabled());
+    enter("BNewReplica", QStringLiteral("10.0.0.10"), 6100, false);
+
+    QTest::mouseClick(button("BEdit1"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    TContactList general;
+    store->ReadContacts(0, general);
+    ASSERT_EQ(general.Count(), 1);
+    const std::vector<TContactReplica> stored = store->ReadGeneralData(general.At(0)->Id).Replicas;
+    ASSERT_EQ(stored.size(), 9u);
+    EXPECT_EQ(stored.front(), (TContactReplica{2, QStringLiteral("10.9.9.9"), 6000, false}));
+    EXPECT_EQ(stored.back(), (TContactReplica{10, QStringLiteral("10.0.0.10"), 6100, true}));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+// A PROXY SIP contact: its profile name picked in the profiles manager, its
+// account chosen from a list that follows the accounts window.
+TEST_F(BooksManager, AProxySipContactTakesAPickedProfileAndAnAccountListFollowingTheAccountsWindow)
+{
+    TProfileList profiles;
+    for (const char* name : {"Talk", "Music"}) {
+        auto p = std::make_unique<TProfile>();
+        p->Name = QStringLiteral("obj_profile_%1").arg(profiles.Count() + 1);
+        p->Conf.Name = QString::fromLatin1(name);
+        profiles.Add(std::move(p));
+    }
+    TdmProfiles(db()).InsertProfiles(id, profiles);
+    TSipAccount account;
+    account.Description = QStringLiteral("Main");
+    account.UserName = account.DisplayName = account.AuthUser = QStringLiteral("main");
+    account.AuthRealm = QStringLiteral("sip.example");
+    account.ProviderName = QStringLiteral("Carrier");
+    const int mainId = SaveSipAccount(*module, account, QStringLiteral("pw"));
+
+    TfmNewContact* dialog = newContactWithAdvanced(QStringLiteral("Proxy"), 5, QStringLiteral("sip:p@x"));
+    ASSERT_TRUE(dialog);
+    TfmBooksManagementAdvance* advanced = dialog->Advanced();
+    auto* accounts = advanced->findChild<QComboBox*>("cbSIPAccounts");
+    ASSERT_EQ(accounts->count(), 1);
+    accounts->setCurrentIndex(0);
+
+    QTest::mouseClick(advanced->findChild<QPushButton*>("bPSIPProfiles"), Qt::LeftButton);
+    auto* picker = qobject_cast<TfmProfilesManagement*>(advanced->ProfilePicker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isModal());
+    EXPECT_EQ(picker->findChild<QLabel*>("LCaption")->text(),
+              QStringLiteral("Available Profiles per Equipment. Double Click to Select."));
+    EXPECT_FALSE(advanced->findChild<QPushButton*>("bPSIPProfiles")->isEnabled());
+    picker->findChild<QTreeView*>("Tv1")->setCurrentIndex(picker->Devices().index(picker->Devices().RowOfDevice(id)));
+    auto* list = picker->findChild<QListView*>("ListLProfiles");
+    const QPoint at = list->visualRect(picker->Profiles().index(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    flushDeletes();
+    EXPECT_EQ(advanced->ProfilePicker(), nullptr);
+    EXPECT_EQ(advanced->findChild<QLineEdit*>("EdPSIPProfile")->text(), QStringLiteral("Music"));
+    EXPECT_TRUE(advanced->findChild<QPushButton*>("bPSIPProfiles")->isEnabled());
+
+    QTest::mouseClick(advanced->findChild<QPushButton*>("bSIPAccounts"), Qt::LeftButton);
+    auto* editor = qobject_cast<TfmProxySIPAccounts*>(advanced->AccountsWindow());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isModal());
+    editor->findChild<QAction*>("bNew")->trigger();
+    const std::pair<const char*, const char*> fields[] = {
+        {"dbEdAccount", "Alt"}, {"EUserNamePRX", "alt"}, {"EDisplayNamePRX", "Alt"}, {"EauUSer", "alt"},
+        {"EauPwd", "alt-pw"},   {"EauRml", "alt.example"}, {"dbProviderName", "Carrier"}};
+    for (const auto& [name, text] : fields)
+        QTest::keyClicks(editor->findChild<QLineEdit*>(QLatin1String(name)), QString::fromLatin1(text));
+    QTest::mouseClick(editor->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+    editor->findChild<QAction*>("BClose")->trigger();
+    flushDeletes();
+    EXPECT_EQ(advanced->AccountsWindow(), nullptr);
+    ASSERT_EQ(accounts->count(), 2);
+    EXPECT_EQ(accounts->itemText(1), QStringLiteral("Alt"));
+    EXPECT_EQ(accounts->currentText(), QStringLiteral("Main")) << "the chosen account stays chosen";
+
+    QTest::mouseClick(advanced->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    TContactList general;
+    store->ReadContacts(0, general);
+    ASSERT_EQ(general.Count(), 1);
+    const TGeneralContactData data = store->ReadGeneralData(general.At(0)->Id);
+    EXPECT_EQ(data.ProfileName, QStringLiteral("Music"));
+    EXPECT_EQ(data.IdAccountSIP, mainId);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 TEST_F(BooksManager, PickerFillsTheCallDialog)
 {
     CallDialogContactPicker() = [this](const TContactPickerRequest& request) {
@@ -405,6 +596,7 @@ TEST_F(BooksManager, SavingAndTheImportWizardsMessages)
     trigger("LoadfromExcelfile1");
     QDialog* wizard = window->ImportWizard();
     ASSERT_TRUE(wizard);
+    EXPECT_FALSE(wizard->findChild<QLabel*>("LExample")->pixmap().isNull()) << "the example is a picture";
     QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
     EXPECT_EQ(messages.last(), QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
     EXPECT_FALSE(wizard->findChild<QPushButton*>("BNext")->isEnabled());

@@ -5,6 +5,7 @@
 #include "support/CorvaneTestAccess.h"
 
 #include "calls/ufmCallOnChannelOpeners.h"
+#include "calls/ui/ufmBooksManagementII.h"
 #include "config/uAdvancedRules.h"
 #include "config/ufmChannelAdvanced.h"
 #include "config/ufmChannelIFISDN.h"
@@ -14,6 +15,7 @@
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uQwpRequests.h"
+#include "storage/uContactBooksStore.h"
 #include "storage/udmBooks.h"
 
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -547,6 +550,66 @@ TEST_F(AdvancedDialogTest, AContactChangesTheBackupCodingOnlyAtApplyAndWritersKe
     EXPECT_EQ(channel(0).Config.backup_destination, "600100");
     EXPECT_EQ(UpdateBodies(fake).last(), ItemUpdateMessage(changeIdChannel, channel(0).GetXml()));
     EXPECT_TRUE(UpdateBodies(fake).last().contains("format_mp2"));
+}
+
+// "Contacts" against the program's own picker: the General book filtered by
+// the backup line's call type; a double click fills the destination and the
+// coding, closes the book and frees the button again; Apply sends both.
+TEST_F(AdvancedDialogTest, TheRealBookPickerOffersTheBackupLinesContactsAndFillsTheDialog)
+{
+    connected();
+    brisalState();
+    TContactBooksStore store(*module);
+    TContactCoding mp2;
+    mp2.Format = QStringLiteral("format_mp2");
+    mp2.DisplayName = QStringLiteral("MPEG L2");
+    mp2.Mode = QStringLiteral("STEREO");
+    mp2.SampleRate = 48000;
+    mp2.BitRate = 128000;
+    const auto addGeneral = [&](const char* name, int interfaceId, const char* number) {
+        TContact c;
+        c.Name = QString::fromLatin1(name);
+        c.Phone1 = QString::fromLatin1(number);
+        c.Uri = QString::fromLatin1(number);
+        TGeneralContactData data;
+        data.InterfaceId = interfaceId;
+        if (interfaceId == 2 || interfaceId == 3)
+            data.Coding = mp2;
+        store.AddGeneralContact(c, data);
+    };
+    addGeneral("Isdn desk", 2, "600200");
+    addGeneral("Rtp desk", 3, "10.0.0.7:5004");
+    CallDialogContactPicker() = [this](const TContactPickerRequest& r) { return books::MakeContactPicker(*module, r); };
+
+    TfmChannelAdvanced* d = openFull(0);
+    ASSERT_TRUE(Child<QPushButton>(d, "BContact")->isEnabled());
+    Click(d, "BContact");
+    auto* picker = d->findChild<TfmBooksManagementII*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    EXPECT_FALSE(Child<QPushButton>(d, "BContact")->isEnabled());
+    EXPECT_EQ(picker->ShownBook(), 0);
+    EXPECT_TRUE(picker->SelectedCaption().endsWith(QStringLiteral(" Filtered by ISDN 128 Interface")))
+        << picker->SelectedCaption().toStdString();
+    ASSERT_EQ(picker->ShownContacts().size(), 1u);
+    EXPECT_EQ(picker->ShownContacts()[0].Name, QStringLiteral("Isdn desk"));
+
+    auto* grid = Child<QTableView>(picker, "cxGrid2");
+    const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Child<QLineEdit>(d, "ECallto1")->text(), QStringLiteral("600200"));
+    EXPECT_TRUE(Child<QPlainTextEdit>(d, "memoCHCodec")->toPlainText().contains(QStringLiteral("MPEG L2")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(d->findChild<TfmBooksManagementII*>(), nullptr);
+    EXPECT_TRUE(Child<QPushButton>(d, "BContact")->isEnabled());
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty()) << "nothing before Apply";
+
+    Click(d, "BOk");
+    ASSERT_TRUE(waitUpdates(1));
+    EXPECT_EQ(channel(0).Config.backup_destination, "600200");
+    EXPECT_EQ(channel(0).Config.backup_audio_format.format, "format_mp2");
+    EXPECT_EQ(UpdateBodies(fake).last(), ItemUpdateMessage(changeIdChannel, channel(0).GetXml()));
 }
 
 TEST_F(AdvancedDialogTest, CancelAfterAContactLeavesTheModelAndThePickButtonNeedsAPicker)

@@ -12,6 +12,7 @@
 #include "config/ufmChannelIFAOIPSIPParams.h"
 #include "config/ufmProviders.h"
 #include "config/ufmProvidersAdd.h"
+#include "config/ufmProxySIPAccounts.h"
 #include "config/ufmReplicas.h"
 #include "config/ufmReplicasAdd.h"
 #include "device/ui/uMessageService.h"
@@ -20,6 +21,7 @@
 #include "storage/uSecretStore.h"
 
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -139,6 +141,14 @@ protected:
     }
 
     TDeviceAOIPLineConfig& line(int channel) { return LineOf(device->EditInfo(), channel).Config; }
+    // A stored account holding line two's own values (the reference reply's).
+    void storeLineTwoAccount()
+    {
+        RunSql(db(),
+               "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
+               "VALUES ('Line two', 'Studio2', 'studio2', 'studio2', ?, 'sip.corvane.example', 'SIP Provider A')",
+               {ProtectSecret(QStringLiteral("line2-Secret"))});
+    }
     bool waitUpdates(int count) { return fake.waitFor([&] { return UpdateBodies(fake).size() >= count; }); }
     // Nothing more arrives (a refused field sends nothing).
     QStringList updatesAfterSettling()
@@ -399,10 +409,7 @@ TEST_F(AoipDialogTest, AStoredAccountIsFoundAndAssignedOnlyWhenTheUserSaysYes)
     connected();
     line(1).SetProvider(QStringLiteral("obj_provider_1"));
     // The line's own values, as the first account holds them.
-    RunSql(db(),
-           "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
-           "VALUES ('Line two', 'Studio2', 'studio2', 'studio2', ?, 'sip.corvane.example', 'SIP Provider A')",
-           {ProtectSecret(QStringLiteral("line2-Secret"))});
+    storeLineTwoAccount();
     RunSql(db(),
            "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
            "VALUES ('Backup', 'Bk', 'bkuser', 'bkauth', ?, 'bk.example', 'Backup Proxy')",
@@ -427,6 +434,49 @@ TEST_F(AoipDialogTest, AStoredAccountIsFoundAndAssignedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(ui<QLineEdit>(w, "EauRml")->text(), QStringLiteral("bk.example"));
     EXPECT_EQ(ui<QComboBox>(w, "CProviders1")->currentText(), QStringLiteral("Backup Proxy"));
     EXPECT_TRUE(UpdateBodies(fake).isEmpty()); // nothing until Apply
+}
+
+// "Manage Proxy SIP Accounts" opens the accounts window modally, once; what
+// was changed there is listed when it closes, the chosen account kept.
+TEST_F(AoipDialogTest, TheAccountsWindowOpensFromTheSipDialogAndItsChangesReachTheAccountList)
+{
+    connected();
+    line(1).SetProvider(QStringLiteral("obj_provider_1"));
+    storeLineTwoAccount();
+    auto* w = keep(new TfmChannelIFAOIPSIPParams(nullptr, 1, device.get()));
+    auto* button = ui<QPushButton>(w, "bSIPAccounts");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* accounts = qobject_cast<TfmProxySIPAccounts*>(w->FAccounts.data());
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_TRUE(accounts->isModal());
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(w->findChildren<TfmProxySIPAccounts*>().size(), 1);
+
+    // The listed account renamed and a second one added there.
+    ui<QAction>(accounts, "bEdit")->trigger();
+    TypeInto(ui<QLineEdit>(accounts, "dbEdAccount"), QStringLiteral("Studio line"));
+    QTest::mouseClick(ui<QPushButton>(accounts, "BEdit1"), Qt::LeftButton);
+    ui<QAction>(accounts, "bNew")->trigger();
+    const std::pair<const char*, const char*> fields[] = {
+        {"dbEdAccount", "Spare"}, {"EUserNamePRX", "spare"},   {"EDisplayNamePRX", "Spare"},
+        {"EauUSer", "spare"},     {"EauPwd", "spare-pw"},      {"EauRml", "spare.example"},
+        {"dbProviderName", "Backup Proxy"}};
+    for (const auto& [name, text] : fields)
+        TypeInto(ui<QLineEdit>(accounts, name), QString::fromLatin1(text));
+    QTest::mouseClick(ui<QPushButton>(accounts, "BEdit1"), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    ui<QAction>(accounts, "BClose")->trigger();
+
+    ASSERT_TRUE(fake.waitFor([&] { return !w->FAccounts; }));
+    EXPECT_TRUE(button->isEnabled());
+    auto* list = ui<QComboBox>(w, "cbSIPAccounts");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Studio line"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Spare"));
+    EXPECT_TRUE(asked.isEmpty()); // re-listing asks nothing
+    EXPECT_TRUE(updatesAfterSettling().isEmpty());
 }
 
 TEST_F(AoipDialogTest, ProxyEditsTakeOnlyTheirCharactersTypedOrPasted)

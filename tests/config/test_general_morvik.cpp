@@ -5,6 +5,7 @@
 #include "config/ufmCorvaneConfiguration08.h"
 #include "panels/ufmMixerMorvik.h"
 #include "support/CorvaneTestAccess.h"
+#include "config/OneChannelChecks.h"
 
 #include "device/uTCorvaneFactory.h"
 #include "panels/BrisalDeviceFixture.h"
@@ -133,6 +134,13 @@ TEST_F(MorvikGeneralTest, RtmpOnLineOneTurnsTheReceiveSideOff)
     QWidget* window = CreateGeneralWindow(nullptr, device);
     EXPECT_NE(qobject_cast<TfmCorvaneConfiguration08*>(window), nullptr);
     delete window;
+}
+
+TEST_F(MorvikGeneralTest, InterfaceSetupOpensTheAoipDialogOfLineOne)
+{
+    describe();
+    open();
+    CheckInterfaceSetupOpensAoipLineOne(*w, *device, fake);
 }
 
 TEST_F(MorvikGeneralTest, MixerButtonsOpenOneMixerThatRedrawsTheIconsAndClosesWithTheWindow)

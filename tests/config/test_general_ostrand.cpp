@@ -5,6 +5,7 @@
 #include "config/uUpDown.h"
 #include "config/ufmCorvaneConfiguration03.h"
 #include "support/CorvaneTestAccess.h"
+#include "config/OneChannelChecks.h"
 
 #include "device/uTCorvaneFactory.h"
 #include "panels/BrisalDeviceFixture.h"
@@ -198,4 +199,11 @@ TEST_F(OstrandGeneralTest, FamilyOpenerGivesTheOstrandWindow)
     ASSERT_NE(window, nullptr) << int(device->Model());
     EXPECT_NE(qobject_cast<TfmCorvaneConfiguration03*>(window), nullptr) << window->metaObject()->className();
     delete window;
+}
+
+TEST_F(OstrandGeneralTest, InterfaceSetupOpensTheAoipDialogOfLineOne)
+{
+    describe(false);
+    open();
+    CheckInterfaceSetupOpensAoipLineOne(*w, *device, fake);
 }

@@ -2,6 +2,7 @@
 #include "support/CorvaneTestAccess.h"
 
 #include "config/ufmChannelAdvanced.h"
+#include "config/ufmChannelIFAOIP.h"
 #include "device/uTCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "device/ui/uMessageService.h"
@@ -29,6 +30,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QToolButton>
 
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
 {
@@ -644,6 +646,32 @@ TEST_F(ListGridTest, AdvancedSettingsApplySetsThePerCallCell)
         EXPECT_TRUE(dialog.isNull());
     }
     MessageService::SetResponder({});
+}
+
+// Apply of the AoIP dialog sets its channel's Sym.RTP cell to what it sent,
+// and leaves the other channel's alone.
+TEST_F(ListGridTest, AoipApplySetsTheSymmetricRtpCellOfItsChannel)
+{
+    setting("LIST_RTP_SHOW", true);
+    ASSERT_TRUE(describe(brisal, fake, "system_brisal.xml"));
+    open();
+    fmListItemsMain = grid;
+    TCorvane* device = brisal->Device;
+    const int other = cell(brisalId, ColCh1SymRtp, RawValueRole).toInt();
+    for (int round = 0; round < 2; ++round) {
+        const bool before = corvane::test::InfoOf(device).DeviceLists.Interfaces.Aoip.Line2.Config.symmetric_rtp;
+        ASSERT_EQ(cell(brisalId, ColCh2SymRtp, RawValueRole).toInt(), before ? 1 : 0);
+        QPointer<TfmChannelIFAOIP> dialog = new TfmChannelIFAOIP(nullptr, 1, device);
+        dialog->show();
+        QTest::mouseClick(dialog->findChild<QToolButton*>("ImgSymetricRTP"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BOk"), Qt::LeftButton);
+        EXPECT_EQ(cell(brisalId, ColCh2SymRtp, RawValueRole).toInt(), before ? 0 : 1) << round;
+        EXPECT_EQ(cell(brisalId, ColCh2SymRtp, Qt::CheckStateRole).toInt(), before ? Qt::Unchecked : Qt::Checked);
+        EXPECT_EQ(cell(brisalId, ColCh1SymRtp, RawValueRole).toInt(), other);
+        QTest::qWait(20);
+        EXPECT_TRUE(dialog.isNull());
+    }
+    ASSERT_TRUE(waitFor([&] { return RemoteControlBodies(fake).filter("id=\"110\"").size() >= 2; }));
 }
 
 } // namespace
