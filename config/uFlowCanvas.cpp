@@ -159,13 +159,14 @@ QPixmap DrawTalumBackground(QSize Size, bool Dante)
     output(524, QStringLiteral("AES OUT 2"));
     p.setPen(QPen(QColor(120, 120, 120), 2));
     p.setBrush(QColor(245, 245, 245));
-    p.drawRoundedRect(QRect(240, 70, 430, 540), 10, 10);
+    p.drawRoundedRect(QRect(240, 70, 430, 546), 10, 10);
+    // Each band holds its channel's controls and, for the Talum3, its output list below them.
     const QColor band(232, 236, 240);
-    Box(p, QRect(262, 82, 384, 250), QString(), band);
-    Box(p, QRect(262, 342, 384, 250), QString(), band);
+    Box(p, QRect(262, 82, 384, 264), QString(), band);
+    Box(p, QRect(262, 349, 384, 255), QString(), band);
     p.setPen(QColor(60, 60, 60));
     p.drawText(QRect(262, 84, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
-    p.drawText(QRect(262, 344, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
+    p.drawText(QRect(262, 350, 384, 12), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
     return pm;
 }
 
