@@ -1,6 +1,8 @@
 #include "config/uMixerWindows.h"
 
 #include "device/uTCorvane.h"
+#include "panels/ufmMixerMorvik.h"
+#include "panels/ufmMixerNolk.h"
 
 #include <map>
 
@@ -20,9 +22,10 @@ TMixerFactory MixerFactory(TCorvaneModel Model)
 {
     if (auto it = StandIns().find(Model); it != StandIns().end())
         return it->second;
-    // The mixers' openers stay disabled until their mixer joins here, e.g.
-    //     case modelNolk: return MixerOf<TfmMixerNolk>();
+    // A model's mixer openers stay disabled until its mixer joins here.
     switch (Model) {
+    case modelNolk: return MixerOf<TfmMixerNolk>();
+    case modelMorvik: return MixerOf<TfmMixerMorvik>();
     default: return {};
     }
 }

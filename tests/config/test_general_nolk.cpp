@@ -110,9 +110,8 @@ TEST_F(NolkGeneralTest, KeepsBothAoipChannelsWithoutEncoderInputsAndSendsNothing
                              "BCodecCH1Decoder", "BExtSync", "EAnalogIn1", "EAnalogOut1", "CheckCLoopCH1"})
         EXPECT_EQ(c(name), nullptr) << name;
     EXPECT_EQ(c<QPushButton>("BCodecCH1Encoder")->text(), QStringLiteral("Select\nCodec"));
-    // No mixer window yet: "Config Mix" stays off.
-    EXPECT_FALSE(c("btnInputMixer")->isEnabled());
-    EXPECT_FALSE(c("btnOutputMixer")->isEnabled());
+    EXPECT_TRUE(c("btnInputMixer")->isEnabled());
+    EXPECT_TRUE(c("btnOutputMixer")->isEnabled());
     const auto codes = [&](int ch) {
         QList<int> out;
         for (int i = 0; i < w->InterfaceTypes(ch).Count(); ++i)

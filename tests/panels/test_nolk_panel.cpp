@@ -107,8 +107,8 @@ TEST_F(NolkPanelTest, NamesItsChannelsPrgAndCrdHidesOnAirAndKeepsItsDesignLayout
     EXPECT_EQ(label("LStatusScreen")->text(), QStringLiteral("Connected"));
     EXPECT_TRUE(child("BCall1")->isEnabled());
     EXPECT_TRUE(button("BConfig")->isEnabled());
-    // Without a mixer window the mixer button stays off, connected or not.
-    EXPECT_FALSE(button("bMix")->isEnabled());
+    // The mixer button follows "Config".
+    EXPECT_TRUE(button("bMix")->isEnabled());
     EXPECT_TRUE(child("BOnAirCh1")->isHidden());
 
     // "Small Size" leaves the panel as it is.
