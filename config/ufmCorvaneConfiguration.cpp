@@ -128,6 +128,44 @@ void TfmCorvaneConfiguration::BindLevel(QLineEdit* Edit, TUpDown* Arrows, std::f
     connect(Arrows, &TUpDown::clicked, this, [Clicked = std::move(Clicked)] { Clicked(); });
 }
 
+void TfmCorvaneConfiguration::BindAttenuations(const std::array<QLineEdit*, 4>& Edits,
+                                               const std::array<TUpDown*, 4>& Arrows)
+{
+    FAttenuationEdits = Edits;
+    // No lock: each output's arrows change and send that output only.
+    for (int i = 0; i < 4; ++i)
+        BindLevel(Edits[i], Arrows[i], [this, i] { SendAttenuation(i); });
+}
+
+namespace {
+const char* const kAttenuatedOutputs[4] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2", "dev_ana_aud_output_3",
+                                           "dev_ana_aud_output_4"};
+} // namespace
+
+void TfmCorvaneConfiguration::ShowAttenuations()
+{
+    if (!Device())
+        return;
+    const TDeviceLists& lists = Device()->Info().DeviceLists;
+    for (int i = 0; i < 4; ++i) {
+        const TAnaAudOutItem* item = lists.AnaAudOutputs.ItemByName(QLatin1String(kAttenuatedOutputs[i]));
+        if (item && FAttenuationEdits[i])
+            FAttenuationEdits[i]->setText(QString::number(item->Config.Attenuation));
+    }
+}
+
+void TfmCorvaneConfiguration::SendAttenuation(int Output)
+{
+    TAnaAudOutItem* item = Device() ? Device()->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(
+                                          QLatin1String(kAttenuatedOutputs[Output]))
+                                    : nullptr;
+    if (!item || !FAttenuationEdits[Output])
+        return;
+    // For these models the output's element carries its attenuation only.
+    item->Config.Attenuation = FAttenuationEdits[Output]->text().toInt();
+    Device()->SendAnaAudOutputUpdate(*item);
+}
+
 void TfmCorvaneConfiguration::BindHandlers()
 {
     for (int ch = 0; ch < FVariant.Channels; ++ch) {

@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,6 +100,9 @@ protected:
     // A read-only level edit (0 to 20) and its arrows: keys are swallowed and
     // a click on an arrow steps the edit, then runs Clicked.
     void BindLevel(QLineEdit* Edit, corvane::config::TUpDown* Arrows, std::function<void()> Clicked);
+    // Four analogue outputs, each with arrows of its own that send its attenuation alone.
+    void BindAttenuations(const std::array<QLineEdit*, 4>& Edits, const std::array<corvane::config::TUpDown*, 4>& Arrows);
+    void ShowAttenuations();
     // Extra steps of a family.
     virtual void ShowVariantState() {}
     // The family's part of a redraw, after the common lines were computed.
@@ -188,6 +193,8 @@ protected:
     void CodingProfileSelected(const QString& ProfileObjectName, int Channel);
 
 private:
+    void SendAttenuation(int Output);
+    std::array<QLineEdit*, 4> FAttenuationEdits{};
     void BindHandlers();
     void ShowHeader();
     void FillInterfaceCombo(int Channel);

@@ -12,19 +12,6 @@ using namespace corvane::config;
 
 namespace {
 
-const char* const kOutputs[4] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2", "dev_ana_aud_output_3",
-                                 "dev_ana_aud_output_4"};
-
-// Swallows every key: the level edits change only through their arrows.
-class TLevelKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    }
-};
-
 } // namespace
 
 const TGeneralVariant& TfmCorvaneConfiguration04::Variant()
@@ -52,14 +39,7 @@ TfmCorvaneConfiguration04::TfmCorvaneConfiguration04(QWidget* Owner, TCorvane* D
     ui->ImageMain->lower();
 
     // ud1 to ud4 set outputs 1 to 4, each on its own.
-    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
-    TUpDown* arrows[4] = {ui->ud1, ui->ud2, ui->ud3, ui->ud4};
-    for (int i = 0; i < 4; ++i) {
-        edits[i]->installEventFilter(new TLevelKeys(edits[i]));
-        arrows[i]->SetAssociate(edits[i]);
-        arrows[i]->SetRange(0, 20);
-        connect(arrows[i], &TUpDown::clicked, this, [this, i] { SetAnalogOutputAttenuation(i); });
-    }
+    BindAttenuations({ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4}, {ui->ud1, ui->ud2, ui->ud3, ui->ud4});
 
     Ui::TfmCorvaneConfiguration04& f = *ui;
     // Both channels' controls differ only by their number.
@@ -88,26 +68,3 @@ void TfmCorvaneConfiguration04::BIFSetup1Click(int Channel)
         TfmCorvaneConfiguration::BIFSetup1Click(Channel);
 }
 
-void TfmCorvaneConfiguration04::ShowAnalogLevels()
-{
-    if (!Device())
-        return;
-    const TDeviceLists& lists = Device()->Info().DeviceLists;
-    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
-    for (int i = 0; i < 4; ++i) {
-        if (const TAnaAudOutItem* item = lists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[i])))
-            edits[i]->setText(QString::number(item->Config.Attenuation));
-    }
-}
-
-void TfmCorvaneConfiguration04::SetAnalogOutputAttenuation(int Output)
-{
-    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
-    TAnaAudOutItem* item =
-        Device() ? Device()->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
-    if (!item)
-        return;
-    // For these models the output's element carries its attenuation only.
-    item->Config.Attenuation = edits[Output]->text().toInt();
-    Device()->SendAnaAudOutputUpdate(*item);
-}

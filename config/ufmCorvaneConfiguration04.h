@@ -16,7 +16,7 @@ public:
     TfmCorvaneConfiguration04(QWidget* Owner, TCorvane* Device);
     ~TfmCorvaneConfiguration04() override;
 
-    void ShowAnalogLevels() override;
+    void ShowAnalogLevels() override { ShowAttenuations(); }
 
     // The family's rules.
     static const corvane::config::TGeneralVariant& Variant();
@@ -31,5 +31,4 @@ protected:
     void BIFSetup1Click(int Channel) override;
 
 private:
-    void SetAnalogOutputAttenuation(int Output);
 };

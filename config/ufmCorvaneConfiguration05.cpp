@@ -14,19 +14,6 @@ using namespace corvane::config;
 
 namespace {
 
-const char* const kOutputs[4] = {"dev_ana_aud_output_1", "dev_ana_aud_output_2", "dev_ana_aud_output_3",
-                                 "dev_ana_aud_output_4"};
-
-// Swallows every key: the attenuation edits change only through their arrows.
-class TLevelKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    }
-};
-
 void Box(QPainter& p, const QRect& r, const QString& text, const QColor& fill)
 {
     p.setPen(QPen(QColor(90, 90, 90), 1));
@@ -92,16 +79,7 @@ TfmCorvaneConfiguration05::TfmCorvaneConfiguration05(QWidget* Owner, TCorvane* D
     ui->ImageMain->SetLayout(&TalumFlowLayout(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 17, 18, 19, 20, 21, 22, 23});
     ui->ImageMain->lower();
 
-    const std::pair<QLineEdit*, TUpDown*> outputs[4] = {
-        {ui->EAnalogOut1, ui->ud1}, {ui->EAnalogOut2, ui->ud2}, {ui->EAnalogOut3, ui->ud3}, {ui->EAnalogOut4, ui->ud4}};
-    for (int i = 0; i < 4; ++i) {
-        auto [edit, ud] = outputs[i];
-        edit->installEventFilter(new TLevelKeys(edit));
-        ud->SetAssociate(edit);
-        ud->SetRange(0, 20);
-        // No lock: each button changes and sends its own output.
-        connect(ud, &TUpDown::clicked, this, [this, i] { SetAnalogOutputAttenuation(i); });
-    }
+    BindAttenuations({ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4}, {ui->ud1, ui->ud2, ui->ud3, ui->ud4});
 
     Ui::TfmCorvaneConfiguration05& f = *ui;
 #define CORVANE_CHANNEL_CONTROLS(n)                                                                                \
@@ -123,25 +101,3 @@ TfmCorvaneConfiguration05::TfmCorvaneConfiguration05(QWidget* Owner, TCorvane* D
 
 TfmCorvaneConfiguration05::~TfmCorvaneConfiguration05() = default;
 
-void TfmCorvaneConfiguration05::ShowAnalogLevels()
-{
-    if (!Device())
-        return;
-    const TDeviceLists& lists = Device()->Info().DeviceLists;
-    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
-    for (int i = 0; i < 4; ++i) {
-        if (const TAnaAudOutItem* item = lists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[i])))
-            edits[i]->setText(QString::number(item->Config.Attenuation));
-    }
-}
-
-void TfmCorvaneConfiguration05::SetAnalogOutputAttenuation(int Output)
-{
-    QLineEdit* edits[4] = {ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4};
-    TAnaAudOutItem* item =
-        Device() ? Device()->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(kOutputs[Output])) : nullptr;
-    if (!item)
-        return;
-    item->Config.Attenuation = edits[Output]->text().toInt();
-    Device()->SendAnaAudOutputUpdate(*item);
-}

@@ -18,7 +18,7 @@ public:
     TfmCorvaneConfiguration05(QWidget* Owner, TCorvane* Device);
     ~TfmCorvaneConfiguration05() override;
 
-    void ShowAnalogLevels() override;
+    void ShowAnalogLevels() override { ShowAttenuations(); }
 
     // The family's rules.
     static const corvane::config::TGeneralVariant& Variant();
@@ -29,5 +29,4 @@ protected:
     void UpdateReceiveButtons() override {}
 
 private:
-    void SetAnalogOutputAttenuation(int Output);
 };
