@@ -169,7 +169,7 @@ protected:
             ADD_FAILURE() << "the program did not load the installation";
             return -1;
         }
-        if (!QTest::qWaitFor([&] { return described(id); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return described(id); }, 30000)) {
             ADD_FAILURE() << "the device was not described by its system reply";
             return -1;
         }
@@ -205,12 +205,13 @@ protected:
         main = std::make_unique<TfmMain>();
         return *main;
     }
-    bool waitLoaded(int timeoutMs = 10000)
+    // Generous: under the sanitizers on a loaded machine a start has taken over 15 s.
+    bool waitLoaded(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([this] { return main->MainEnabled() || main->Terminated(); }, timeoutMs)
                && !main->Terminated();
     }
-    bool waitTerminated(int timeoutMs = 10000)
+    bool waitTerminated(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([this] { return main->Terminated(); }, timeoutMs);
     }
