@@ -317,6 +317,16 @@ QWidget* helpNotice(SweepRun& r)
     return notice.data();
 }
 
+// The panel's "Miscellaneous settings" hub, of the device's family.
+QWidget* miscellaneousHub(SweepRun& r)
+{
+    r.panel()->BMiscellaneousClick();
+    return r.panel()->Miscellaneous.data();
+}
+
+// "Reboot equipment" asks first.
+void askReboot(QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }
+
 // The one visible top-level window of class W, if any.
 template <typename W> W* topLevel()
 {
@@ -741,11 +751,7 @@ const std::vector<SweepWindow> kSweepWindows = {
      {}, modelNolk},
     {"NolkHelpNotice", helpNotice, {}, modelNolk},
     {"NolkPermissions", hubChild<misc::TMiscLink::Permissions, misc::TMiscChild::NolkPermissions>, {}, modelNolk},
-    {"NolkMiscellaneous", [](SweepRun& r) {
-         r.panel()->BMiscellaneousClick();
-         return (QWidget*)r.panel()->Miscellaneous.data();
-     },
-     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }, modelNolk},
+    {"NolkMiscellaneous", miscellaneousHub, askReboot, modelNolk},
     // ---- a Morvik's panel: the same, through its pictures; its General window has mixer buttons of its own
     {"MorvikVumeter", [](SweepRun& r) -> QWidget* {
          r.panel()->BVuClick();
@@ -776,6 +782,11 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"MorvikPermissions", hubChild<misc::TMiscLink::Permissions, misc::TMiscChild::MorvikPermissions>, {},
      modelMorvik},
     // ---- the other families' own dialogs
+    {"OstrandMiscellaneous", miscellaneousHub, askReboot, modelOstrand},
+    {"VastrelMiscellaneous", miscellaneousHub, askReboot, modelVastrel},
+    {"TalumMiscellaneous", miscellaneousHub, askReboot, modelTalum},
+    {"Talum3Miscellaneous", miscellaneousHub, askReboot, modelTalum3},
+    {"MorvikMiscellaneous", miscellaneousHub, askReboot, modelMorvik},
     {"TalumGpio", hubChild<misc::TMiscLink::Gpio, misc::TMiscChild::GpioTalum>, {}, modelTalum},
     {"Talum3Gpio", hubChild<misc::TMiscLink::Gpio, misc::TMiscChild::GpioTalum3>, {}, modelTalum3},
     {"VastrelVumeter", [](SweepRun& r) -> QWidget* {
