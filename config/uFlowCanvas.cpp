@@ -109,7 +109,8 @@ QPixmap DrawOstrandBackground(QSize Size)
 {
     // The boxes end on the anchors of the one-channel diagram.
     static const TCodecPicture plan{{{QRect(120, 139, 70, 36), "AES IN"},
-                                     {QRect(120, 257, 70, 36), "ANALOG IN"},
+                                     {QRect(120, 216, 70, 36), "ANALOG IN 1"},
+                                     {QRect(120, 298, 70, 36), "ANALOG IN 2"},
                                      {QRect(752, 149, 80, 36), "AES OUT"},
                                      {QRect(752, 229, 80, 36), "ANALOG OUT 1"},
                                      {QRect(752, 315, 80, 36), "ANALOG OUT 2"}},

@@ -36,8 +36,11 @@ QPixmap DrawVastrelBackground(QSize Size)
     p.setFont(f);
     const QColor port(225, 235, 245);
     Box(p, QRect(110, 132, 78, 36), QStringLiteral("DIGITAL IN 1"), port);
-    Box(p, QRect(110, 240, 78, 36), QStringLiteral("ANALOG IN 1"), port);
-    Box(p, QRect(110, 406, 78, 36), QStringLiteral("ANALOG IN 2"), port);
+    // One box per analogue anchor (left and right), as the lines start there.
+    Box(p, QRect(110, 211, 78, 36), QStringLiteral("ANALOG IN 1 L"), port);
+    Box(p, QRect(110, 270, 78, 36), QStringLiteral("ANALOG IN 1 R"), port);
+    Box(p, QRect(110, 377, 78, 36), QStringLiteral("ANALOG IN 2 L"), port);
+    Box(p, QRect(110, 435, 78, 36), QStringLiteral("ANALOG IN 2 R"), port);
     Box(p, QRect(110, 505, 78, 36), QStringLiteral("DIGITAL IN 2"), port);
     Box(p, QRect(724, 135, 82, 36), QStringLiteral("DIGITAL OUT 1"), port);
     Box(p, QRect(724, 216, 82, 22), QStringLiteral("ANALOG OUT 1"), port);
@@ -51,6 +54,9 @@ QPixmap DrawVastrelBackground(QSize Size)
     const QColor band(232, 236, 240);
     Box(p, QRect(262, 62, 384, 258), QString(), band);
     Box(p, QRect(262, 326, 384, 258), QString(), band);
+    p.setPen(QColor(60, 60, 60));
+    p.drawText(QRect(262, 65, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
+    p.drawText(QRect(262, 329, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
     return pm;
 }
 
