@@ -26,8 +26,13 @@ protected:
     void TearDown() override
     {
         delete dialog.data();
+        // The openers are program-wide: the next test (in this process) finds the program's own.
+        CallDialogGeneralWindow() = programGeneralWindow;
+        CallDialogContactPicker() = programContactPicker;
         CallDialogFixture::TearDown();
     }
+    const TGeneralWindowFactory programGeneralWindow = CallDialogGeneralWindow();
+    const TContactPickerFactory programContactPicker = CallDialogContactPicker();
 
     TfmCallOnChannel* open(int channel)
     {

@@ -144,9 +144,10 @@ protected:
     }
 
     // As startOnDevice, the fake device answering the system query with its family's reference
-    // reply; its access code is stored, so nothing is asked. Returns once the device object is
-    // described by the reply.
-    int startOnDescribedDevice(FakeDevice& fake, const QByteArray& extraIni = {}, TCorvaneModel model = modelBrisal)
+    // reply; its access code is stored, so nothing is asked (unless storeCode is false: then the
+    // program asks it). Returns once the device object is described by the reply.
+    int startOnDescribedDevice(FakeDevice& fake, const QByteArray& extraIni = {}, TCorvaneModel model = modelBrisal,
+                               bool storeCode = true)
     {
         const QByteArray reply = systemReplyOf(model);
         if (reply.isEmpty()) {
@@ -157,7 +158,7 @@ protected:
         const int id = studioWith(fake, extraIni, model);
         if (id <= 0)
             return -1;
-        {
+        if (storeCode) {
             // The reference replies protect remote control with 1234.
             TdmADOConnection module;
             if (!module.OpenInstallation(QStringLiteral("Studio")))
@@ -169,7 +170,7 @@ protected:
             ADD_FAILURE() << "the program did not load the installation";
             return -1;
         }
-        if (!QTest::qWaitFor([&] { return described(id); }, 10000)) {
+        if (!QTest::qWaitFor([&] { return described(id); }, 30000)) {
             ADD_FAILURE() << "the device was not described by its system reply";
             return -1;
         }
@@ -205,12 +206,13 @@ protected:
         main = std::make_unique<TfmMain>();
         return *main;
     }
-    bool waitLoaded(int timeoutMs = 10000)
+    // Generous: under the sanitizers on a loaded machine a start has taken over 15 s.
+    bool waitLoaded(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([this] { return main->MainEnabled() || main->Terminated(); }, timeoutMs)
                && !main->Terminated();
     }
-    bool waitTerminated(int timeoutMs = 10000)
+    bool waitTerminated(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([this] { return main->Terminated(); }, timeoutMs);
     }
@@ -219,11 +221,13 @@ protected:
     std::unique_ptr<TfmMain> main;
     QStringList messages;
     std::deque<bool> answers; // OK true, Cancel false
+    // The start helpers switch the inbound server on (local port 4422).
+    bool withInboundServer = false;
 
 private:
     int studioWith(FakeDevice& fake, const QByteArray& extraIni, TCorvaneModel model)
     {
-        prepareFolder(extraIni);
+        prepareFolder(extraIni, withInboundServer);
         makeInstallation(QStringLiteral("Studio"));
         if (!fake.listen()) {
             ADD_FAILURE() << "the fake device does not listen";

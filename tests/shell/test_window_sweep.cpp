@@ -17,6 +17,23 @@
 #include "panels/ufmMixerMorvik.h"
 #include "panels/ufmMixerNolk.h"
 #include "MainWindowFixture.h"
+#include "device/InboundFixture.h"
+
+#include "calls/uDemoCallControl.h"
+#include "calls/ui/ufmProfilesCopyExiting.h"
+#include "config/ufmCorvaneConfiguration02.h"
+#include "config/ufmCorvaneConfiguration04.h"
+#include "device/udmDemoCorvane.h"
+#include "device/ui/ufmAssigName.h"
+#include "device/ui/ufmAutoDiscovering.h"
+#include "device/ui/ufmDemoControlConnectionList.h"
+#include "device/ui/ufmServerTCPIP.h"
+#include "panels/ufmCorvaneMorvikVisual01.h"
+#include "panels/ufmCorvaneNolkVisual01.h"
+#include "panels/ufmCorvaneUnknownVisual01.h"
+#include "panels/ufmLogon.h"
+#include "shell/ui/uFileDialogService.h"
+#include "storage/udmProfiles.h"
 
 #include "calls/udmCallOnChannel.h"
 #include "calls/uCallDialogPort.h"
@@ -73,6 +90,11 @@
 #include <QToolButton>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QDir>
+#include <QFrame>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QMessageBox>
 
 #include <functional>
 #include <memory>
@@ -88,6 +110,7 @@ class WindowSweep;
 struct SweepRun {
     WindowSweep& Test;
     TfmMain& Main;
+    FakeDevice& Fake;
     int IdCorvaneDDBB = -1;
     // The rest of the sweep, run on the open window.
     std::function<void(QWidget*)> Exercise;
@@ -116,6 +139,22 @@ struct SweepRun {
     {
         return qobject_cast<TfmCorvaneBrisalVisual*>(Main.VisualList()->GetByDeviceId(IdCorvaneDDBB));
     }
+    // The device's panel as its family's class (null when it is another).
+    template <typename P> P* panelAs() const
+    {
+        return Main.VisualList() ? qobject_cast<P*>(Main.VisualList()->GetByDeviceId(IdCorvaneDDBB)) : nullptr;
+    }
+    // What an entry keeps alive until the end of the run (a second fake device).
+    std::vector<std::shared_ptr<void>> Keep;
+};
+
+// How the program starts for an entry.
+enum class SweepStart {
+    Described,       // on the fake device, described by its family's reference reply
+    AccessCodeAsked, // the same, without the device's access code stored
+    Undescribed,     // on the fake device, which answers nothing
+    InboundServer,   // described, with the inbound server listening
+    Demo,            // demonstration mode: a simulated device in place of the fake one
 };
 
 struct SweepWindow {
@@ -126,6 +165,7 @@ struct SweepWindow {
     std::function<void(QWidget*)> Ask = {};
     // The model of the device (described by its family's reference reply).
     TCorvaneModel Model = modelBrisal;
+    SweepStart Start = SweepStart::Described;
 };
 
 QWidget* SweepRun::modal(const std::function<void()>& Click)
@@ -236,6 +276,88 @@ TfmCallOnChannel* callDialog(SweepRun& r)
     TdmCallOnChannel* dispatcher = r.Main.CallDispatcher();
     TCallDialogPort* port = dispatcher ? dispatcher->CallDialog() : nullptr;
     return port ? qobject_cast<TfmCallOnChannel*>(port->Window()) : nullptr;
+}
+
+// The panel's General window, which must be its family's class W.
+template <typename W> QWidget* generalOf(SweepRun& r)
+{
+    r.panel()->BGeneralClick();
+    return qobject_cast<W*>(r.panel()->General.data());
+}
+
+// The Nolk panel's mixer, opened by its button.
+TfmMixerNolk* nolkMixer(SweepRun& r)
+{
+    auto* panel = r.panelAs<TfmCorvaneNolkVisual>();
+    if (!panel)
+        return nullptr;
+    panel->EnsureForm();
+    EXPECT_TRUE(panel->bMix && panel->bMix->isEnabled());
+    if (!panel->bMix)
+        return nullptr;
+    QTest::mouseClick(panel->bMix, Qt::LeftButton);
+    return qobject_cast<TfmMixerNolk*>(panel->Mixer.data());
+}
+
+// The notice a Nolk or Morvik panel shows while the device's operator asks for help.
+QWidget* helpNotice(SweepRun& r)
+{
+    r.Fake.send(r.Fake.notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"help_button\"><configuration><activate>yes</activate></configuration>"
+        "</device></changed></message>"));
+    QPointer<QDialog> notice;
+    (void)QTest::qWaitFor([&] {
+        if (auto* nolk = r.panelAs<TfmCorvaneNolkVisual>())
+            notice = nolk->Help;
+        if (auto* morvik = r.panelAs<TfmCorvaneMorvikVisual>())
+            notice = morvik->Help;
+        return !notice.isNull();
+    }, 5000);
+    return notice.data();
+}
+
+// The one visible top-level window of class W, if any.
+template <typename W> W* topLevel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// A contacts file the import wizard accepts.
+QString contactsFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contacts.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write("Description;Phone 1;Phone 2;URI\r\nAlpha;;;sip:a@x\r\nBravo;111;;sip:b@x\r\n");
+    return path;
+}
+
+// The wizard reads the file and asks "Confirm process.".
+void confirmImport(QWidget* w)
+{
+    FileDialogService::SetResponder([](bool, const QString&) { return contactsFile(); });
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("B2")), Qt::LeftButton);
+    auto* finish = w ? w->findChild<QPushButton*>(QStringLiteral("BFinish")) : nullptr;
+    EXPECT_TRUE(finish && finish->isEnabled());
+    if (finish)
+        QTest::mouseClick(finish, Qt::LeftButton);
+}
+
+// The panel's contact books, the device's own book shown.
+TfmBooksManagementII* deviceBook(SweepRun& r)
+{
+    r.panel()->BCallBookClick();
+    auto* books = qobject_cast<TfmBooksManagementII*>(r.panel()->Contacts.data());
+    auto* tree = books ? books->findChild<QTreeWidget*>(QStringLiteral("Tv1")) : nullptr;
+    if (!tree || tree->topLevelItemCount() == 0)
+        return nullptr;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    return books;
 }
 
 const std::vector<SweepWindow> kSweepWindows = {
@@ -588,90 +710,181 @@ const std::vector<SweepWindow> kSweepWindows = {
          return generalChild(r, "BCh1Adv", [](auto& g) { return g.FChannelAdvanced[0].data(); });
      },
      {}, modelOstrand},
-    // The Morvik General window, on the panel's device as its opener would make it.
-    {"MorvikGeneral", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
-    {"VastrelGeneral", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration05(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
-    // The Morvik panel's vu-meter window and the front-panel lock dialogs, as their openers make them.
+    // ---- every family's General window, opened by its panel on a device of that family
+    {"TalumGeneral", generalOf<TfmCorvaneConfiguration04>, {}, modelTalum},
+    {"Talum2General", generalOf<TfmCorvaneConfiguration04>, {}, modelTalum2},
+    {"Talum3General", generalOf<TfmCorvaneConfiguration07>, {}, modelTalum3},
+    {"VastrelGeneral", generalOf<TfmCorvaneConfiguration05>, {}, modelVastrel},
+    {"NolkGeneral", generalOf<TfmCorvaneConfiguration06>, {}, modelNolk},
+    {"MorvikGeneral", generalOf<TfmCorvaneConfiguration08>, {}, modelMorvik},
+    // ---- a Nolk's panel: its vu-meters, mixer, help notice and front-panel locks
+    {"NolkVumeter", [](SweepRun& r) -> QWidget* {
+         r.panel()->BVuClick();
+         return qobject_cast<TfmVumeterX*>(r.panel()->Vumeter.data());
+     },
+     {}, modelNolk},
+    {"NolkMixer", [](SweepRun& r) -> QWidget* { return nolkMixer(r); }, {}, modelNolk},
+    {"NolkMixerOffsetGain", [](SweepRun& r) -> QWidget* {
+         TfmMixerNolk* mixer = nolkMixer(r);
+         if (!mixer)
+             return nullptr;
+         QTest::mouseClick(mixer->InputStrip(0)->findChild<QToolButton*>(QStringLiteral("BInGainMic1")), Qt::LeftButton);
+         return mixer->FInGain.data();
+     },
+     {}, modelNolk},
+    {"NolkGeneralMixer", [](SweepRun& r) -> QWidget* {
+         // The mixer opened while the General window is open redraws that window's icons.
+         if (!generalOf<TfmCorvaneConfiguration06>(r))
+             return nullptr;
+         return nolkMixer(r);
+     },
+     {}, modelNolk},
+    {"NolkHelpNotice", helpNotice, {}, modelNolk},
+    {"NolkPermissions", hubChild<misc::TMiscLink::Permissions, misc::TMiscChild::NolkPermissions>, {}, modelNolk},
+    {"NolkMiscellaneous", [](SweepRun& r) {
+         r.panel()->BMiscellaneousClick();
+         return (QWidget*)r.panel()->Miscellaneous.data();
+     },
+     [](QWidget* w) { as<TfmMiscelaneousSettings>(w)->LinkClick(misc::TMiscLink::Reboot); }, modelNolk},
+    // ---- a Morvik's panel: the same, through its pictures; its General window has mixer buttons of its own
     {"MorvikVumeter", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmVumeterXmorvik(r.panel(), true, r.panel()->Device->VumeterAccess());
-         w->show();
-         return w;
-     }},
-    {"NolkPermissions", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmNolkPermissions(r.panel(), r.panel()->Device);
-         w->setAttribute(Qt::WA_DeleteOnClose);
-         w->open();
-         return w;
-     }},
-    {"MorvikPermissions", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmMorvikPermissions(r.panel(), r.panel()->Device);
-         w->setAttribute(Qt::WA_DeleteOnClose);
-         w->open();
-         return w;
-     }},
-    {"TalumGeneral", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration04(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
-    {"NolkGeneral", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration06(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
-    {"Talum3General", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration07(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         return w;
-     }},
-    {"HelpNotice", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmHelp(r.panel(), r.panel()->Device);
-         w->show();
-         return w;
-     }},
+         r.panel()->BVuClick();
+         return qobject_cast<TfmVumeterXmorvik*>(r.panel()->Vumeter.data());
+     },
+     {}, modelMorvik},
+    {"MorvikMixer", [](SweepRun& r) -> QWidget* {
+         auto* panel = r.panelAs<TfmCorvaneMorvikVisual>();
+         if (!panel)
+             return nullptr;
+         panel->EnsureForm();
+         EXPECT_TRUE(panel->bmix && panel->bmix->isEnabled());
+         if (!panel->bmix)
+             return nullptr;
+         QTest::mouseClick(panel->bmix, Qt::LeftButton);
+         return qobject_cast<TfmMixerMorvik*>(panel->Mixer.data());
+     },
+     {}, modelMorvik},
+    {"MorvikGeneralMixer", [](SweepRun& r) -> QWidget* {
+         auto* general = qobject_cast<TfmCorvaneConfiguration08*>(generalOf<TfmCorvaneConfiguration08>(r));
+         if (!general)
+             return nullptr;
+         QTest::mouseClick(general->findChild<QPushButton*>(QStringLiteral("btnInputMixer")), Qt::LeftButton);
+         return general->FMixer.data();
+     },
+     {}, modelMorvik},
+    {"MorvikHelpNotice", helpNotice, {}, modelMorvik},
+    {"MorvikPermissions", hubChild<misc::TMiscLink::Permissions, misc::TMiscChild::MorvikPermissions>, {},
+     modelMorvik},
+    // ---- the other families' own dialogs
+    {"TalumGpio", hubChild<misc::TMiscLink::Gpio, misc::TMiscChild::GpioTalum>, {}, modelTalum},
+    {"Talum3Gpio", hubChild<misc::TMiscLink::Gpio, misc::TMiscChild::GpioTalum3>, {}, modelTalum3},
+    {"VastrelVumeter", [](SweepRun& r) -> QWidget* {
+         r.panel()->BVuClick();
+         return r.panel()->Vumeter.data();
+     },
+     {}, modelVastrel},
+    {"TalumVumeter", [](SweepRun& r) -> QWidget* {
+         r.panel()->BVuClick();
+         return r.panel()->Vumeter.data();
+     },
+     {}, modelTalum},
+    // ---- a device whose model is not known: its panel's hint and its delete question
+    {"UnknownHint", [](SweepRun& r) -> QWidget* {
+         auto* panel = r.panelAs<TfmCorvaneUnknownVisual>();
+         auto* image = panel && panel->MainPanel ? panel->MainPanel->findChild<QLabel*>(QStringLiteral("Image2")) : nullptr;
+         if (!image)
+             return nullptr;
+         const QPointF at(2, 2);
+         QEnterEvent enter(at, at, image->mapToGlobal(at));
+         QApplication::sendEvent(image, &enter);
+         return panel->InfoUser.data();
+     },
+     {}, modelUnknown, SweepStart::Undescribed},
+    {"UnknownDeleteQuestion", [](SweepRun& r) -> QWidget* {
+         auto* panel = r.panelAs<TfmCorvaneUnknownVisual>();
+         if (!panel)
+             return nullptr;
+         panel->Delete1Click();
+         for (QWidget* w : QApplication::topLevelWidgets())
+             if (w->objectName() == QLatin1String("DeleteQuestion") && w->isVisible())
+                 return w;
+         return nullptr;
+     },
+     {}, modelUnknown, SweepStart::Undescribed},
+    // ---- the access-code prompt of a device whose code is not stored
+    {"AccessCode", [](SweepRun& r) -> QWidget* {
+         QWidget* prompt = nullptr;
+         (void)QTest::qWaitFor([&] { return (prompt = topLevel<TfmLogon>()) != nullptr; }, 5000);
+         (void)r;
+         return prompt;
+     },
+     {}, modelBrisal, SweepStart::AccessCodeAsked},
+    {"AccessCodeWrong", [](SweepRun& r) -> QWidget* {
+         // A wrong code: the prompt asks again, grown.
+         TfmLogon* prompt = nullptr;
+         (void)QTest::qWaitFor([&] { return (prompt = topLevel<TfmLogon>()) != nullptr; }, 5000);
+         if (!prompt)
+             return nullptr;
+         QPointer<TfmLogon> first = prompt;
+         prompt->findChild<QLineEdit*>()->setText(QStringLiteral("99"));
+         prompt->accept();
+         (void)QTest::qWaitFor([&] { return !first && topLevel<TfmLogon>(); }, 5000);
+         (void)r;
+         return topLevel<TfmLogon>();
+     },
+     {}, modelBrisal, SweepStart::AccessCodeAsked},
+    // ---- the contact import wizard, into the General book and into the device's book
+    {"ContactImportGeneral", [](SweepRun& r) -> QWidget* {
+         r.trigger("BContacts");
+         auto* books = qobject_cast<TfmBooksManagementII*>(r.commands().ContactBooks());
+         triggerIn(books, "LoadfromExcelfile1");
+         return books ? books->ImportWizard() : nullptr;
+     },
+     confirmImport},
+    {"ContactImportDevice", [](SweepRun& r) -> QWidget* {
+         TfmBooksManagementII* books = deviceBook(r);
+         triggerIn(books, "LoadfromExcelfile1");
+         return books ? books->ImportWizard() : nullptr;
+     },
+     confirmImport},
+    // ---- the inbound server's window, listing a device that connected in
+    {"InboundServer", [](SweepRun& r) -> QWidget* {
+         TfmServerTCPIP* window = r.Main.InboundServer();
+         if (!window || !window->Server()->IsListening()) {
+             ADD_FAILURE() << "the inbound server does not listen on " << kInboundServerPort;
+             return nullptr;
+         }
+         auto in = std::make_shared<FakeDevice>();
+         r.Keep.push_back(in);
+         if (!in->connectIn(kInboundServerPort) || !in->waitForFrames(1))
+             return nullptr;
+         in->send(in->reply(ListInfoAnswer(QStringLiteral("001EC0FF0001"))));
+         (void)QTest::qWaitFor([&] { return window->isVisible(); }, 5000);
+         return window;
+     },
+     {}, modelBrisal, SweepStart::InboundServer},
+    // ---- demonstration mode: the simulated connections and the call dialog of its call button
+    {"DemoConnectionList", [](SweepRun& r) -> QWidget* {
+         r.commands().LogDemoConnections->trigger();
+         TDemoCallControl* demo = r.Main.DemoCallControl();
+         return demo ? demo->ConnectionList() : nullptr;
+     },
+     {}, modelBrisal, SweepStart::Demo},
+    {"DemoCallDialog", [](SweepRun& r) -> QWidget* {
+         r.panel()->BCallClick(1);
+         TDemoCallControl* demo = r.Main.DemoCallControl();
+         TCallDialogPort* port = demo ? demo->Dispatcher().CallDialog() : nullptr;
+         return port ? port->Window() : nullptr;
+     },
+     {}, modelBrisal, SweepStart::Demo},
+    {"DemoGeneral", generalOf<TfmCorvaneConfiguration02>, {}, modelBrisal, SweepStart::Demo},
+    // ---- the equipment list grid docked in the main window, and the panel docked under it
     {"DockedPanel", [](SweepRun& r) -> QWidget* {
          r.commands().ListItems->trigger();
          if (!fmListItemsMain)
              return nullptr;
          fmListItemsMain->DockRow(0);
          return fmListItemsMain->DockedPanel.data();
-     }},
-    // The mixers, on the panel's device; the Morvik one also from its General window.
-    {"NolkMixer", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmMixerNolk(r.panel(), r.panel()->Device);
-         w->show();
-         return w;
-     }},
-    {"NolkMixerOffsetGain", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmMixerNolk(r.panel(), r.panel()->Device);
-         w->show();
-         w->InputStrip(0)->findChild<QToolButton*>(QStringLiteral("BInGainMic1"))->click();
-         return w->FInGain.data();
-     }},
-    {"MorvikMixer", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmMixerMorvik(r.panel(), r.panel()->Device);
-         w->show();
-         return w;
-     }},
-    {"MorvikGeneralMixer", [](SweepRun& r) -> QWidget* {
-         auto* w = new TfmCorvaneConfiguration08(r.panel(), r.panel()->Device);
-         w->SubscribeToDevice();
-         w->show();
-         w->findChild<QPushButton*>(QStringLiteral("btnInputMixer"))->click();
-         return w->FMixer.data();
      }},
 };
 
@@ -685,6 +898,36 @@ std::string underneathName(Underneath u)
     case Underneath::CloseInstallation: return "CloseInstallation";
     }
     return {};
+}
+
+// Takes the device away: its link dropped, the device removed, or the installation closed.
+void takeAway(TfmMain& m, FakeDevice& fake, int id, Underneath how)
+{
+    switch (how) {
+    case Underneath::DropLink:
+        if (m.VisualList() && m.VisualList()->Fleet().DeviceById(id) && !fake.isConnected())
+            m.VisualList()->Fleet().DeviceById(id)->Disconnect(); // a simulated device
+        else
+            fake.closeConnection();
+        break;
+    case Underneath::RemoveDevice:
+        if (m.VisualList())
+            m.VisualList()->DeleteDevice(id);
+        break;
+    case Underneath::CloseInstallation: m.findChild<QAction*>(QStringLiteral("Close1"))->trigger(); break;
+    }
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The program's fixed ports (inbound server, discovery) are used by one test
+// process at a time: ctest runs the cases side by side.
+std::unique_ptr<QLockFile> lockFixedPort(quint16 port)
+{
+    auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("corvane-test-port-%1.lock").arg(port)));
+    if (!lock->tryLock(60000))
+        ADD_FAILURE() << "port " << port << " stayed taken by another test";
+    return lock;
 }
 
 class WindowSweep : public MainWindowFixture,
@@ -701,30 +944,56 @@ protected:
             return false;
         });
     }
-    std::function<void()> duringQuestion;
-};
+    void TearDown() override
+    {
+        FileDialogService::SetResponder(nullptr);
+        MainWindowFixture::TearDown();
+    }
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Starts the program as the entry needs; the device's row id, -1 when it did not start.
+    int startFor(const SweepWindow& entry, FakeDevice& fake)
+    {
+        const QByteArray logMode = "[LOG]\nLogMode=1\n";
+        switch (entry.Start) {
+        case SweepStart::Described: return startOnDescribedDevice(fake, logMode, entry.Model);
+        case SweepStart::AccessCodeAsked: return startOnDescribedDevice(fake, logMode, entry.Model, false);
+        case SweepStart::Undescribed: return startOnDevice(fake, logMode, entry.Model);
+        case SweepStart::InboundServer:
+            portLock = lockFixedPort(kInboundServerPort);
+            withInboundServer = true;
+            return startOnDescribedDevice(fake, logMode, entry.Model);
+        case SweepStart::Demo: {
+            RegisterDemoSimulator(); // as the program's main block does
+            prepareFolder("DEMOVERSION=1\n" + logMode);
+            makeInstallation(QStringLiteral("Studio"));
+            const int id = addDevice(QStringLiteral("Studio"), QStringLiteral("Simulated"), 4422, true, entry.Model,
+                                     QStringLiteral("10.20.30.40"));
+            start();
+            if (id <= 0 || !waitLoaded())
+                return -1;
+            if (!QTest::qWaitFor([&] { return described(id) && deviceOf(id)->IsConnected(); }, 10000)) {
+                ADD_FAILURE() << "the simulated device did not connect";
+                return -1;
+            }
+            return id;
+        }
+        }
+        return -1;
+    }
+    std::function<void()> duringQuestion;
+    std::unique_ptr<QLockFile> portLock;
+};
 
 TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFreedMemory)
 {
     const SweepWindow& entry = kSweepWindows[std::get<0>(GetParam())];
     const Underneath how = std::get<1>(GetParam());
     FakeDevice fake;
-    const int id = startOnDescribedDevice(fake, "[LOG]\nLogMode=1\n", entry.Model);
+    const int id = startFor(entry, fake);
     ASSERT_GT(id, 0);
     TfmMain& m = *main;
 
-    auto underneath = [&] {
-        switch (how) {
-        case Underneath::DropLink: fake.closeConnection(); break;
-        case Underneath::RemoveDevice:
-            if (m.VisualList())
-                m.VisualList()->DeleteDevice(id);
-            break;
-        case Underneath::CloseInstallation: m.findChild<QAction*>(QStringLiteral("Close1"))->trigger(); break;
-        }
-    };
+    auto underneath = [&] { takeAway(m, fake, id, how); };
     // Shows the window, takes the device away under it (during its question
     // where it asks one), and closes what is left of it.
     auto exercise = [&](QWidget* opened) {
@@ -758,7 +1027,7 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
         return window;
     };
 
-    SweepRun run{*this, m, id, {}, false};
+    SweepRun run{*this, m, fake, id, {}, false, {}};
     QPointer<QWidget> window;
     run.Exercise = [&](QWidget* w) { window = exercise(w); };
     QPointer<QWidget> opened = entry.Open(run);
@@ -781,5 +1050,119 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<size_t, Underneath>>& info) {
         return std::string(kSweepWindows[std::get<0>(info.param)].Name) + "_" + underneathName(std::get<1>(info.param));
     });
+
+// The discovery window, asking the description of a found device, while the
+// installation closes or the program ends underneath it. It runs before the
+// equipment loads: there is no device to take away yet.
+class DiscoverySweep : public MainWindowFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DiscoverySweep, TheNamePromptOutlivesTheInstallationOrTheProgramClosing)
+{
+    const bool programEnds = GetParam();
+    // An interface that is searched (loopback's own address is not): its broadcast reaches the fake device.
+    TIPValuesList::SetSystemSource([](TIPValuesList& list) {
+        list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
+    });
+    const std::unique_ptr<QLockFile> portLock = lockFixedPort(kDiscoveryPort);
+    FakeDevice fake;
+    ASSERT_TRUE(fake.bindUdp(kDiscoveryPort, QHostAddress(QStringLiteral("127.0.0.255"))));
+    folder.copyProgramData();
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=5\nINCOMING_RMT_CONNECT=0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
+    QPointer<TfmAutoDiscovering> discovery = m.DiscoveryWindow();
+    ASSERT_TRUE(fake.waitForDatagrams(1));
+    const Datagram request = fake.datagrams().first();
+    fake.sendDatagram("id 001EC0000003 port 4422 product CORVANE_BRISAL discovered", request.sender,
+                      request.senderPort);
+    auto* view = discovery->findChild<QTableView*>(QStringLiteral("ListViewCorvane"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return discovery && view->isEnabled() && view->model()->rowCount() == 1; }, 5000));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+    QTest::mouseClick(discovery->findChild<QPushButton*>(QStringLiteral("BInclude")), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Add selected equipment ?")});
+    QPointer<TfmAssigName> prompt = discovery->Prompt();
+    ASSERT_TRUE(prompt);
+    QTest::qWait(20);
+
+    if (programEnds) {
+        m.CloseWithoutQuestion();
+        main.reset();
+    } else {
+        m.Close1Click(); // its menu command is off while the search runs
+        QTest::qWait(50);
+        flushDeletes();
+        EXPECT_TRUE(prompt.isNull());
+        EXPECT_TRUE(discovery.isNull());
+        m.CloseWithoutQuestion();
+        main.reset();
+    }
+    flushDeletes();
+    EXPECT_TRUE(prompt.isNull());
+    EXPECT_TRUE(discovery.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, DiscoverySweep, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ProgramEnds" : "CloseInstallation");
+                         });
+
+// The profiles manager's copy question (the target has a profile of that name)
+// while the target device goes; then the question is answered.
+class ProfilesCopySweep : public MainWindowFixture, public ::testing::WithParamInterface<Underneath> {};
+
+TEST_P(ProfilesCopySweep, TheCopyQuestionOutlivesItsTargetGoing)
+{
+    FakeDevice fa;
+    FakeDevice fb;
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    ASSERT_TRUE(fa.listen());
+    ASSERT_TRUE(fb.listen());
+    const int alpha = addDevice(QStringLiteral("Studio"), QStringLiteral("Alpha"), fa.port());
+    const int beta = addDevice(QStringLiteral("Studio"), QStringLiteral("Beta"), fb.port());
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return deviceOf(alpha) && deviceOf(alpha)->IsConnected() && deviceOf(beta) && deviceOf(beta)->IsConnected();
+    }, 5000));
+    for (const auto& [id, object] : {std::pair{alpha, "obj_profile_1"}, std::pair{beta, "obj_profile_7"}}) {
+        TProfileList list;
+        auto p = std::make_unique<TProfile>();
+        p->Name = QString::fromLatin1(object);
+        p->Conf.Name = QStringLiteral("Backup");
+        list.Add(std::move(p));
+        TdmProfiles(m.ConnectionModule()->DDBBAccess()).InsertProfiles(id, list);
+    }
+    m.Commands()->EncodingProfiles->trigger();
+    QPointer<TfmProfilesManagement> manager = m.ProfilesManager();
+    ASSERT_TRUE(manager);
+    auto* devices = manager->findChild<QAbstractItemView*>(QStringLiteral("Tv1"));
+    devices->setCurrentIndex(manager->Devices().index(manager->Devices().RowOfDevice(alpha)));
+    ASSERT_EQ(manager->Profiles().rowCount(), 1);
+    answers = {true}; // "Do you want to copy 1 profiles(s) to Beta?"
+    manager->Tv1DragDrop(manager->Devices().RowOfDevice(beta), {alpha, {0}});
+    QPointer<TfmProfilesCopyExiting> question = manager->CopyQuestion();
+    ASSERT_TRUE(question);
+    QTest::qWait(20);
+
+    takeAway(m, fb, beta, GetParam());
+    QTest::qWait(50);
+    flushDeletes();
+    if (question) // "Copy, but keep both profiles." to a device that is gone or cut off
+        QTest::mouseClick(question->findChild<QFrame*>(QStringLiteral("PanelBoth")), Qt::LeftButton);
+    QTest::qWait(20);
+    flushDeletes();
+    EXPECT_TRUE(question.isNull());
+    m.CloseWithoutQuestion();
+    main.reset();
+    flushDeletes();
+    EXPECT_TRUE(manager.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfilesCopySweep,
+    ::testing::Values(Underneath::DropLink, Underneath::RemoveDevice, Underneath::CloseInstallation),
+    [](const ::testing::TestParamInfo<Underneath>& info) { return underneathName(info.param); });
 
 } // namespace
