@@ -79,9 +79,11 @@ QPixmap DrawCodecBackground(QSize Size, const TCodecPicture& Plan)
     for (const TCodecPicture::TPart& band : Plan.Bands)
         Box(p, band.Rect, QString(), QColor(232, 236, 240));
     p.setPen(QColor(60, 60, 60));
-    for (const TCodecPicture::TPart& band : Plan.Bands)
-        p.drawText(QRect(band.Rect.x(), band.Rect.y() + 2, band.Rect.width(), 14), Qt::AlignCenter,
-                   QString::fromLatin1(band.Text));
+    for (const TCodecPicture::TPart& band : Plan.Bands) {
+        const QRect caption = band.Caption.isEmpty() ? QRect(band.Rect.x(), band.Rect.y() + 2, band.Rect.width(), 14)
+                                                     : band.Caption;
+        p.drawText(caption, Qt::AlignCenter, QString::fromLatin1(band.Text));
+    }
     for (const TCodecPicture::TPart& c : Plan.Captions)
         p.drawText(c.Rect, Qt::AlignLeft, QString::fromLatin1(c.Text));
     return pm;
@@ -122,52 +124,53 @@ QPixmap DrawOstrandBackground(QSize Size)
 
 QPixmap DrawTalumBackground(QSize Size, bool Dante)
 {
-    QPixmap pm = corvane::ScreenPixmap(Size, corvane::ScreenRatio(), Qt::white);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = p.font();
-    f.setPointSize(7);
-    f.setBold(true);
-    p.setFont(f);
-    const QColor in(225, 235, 245);
     // Each input box ends beside its anchors (x 193), centred on their rows.
-    const auto input = [&](int centre, const QString& text) { Box(p, QRect(120, centre - 18, 70, 36), text, in); };
-    if (Dante) {
-        input(113, QStringLiteral("AoIP IN 1"));
-        input(174, QStringLiteral("AES IN 1"));
-        input(229, QStringLiteral("ANALOG IN 1 L"));
-        input(288, QStringLiteral("ANALOG IN 1 R"));
-        input(380, QStringLiteral("ANALOG IN 2 L"));
-        input(438, QStringLiteral("ANALOG IN 2 R"));
-        input(508, QStringLiteral("AES IN 2"));
-        input(570, QStringLiteral("AoIP IN 2"));
-    } else {
-        input(150, QStringLiteral("AES IN 1"));
-        input(229, QStringLiteral("ANALOG IN 1 L"));
-        input(288, QStringLiteral("ANALOG IN 1 R"));
-        input(395, QStringLiteral("ANALOG IN 2 L"));
-        input(453, QStringLiteral("ANALOG IN 2 R"));
-        input(522, QStringLiteral("AES IN 2"));
-    }
+    const auto input = [](int centre, const char* text) {
+        return TCodecPicture::TPart{QRect(120, centre - 18, 70, 36), text};
+    };
     // Outputs start at x 718; the attenuation edits stand right of the analogue ones.
-    const auto output = [&](int centre, const QString& text) { Box(p, QRect(722, centre - 18, 80, 36), text, in); };
-    output(153, QStringLiteral("AES OUT 1"));
-    output(227, QStringLiteral("ANALOG OUT 1"));
-    output(287, QStringLiteral("ANALOG OUT 2"));
-    output(392, QStringLiteral("ANALOG OUT 3"));
-    output(453, QStringLiteral("ANALOG OUT 4"));
-    output(524, QStringLiteral("AES OUT 2"));
-    p.setPen(QPen(QColor(120, 120, 120), 2));
-    p.setBrush(QColor(245, 245, 245));
-    p.drawRoundedRect(QRect(240, 70, 430, 546), 10, 10);
+    const auto output = [](int centre, const char* text) {
+        return TCodecPicture::TPart{QRect(722, centre - 18, 80, 36), text};
+    };
+    TCodecPicture plan;
+    if (Dante)
+        plan.Connectors = {input(113, "AoIP IN 1"),     input(174, "AES IN 1"),      input(229, "ANALOG IN 1 L"),
+                           input(288, "ANALOG IN 1 R"), input(380, "ANALOG IN 2 L"), input(438, "ANALOG IN 2 R"),
+                           input(508, "AES IN 2"),      input(570, "AoIP IN 2")};
+    else
+        plan.Connectors = {input(150, "AES IN 1"),      input(229, "ANALOG IN 1 L"), input(288, "ANALOG IN 1 R"),
+                           input(395, "ANALOG IN 2 L"), input(453, "ANALOG IN 2 R"), input(522, "AES IN 2")};
+    for (const TCodecPicture::TPart& out : {output(153, "AES OUT 1"), output(227, "ANALOG OUT 1"),
+                                            output(287, "ANALOG OUT 2"), output(392, "ANALOG OUT 3"),
+                                            output(453, "ANALOG OUT 4"), output(524, "AES OUT 2")})
+        plan.Connectors.push_back(out);
+    plan.Body = QRect(240, 70, 430, 546);
     // Each band holds its channel's controls and, for the Talum3, its output list below them.
-    const QColor band(232, 236, 240);
-    Box(p, QRect(262, 82, 384, 264), QString(), band);
-    Box(p, QRect(262, 349, 384, 255), QString(), band);
-    p.setPen(QColor(60, 60, 60));
-    p.drawText(QRect(262, 84, 384, 14), Qt::AlignCenter, QStringLiteral("CHANNEL 1"));
-    p.drawText(QRect(262, 350, 384, 12), Qt::AlignCenter, QStringLiteral("CHANNEL 2"));
-    return pm;
+    plan.Bands = {{QRect(262, 82, 384, 264), "CHANNEL 1"},
+                  {QRect(262, 349, 384, 255), "CHANNEL 2", QRect(262, 350, 384, 12)}};
+    return DrawCodecBackground(Size, plan);
+}
+
+QPixmap DrawVastrelBackground(QSize Size)
+{
+    // Inputs on the left and outputs on the right on the anchors' rows, one band per channel between them.
+    static const TCodecPicture plan{{{QRect(110, 132, 78, 36), "DIGITAL IN 1"},
+                                     // One box per analogue anchor (left and right), as the lines start there.
+                                     {QRect(110, 211, 78, 36), "ANALOG IN 1 L"},
+                                     {QRect(110, 270, 78, 36), "ANALOG IN 1 R"},
+                                     {QRect(110, 377, 78, 36), "ANALOG IN 2 L"},
+                                     {QRect(110, 435, 78, 36), "ANALOG IN 2 R"},
+                                     {QRect(110, 505, 78, 36), "DIGITAL IN 2"},
+                                     {QRect(724, 135, 82, 36), "DIGITAL OUT 1"},
+                                     {QRect(724, 216, 82, 22), "ANALOG OUT 1"},
+                                     {QRect(724, 276, 82, 22), "ANALOG OUT 2"},
+                                     {QRect(724, 381, 82, 22), "ANALOG OUT 3"},
+                                     {QRect(724, 442, 82, 22), "ANALOG OUT 4"},
+                                     {QRect(724, 507, 82, 36), "DIGITAL OUT 2"}},
+                                    QRect(244, 58, 417, 530),
+                                    {{QRect(262, 62, 384, 258), "CHANNEL 1"}, {QRect(262, 326, 384, 258), "CHANNEL 2"}},
+                                    {}};
+    return DrawCodecBackground(Size, plan);
 }
 
 QPixmap DrawConfigPicture(TConfigPicture Which)

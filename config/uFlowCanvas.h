@@ -38,6 +38,8 @@ struct TCodecPicture {
     struct TPart {
         QRect Rect;
         const char* Text;
+        // A band's caption: centred in this strip; empty, in the 14 pixels below the band's top.
+        QRect Caption = {};
     };
     std::vector<TPart> Connectors;
     QRect Body;
@@ -52,6 +54,9 @@ QPixmap DrawOstrandBackground(QSize Size);
 // The two-channel AoIP codec picture on the Talum anchors, each output with
 // its attenuation; with Dante, an AoIP input above and below the channels.
 QPixmap DrawTalumBackground(QSize Size, bool Dante);
+// The Vastrel codec picture on the Talum anchors: digital and analogue ports,
+// one uncaptioned band per channel.
+QPixmap DrawVastrelBackground(QSize Size);
 // Small pictures: on air / off air, audio present / absent, receive-only direction.
 enum class TConfigPicture { OnAir, OffAir, AudioYes, AudioNo, RecvOnly };
 QPixmap DrawConfigPicture(TConfigPicture Which);

@@ -1,5 +1,6 @@
 #include "config/ufmCorvaneConfiguration02.h"
 
+#include "config/uChannelControls.h"
 #include "config/uFlowCanvas.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -55,18 +56,8 @@ TfmCorvaneConfiguration02::~TfmCorvaneConfiguration02() = default;
 void TfmCorvaneConfiguration02::TakeControls()
 {
     Ui::TfmCorvaneConfiguration02& f = *ui;
-    // Both channels' controls differ only by their number.
-#define CORVANE_CHANNEL_CONTROLS(n)                                                                                \
-    {f.CComboIntefaceCH##n, f.BIFSetup##n, f.LStatusCH##n, f.EConnectedToCh##n, f.LCH##n##Cloud,                   \
-     {f.ShapeCH##n##a, f.ShapeCH##n##b, f.ShapeCH##n##c, f.ShapeCH##n##d, f.ShapeCH##n##e, f.ShapeCH##n##f},      \
-     f.LabelONAIRCH##n, f.ImgONAIRCH##n, f.LChannelStatusCH##n, f.memoCh##n##Encoder, f.memoCh##n##Decoder,        \
-     f.memoCh##n##EncoderINFOCONNEX, f.memoCh##n##DecoderINFOCONNEX, f.BCodecCH##n##Encoder, f.BCodecCH##n##Decoder, \
-     f.CComboCH##n##EncoderInput, f.CComboCH##n##EncoderInMode, f.CheckCLoopCH##n, f.LLoop##n, f.ShapeLoopCH##n,   \
-     f.CheckEnableTx##n, f.LEnableTX##n, f.ImgAudioDirectionRTP##n, f.BAudioTXCH##n, f.BAudioRXCH##n,              \
-     f.BInGainCH##n, f.BOutGainCH##n, f.BCh##n##Adv, f.SPoint2CH##n##Encoder, f.SPoint2CH##n##Decoder}
-    C[0] = CORVANE_CHANNEL_CONTROLS(1);
-    C[1] = CORVANE_CHANNEL_CONTROLS(2);
-#undef CORVANE_CHANNEL_CONTROLS
+    TakeChannelControls<1>(C[0], f);
+    TakeChannelControls<2>(C[1], f);
     BExtSync = f.BExtSync;
     LCorvane = f.LCorvane;
     Canvas = f.ImageMain;

@@ -1,5 +1,6 @@
 #include "config/ufmCorvaneConfiguration03.h"
 
+#include "config/uChannelControls.h"
 #include "config/uFlowCanvas.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -45,13 +46,7 @@ TfmCorvaneConfiguration03::TfmCorvaneConfiguration03(QWidget* Owner, TCorvane* D
         BindLevel(levels[i].first, levels[i].second, [this, i] { UpDownClick(i); });
 
     Ui::TfmCorvaneConfiguration03& f = *ui;
-    C[0] = {f.CComboIntefaceCH1, f.BIFSetup1, f.LStatusCH1, f.EConnectedToCh1, f.LCH1Cloud,
-            {f.ShapeCH1a, f.ShapeCH1b, f.ShapeCH1c, f.ShapeCH1d, f.ShapeCH1e, f.ShapeCH1f},
-            f.LabelONAIRCH1, f.ImgONAIRCH1, f.LChannelStatusCH1, f.memoCh1Encoder, f.memoCh1Decoder,
-            f.memoCh1EncoderINFOCONNEX, f.memoCh1DecoderINFOCONNEX, f.BCodecCH1Encoder, f.BCodecCH1Decoder,
-            f.CComboCH1EncoderInput, f.CComboCH1EncoderInMode, f.CheckCLoopCH1, f.LLoop1, f.ShapeLoopCH1,
-            f.CheckEnableTx1, f.LEnableTX1, f.ImgAudioDirectionRTP1, f.BAudioTXCH1, f.BAudioRXCH1, f.BInGainCH1,
-            f.BOutGainCH1, f.BCh1Adv, f.SPoint2CH1Encoder, f.SPoint2CH1Decoder};
+    TakeChannelControls<1>(C[0], f);
     BExtSync = f.BExtSync;
     LCorvane = f.LCorvane;
     Canvas = f.ImageMain;

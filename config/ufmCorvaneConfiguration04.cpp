@@ -1,5 +1,6 @@
 #include "config/ufmCorvaneConfiguration04.h"
 
+#include "config/uChannelControls.h"
 #include "config/uFlowCanvas.h"
 #include "config/uUpDown.h"
 #include "device/uTCorvane.h"
@@ -9,10 +10,6 @@
 #include <QEvent>
 
 using namespace corvane::config;
-
-namespace {
-
-} // namespace
 
 const TGeneralVariant& TfmCorvaneConfiguration04::Variant()
 {
@@ -42,18 +39,8 @@ TfmCorvaneConfiguration04::TfmCorvaneConfiguration04(QWidget* Owner, TCorvane* D
     BindAttenuations({ui->EAnalogOut1, ui->EAnalogOut2, ui->EAnalogOut3, ui->EAnalogOut4}, {ui->ud1, ui->ud2, ui->ud3, ui->ud4});
 
     Ui::TfmCorvaneConfiguration04& f = *ui;
-    // Both channels' controls differ only by their number.
-#define CORVANE_CHANNEL_CONTROLS(n)                                                                                \
-    {f.CComboIntefaceCH##n, f.BIFSetup##n, f.LStatusCH##n, f.EConnectedToCh##n, f.LCH##n##Cloud,                   \
-     {f.ShapeCH##n##a, f.ShapeCH##n##b, f.ShapeCH##n##c, f.ShapeCH##n##d, f.ShapeCH##n##e, f.ShapeCH##n##f},      \
-     f.LabelONAIRCH##n, f.ImgONAIRCH##n, f.LChannelStatusCH##n, f.memoCh##n##Encoder, f.memoCh##n##Decoder,        \
-     f.memoCh##n##EncoderINFOCONNEX, f.memoCh##n##DecoderINFOCONNEX, f.BCodecCH##n##Encoder, f.BCodecCH##n##Decoder, \
-     f.CComboCH##n##EncoderInput, f.CComboCH##n##EncoderInMode, f.CheckCLoopCH##n, f.LLoop##n, f.ShapeLoopCH##n,   \
-     f.CheckEnableTx##n, f.LEnableTX##n, f.ImgAudioDirectionRTP##n, f.BAudioTXCH##n, f.BAudioRXCH##n,              \
-     f.BInGainCH##n, f.BOutGainCH##n, f.BCh##n##Adv, f.SPoint2CH##n##Encoder, f.SPoint2CH##n##Decoder}
-    C[0] = CORVANE_CHANNEL_CONTROLS(1);
-    C[1] = CORVANE_CHANNEL_CONTROLS(2);
-#undef CORVANE_CHANNEL_CONTROLS
+    TakeChannelControls<1>(C[0], f);
+    TakeChannelControls<2>(C[1], f);
     BExtSync = f.BExtSync;
     LCorvane = f.LCorvane;
     Canvas = f.ImageMain;

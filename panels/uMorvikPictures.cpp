@@ -1,11 +1,11 @@
 #include "panels/uMorvikPictures.h"
+#include "panels/uPanelPictures.h"
 
 #include "protocol/ui/uWindowKit.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 namespace corvane {
 
@@ -39,16 +39,10 @@ QPixmap plate(int w, int h, int Inset, int Radius)
 
 QPixmap handset(bool InCall)
 {
-    QPixmap p = blank(40, 28);
+    const QColor face = InCall ? QColor(215, 40, 30) : QColor(60, 170, 50);
+    QPixmap p = DrawButtonFace(QSize(40, 28), 6, face, 130, 130, QColor(20, 20, 20));
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    const QColor face = InCall ? QColor(215, 40, 30) : QColor(60, 170, 50);
-    QLinearGradient shade(0, 0, 0, 28);
-    shade.setColorAt(0, face.lighter(130));
-    shade.setColorAt(1, face.darker(130));
-    g.setBrush(shade);
-    g.setPen(QPen(QColor(20, 20, 20), 1));
-    g.drawRoundedRect(QRectF(1.5, 1.5, 37, 25), 6, 6);
     // The handset: lifted (tilted) while in a call, resting otherwise.
     g.translate(20, 14);
     if (InCall)
@@ -69,18 +63,8 @@ QPixmap handset(bool InCall)
 
 QPixmap lamp(const QColor& Lit, bool On)
 {
-    QPixmap p = blank(14, 14);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    const QColor c = On ? Lit : Lit.darker(420);
-    QRadialGradient shine(QPointF(5, 5), 8);
-    shine.setColorAt(0, c.lighter(On ? 170 : 130));
-    shine.setColorAt(0.6, c);
-    shine.setColorAt(1, c.darker(160));
-    g.setBrush(shine);
-    g.setPen(QPen(QColor(90, 90, 90), 1));
-    g.drawEllipse(QRectF(1, 1, 12, 12));
-    return p;
+    // Off, the lamp is the same colour nearly black.
+    return DrawLamp(On ? Lit : Lit.darker(420), On ? 170 : 130, QColor(90, 90, 90));
 }
 
 QPixmap pictureButton(MorvikPicture Which)
@@ -149,14 +133,7 @@ QPixmap drawPicture(MorvikPicture Picture)
 
 QPixmap DrawMorvikPicture(MorvikPicture Picture)
 {
-    constexpr int count = int(MorvikPicture::VumeterBackground) + 1;
-    static QPixmap drawn[count];
-    const int slot = int(Picture);
-    if (slot < 0 || slot >= count)
-        return drawPicture(Picture);
-    if (drawn[slot].isNull())
-        drawn[slot] = drawPicture(Picture);
-    return drawn[slot];
+    return DrawnOnce<MorvikPicture, int(MorvikPicture::VumeterBackground) + 1>(Picture, drawPicture);
 }
 
 } // namespace corvane

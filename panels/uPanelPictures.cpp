@@ -11,39 +11,20 @@ namespace corvane {
 
 namespace {
 
+const QColor kLampRim(40, 40, 40);
+
 QPixmap blank(int w, int h)
 {
     QPixmap p = corvane::ScreenPixmap(QSize(w, h), corvane::ScreenRatio(), Qt::transparent);
     return p;
 }
 
-QPixmap lamp(const QColor& lit)
-{
-    QPixmap p = blank(14, 14);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient shine(QPointF(5, 5), 8);
-    shine.setColorAt(0, lit.lighter(170));
-    shine.setColorAt(0.6, lit);
-    shine.setColorAt(1, lit.darker(160));
-    g.setBrush(shine);
-    g.setPen(QPen(QColor(40, 40, 40), 1));
-    g.drawEllipse(QRectF(1, 1, 12, 12));
-    return p;
-}
-
 QPixmap onAirButton(bool on)
 {
-    QPixmap p = blank(22, 22);
+    const QColor face = on ? QColor(235, 30, 30) : QColor(110, 40, 40);
+    QPixmap p = DrawButtonFace(QSize(22, 22), 4, face, on ? 140 : 115, on ? 120 : 140, QColor(30, 30, 30));
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    const QColor face = on ? QColor(235, 30, 30) : QColor(110, 40, 40);
-    QLinearGradient shade(0, 0, 0, 22);
-    shade.setColorAt(0, face.lighter(on ? 140 : 115));
-    shade.setColorAt(1, face.darker(on ? 120 : 140));
-    g.setBrush(shade);
-    g.setPen(QPen(QColor(30, 30, 30), 1));
-    g.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 4, 4);
     // A small broadcast mark: a dot with two arcs.
     g.setPen(QPen(on ? Qt::white : QColor(170, 120, 120), 1.4));
     g.setBrush(Qt::NoBrush);
@@ -121,11 +102,11 @@ QPixmap drawPicture(PanelPicture Picture)
     case PanelPicture::OnAirOff:
         return onAirButton(false);
     case PanelPicture::LampGreen:
-        return lamp(QColor(40, 200, 40));
+        return DrawLamp(QColor(40, 200, 40), 170, kLampRim);
     case PanelPicture::LampRed:
-        return lamp(QColor(220, 30, 30));
+        return DrawLamp(QColor(220, 30, 30), 170, kLampRim);
     case PanelPicture::LampGray:
-        return lamp(QColor(150, 150, 150));
+        return DrawLamp(QColor(150, 150, 150), 170, kLampRim);
     case PanelPicture::Logo:
         return logo();
     case PanelPicture::InterfaceMain:
@@ -142,15 +123,36 @@ QPixmap drawPicture(PanelPicture Picture)
 
 QPixmap DrawPanelPicture(PanelPicture Picture)
 {
-    // Every panel shows the same few pictures: each is drawn once and then shared.
-    constexpr int count = int(PanelPicture::TxOff) + 1;
-    static QPixmap drawn[count];
-    const int slot = int(Picture);
-    if (slot < 0 || slot >= count)
-        return drawPicture(Picture);
-    if (drawn[slot].isNull())
-        drawn[slot] = drawPicture(Picture);
-    return drawn[slot];
+    return DrawnOnce<PanelPicture, int(PanelPicture::TxOff) + 1>(Picture, drawPicture);
+}
+
+QPixmap DrawLamp(const QColor& Face, int Shine, const QColor& Rim)
+{
+    QPixmap p = blank(14, 14);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shine(QPointF(5, 5), 8);
+    shine.setColorAt(0, Face.lighter(Shine));
+    shine.setColorAt(0.6, Face);
+    shine.setColorAt(1, Face.darker(160));
+    g.setBrush(shine);
+    g.setPen(QPen(Rim, 1));
+    g.drawEllipse(QRectF(1, 1, 12, 12));
+    return p;
+}
+
+QPixmap DrawButtonFace(QSize Size, qreal Radius, const QColor& Face, int Lighter, int Darker, const QColor& Rim)
+{
+    QPixmap p = blank(Size.width(), Size.height());
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 0, Size.height());
+    shade.setColorAt(0, Face.lighter(Lighter));
+    shade.setColorAt(1, Face.darker(Darker));
+    g.setBrush(shade);
+    g.setPen(QPen(Rim, 1));
+    g.drawRoundedRect(QRectF(1.5, 1.5, Size.width() - 3, Size.height() - 3), Radius, Radius);
+    return p;
 }
 
 QPixmap DrawModelLogo(const QString& Mark)

@@ -1,7 +1,7 @@
 // The advanced channel settings and the ISDN and V.35 dialogs offscreen, on
 // device objects of real model classes talking to the fake device: what each
 // offers and shows, the messages that stop Apply, and the exact updates sent.
-#include "panels/BrisalDeviceFixture.h"
+#include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "calls/ufmCallOnChannelOpeners.h"
@@ -131,16 +131,6 @@ TEST(AdvancedRules, BackupLinesDestinationsAndRecallChoices)
 }
 
 // ---------------------------------------------------------------- dialogs
-
-QStringList UpdateBodies(const FakeDevice& fake)
-{
-    QStringList out;
-    for (const QString& body : ReceivedBodies(fake)) {
-        if (body.contains(QLatin1String("type=\"update\"")))
-            out << body;
-    }
-    return out;
-}
 
 int ChangeIdOf(const QString& body)
 {

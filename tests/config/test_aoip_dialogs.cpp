@@ -2,7 +2,7 @@
 // talking to the fake device: media settings, SIP identity, NAT traversal,
 // SIP providers and RTP replicas. What each shows, and the exact update the
 // device receives (or that it receives none when a field is refused).
-#include "panels/BrisalDeviceFixture.h"
+#include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "config/uAoipRules.h"
@@ -51,17 +51,6 @@ T* ui(QWidget* window, const char* name)
     T* w = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     EXPECT_NE(w, nullptr) << name;
     return w;
-}
-
-// The update bodies the device received, in order.
-QStringList UpdateBodies(const FakeDevice& fake)
-{
-    QStringList out;
-    for (const QString& body : ReceivedBodies(fake)) {
-        if (body.contains(QLatin1String("type=\"update\"")))
-            out << body;
-    }
-    return out;
 }
 
 // The configuration of one line as the update carries it.

@@ -8,7 +8,7 @@
 #include "config/OneChannelChecks.h"
 
 #include "device/uTCorvaneFactory.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QCheckBox>
@@ -30,50 +30,14 @@ using namespace corvane::test;
 
 namespace {
 
-class MorvikGeneralTest : public BrisalDeviceFixture {
+class MorvikGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration08> {
 protected:
     void describe()
     {
-        // The fixture's row becomes an Ostrand's, at the same address.
-        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelMorvik, QStringLiteral("Morvik A"),
-                                  true, fake.port());
-        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        device = CreateCorvaneOfModel(modelMorvik, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
-        QString reply = FamilyFixture(QStringLiteral("system_morvik.xml"));
-        fake.send(fake.reply(reply.toUtf8()));
-        ASSERT_TRUE(fake.waitFor([&] { return device->Info().DeviceLists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic")) != nullptr; }));
-        settle();
+        connectAs(modelMorvik, QStringLiteral("Morvik A"), FamilyFixture(QStringLiteral("system_morvik.xml")), [&] {
+            return device->Info().DeviceLists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic")) != nullptr;
+        });
     }
-    void TearDown() override
-    {
-        delete w.data();
-        if (device)
-            device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-    TfmCorvaneConfiguration08* open()
-    {
-        w = new TfmCorvaneConfiguration08(nullptr, device);
-        w->SubscribeToDevice();
-        w->show();
-        w->RedrawSignalFlow();
-        return w.data();
-    }
-    template <typename T = QWidget> T* c(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
-
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration08> w;
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneFactory.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "panels/ufmMixerNolk.h"
 
 #include <QComboBox>
@@ -28,44 +28,21 @@ namespace {
 
 QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
-class NolkGeneralTest : public BrisalDeviceFixture {
+class NolkGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration06> {
 protected:
     void describe(const std::function<void(TCorvaneInformation&)>& before = {})
     {
-        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelNolk, QStringLiteral("Nolk A"), true,
-                                  fake.port());
-        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        device = CreateCorvaneOfModel(modelNolk, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
-        fake.send(fake.reply(FamilyFixture(QStringLiteral("system_nolk.xml")).toUtf8()));
-        ASSERT_TRUE(fake.waitFor([&] {
+        connectAs(modelNolk, QStringLiteral("Nolk A"), FamilyFixture(QStringLiteral("system_nolk.xml")), [&] {
             return device->Info().DeviceLists.AnaAudOutputs.ItemByName(QStringLiteral("dev_ana_aud_output_line"))
                        ->Status == QLatin1String("OK");
-        }));
-        settle();
+        });
         if (before)
             before(device->EditInfo());
         fake.clearReceived();
     }
-    void TearDown() override
-    {
-        delete w.data();
-        if (device)
-            device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-    TfmCorvaneConfiguration06* open()
-    {
-        w = qobject_cast<TfmCorvaneConfiguration06*>(CreateGeneralWindow(nullptr, device));
-        if (w) {
-            w->SubscribeToDevice();
-            w->show();
-        }
-        return w.data();
-    }
-    template <typename T = QWidget> T* c(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
-    QImage icon(const char* name) const { return Image(c<QLabel>(name)->pixmap()); }
+    // The window has no diagram to draw.
+    TfmCorvaneConfiguration06* open() { return GeneralWindowFixture::open(false); }
+    QImage icon(const char* name) const { return Image(c<QLabel>(QLatin1String(name))->pixmap()); }
     TAnaAudInItem* input(const char* name) const
     {
         return device->EditInfo().DeviceLists.AnaAudInputs.ItemByName(QLatin1String(name));
@@ -74,17 +51,6 @@ protected:
     {
         return device->EditInfo().DeviceLists.AnaAudOutputs.ItemByName(QLatin1String(name));
     }
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration06> w;
 };
 
 QByteArray AnalogNotification(const char* Items)

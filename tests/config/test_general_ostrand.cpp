@@ -8,7 +8,7 @@
 #include "config/OneChannelChecks.h"
 
 #include "device/uTCorvaneFactory.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QCheckBox>
@@ -30,79 +30,18 @@ using namespace corvane::test;
 
 namespace {
 
-class OstrandGeneralTest : public BrisalDeviceFixture {
+class OstrandGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration03> {
 protected:
     // The Ostrand reference reply with a second analogue output (attenuation 7).
     void describe(bool digitalOutput = false)
     {
-        // The fixture's row becomes an Ostrand's, at the same address.
-        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelOstrand, QStringLiteral("Van Ostrand"),
-                                  true, fake.port());
-        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        device = CreateCorvaneOfModel(modelOstrand, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
-        QString reply = FamilyFixture(QStringLiteral("system_ostrand.xml"));
-        QString extra = QStringLiteral("<device name=\"dev_ana_aud_output_2\"><configuration><attenuation>7</attenuation>"
-                                       "</configuration><status>OK</status></device>");
-        reply.replace(QStringLiteral("<device name=\"dev_ana_aud_output_1\">"),
-                      extra + QStringLiteral("<device name=\"dev_ana_aud_output_1\">"));
-        fake.send(fake.reply(reply.toUtf8()));
-        ASSERT_TRUE(fake.waitFor([&] { return !device->Info().DeviceLists.Interfaces.Aoip.Line1.Config.username.isEmpty(); }));
-        settle();
+        connectAs(modelOstrand, QStringLiteral("Van Ostrand"),
+                  WithAnalogOutputs(FamilyFixture(QStringLiteral("system_ostrand.xml")), {{2, 7}}),
+                  [&] { return !device->Info().DeviceLists.Interfaces.Aoip.Line1.Config.username.isEmpty(); });
         if (digitalOutput)
             device->EditInfo().DeviceLists.DigAudOutputs.Item.Present = true;
     }
-    void TearDown() override
-    {
-        delete w.data();
-        if (device)
-            device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-    TfmCorvaneConfiguration03* open()
-    {
-        w = new TfmCorvaneConfiguration03(nullptr, device);
-        w->SubscribeToDevice();
-        w->show();
-        w->RedrawSignalFlow();
-        return w.data();
-    }
-    template <typename T = QWidget> T* c(const char* name) const { return w->findChild<T*>(QLatin1String(name)); }
-
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    QList<int> changeIds() const
-    {
-        QList<int> ids;
-        static const QRegularExpression re(QStringLiteral("<change id=\"(\\d+)\""));
-        for (const QString& b : updates())
-            ids << re.match(b).captured(1).toInt();
-        return ids;
-    }
-    void chooseInterface(int code)
-    {
-        const TInterfaceTypeEquipmentList& list = w->InterfaceTypes(0);
-        for (int i = 0; i < list.Count(); ++i) {
-            if (list.At(i)->TypeCode == code) {
-                auto* combo = c<QComboBox>("CComboIntefaceCH1");
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
-                return;
-            }
-        }
-        FAIL() << "no entry of code " << code;
-    }
-
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration03> w;
+    void chooseInterface(int code) { GeneralWindowFixture::chooseInterface(0, code); }
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "support/CorvaneTestAccess.h"
 
 #include "device/uTCorvaneFactory.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QCheckBox>
@@ -34,83 +34,16 @@ namespace {
 
 using Segments = std::vector<TFlowSegment>;
 
-class TalumGeneralTest : public BrisalDeviceFixture {
+class TalumGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration04> {
 protected:
     // The family's reference reply, with analogue outputs 3 (attenuation 3) and 4 (19).
     void describe(TCorvaneModel model)
     {
-        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), model, QStringLiteral("Talum"), true,
-                                  fake.port());
-        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        device = CreateCorvaneOfModel(model, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
-        QString reply = FamilyFixture(model == modelTalum3 ? QStringLiteral("system_talum3.xml")
-                                                           : QStringLiteral("system_talum.xml"));
-        const auto output = [](int n, int attenuation) {
-            return QStringLiteral("<device name=\"dev_ana_aud_output_%1\"><configuration><attenuation>%2</attenuation>"
-                                  "</configuration><status>OK</status></device>")
-                .arg(n)
-                .arg(attenuation);
-        };
-        reply.replace(QStringLiteral("<device name=\"dev_ana_aud_output_1\">"),
-                      output(3, 3) + output(4, 19) + QStringLiteral("<device name=\"dev_ana_aud_output_1\">"));
-        fake.send(fake.reply(reply.toUtf8()));
-        ASSERT_TRUE(fake.waitFor([&] { return !device->Info().DeviceLists.Interfaces.Aoip.Line1.Config.username.isEmpty(); }));
-        settle();
+        const QString reply = FamilyFixture(model == modelTalum3 ? QStringLiteral("system_talum3.xml")
+                                                                 : QStringLiteral("system_talum.xml"));
+        connectAs(model, QStringLiteral("Talum"), WithAnalogOutputs(reply, {{3, 3}, {4, 19}}),
+                  [&] { return !device->Info().DeviceLists.Interfaces.Aoip.Line1.Config.username.isEmpty(); });
     }
-    void TearDown() override
-    {
-        delete w.data();
-        if (device)
-            device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-    // As the panel opens it: subscribed, shown, drawn.
-    TfmCorvaneConfiguration04* open()
-    {
-        w = qobject_cast<TfmCorvaneConfiguration04*>(CreateGeneralWindow(nullptr, device));
-        if (!w)
-            return nullptr;
-        w->SubscribeToDevice();
-        w->show();
-        w->RedrawSignalFlow();
-        return w.data();
-    }
-    template <typename T = QWidget> T* c(const QString& name) const { return w->findChild<T*>(name); }
-
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    bool waitUpdates(int n) { return fake.waitFor([&] { return updates().size() >= n; }); }
-    void chooseInterface(int ch, int code)
-    {
-        const TInterfaceTypeEquipmentList& list = w->InterfaceTypes(ch);
-        for (int i = 0; i < list.Count(); ++i) {
-            if (list.At(i)->TypeCode == code) {
-                QComboBox* combo = c<QComboBox>(QStringLiteral("CComboIntefaceCH%1").arg(ch + 1));
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
-                return;
-            }
-        }
-        FAIL() << "no entry of code " << code;
-    }
-    void choose(const QString& comboName, const QString& text)
-    {
-        QComboBox* combo = c<QComboBox>(comboName);
-        const int i = combo->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-    }
-    TChannelItem& channel(int ch) { return InfoOf(device).DeviceLists.Channels.GetItem(ch); }
     TDeviceAOIPLineConfig& line(int ch)
     {
         TDeviceAOIP& aoip = InfoOf(device).DeviceLists.Interfaces.Aoip;
@@ -123,8 +56,6 @@ protected:
         channel(ch).Config.SetCodecMode(mode);
         w->RefreshChannel(ch);
     }
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration04> w;
 };
 
 // ---------------------------------------------------------------- Talum

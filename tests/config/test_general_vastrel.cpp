@@ -11,7 +11,7 @@
 
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QComboBox>
@@ -31,89 +31,21 @@ using namespace corvane::test;
 
 namespace {
 
-class VastrelGeneralTest : public BrisalDeviceFixture {
+class VastrelGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration05> {
 protected:
     void SetUp() override
     {
-        BrisalDeviceFixture::SetUp();
-        // The fixture's row becomes a Vastrel's, at the same address.
-        id = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelVastrel, QStringLiteral("Vastrel"), true,
-                                  fake.port());
-        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        device = CreateCorvaneOfModel(modelVastrel, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
-        corvane::test::LinkOf(device)->Connect();
-        ASSERT_TRUE(fake.waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }));
+        GeneralWindowFixture::SetUp();
         // The reference reply with analogue outputs 3 and 4 (attenuations 5 and 20).
-        QString reply = FamilyFixture(QStringLiteral("system_vastrel.xml"));
-        const QString more = QStringLiteral(
-            "<device name=\"dev_ana_aud_output_3\"><configuration><attenuation>5</attenuation></configuration>"
-            "<status>OK</status></device><device name=\"dev_ana_aud_output_4\"><configuration><attenuation>20"
-            "</attenuation></configuration><status>OK</status></device>");
-        reply.replace(QStringLiteral("<device name=\"dev_ana_aud_output_1\">"),
-                      more + QStringLiteral("<device name=\"dev_ana_aud_output_1\">"));
-        fake.send(fake.reply(reply.toUtf8()));
-        ASSERT_TRUE(fake.waitFor([&] { return device->Info().DeviceLists.AnaAudOutputs.ItemByName(
-                                                  QStringLiteral("dev_ana_aud_output_4")) != nullptr; }));
-        settle();
-        MessageService::SetResponder([this](const QString& text, bool) {
-            asked << text;
-            return true;
-        });
+        ASSERT_NO_FATAL_FAILURE(connectAs(
+            modelVastrel, QStringLiteral("Vastrel"),
+            WithAnalogOutputs(FamilyFixture(QStringLiteral("system_vastrel.xml")), {{3, 5}, {4, 20}}), [&] {
+                return device->Info().DeviceLists.AnaAudOutputs.ItemByName(QStringLiteral("dev_ana_aud_output_4"))
+                       != nullptr;
+            }));
+        answerQuestions();
     }
-    void TearDown() override
-    {
-        MessageService::SetResponder({});
-        delete w.data();
-        if (device)
-            device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-    TfmCorvaneConfiguration05* open()
-    {
-        w = new TfmCorvaneConfiguration05(nullptr, device);
-        w->SubscribeToDevice();
-        w->show();
-        w->RedrawSignalFlow();
-        return w.data();
-    }
-    template <typename T = QWidget> T* c(const QString& name) const { return w->findChild<T*>(name); }
-
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    QList<int> changeIds() const
-    {
-        QList<int> ids;
-        static const QRegularExpression re(QStringLiteral("<change id=\"(\\d+)\""));
-        for (const QString& b : updates())
-            ids << re.match(b).captured(1).toInt();
-        return ids;
-    }
-    void chooseInterface(int ch, int code)
-    {
-        const TInterfaceTypeEquipmentList& list = w->InterfaceTypes(ch);
-        for (int i = 0; i < list.Count(); ++i) {
-            if (list.At(i)->TypeCode == code) {
-                auto* combo = c<QComboBox>(QStringLiteral("CComboIntefaceCH%1").arg(ch + 1));
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
-                return;
-            }
-        }
-        FAIL() << "no entry of code " << code;
-    }
-    TChannelItem& channel(int ch) { return device->EditInfo().DeviceLists.Channels.GetItem(ch); }
     TInterfacesItems& interfaces() { return device->EditInfo().DeviceLists.Interfaces; }
-
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration05> w;
-    QStringList asked;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/uMessageService.h"
-#include "panels/BrisalDeviceFixture.h"
+#include "config/GeneralWindowFixture.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QCheckBox>
@@ -31,87 +31,17 @@ using namespace corvane::test;
 
 namespace {
 
-class GeneralWindowTest : public BrisalDeviceFixture {
+class GeneralWindowTest : public GeneralWindowFixture<TfmCorvaneConfiguration02> {
 protected:
     void SetUp() override
     {
-        BrisalDeviceFixture::SetUp();
+        GeneralWindowFixture::SetUp();
         device = CreateCorvaneOfModel(1, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
         corvane::test::LinkOf(device)->Connect();
         ASSERT_TRUE(answerSystem(device));
         settle();
-        MessageService::SetResponder([this](const QString& text, bool) {
-            asked << text;
-            return answer;
-        });
+        answerQuestions();
     }
-    void TearDown() override
-    {
-        MessageService::SetResponder({});
-        delete w.data();
-        device->Free();
-        BrisalDeviceFixture::TearDown();
-    }
-
-    TfmCorvaneConfiguration02* open()
-    {
-        w = new TfmCorvaneConfiguration02(nullptr, device);
-        w->SubscribeToDevice();
-        w->show();
-        w->RedrawSignalFlow();
-        return w.data();
-    }
-    template <typename T> T* c(const QString& name) const { return w->findChild<T*>(name); }
-
-    // The updates the device received since the last clear.
-    QStringList updates() const
-    {
-        QStringList out;
-        for (const QString& b : ReceivedBodies(fake)) {
-            if (b.contains(QLatin1String("type=\"update\"")))
-                out << b;
-        }
-        return out;
-    }
-    QList<int> changeIds() const
-    {
-        QList<int> ids;
-        static const QRegularExpression re(QStringLiteral("<change id=\"(\\d+)\""));
-        for (const QString& b : updates())
-            ids << re.match(b).captured(1).toInt();
-        return ids;
-    }
-    bool waitUpdates(int n) { return fake.waitFor([&] { return updates().size() >= n; }); }
-
-    // The user picks the entry of a call type code in a channel's interface list.
-    void chooseInterface(int ch, int code)
-    {
-        const TInterfaceTypeEquipmentList& list = w->InterfaceTypes(ch);
-        for (int i = 0; i < list.Count(); ++i) {
-            if (list.At(i)->TypeCode == code) {
-                QComboBox* combo = c<QComboBox>(QStringLiteral("CComboIntefaceCH%1").arg(ch + 1));
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
-                return;
-            }
-        }
-        FAIL() << "no entry of code " << code;
-    }
-    void choose(const QString& comboName, const QString& text)
-    {
-        QComboBox* combo = c<QComboBox>(comboName);
-        const int i = combo->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        combo->setCurrentIndex(i);
-        emit combo->activated(i);
-    }
-
-    TChannelItem& channel(int ch) { return corvane::test::InfoOf(device).DeviceLists.Channels.GetItem(ch); }
-
-    TCorvane* device = nullptr;
-    QPointer<TfmCorvaneConfiguration02> w;
-    QStringList asked;
-    bool answer = true;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The network management and Ethernet dialogs: their decisions without a
 // screen, then the dialogs offscreen on device objects of real model classes
 // talking to the fake device, checking the exact updates the device receives.
-#include "panels/BrisalDeviceFixture.h"
+#include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "config/uNetworkRules.h"
@@ -222,24 +222,6 @@ TEST(EthernetRules, GatewayAndSubnetChecks)
 }
 
 // ------------------------------------------------------------ the dialogs
-
-template <typename T>
-T* Child(QWidget* dialog, const char* name)
-{
-    T* w = dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-QStringList UpdateBodies(const FakeDevice& fake)
-{
-    QStringList out;
-    for (const QString& body : ReceivedBodies(fake)) {
-        if (body.contains(QLatin1String("type=\"update\"")))
-            out << body;
-    }
-    return out;
-}
 
 void Click(QWidget* w)
 {

@@ -1,7 +1,7 @@
 // The device-wide dialogs of the "Miscellaneous settings" hubs offscreen, on
 // device objects of real model classes talking to the fake device: what each
 // shows, and the exact bytes it sends.
-#include "panels/BrisalDeviceFixture.h"
+#include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "config/uPeripheryRules.h"
@@ -38,24 +38,6 @@
 
 namespace corvane::test {
 namespace {
-
-template <typename T>
-T* Child(QWidget* dialog, const char* name)
-{
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-QStringList UpdateBodies(const FakeDevice& fake)
-{
-    QStringList out;
-    for (const QString& body : ReceivedBodies(fake)) {
-        if (body.contains(QLatin1String("type=\"update\"")))
-            out << body;
-    }
-    return out;
-}
 
 // An update's body with the blanks between its elements taken out.
 QString Compact(const QString& body)

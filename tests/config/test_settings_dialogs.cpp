@@ -1,7 +1,7 @@
 // The first channel settings dialogs offscreen, on device objects of real
 // model classes talking to the fake device: what each shows, and the exact
 // update it sends on Apply.
-#include "panels/BrisalDeviceFixture.h"
+#include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "config/ufmChannelAudioThreshold.h"
@@ -26,26 +26,6 @@
 
 namespace corvane::test {
 namespace {
-
-// A control of a dialog by its name; the test fails on a missing one.
-template <typename T>
-T* Child(QWidget* dialog, const char* name)
-{
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// The update bodies the device received, in order.
-QStringList UpdateBodies(const FakeDevice& fake)
-{
-    QStringList out;
-    for (const QString& body : ReceivedBodies(fake)) {
-        if (body.contains(QLatin1String("type=\"update\"")))
-            out << body;
-    }
-    return out;
-}
 
 std::unique_ptr<TAudioFormats> Coding(const QString& token, int rate, int bitrate)
 {
