@@ -141,33 +141,17 @@ TCorvaneBrisalVisualList::AddBatch::~AddBatch()
 
 void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
 {
+    // Only what the list does itself and the panel's own events; a window
+    // hears the device's events on the fleet.
     TfmCorvaneVisual* p = Panel;
     p->OnRegisterEvent = [this](int id, int eventId) {
         if (OnRegisterEvent)
             OnRegisterEvent(id, eventId);
     };
     p->OnDelete = [this, p](int) { ScheduleRemoval(p, true, p->RemovalOnDrop()); };
-    p->OnConnected = [this, p](int code, const QString& text, const QString& mac) {
-        CancelRemovalOnDrop(p);
-        if (OnConnected)
-            OnConnected(code, text, mac);
-    };
-    p->OnDisconnected = [this](int code, const QString& text, const QString& mac) {
-        if (OnDisconnected)
-            OnDisconnected(code, text, mac);
-    };
-    p->OnConfigurationReceived = [this](int id) {
-        if (OnConfigurationReceived)
-            OnConfigurationReceived(id);
-    };
-    p->OnNoKeepAlive = [this](int id) {
-        if (OnNoKeepAlive)
-            OnNoKeepAlive(id);
-    };
-    p->OnMessageCount = [this](int id, int count, int unused, bool incoming) {
-        if (OnMessageCount)
-            OnMessageCount(id, count, unused, incoming);
-    };
+    p->OnConnected = [this, p](int, const QString&, const QString&) { CancelRemovalOnDrop(p); };
+    // A panel closes its child windows after a drop only while its drop is heard.
+    p->OnDisconnected = [](int, const QString&, const QString&) {};
     p->OnDragMove = [this](int id) {
         if (OnDragMove)
             OnDragMove(id);
@@ -176,64 +160,12 @@ void TCorvaneBrisalVisualList::WirePanelEvents(TfmCorvaneVisual* Panel)
         if (OnDragEnd)
             OnDragEnd(id);
     };
-    p->OnAudioActivity = [this](int id, int channel, TAudioPresenceChange change) {
-        if (OnAudioActivity)
-            OnAudioActivity(id, channel, change);
-    };
-    p->OnOnAirChanged = [this](int id, int channel) {
-        if (OnOnAirChanged)
-            OnOnAirChanged(id, channel);
-    };
-    p->OnChannelChanged = [this](int id, int channel) {
-        if (OnChannelChanged)
-            OnChannelChanged(id, channel);
-    };
-    p->OnLineStatus = [this](int id, int channel, const QString& text) {
-        if (OnLineStatus)
-            OnLineStatus(id, channel, text);
-    };
-    p->OnErrorLog = [this](int id, int changeId, const QString& text) {
-        if (OnErrorLog)
-            OnErrorLog(id, changeId, text);
-    };
-    p->OnContactsReceived = [this](int id, TContactList* list) {
-        if (OnContactsReceived)
-            OnContactsReceived(id, list);
-    };
-    p->OnProfilesReceived = [this](int id, TProfileList* list) {
-        if (OnProfilesReceived)
-            OnProfilesReceived(id, list);
-    };
-    p->OnDateTimeReceived = [this](int id) {
-        if (OnDateTimeReceived)
-            OnDateTimeReceived(id);
-    };
     p->OnCallButton = [this](int id, int channel) {
         if (OnCallButton)
             OnCallButton(id, channel);
     };
-    p->OnLastCallsChanged = [this](int id) {
-        if (OnLastCallsChanged)
-            OnLastCallsChanged(id);
-    };
     p->OnModelDetected = [this, p](int) { ScheduleRemoval(p, false); };
-    p->OnSocketInfo = [this](int id) {
-        if (OnSocketInfo)
-            OnSocketInfo(id);
-    };
-    p->OnNoMoreConnections = [this](int id) {
-        if (OnNoMoreConnections)
-            OnNoMoreConnections(id);
-    };
-    p->OnScreenImage = [this](int id) {
-        if (OnScreenImage)
-            OnScreenImage(id);
-    };
     p->OnVumeterOpenClose = [this](int id, bool opened) { VumeterOpened(id, opened); };
-    p->OnDataIn = [this](int id, const QString& text) {
-        if (OnDataIn)
-            OnDataIn(id, text);
-    };
 }
 
 namespace {
@@ -243,28 +175,11 @@ void unwire(TfmCorvaneVisual* p)
     p->OnDelete = nullptr;
     p->OnConnected = nullptr;
     p->OnDisconnected = nullptr;
-    p->OnConfigurationReceived = nullptr;
-    p->OnNoKeepAlive = nullptr;
-    p->OnMessageCount = nullptr;
     p->OnDragMove = nullptr;
     p->OnDragEnd = nullptr;
-    p->OnAudioActivity = nullptr;
-    p->OnOnAirChanged = nullptr;
-    p->OnChannelChanged = nullptr;
-    p->OnChannelInfoChanged = nullptr;
-    p->OnLineStatus = nullptr;
-    p->OnErrorLog = nullptr;
-    p->OnContactsReceived = nullptr;
-    p->OnProfilesReceived = nullptr;
-    p->OnDateTimeReceived = nullptr;
     p->OnCallButton = nullptr;
-    p->OnLastCallsChanged = nullptr;
     p->OnModelDetected = nullptr;
-    p->OnSocketInfo = nullptr;
-    p->OnNoMoreConnections = nullptr;
-    p->OnScreenImage = nullptr;
     p->OnVumeterOpenClose = nullptr;
-    p->OnDataIn = nullptr;
 }
 
 // Child windows close while the device object still exists; then the panel goes.
@@ -320,8 +235,12 @@ void TCorvaneBrisalVisualList::RemovePanelObject(TfmCorvaneVisual* Panel, bool D
         return; // the handler removed it already
     if (Panel->MainPanel)
         Panel->MainPanel->hide();
-    if (Panel->Device)
+    if (Panel->Device) {
+        // It leaves the fleet first: windows hear nothing of a device on its
+        // way out, not even the drop that stopping its link causes.
+        m_fleet.Remove(Panel->Device);
         Panel->Device->ClearEvents();
+    }
     Panel->StorePosition();
     if (Delete && Panel->Device)
         Panel->Device->StopLink();

@@ -1,8 +1,10 @@
 #pragma once
 // The panels of the open installation: creates the panel class of a device's
-// model type, relays the panels' events to its own, removes and re-creates
-// panels, looks them up, lays them out, caps the open vu-meter windows and
-// carries the Active flag that tells every link whether it may handle data.
+// model type, removes and re-creates panels, looks them up, lays them out, caps
+// the open vu-meter windows and carries the Active flag that tells every link
+// whether it may handle data. Its device objects form the fleet, where windows
+// hear them; the list itself passes on only what a panel raises on its own
+// (a drag, a call button, the start of a connection).
 #include "device/uCorvaneFleet.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
@@ -26,7 +28,6 @@ class TCorvaneBrisalVisualList : public QObject {
 public:
     using TIdEvent = TfmCorvaneVisual::TIdEvent;
     using TNotifyEvent = std::function<void(QObject* Sender)>;
-    using TPlainEvent = std::function<void()>;
 
     // Reads MaxVuToShow, sets Active and becomes the links' receive gate.
     TCorvaneBrisalVisualList(TdmADOProjects* Projects, QWidget* PanelArea, TdmADOConnection* ConnectionModule);
@@ -45,34 +46,15 @@ public:
     // Set by the equipment manager while it deletes several devices in a row.
     bool BulkRemoving = false;
 
-    // ---- the 27 list events, in declaration order
+    // ---- the list's events: its own, and the panels' that are no device's.
+    // Device events reach windows through Fleet() alone.
     TNotifyEvent OnCountChanged;               // after a panel was removed
-    TIdEvent OnEquipmentDataChanged;           // never fired
-    TfmCorvaneVisual::TMessageCountEvent OnMessageCount;
     TIdEvent OnDragMove;                       // a panel is being dragged over the area
     TIdEvent OnDragEnd;                        // its drag ended
-    TfmCorvaneVisual::TConnectionEvent OnConnected;
-    TfmCorvaneVisual::TConnectionEvent OnDisconnected;
-    TIdEvent OnNoKeepAlive;
-    TPlainEvent OnStateFlag;                   // never fired
-    TIdEvent OnConfigurationReceived;
-    TfmCorvaneVisual::TAudioActivityEvent OnAudioActivity;
-    TfmCorvaneVisual::TChannelEvent OnChannelChanged;
-    TfmCorvaneVisual::TChannelEvent OnOnAirChanged;
-    TfmCorvaneVisual::TLineStatusEvent OnLineStatus;
-    TIdEvent OnNoMoreConnections;
-    TIdEvent OnScreenImage;
-    TfmCorvaneVisual::TErrorLogEvent OnErrorLog;
-    TfmCorvaneVisual::TContactsEvent OnContactsReceived;
-    TfmCorvaneVisual::TProfilesEvent OnProfilesReceived;
-    TfmCorvaneVisual::TRegisterEvent OnRegisterEvent;
-    TIdEvent OnDateTimeReceived;
-    TfmCorvaneVisual::TChannelEvent OnCallButton;
-    TIdEvent OnLastCallsChanged;
+    TfmCorvaneVisual::TRegisterEvent OnRegisterEvent; // a panel starts connecting (12) or waiting (13)
+    TfmCorvaneVisual::TChannelEvent OnCallButton;     // a panel's call button was pressed
     TIdEvent OnPanelRecreated;
     TIdEvent OnPanelRemoving;
-    TIdEvent OnSocketInfo;
-    TfmCorvaneVisual::TDataInEvent OnDataIn;
 
     // The device objects of the panels: every window hears the devices here.
     corvane::TCorvaneFleet& Fleet() { return m_fleet; }
@@ -105,9 +87,9 @@ public:
     // Frees every panel, last first.
     void Clear();
 
-    // Removes the panel of that id now: OnPanelRemoving, hide, ClearEvents on
-    // its device, store its position; with Delete its link stops too. Then
-    // FinishRemove. Nothing when no panel has the id.
+    // Removes the panel of that id now: OnPanelRemoving, hide, its device
+    // leaves the fleet and its hooks are cleared, store its position; with
+    // Delete its link stops too. Then FinishRemove. Nothing when no panel has the id.
     void RemovePanel(int IdCorvaneDDBB, bool Delete);
     // Deletes the rows (Delete) and frees the panel, fires OnCountChanged, and
     // without Delete re-creates it from its row (ReAddPanel, OnPanelRecreated).
@@ -160,8 +142,9 @@ private:
         bool OnDrop = false;
     };
     QHash<const TfmCorvaneVisual*, PendingRemoval> m_pendingRemovals;
-    // The panel GetByDeviceId found (or last added) for an id: every device event
-    // looks its panel up. Checked before use; only panels still in the list.
+    // The panel GetByDeviceId found (or last added) for an id: windows look
+    // panels up by id at each event they show. Checked before use; only panels
+    // still in the list.
     mutable QHash<int, TfmCorvaneVisual*> m_foundById;
     // The open AddBatch's index: ids with a device, and links' addresses.
     struct BatchIndex {

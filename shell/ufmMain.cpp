@@ -1248,29 +1248,10 @@ void TfmMain::UnwireVisualListEvents()
     if (!l)
         return;
     l->OnCountChanged = nullptr;
-    l->OnEquipmentDataChanged = nullptr;
-    l->OnMessageCount = nullptr;
     l->OnDragMove = nullptr;
     l->OnDragEnd = nullptr;
-    l->OnConnected = nullptr;
-    l->OnDisconnected = nullptr;
-    l->OnNoKeepAlive = nullptr;
-    l->OnStateFlag = nullptr;
-    l->OnConfigurationReceived = nullptr;
-    l->OnAudioActivity = nullptr;
-    l->OnChannelChanged = nullptr;
-    l->OnOnAirChanged = nullptr;
-    l->OnLineStatus = nullptr;
-    l->OnNoMoreConnections = nullptr;
-    l->OnScreenImage = nullptr;
-    l->OnErrorLog = nullptr;
-    l->OnContactsReceived = nullptr;
-    l->OnProfilesReceived = nullptr;
     l->OnRegisterEvent = nullptr;
-    l->OnDateTimeReceived = nullptr;
     l->OnCallButton = nullptr;
-    l->OnLastCallsChanged = nullptr;
     l->OnPanelRecreated = nullptr;
     l->OnPanelRemoving = nullptr;
-    l->OnDataIn = nullptr;
 }

@@ -55,7 +55,8 @@ protected:
         ASSERT_TRUE(fake.listen());
         id = addRow(QStringLiteral("Studio <A>"), fake.port());
         list->OnCallButton = [this](int i, int c) { calls.push_back({i, c}); };
-        list->OnLineStatus = [this](int i, int c, const QString& t) { lines.push_back({i, c, t}); };
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, list.get(),
+                         [this](TCorvane* d, int c, const QString& t) { lines.push_back({d->DeviceId(), c, t}); });
     }
 
     TfmCorvaneBrisalVisual* add(bool codeKnown = true)
@@ -326,10 +327,11 @@ TEST_F(BrisalPanelTest, OnAirButtonsSendTheirUpdates)
     ASSERT_NE(add(), nullptr);
     ASSERT_TRUE(connectAndDescribe());
     std::vector<int> onAir;
-    list->OnOnAirChanged = [&](int i, int c) {
-        EXPECT_EQ(i, id);
-        onAir.push_back(c);
-    };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::channelOnAir, &hearing, [&](TCorvane* d, TChannelItem* item) {
+        EXPECT_EQ(d->DeviceId(), id);
+        onAir.push_back(item->Index);
+    });
     // Channel 1 is on air in the reference reply, channel 2 is not.
     EXPECT_EQ(icon("BOnAirCh1"), Drawn(PanelPicture::OnAirOn));
     EXPECT_EQ(icon("BOnAirCh2"), Drawn(PanelPicture::OnAirOff));
@@ -554,7 +556,9 @@ TEST_F(BrisalPanelTest, AChannelTwoConfigurationRedrawsChannelOnesLineToo)
     ASSERT_TRUE(connectAndDescribe());
     panel->ClearChannelLines();
     std::vector<int> changed;
-    list->OnChannelChanged = [&](int, int c) { changed.push_back(c); };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::channelConfiguration, &hearing,
+                     [&](TCorvane*, TChannelItem* item) { changed.push_back(item->Index); });
     fake.send(fake.notification(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
         "<device name=\"dev_channel_2\"><configuration><codec_mode>MONO_LR</codec_mode></configuration></device>"

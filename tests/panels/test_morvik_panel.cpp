@@ -63,7 +63,8 @@ protected:
         ASSERT_TRUE(fake.listen());
         id = addRow(QStringLiteral("Morvik <1>"), fake.port(), true, modelMorvik);
         TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        list->OnLineStatus = [this](int i, int c, const QString& t) { lines.push_back({i, c, t}); };
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, list.get(),
+                         [this](TCorvane* d, int c, const QString& t) { lines.push_back({d->DeviceId(), c, t}); });
         panel = dynamic_cast<TfmCorvaneMorvikVisual*>(addPanel(id, fake.port(), modelMorvik));
         ASSERT_NE(panel, nullptr);
         panel->EnsureForm();
@@ -203,12 +204,16 @@ TEST_F(MorvikPanelTest, OnlyChannelIndexZeroChangesThePictures)
     EXPECT_EQ(lamp("ImgSyncrCh1"), Image(DrawPanelPicture(PanelPicture::LampGreen)));
     EXPECT_EQ(lines.back().channel, 0);
 
-    // Events naming index 1 leave every picture and line as it is (still reported).
+    // Events naming index 1 leave every picture and line as it is (the panel
+    // still reports them as its own event).
     const QImage call = callPicture();
     const QImage sync = lamp("ImgSyncrCh1");
     const QString status = label("LStatusCH1")->text();
+    std::vector<int> reported;
+    panel->OnLineStatus = [&](int, int c, const QString&) { reported.push_back(c); };
     HooksOf(panel->Device).OnChannelLineStatus(1, QStringLiteral("INCOMING_CALL sip:mad@corvane.example"));
-    EXPECT_EQ(lines.back().channel, 1);
+    panel->OnLineStatus = nullptr;
+    EXPECT_EQ(reported, std::vector<int>{1});
     EXPECT_FALSE(panel->IncomingCall[0]);
     EXPECT_FALSE(panel->IncomingCall[1]);
     EXPECT_FALSE(panel->TimerInComingCallShakeCHx->isActive());

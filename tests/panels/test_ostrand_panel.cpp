@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(fake.listen());
         id = addRow(QStringLiteral("Van Ostrand"), fake.port(), true, modelOstrand);
         TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, db()).SetRemotePass(1234);
-        list->OnLineStatus = [this](int i, int c, const QString& t) { lines.push_back({i, c, t}); };
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, list.get(),
+                         [this](TCorvane* d, int c, const QString& t) { lines.push_back({d->DeviceId(), c, t}); });
         panel = dynamic_cast<TfmCorvaneOstrandVisual*>(addPanel(id, fake.port(), modelOstrand));
         ASSERT_NE(panel, nullptr);
         panel->EnsureForm();
@@ -130,8 +131,12 @@ TEST_F(OstrandPanelTest, EveryLineStateIsShownOnChannelOne)
 
     // The device object knows one line and never names the second channel;
     // should an event do so, it is raised here as the device would raise it.
+    // The panel reports it as its own event on the channel that shows it.
+    std::vector<int> reported;
+    panel->OnLineStatus = [&](int, int c, const QString&) { reported.push_back(c); };
     HooksOf(panel->Device).OnChannelLineStatus(1, QStringLiteral("INCOMING_CALL sip:mad@corvane.example"));
-    EXPECT_EQ(lines.back().channel, 0);
+    panel->OnLineStatus = nullptr;
+    EXPECT_EQ(reported, std::vector<int>{0});
     // The incoming call blinks the one call button; another state stops it.
     EXPECT_TRUE(panel->IncomingCall[0]);
     EXPECT_FALSE(panel->IncomingCall[1]);

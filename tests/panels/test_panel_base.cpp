@@ -94,16 +94,17 @@ TEST_F(PanelBaseTest, ChannelStatusLineFollowsTheLineStateOfTheDevice)
 {
     TfmCorvaneBrisalVisual* panel = connectedPanel();
     QList<std::tuple<int, int, QString>> relayed;
-    list->OnLineStatus = [&](int id, int ch, const QString& text) { relayed << std::make_tuple(id, ch, text); };
     bool configured = false;
-    list->OnConfigurationReceived = [&](int) { configured = true; };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, &hearing,
+                     [&](TCorvane* d, int ch, const QString& text) { relayed << std::make_tuple(d->DeviceId(), ch, text); });
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::systemReceived, &hearing,
+                     [&](TCorvane*, int) { configured = true; });
     ASSERT_TRUE(waitFor([&] { return RemoteControlBodies(fake).size() >= 1; }));
     fake.send(fake.reply(FamilyFixture(QStringLiteral("system_brisal.xml")).toUtf8()));
     ASSERT_TRUE(waitFor([&] { return configured; }));
 
-    QString lineState;
-    panel->Device->GetChannelLineStateText(0, lineState);
-    corvane::test::HooksOf(panel->Device).OnChannelLineStatus(0, lineState);
+    panel->Device->AnnounceChannelLineStatus(0);
     const QString status = panel->StatusLabel[0]->text();
     EXPECT_TRUE(status.endsWith(QLatin1String(" CONNECTED "))) << status.toStdString();
     EXPECT_FALSE(panel->LeftPanel[0]->isHidden());
@@ -139,12 +140,14 @@ TEST_F(PanelBaseTest, ScreenPictureIsWrittenInsideImgAndAnnounced)
     QDir(folder.dir()).mkpath(QStringLiteral("img"));
     const int id = addRow(QStringLiteral("../Front/panel"), 4060);
     TfmCorvaneVisual* panel = addPanel(id, 4060);
+    // The panel's own event: the picture was written.
     int announced = 0;
-    list->OnScreenImage = [&](int which) { announced += which == id; };
+    panel->OnScreenImage = [&](int which) { announced += which == id; };
 
     corvane::test::HooksOf(panel->Device).OnScreenImage(QStringLiteral("not a picture"));
     EXPECT_EQ(announced, 0);
     corvane::test::HooksOf(panel->Device).OnScreenImage(bmpText());
+    panel->OnScreenImage = nullptr;
     EXPECT_EQ(announced, 1);
     const QString written = folder.path(QStringLiteral("img/Frontpanel.bmp"));
     ASSERT_TRUE(QFile::exists(written));
@@ -160,8 +163,9 @@ TEST_F(PanelBaseTest, WithoutAnImgFolderThePictureIsDroppedQuietly)
     const int id = addRow(QStringLiteral("Studio"), 4061);
     TfmCorvaneVisual* panel = addPanel(id, 4061);
     int announced = 0;
-    list->OnScreenImage = [&](int) { ++announced; };
+    panel->OnScreenImage = [&](int) { ++announced; };
     corvane::test::HooksOf(panel->Device).OnScreenImage(bmpText());
+    panel->OnScreenImage = nullptr;
     EXPECT_EQ(announced, 0);
 }
 

@@ -103,16 +103,17 @@ protected:
     void SetUp() override
     {
         PanelsTest::SetUp();
-        list->OnConfigurationReceived = [this](int id) {
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::systemReceived, list.get(), [this](TCorvane* d, int) {
             for (Rig* r : {&early, &late})
-                if (r->Id == id)
+                if (r->Id == d->DeviceId())
                     ++r->Described;
-        };
-        list->OnLineStatus = [this](int id, int, const QString&) {
-            for (Rig* r : {&early, &late})
-                if (r->Id == id)
-                    ++r->Lines;
-        };
+        });
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, list.get(),
+                         [this](TCorvane* d, int, const QString&) {
+                             for (Rig* r : {&early, &late})
+                                 if (r->Id == d->DeviceId())
+                                     ++r->Lines;
+                         });
     }
 
     // Both panels of one description: one builds its form at once, the other

@@ -198,7 +198,9 @@ TEST_F(PanelListTest, DeleteDeviceRemovesInOrderWithoutRelayingTheDropItCauses)
     list->OnPanelRemoving = [&](int removing) {
         steps << QStringLiteral("removing %1 listed=%2").arg(removing).arg(list->IndexOfDeviceId(removing) >= 0);
     };
-    list->OnDisconnected = [&](int, const QString&, const QString&) { steps << QStringLiteral("disconnected"); };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::disconnected, &hearing,
+                     [&](TCorvane*, int, const QString&) { steps << QStringLiteral("disconnected"); });
     list->OnCountChanged = [&](QObject* sender) {
         steps << QStringLiteral("count %1 rows=%2 panel=%3")
                      .arg(sender == list.get() ? list->Count() : -1)
@@ -249,7 +251,9 @@ TEST_F(PanelListTest, AnInboundDeviceThatDropsLosesItsPanelAfterTheHandlerReturn
     TfmCorvaneVisual* panel = addPanel(id, 4020);
     const QPointer<TfmCorvaneVisual> guard(panel);
     QStringList seen;
-    list->OnDisconnected = [&](int, const QString&, const QString& mac) { seen << QStringLiteral("disconnected ") + mac; };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::disconnected, &hearing,
+                     [&](TCorvane* d, int, const QString&) { seen << QStringLiteral("disconnected ") + d->DeviceMac(); });
     list->OnPanelRemoving = [&](int) { seen << QStringLiteral("removing"); };
     TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(panel->Device).get();
     link->IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));

@@ -94,7 +94,12 @@ TEST_F(UnknownPanelTest, ModelsZeroAndAboveEightGetThisPanel)
 TEST_F(UnknownPanelTest, ItsFirstMessageIsTheListInfoQueryAndAConnectionShowsCodecDetected)
 {
     int connections = 0;
-    list->OnConnected = [&](int, const QString&, const QString&) { ++connections; };
+    const TfmCorvaneVisual::TConnectionEvent listHook = panel->OnConnected;
+    panel->OnConnected = [&, listHook](int code, const QString& text, const QString& mac) {
+        ++connections;
+        if (listHook)
+            listHook(code, text, mac);
+    };
     ASSERT_TRUE(connectAndAsk());
     EXPECT_TRUE(waitFor([&] { return label("LStatusScreen")->text() == QLatin1String("Codec detected"); }));
     settle(200); // the system query of a known model would be due by now
@@ -107,7 +112,7 @@ TEST_F(UnknownPanelTest, ItsFirstMessageIsTheListInfoQueryAndAConnectionShowsCod
     EXPECT_EQ(QString::fromLatin1(first.body), corvane::ListInfoQueryText(queryIdListInfo));
     EXPECT_TRUE(first.body.contains("<query id=\"2\">"));
     EXPECT_TRUE(first.body.contains("<name>list_info</name>"));
-    EXPECT_EQ(connections, 0) << "the main window does not hear of it";
+    EXPECT_EQ(connections, 0) << "the panel does not announce it";
 }
 
 TEST_F(UnknownPanelTest, AnAnswerNamingAMorvikStoresItAndBringsTheMorviksPanel)

@@ -45,11 +45,11 @@ protected:
         if (!waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }))
             return false;
         bool described = false;
-        list->OnConfigurationReceived = [&](int) { described = true; };
+        QObject hearing;
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::systemReceived, &hearing,
+                         [&](TCorvane*, int) { described = true; });
         fake.send(fake.reply(FamilyFixture(QStringLiteral("system_vastrel.xml")).toUtf8()));
-        const bool done = waitFor([&] { return described; });
-        list->OnConfigurationReceived = nullptr;
-        return done;
+        return waitFor([&] { return described; });
     }
 
     template <class T = QWidget>
@@ -132,7 +132,9 @@ TEST_F(VastrelPanelTest, AChannelConfigurationRedrawsOnlyItsOwnLine)
     settle(); // the lines drawn once the reply was read whole
     panel->ClearChannelLines();
     std::vector<int> changed;
-    list->OnChannelChanged = [&](int, int c) { changed.push_back(c); };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::channelConfiguration, &hearing,
+                     [&](TCorvane*, TChannelItem* item) { changed.push_back(item->Index); });
     fake.send(fake.notification(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
         "<device name=\"dev_channel_2\"><configuration><codec_mode>MONO_LR</codec_mode></configuration></device>"
@@ -155,7 +157,9 @@ TEST_F(VastrelPanelTest, InDemonstrationModeTheRxLampsFollowOnlyTheDevicesAudio)
     panel->DemoMode = true;
     const QImage before = Image(label("ImgAudioCH2_RX")->pixmap());
     int lines = 0;
-    list->OnLineStatus = [&](int, int, const QString&) { ++lines; };
+    QObject hearing;
+    QObject::connect(&list->Fleet(), &TCorvaneFleet::channelLineStatus, &hearing,
+                     [&](TCorvane*, int, const QString&) { ++lines; });
     fake.send(fake.notification(LineStatusNotification(QStringLiteral("dev_v35_1_1"), QStringLiteral("CONNECTED 1234"))));
     ASSERT_TRUE(waitFor([&] { return lines == 1; }));
     EXPECT_EQ(Image(label("ImgAudioCH2_RX")->pixmap()), before);

@@ -58,10 +58,6 @@ protected:
         brisal = addPanel(brisalId, fake.port(), 1);
         ostrand = addPanel(ostrandId, fake2.port(), 2);
         ASSERT_TRUE(brisal && ostrand);
-        list->OnLineStatus = [this](int id, int ch, const QString& text) {
-            if (grid)
-                grid->SetStatusCells(id, ch, text);
-        };
         setting("DOWN_TIME", 600000);
     }
     void TearDown() override
