@@ -5,6 +5,7 @@
 #include "PanelsFixture.h"
 #include "support/CorvaneTestAccess.h"
 
+#include "device/uCorvaneFleet.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
@@ -31,11 +32,11 @@ protected:
         if (!fake.waitForConnected() || !waitFor([&] { return !RemoteControlBodies(fake).isEmpty(); }))
             return nullptr;
         bool described = false;
-        list->OnConfigurationReceived = [&](int) { described = true; };
+        QObject hearing;
+        QObject::connect(&list->Fleet(), &TCorvaneFleet::systemReceived, &hearing,
+                         [&](TCorvane*, int) { described = true; });
         fake.send(fake.reply(FamilyFixture(QLatin1String(reply)).toUtf8()));
-        const bool done = waitFor([&] { return described; });
-        list->OnConfigurationReceived = nullptr;
-        return done ? panel : nullptr;
+        return waitFor([&] { return described; }) ? panel : nullptr;
     }
     static QLabel* label(TfmCorvaneBrisalVisual* panel, const char* name)
     {
