@@ -136,10 +136,10 @@ void TfmBooksExcelImport::Confirm()
 {
     if (m_parsed.Contacts.empty())
         return;
-    MessageService::Ask(this, QStringLiteral("Confirm process."), MessageService::TButtons::OkCancel, [this](bool Ok) {
-        if (!Ok)
+    const QPointer<TfmBooksExcelImport> self(this);
+    MessageService::Ask(this, QStringLiteral("Confirm process."), MessageService::TButtons::OkCancel, [this, self](bool Ok) {
+        if (!Ok || !self)
             return;
-        const QPointer<TfmBooksExcelImport> self(this);
         if (m_deviceId) {
             TContactList list;
             for (const csv::TImportedContact& c : m_parsed.Contacts)

@@ -586,8 +586,13 @@ void TfmBooksManagementII::closeEvent(QCloseEvent* Event)
     if (!m_closed) {
         m_closed = true;
         m_settings.WriteInteger(kSection, QStringLiteral("CONTACT_LEFT_W"), ui->Splitter->sizes().value(0, kLeftWidth));
-        for (QDialog* child : {m_new.data(), m_edit.data(), m_import.data()})
-            delete child;
+        // A child's own code may be running below (a question it asked): freed once it returned.
+        for (QDialog* child : {m_new.data(), m_edit.data(), m_import.data()}) {
+            if (child) {
+                child->hide();
+                child->deleteLater();
+            }
+        }
     }
     Event->accept();
 }

@@ -936,12 +936,12 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // A question answers Cancel; the one open while the device goes runs that first.
+        // A question answers Cancel (or OK); the one open while the device goes runs that first.
         MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
             if (auto underneath = std::exchange(duringQuestion, nullptr))
                 underneath();
-            return false;
+            return answerOk;
         });
     }
     void TearDown() override
@@ -980,11 +980,26 @@ protected:
         }
         return -1;
     }
+    // Opens the entry's window, takes the device away and closes the program.
+    void sweep();
+
     std::function<void()> duringQuestion;
+    bool answerOk = false;
     std::unique_ptr<QLockFile> portLock;
 };
 
-TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFreedMemory)
+TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFreedMemory) { sweep(); }
+
+// The question answered OK once the device has gone: the window goes on with what it asked about.
+class QuestionAnsweredOk : public WindowSweep {};
+
+TEST_P(QuestionAnsweredOk, TheWindowGoesOnWithoutItsDeviceWithoutTouchingFreedMemory)
+{
+    answerOk = true;
+    sweep();
+}
+
+void WindowSweep::sweep()
 {
     const SweepWindow& entry = kSweepWindows[std::get<0>(GetParam())];
     const Underneath how = std::get<1>(GetParam());
@@ -1043,13 +1058,31 @@ TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFree
     EXPECT_TRUE(window.isNull()) << entry.Name << " outlived the program";
 }
 
+std::string sweepName(const ::testing::TestParamInfo<std::tuple<size_t, Underneath>>& info)
+{
+    return std::string(kSweepWindows[std::get<0>(info.param)].Name) + "_" + underneathName(std::get<1>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryWindow, WindowSweep,
     ::testing::Combine(::testing::Range(size_t(0), kSweepWindows.size()),
                        ::testing::Values(Underneath::DropLink, Underneath::RemoveDevice, Underneath::CloseInstallation)),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, Underneath>>& info) {
-        return std::string(kSweepWindows[std::get<0>(info.param)].Name) + "_" + underneathName(std::get<1>(info.param));
-    });
+    sweepName);
+
+std::vector<size_t> entriesThatAsk()
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < kSweepWindows.size(); ++i)
+        if (kSweepWindows[i].Ask)
+            out.push_back(i);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryQuestion, QuestionAnsweredOk,
+    ::testing::Combine(::testing::ValuesIn(entriesThatAsk()),
+                       ::testing::Values(Underneath::DropLink, Underneath::RemoveDevice, Underneath::CloseInstallation)),
+    sweepName);
 
 // The discovery window, asking the description of a found device, while the
 // installation closes or the program ends underneath it. It runs before the
