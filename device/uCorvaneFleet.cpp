@@ -31,8 +31,16 @@ void TCorvaneFleet::Bind(TCorvane* Device)
 {
     // A device freed without leaving (an owner that forgot) is dropped, never left dangling.
     connect(Device, &QObject::destroyed, this, [this, Device] { Forget(Device, false); });
-    Relay(Device, &TCorvane::connected, &TCorvaneFleet::connected);
-    Relay(Device, &TCorvane::disconnected, &TCorvaneFleet::disconnected);
+    // A device of a model not known yet is only being identified: its panel keeps its
+    // connection to itself, so no window records or shows it.
+    connect(Device, &TCorvane::connected, this, [this, Device](int statusCode, const QString& description) {
+        if (m_active && !Device->AsksIdentityOnly())
+            emit connected(Device, statusCode, description);
+    });
+    connect(Device, &TCorvane::disconnected, this, [this, Device](int statusCode, const QString& description) {
+        if (m_active && !Device->AsksIdentityOnly())
+            emit disconnected(Device, statusCode, description);
+    });
     Relay(Device, &TCorvane::activity, &TCorvaneFleet::activity);
     Relay(Device, &TCorvane::watchdogExpired, &TCorvaneFleet::watchdogExpired);
     Relay(Device, &TCorvane::nameChanged, &TCorvaneFleet::nameChanged);

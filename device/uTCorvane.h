@@ -162,6 +162,8 @@ public:
     TCorvaneConnectionState State() const { return ConnectionState; }
     // The link is up (what the senders check before sending).
     bool IsConnected() const;
+    // Asked only who it is on connection: a device of a model not known yet.
+    bool AsksIdentityOnly() const { return !FullQueryOnConnect; }
     // The device's row in the installation; -1 before it has one.
     int DeviceId() const;
     // Where the link connects to.

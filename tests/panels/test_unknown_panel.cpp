@@ -100,6 +100,9 @@ TEST_F(UnknownPanelTest, ItsFirstMessageIsTheListInfoQueryAndAConnectionShowsCod
         if (listHook)
             listHook(code, text, mac);
     };
+    int fleetHeard = 0;
+    QObject context;
+    QObject::connect(&list->Fleet(), &corvane::TCorvaneFleet::connected, &context, [&] { ++fleetHeard; });
     ASSERT_TRUE(connectAndAsk());
     EXPECT_TRUE(waitFor([&] { return label("LStatusScreen")->text() == QLatin1String("Codec detected"); }));
     settle(200); // the system query of a known model would be due by now
@@ -113,6 +116,7 @@ TEST_F(UnknownPanelTest, ItsFirstMessageIsTheListInfoQueryAndAConnectionShowsCod
     EXPECT_TRUE(first.body.contains("<query id=\"2\">"));
     EXPECT_TRUE(first.body.contains("<name>list_info</name>"));
     EXPECT_EQ(connections, 0) << "the panel does not announce it";
+    EXPECT_EQ(fleetHeard, 0) << "no window hears the connection of a device being identified";
 }
 
 TEST_F(UnknownPanelTest, AnAnswerNamingAMorvikStoresItAndBringsTheMorviksPanel)
@@ -175,12 +179,16 @@ TEST_F(UnknownPanelTest, AfterItsConnectionDropsTheDeviceIsNotCalledAgain)
     ASSERT_TRUE(connectAndAsk());
     TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(panel->Device).get();
     link->TimerReconect.setInterval(50);
+    int fleetHeard = 0;
+    QObject context;
+    QObject::connect(&list->Fleet(), &corvane::TCorvaneFleet::disconnected, &context, [&] { ++fleetHeard; });
     fake.closeConnection();
     ASSERT_TRUE(waitFor([&] { return panel->Device->State() == csDisconnected; }));
     settle(300);
     EXPECT_FALSE(link->TimerReconect.isActive());
     EXPECT_EQ(fake.acceptedCount(), 1);
     EXPECT_FALSE(panel.isNull());
+    EXPECT_EQ(fleetHeard, 0);
 }
 
 // A removal clears the device's events first, all but the list_info one: an

@@ -176,11 +176,11 @@ TEST_F(MainDevices, CloseInstallationFreesThePanelsAndTheirLinks)
 }
 
 namespace {
-// A "system" reply naming only the product and the equipment id.
-QByteArray SystemReplyWithId(const QByteArray& equipmentId)
+// A "system" (or, with queryId 2, a list_info) reply naming only the product and the equipment id.
+QByteArray SystemReplyWithId(const QByteArray& equipmentId, const QByteArray& queryId = "1")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<message type=\"query-results\">"
-           "<results id=\"1\" status=\"ok\"><list name=\"list_info\" items=\"2\"><items>"
+           "<results id=\"" + queryId + "\" status=\"ok\"><list name=\"list_info\" items=\"2\"><items>"
            "<info name=\"info_product\"><information><name>CORVANE_BRISAL</name></information></info>"
            "<info name=\"info_equipment\"><information><equipment_id>"
            + equipmentId + "</equipment_id></information></info></items></list></results></message>";
@@ -206,6 +206,9 @@ TEST_F(MainDevices, DeviceAddedThroughTheEquipmentManagerIsRecordedListedAndInTh
     FakeDevice first, added;
     ASSERT_TRUE(first.listen());
     ASSERT_TRUE(added.listen());
+    // A device added by address is of no known model until it says who it is; only then is
+    // its connection an event (the identifying one is its panel's own).
+    added.addReply("<name>list_info</name>", added.reply(SystemReplyWithId("001EC0100042", "2")));
     addDevice("Studio", "First", first.port());
     TfmMain& m = start();
     ASSERT_TRUE(waitLoaded());
