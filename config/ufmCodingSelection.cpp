@@ -14,6 +14,14 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
+// The list row of the tree's current item; -1 without one or outside the Count rows.
+int CurrentRow(const QTreeWidget* Tree, size_t Count)
+{
+    const QTreeWidgetItem* item = Tree->currentItem();
+    const int index = item ? item->data(0, kRowRole).toInt() : -1;
+    return index >= 0 && index < static_cast<int>(Count) ? index : -1;
+}
+
 std::unique_ptr<TAudioFormats> CopyOf(const TAudioFormats& f) { return TAudioFormatsList::CreateCopy(f); }
 
 void CopyList(const TAudioFormatsList& from, std::vector<std::unique_ptr<TAudioFormats>>& to)
@@ -146,11 +154,8 @@ void TfmCodingSelection::FillProfilesTree(TCorvane* Device)
 
 void TfmCodingSelection::ShowProfileFormats()
 {
-    QTreeWidgetItem* node = ui->TreeProfiles->currentItem();
-    if (!node)
-        return;
-    const int index = node->data(0, kRowRole).toInt();
-    if (index < 0 || index >= static_cast<int>(m_profiles.size()))
+    const int index = CurrentRow(ui->TreeProfiles, m_profiles.size());
+    if (index < 0)
         return;
     m_profileFormats.clear();
     CopyList(m_profiles[index]->Conf.Formats, m_profileFormats);
@@ -159,11 +164,8 @@ void TfmCodingSelection::ShowProfileFormats()
 
 void TfmCodingSelection::ListCodingDblClick()
 {
-    QTreeWidgetItem* row = ui->ListCoding->currentItem();
-    if (!row || !m_shown)
-        return;
-    const int index = row->data(0, kRowRole).toInt();
-    if (index < 0 || index >= static_cast<int>(m_shown->size()))
+    const int index = m_shown ? CurrentRow(ui->ListCoding, m_shown->size()) : -1;
+    if (index < 0)
         return;
     if (OnFormatSelected)
         OnFormatSelected(*(*m_shown)[index], ChannelIndex());
@@ -172,11 +174,8 @@ void TfmCodingSelection::ListCodingDblClick()
 
 void TfmCodingSelection::TreeProfilesDblClick()
 {
-    QTreeWidgetItem* node = ui->TreeProfiles->currentItem();
-    if (!node)
-        return;
-    const int index = node->data(0, kRowRole).toInt();
-    if (index < 0 || index >= static_cast<int>(m_profiles.size()))
+    const int index = CurrentRow(ui->TreeProfiles, m_profiles.size());
+    if (index < 0)
         return;
     if (OnProfileSelected)
         OnProfileSelected(*m_profiles[index], ChannelIndex());

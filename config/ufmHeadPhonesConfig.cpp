@@ -6,21 +6,11 @@
 #include "config/uPeripheryRules.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-void Paint(QLabel* Label, const QColor& Colour)
-{
-    QPalette palette = Label->palette();
-    palette.setColor(QPalette::WindowText, Colour);
-    Label->setPalette(palette);
-}
-
-} // namespace
 
 TfmHeadPhonesConfig::TfmHeadPhonesConfig(QWidget* Owner, TCorvane* Device)
     : TDeviceDialog(Owner, Device)
@@ -28,8 +18,8 @@ TfmHeadPhonesConfig::TfmHeadPhonesConfig(QWidget* Owner, TCorvane* Device)
 {
     ui->setupUi(this);
     ui->IHeadphones->setPixmap(corvane::HeadphonesPicture());
-    Paint(ui->LCHL, Qt::black);
-    Paint(ui->LCHR, Qt::black);
+    corvane::SetTextColour(ui->LCHL, Qt::black);
+    corvane::SetTextColour(ui->LCHR, Qt::black);
     ui->LCorvane->setText(DeviceDescription());
     for (QComboBox* list : {ui->CChanelL, ui->CChanelR}) {
         list->clear();
@@ -67,7 +57,7 @@ void TfmHeadPhonesConfig::CChanelLChange(QComboBox* List, QLabel* Side)
     if (m_loading || List->currentIndex() < 0)
         return;
     Side->setText(corvane::HeadphoneSideLabel(List->currentText()));
-    Paint(Side, Qt::blue);
+    corvane::SetTextColour(Side, Qt::blue);
     ui->BOk->setEnabled(true);
 }
 

@@ -6,21 +6,11 @@
 #include "config/uPeripheryRules.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-void Paint(QLabel* Label, const QColor& Colour)
-{
-    QPalette palette = Label->palette();
-    palette.setColor(QPalette::WindowText, Colour);
-    Label->setPalette(palette);
-}
-
-} // namespace
 
 TfmVumetersConfig::TfmVumetersConfig(QWidget* Owner, TCorvane* Device)
     : TDeviceDialog(Owner, Device)
@@ -67,7 +57,7 @@ void TfmVumetersConfig::CCModeChange()
     for (int i = 0; i < 4; ++i) {
         signalLabels[i]->setText(signal[i]);
         channelLabels[i]->setText(channel[i]);
-        Paint(signalLabels[i], Qt::blue);
+        corvane::SetTextColour(signalLabels[i], Qt::blue);
     }
     if (!m_loading)
         ui->BOk->setEnabled(true);

@@ -15,43 +15,20 @@ namespace {
 constexpr int kTickMs = 200;
 }
 
-TDiscoveryListModel::TDiscoveryListModel(TAutoDiscoverySearch* Search) : QAbstractTableModel(Search), m_search(Search) {}
+TDiscoveryListModel::TDiscoveryListModel(TAutoDiscoverySearch* Search) : TNewDeviceListModel(Search), m_search(Search) {}
 
-int TDiscoveryListModel::rowCount(const QModelIndex& parent) const
+int TDiscoveryListModel::Rows() const { return int(m_search->m_rows.size()); }
+
+bool TDiscoveryListModel::Chosen(int Row) const { return m_search->m_rows[size_t(Row)].Ticked; }
+
+QString TDiscoveryListModel::Text(int Row, int Column) const
 {
-    return parent.isValid() ? 0 : int(m_search->m_rows.size());
-}
-
-int TDiscoveryListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
-
-QVariant TDiscoveryListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_search->m_rows.size()))
-        return QVariant();
-    const auto& row = m_search->m_rows[size_t(index.row())];
-    if (index.column() == 0)
-        return role == Qt::CheckStateRole ? QVariant(row.Ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    switch (index.column()) {
+    const auto& row = m_search->m_rows[size_t(Row)];
+    switch (Column) {
     case 1: return row.ProposedDescription;
     case 2: return row.Entry->IP;
     case 3: return QString::number(row.Entry->Port);
-    case 4: return ModelToDisplayName(row.Entry->ModelType);
-    default: return QVariant();
-    }
-}
-
-QVariant TDiscoveryListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    switch (section) {
-    case 1: return QStringLiteral("Proposed description");
-    case 2: return QStringLiteral("IP");
-    case 3: return QStringLiteral("Port");
-    case 4: return QStringLiteral("Type");
-    default: return QString();
+    default: return ModelToDisplayName(row.Entry->ModelType);
     }
 }
 

@@ -3,10 +3,10 @@
 // discovery port per interface (or the demonstration source), the ticks of the
 // search, the devices found that the installation does not hold yet, and
 // their insertion.
+#include "device/uNewDeviceListModel.h"
 #include "device/udmIPConnections.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
-#include <QAbstractTableModel>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -17,16 +17,16 @@
 class TdmADOConnection;
 class TAutoDiscoverySearch;
 
-// The devices found: a check column (checked = ticked for insertion),
-// "Proposed description", "IP", "Port", "Type".
-class TDiscoveryListModel : public QAbstractTableModel {
+// The devices found; checked = ticked for insertion.
+class TDiscoveryListModel : public TNewDeviceListModel {
     Q_OBJECT
 public:
     explicit TDiscoveryListModel(TAutoDiscoverySearch* Search);
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    int Rows() const override;
+    bool Chosen(int Row) const override;
+    QString Text(int Row, int Column) const override;
 
 private:
     friend class TAutoDiscoverySearch;

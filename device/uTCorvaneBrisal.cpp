@@ -5,92 +5,71 @@
 
 namespace corvane {
 
+namespace {
+
+// The AoIP call types: the line and the mode each sets.
+struct TAoipTypeCode {
+    int Code;
+    TDeviceAOIPLine TDeviceAOIP::*Line;
+    TAoipMode Mode;
+};
+const TAoipTypeCode kAoipTypeCodes[] = {
+    {interfaceTypeRtpLine1, &TDeviceAOIP::Line1, aoipModeRtp},
+    {interfaceTypeProxySipLine1, &TDeviceAOIP::Line1, aoipModeProxySip},
+    {interfaceTypeDirectSipLine1, &TDeviceAOIP::Line1, aoipModeDirectSip},
+    {interfaceTypeRtpLine2, &TDeviceAOIP::Line2, aoipModeRtp},
+    {interfaceTypeProxySipLine2, &TDeviceAOIP::Line2, aoipModeProxySip},
+    {interfaceTypeDirectSipLine2, &TDeviceAOIP::Line2, aoipModeDirectSip},
+    {interfaceTypeRtmpLine1, &TDeviceAOIP::Line1, aoipModeRtmp},
+    {interfaceTypeRtmpLine2, &TDeviceAOIP::Line2, aoipModeRtmp},
+};
+
+// The ISDN call types: the module and the mode each sets, and the line the
+// channel names (the first when both lines make one 128k call).
+struct TIsdnTypeCode {
+    int Code;
+    TDeviceISDN TInterfacesItems::*Module;
+    TIsdnMode Mode;
+    TDeviceISDNLine TDeviceISDN::*Line;
+    TInterfaceUpdate Update;
+};
+const TIsdnTypeCode kIsdnTypeCodes[] = {
+    {interfaceTypeIsdn1Both, &TInterfacesItems::Isdn1, isdnMode128, &TDeviceISDN::Line1, iuIsdn1},
+    {interfaceTypeIsdn1Line1, &TInterfacesItems::Isdn1, isdnMode64, &TDeviceISDN::Line1, iuIsdn1},
+    {interfaceTypeIsdn1Line2, &TInterfacesItems::Isdn1, isdnMode64, &TDeviceISDN::Line2, iuIsdn1},
+    {interfaceTypeIsdn2Both, &TInterfacesItems::Isdn2, isdnMode128, &TDeviceISDN::Line1, iuIsdn2},
+    {interfaceTypeIsdn2Line1, &TInterfacesItems::Isdn2, isdnMode64, &TDeviceISDN::Line1, iuIsdn2},
+    {interfaceTypeIsdn2Line2, &TInterfacesItems::Isdn2, isdnMode64, &TDeviceISDN::Line2, iuIsdn2},
+};
+
+} // namespace
+
 TInterfaceUpdate AssignTypeCode(TInterfacesItems& Interfaces, TChannelItem* Channel, int Code)
 {
-    TDeviceAOIPLine* aoipLine = nullptr;
-    TAoipMode aoipMode = aoipModeUnknown;
-    TDeviceISDN* isdn = nullptr;
-    TIsdnMode isdnMode = isdnModeUnknown;
-    QString line;
-    switch (Code) {
-    case interfaceTypeRtpLine1:
-        aoipLine = &Interfaces.Aoip.Line1;
-        aoipMode = aoipModeRtp;
-        break;
-    case interfaceTypeProxySipLine1:
-        aoipLine = &Interfaces.Aoip.Line1;
-        aoipMode = aoipModeProxySip;
-        break;
-    case interfaceTypeDirectSipLine1:
-        aoipLine = &Interfaces.Aoip.Line1;
-        aoipMode = aoipModeDirectSip;
-        break;
-    case interfaceTypeRtpLine2:
-        aoipLine = &Interfaces.Aoip.Line2;
-        aoipMode = aoipModeRtp;
-        break;
-    case interfaceTypeProxySipLine2:
-        aoipLine = &Interfaces.Aoip.Line2;
-        aoipMode = aoipModeProxySip;
-        break;
-    case interfaceTypeDirectSipLine2:
-        aoipLine = &Interfaces.Aoip.Line2;
-        aoipMode = aoipModeDirectSip;
-        break;
-    case interfaceTypeRtmpLine1:
-        aoipLine = &Interfaces.Aoip.Line1;
-        aoipMode = aoipModeRtmp;
-        break;
-    case interfaceTypeRtmpLine2:
-        aoipLine = &Interfaces.Aoip.Line2;
-        aoipMode = aoipModeRtmp;
-        break;
-    case interfaceTypeIsdn1Both:
-        isdn = &Interfaces.Isdn1;
-        isdnMode = isdnMode128;
-        line = Interfaces.Isdn1.Line1.Name;
-        break;
-    case interfaceTypeIsdn1Line1:
-        isdn = &Interfaces.Isdn1;
-        isdnMode = isdnMode64;
-        line = Interfaces.Isdn1.Line1.Name;
-        break;
-    case interfaceTypeIsdn1Line2:
-        isdn = &Interfaces.Isdn1;
-        isdnMode = isdnMode64;
-        line = Interfaces.Isdn1.Line2.Name;
-        break;
-    case interfaceTypeIsdn2Both:
-        isdn = &Interfaces.Isdn2;
-        isdnMode = isdnMode128;
-        line = Interfaces.Isdn2.Line1.Name;
-        break;
-    case interfaceTypeIsdn2Line1:
-        isdn = &Interfaces.Isdn2;
-        isdnMode = isdnMode64;
-        line = Interfaces.Isdn2.Line1.Name;
-        break;
-    case interfaceTypeIsdn2Line2:
-        isdn = &Interfaces.Isdn2;
-        isdnMode = isdnMode64;
-        line = Interfaces.Isdn2.Line2.Name;
-        break;
-    case interfaceTypeV35: line = Interfaces.V35.Line.Name; break;
-    default: return iuNone;
+    const auto name = [Channel](const QString& Line) {
+        if (Channel)
+            Channel->Config.SetInterface(Line);
+    };
+    for (const TAoipTypeCode& t : kAoipTypeCodes) {
+        if (t.Code == Code) {
+            TDeviceAOIPLine& line = Interfaces.Aoip.*t.Line;
+            line.Config.SetMode(t.Mode);
+            name(line.Name);
+            return iuAoip;
+        }
     }
-
-    TInterfaceUpdate update = iuV35;
-    if (aoipLine) {
-        aoipLine->Config.SetMode(aoipMode);
-        line = aoipLine->Name;
-        update = iuAoip;
-    } else if (isdn) {
-        isdn->Config.SetMode(isdnMode);
-        update = isdn == &Interfaces.Isdn1 ? iuIsdn1 : iuIsdn2;
+    for (const TIsdnTypeCode& t : kIsdnTypeCodes) {
+        if (t.Code == Code) {
+            TDeviceISDN& module = Interfaces.*t.Module;
+            module.Config.SetMode(t.Mode);
+            name((module.*t.Line).Name);
+            return t.Update;
+        }
     }
-    if (Channel)
-        Channel->Config.SetInterface(line);
-    return update;
+    if (Code != interfaceTypeV35)
+        return iuNone;
+    name(Interfaces.V35.Line.Name);
+    return iuV35;
 }
 
 QString ActiveLineOf(const TChannelItem& Channel)

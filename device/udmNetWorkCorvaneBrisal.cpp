@@ -32,6 +32,20 @@ std::function<bool()>& ReceiveGate()
     return gate;
 }
 
+// Runs Work; an exception it throws is logged as What failing and goes no
+// further: a socket's handler must not throw into the event loop.
+template <typename Work>
+void LinkGuarded(const char* What, Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        qCWarning(lcLink, "%s: %s", What, e.what());
+    } catch (...) {
+        qCWarning(lcLink, "%s", What);
+    }
+}
+
 bool ReceiveActive()
 {
     const auto& gate = ReceiveGate();
@@ -422,13 +436,7 @@ void TdmNetWorkCorvaneBrisal::OnSocketConnected()
 {
     m_connectTimeout.stop();
     m_clientUp = true;
-    try {
-        IPPortCorvaneBrisalConnected(0, QStringLiteral("OK"));
-    } catch (const std::exception& e) {
-        qCWarning(lcLink) << "connected handler failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcLink) << "connected handler failed";
-    }
+    corvane::LinkGuarded("connected handler failed", [&] { IPPortCorvaneBrisalConnected(0, QStringLiteral("OK")); });
 }
 
 void TdmNetWorkCorvaneBrisal::OnSocketDisconnected()
@@ -437,13 +445,9 @@ void TdmNetWorkCorvaneBrisal::OnSocketDisconnected()
     if (!m_clientUp)
         return;
     m_clientUp = false;
-    try {
+    corvane::LinkGuarded("disconnected handler failed", [&] {
         IPPortCorvaneBrisalDisconnected(m_lastErrorCode, m_lastError);
-    } catch (const std::exception& e) {
-        qCWarning(lcLink) << "disconnected handler failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcLink) << "disconnected handler failed";
-    }
+    });
 }
 
 void TdmNetWorkCorvaneBrisal::OnSocketError()
@@ -527,7 +531,7 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
         return;
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     EnableWatchdog(false);
-    try {
+    corvane::LinkGuarded("receiving failed", [&] {
         TapReceived(Text);
         switch (ReceiveMode) {
         case rmQueued: ReceiveQueued(Text, false); break;
@@ -535,11 +539,7 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
         case rmDeferred: ReceiveDirect(Text, false, true); break;
         default: break; // no such mode: nothing is received
         }
-    } catch (const std::exception& e) {
-        qCWarning(lcLink) << "receiving failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcLink) << "receiving failed";
-    }
+    });
     if (self)
         EnableWatchdog(true);
 }
@@ -572,13 +572,7 @@ void TdmNetWorkCorvaneBrisal::ReceiveFromSocket(const QByteArray& Text)
         return;
     }
     EnableWatchdog(false);
-    try {
-        TapReceived(Text);
-    } catch (const std::exception& e) {
-        qCWarning(lcLink) << "receiving failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcLink) << "receiving failed";
-    }
+    corvane::LinkGuarded("receiving failed", [&] { TapReceived(Text); });
     Buffer += Text;
     m_turnText += Text;
     if (!m_awaitingTurn) {
@@ -593,18 +587,14 @@ void TdmNetWorkCorvaneBrisal::ReceiveAfterTurn()
     const QByteArray text = std::exchange(m_turnText, QByteArray());
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     if (corvane::ReceiveActive()) {
-        try {
+        corvane::LinkGuarded("receiving failed", [&] {
             switch (ReceiveMode) {
             case rmQueued: ReceiveQueued(text, true); break;
             case rmDirect: ReceiveDirect(text, true, false, false); break;
             case rmDeferred: ReceiveDirect(text, true, true, false); break;
             default: break;
             }
-        } catch (const std::exception& e) {
-            qCWarning(lcLink) << "receiving failed:" << e.what();
-        } catch (...) {
-            qCWarning(lcLink) << "receiving failed";
-        }
+        });
     }
     if (self)
         EnableWatchdog(true);

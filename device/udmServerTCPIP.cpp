@@ -56,49 +56,36 @@ using corvane::Guarded;
 
 // --- the list of new devices ----------------------------------------------------
 
-TServerListModel::TServerListModel(TdmServerTCPIP* Server) : QAbstractTableModel(Server), m_server(Server) {}
+TServerListModel::TServerListModel(TdmServerTCPIP* Server) : TNewDeviceListModel(Server), m_server(Server) {}
 
-int TServerListModel::rowCount(const QModelIndex& parent) const
+int TServerListModel::Rows() const { return int(m_server->m_rows.size()); }
+
+bool TServerListModel::Chosen(int Row) const { return m_server->m_rows[size_t(Row)].Marked; }
+
+QString TServerListModel::Text(int Row, int Column) const
 {
-    return parent.isValid() ? 0 : int(m_server->m_rows.size());
-}
-
-int TServerListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
-
-QVariant TServerListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_server->m_rows.size()))
-        return QVariant();
-    const auto& row = m_server->m_rows[size_t(index.row())];
-    if (index.column() == 0)
-        return role == Qt::CheckStateRole ? QVariant(row.Marked ? Qt::Checked : Qt::Unchecked) : QVariant();
+    const auto& row = m_server->m_rows[size_t(Row)];
+    if (Column == 1)
+        return row.ProposedDescription;
     const TCorvaneAsClient* client = m_server->m_clients.FindByConnectionId(row.ConnectionId);
-    if (role == Qt::ToolTipRole && row.Takeover && client)
-        return QStringLiteral("This equipment is known at another address. Mark it and press \"Add selected\" "
-                              "only if it really moved to %1.")
-            .arg(client->RemoteHost);
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    switch (index.column()) {
-    case 1: return row.ProposedDescription;
-    case 2: return client ? client->RemoteHost : QString();
-    case 3: return client ? QString::number(client->RemotePort) : QString();
-    case 4: return client ? ModelToDisplayName(client->ModelType) : QString();
-    default: return QVariant();
+    if (!client)
+        return QString();
+    switch (Column) {
+    case 2: return client->RemoteHost;
+    case 3: return QString::number(client->RemotePort);
+    default: return ModelToDisplayName(client->ModelType);
     }
 }
 
-QVariant TServerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TServerListModel::ToolTip(int Row) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    const auto& row = m_server->m_rows[size_t(Row)];
+    const TCorvaneAsClient* client = m_server->m_clients.FindByConnectionId(row.ConnectionId);
+    if (!row.Takeover || !client)
         return QVariant();
-    switch (section) {
-    case 1: return QStringLiteral("Proposed description");
-    case 2: return QStringLiteral("IP");
-    case 3: return QStringLiteral("Port");
-    case 4: return QStringLiteral("Type");
-    default: return QString();
-    }
+    return QStringLiteral("This equipment is known at another address. Mark it and press \"Add selected\" "
+                          "only if it really moved to %1.")
+        .arg(client->RemoteHost);
 }
 
 void TServerListModel::Reset()

@@ -5,10 +5,10 @@
 // device as new and inserts it into the installation when the countdown ends.
 // A bound connection's received text goes to its link only.
 #include "device/uInboundServer.h"
+#include "device/uNewDeviceListModel.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
-#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
@@ -49,18 +49,20 @@ constexpr int kUnboundSilenceMs = 60 * 1000;
 
 class TdmServerTCPIP;
 
-// The devices listed for insertion, as the window shows them: a check column
-// (checked = marked for insertion), "Proposed description", "IP", "Port", "Type".
-class TServerListModel : public QAbstractTableModel {
+// The devices listed for insertion; checked = marked for insertion.
+class TServerListModel : public TNewDeviceListModel {
     Q_OBJECT
 public:
     explicit TServerListModel(TdmServerTCPIP* Server);
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void Reset();
+
+protected:
+    int Rows() const override;
+    bool Chosen(int Row) const override;
+    QString Text(int Row, int Column) const override;
+    // A takeover row says where the device says it moved to.
+    QVariant ToolTip(int Row) const override;
 
 private:
     friend class TdmServerTCPIP;

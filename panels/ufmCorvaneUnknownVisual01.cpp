@@ -45,13 +45,6 @@ void Fill(QWidget* Widget, int Colour)
     Widget->setAutoFillBackground(true);
 }
 
-void TextColour(QWidget* Widget, const QColor& Colour)
-{
-    QPalette palette = Widget->palette();
-    palette.setColor(QPalette::WindowText, Colour);
-    Widget->setPalette(palette);
-}
-
 } // namespace
 
 TfmCorvaneUnknownVisual::TfmCorvaneUnknownVisual(QWidget* Owner, TdmADOConnection* Connection_, const QString& Host,
@@ -75,9 +68,9 @@ TfmCorvaneUnknownVisual::TfmCorvaneUnknownVisual(QWidget* Owner, TdmADOConnectio
     for (QWidget* w : {ui->PanelPingTop, ui->PanelPingRight, ui->PanelPingLeft, ui->PanelPingBottom})
         Fill(w, kFrameRed);
     Fill(ui->PanelScreen, 0);
-    TextColour(ui->LStatusScreen, corvane::ColourFromBgr(kScreenText));
+    corvane::SetTextColour(ui->LStatusScreen, corvane::ColourFromBgr(kScreenText));
     for (QLabel* l : {ui->LName, ui->LIP, ui->LUnknownEquipment, ui->LTryingToConnect})
-        TextColour(l, Qt::white);
+        corvane::SetTextColour(l, Qt::white);
     QFont bold = ui->LName->font();
     bold.setBold(true);
     ui->LName->setFont(bold);

@@ -13,6 +13,7 @@
 #include "storage/udmDataSettings.h"
 #include "storage/udmADOConnection.h"
 #include "ui_ufmListItemsMain.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,13 +43,6 @@ void paint(QWidget* Widget, const QColor& Background)
 {
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::Window, Background);
-    Widget->setPalette(palette);
-}
-
-void paintText(QWidget* Widget, const QColor& Colour)
-{
-    QPalette palette = Widget->palette();
-    palette.setColor(QPalette::WindowText, Colour);
     Widget->setPalette(palette);
 }
 
@@ -384,7 +378,7 @@ void TfmListItemsMain::ApplyAllFine()
     m_timerIsAnyOff.stop();
     m_statusRed = false;
     paint(ui->PanelGeneralStatus, Qt::white);
-    paintText(ui->LGeneralStatus, palette().color(QPalette::WindowText));
+    corvane::SetTextColour(ui->LGeneralStatus, palette().color(QPalette::WindowText));
     ui->LGeneralStatus->setText(forLabel(GeneralStatusText(true, BannedMode)));
     ui->IAllConnected->show();
 }
@@ -400,7 +394,7 @@ void TfmListItemsMain::TimerIsAnyOFFTimer()
     ui->LGeneralStatus->setText(forLabel(GeneralStatusText(false, BannedMode)));
     m_statusRed = !m_statusRed;
     paint(ui->PanelGeneralStatus, m_statusRed ? QColor(Qt::red) : QColor(Qt::white));
-    paintText(ui->LGeneralStatus, m_statusRed ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    corvane::SetTextColour(ui->LGeneralStatus, m_statusRed ? QColor(Qt::white) : palette().color(QPalette::WindowText));
 }
 
 void TfmListItemsMain::GeneralStatusClick()

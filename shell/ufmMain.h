@@ -167,6 +167,8 @@ private:
     void CloseAdministrationWindows();
     void WireProfileCommands();
     void CloseProfileWindows();
+    // The device a profile change goes to, its coding pickers closed; none when it is gone.
+    TCorvane* ProfileChangeDevice(int IdCorvaneDDBB);
     void FillSupportedFormats();
     void SetMainEnabled(bool Enabled);
     void SetEventsPanelHeight(int Height);

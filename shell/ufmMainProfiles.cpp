@@ -77,38 +77,31 @@ void TfmMain::OpenSipAccounts()
         [this] { return new TfmProxySIPAccounts(this, FConnection.get()); }, TOpenMode::Modal);
 }
 
+TCorvane* TfmMain::ProfileChangeDevice(int IdCorvaneDDBB)
+{
+    TCorvane* device = FVisualList ? FVisualList->Fleet().DeviceById(IdCorvaneDDBB) : nullptr;
+    // A coding picker open on the old list would offer what is going.
+    if (device)
+        FVisualList->CloseCodecSelections();
+    return device;
+}
+
 void TfmMain::DoAddProfiles(int IdCorvaneDDBB, TProfileList* Profiles)
 {
-    if (!FVisualList || !Profiles)
-        return;
-    TCorvane* device = FVisualList->Fleet().DeviceById(IdCorvaneDDBB);
-    if (!device)
-        return;
-    // A coding picker open on the old list would offer what is going.
-    FVisualList->CloseCodecSelections();
-    device->SendAddProfiles(*Profiles);
+    if (TCorvane* device = Profiles ? ProfileChangeDevice(IdCorvaneDDBB) : nullptr)
+        device->SendAddProfiles(*Profiles);
 }
 
 void TfmMain::DoDeleteProfiles(int IdCorvaneDDBB, TProfileList* Profiles)
 {
-    if (!FVisualList || !Profiles)
-        return;
-    TCorvane* device = FVisualList->Fleet().DeviceById(IdCorvaneDDBB);
-    if (!device)
-        return;
-    FVisualList->CloseCodecSelections();
-    device->SendDeleteProfiles(*Profiles);
+    if (TCorvane* device = Profiles ? ProfileChangeDevice(IdCorvaneDDBB) : nullptr)
+        device->SendDeleteProfiles(*Profiles);
 }
 
 void TfmMain::DoModifyProfile(TProfileDDBB* Profile)
 {
-    if (!FVisualList || !Profile)
-        return;
-    TCorvane* device = FVisualList->Fleet().DeviceById(Profile->IdCorvaneDDBB);
-    if (!device)
-        return;
-    FVisualList->CloseCodecSelections();
-    device->SendProfileChange(*Profile);
+    if (TCorvane* device = Profile ? ProfileChangeDevice(Profile->IdCorvaneDDBB) : nullptr)
+        device->SendProfileChange(*Profile);
 }
 
 void TfmMain::CloseProfileWindows()

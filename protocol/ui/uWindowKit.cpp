@@ -26,6 +26,13 @@ QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name)
     return label;
 }
 
+void SetTextColour(QWidget* Widget, const QColor& Colour)
+{
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(palette);
+}
+
 QColor ColourFromBgr(int Value)
 {
     return QColor(Value & 0xff, (Value >> 8) & 0xff, (Value >> 16) & 0xff);

@@ -17,6 +17,8 @@ namespace corvane {
 // A device's or the database's text is shown as it stands: never read as markup.
 void SetPlainText(QLabel* Label, const QString& Text);
 QLabel* PlainLabel(const QString& Text, QWidget* Parent, const QString& Name = {});
+// A widget's text in Colour; the rest of its palette stays.
+void SetTextColour(QWidget* Widget, const QColor& Colour);
 
 // The colour number of the settings and the database: 0x00BBGGRR.
 QColor ColourFromBgr(int Value);
