@@ -111,7 +111,8 @@ QPixmap DrawOstrandBackground(QSize Size)
 {
     // The boxes end on the anchors of the one-channel diagram.
     static const TCodecPicture plan{{{QRect(120, 139, 70, 36), "AES IN"},
-                                     {QRect(120, 257, 70, 36), "ANALOG IN"},
+                                     {QRect(120, 216, 70, 36), "ANALOG IN 1"},
+                                     {QRect(120, 298, 70, 36), "ANALOG IN 2"},
                                      {QRect(752, 149, 80, 36), "AES OUT"},
                                      {QRect(752, 229, 80, 36), "ANALOG OUT 1"},
                                      {QRect(752, 315, 80, 36), "ANALOG OUT 2"}},
@@ -154,8 +155,11 @@ QPixmap DrawVastrelBackground(QSize Size)
 {
     // Inputs on the left and outputs on the right on the anchors' rows, one band per channel between them.
     static const TCodecPicture plan{{{QRect(110, 132, 78, 36), "DIGITAL IN 1"},
-                                     {QRect(110, 240, 78, 36), "ANALOG IN 1"},
-                                     {QRect(110, 406, 78, 36), "ANALOG IN 2"},
+                                     // One box per analogue anchor (left and right), as the lines start there.
+                                     {QRect(110, 211, 78, 36), "ANALOG IN 1 L"},
+                                     {QRect(110, 270, 78, 36), "ANALOG IN 1 R"},
+                                     {QRect(110, 377, 78, 36), "ANALOG IN 2 L"},
+                                     {QRect(110, 435, 78, 36), "ANALOG IN 2 R"},
                                      {QRect(110, 505, 78, 36), "DIGITAL IN 2"},
                                      {QRect(724, 135, 82, 36), "DIGITAL OUT 1"},
                                      {QRect(724, 216, 82, 22), "ANALOG OUT 1"},
@@ -164,7 +168,7 @@ QPixmap DrawVastrelBackground(QSize Size)
                                      {QRect(724, 442, 82, 22), "ANALOG OUT 4"},
                                      {QRect(724, 507, 82, 36), "DIGITAL OUT 2"}},
                                     QRect(244, 58, 417, 530),
-                                    {{QRect(262, 62, 384, 258), ""}, {QRect(262, 326, 384, 258), ""}},
+                                    {{QRect(262, 62, 384, 258), "CHANNEL 1"}, {QRect(262, 326, 384, 258), "CHANNEL 2"}},
                                     {}};
     return DrawCodecBackground(Size, plan);
 }

@@ -25,6 +25,11 @@ struct TGeneralVariant {
     bool ClosesAdvancedCodingSelections = true;
     // The input lists also offer the Dante network ("AoIP", third entry).
     bool DanteInput = false;
+    // Between the device's description and its address in the header.
+    QString HeaderSeparator = QStringLiteral("   -");
+    // The drawn-diagram windows write "Select codec" on their "Codec"
+    // buttons; the others keep their design caption.
+    bool CodecCaptions = true;
 };
 
 // Entries of the encoder-mode list. Source 0: the coding shown is a format

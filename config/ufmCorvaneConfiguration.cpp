@@ -275,8 +275,10 @@ void TfmCorvaneConfiguration::ShowHeader()
 {
     if (LCorvane && Device()) {
         LCorvane->setTextFormat(Qt::PlainText);
-        LCorvane->setText(Device()->Description() + QStringLiteral("   -") + Device()->Host());
+        LCorvane->setText(Device()->Description() + FVariant.HeaderSeparator + Device()->Host());
     }
+    if (!FVariant.CodecCaptions)
+        return;
     for (int ch = 0; ch < FVariant.Channels; ++ch) {
         for (QPushButton* b : {C[ch].CodecEncoder, C[ch].CodecDecoder}) {
             if (b)

@@ -51,8 +51,13 @@ QPixmap DrawNolkBackground(QSize Size)
 
 const TGeneralVariant& TfmCorvaneConfiguration06::Variant()
 {
-    // Two AoIP channels: Tx enable for RTP raw and RTMP, RTMP codes 13 and 14.
-    static const TGeneralVariant variant;
+    // Two AoIP channels: Tx enable for RTP raw and RTMP, RTMP codes 13 and 14;
+    // the "Codec" buttons keep their design caption.
+    static const TGeneralVariant variant = [] {
+        TGeneralVariant v;
+        v.CodecCaptions = false;
+        return v;
+    }();
     return variant;
 }
 
@@ -119,9 +124,6 @@ TfmCorvaneConfiguration06::TfmCorvaneConfiguration06(QWidget* Owner, TCorvane* D
     }
 
     BuildFromModel();
-    // The "Codec" buttons keep their design caption.
-    for (QPushButton* b : {f.BCodecCH1Encoder, f.BCodecCH2Encoder})
-        b->setText(QStringLiteral("Select\nCodec"));
     RedrawInputIcons(0);
 }
 

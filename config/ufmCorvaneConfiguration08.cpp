@@ -35,6 +35,8 @@ const TGeneralVariant& TfmCorvaneConfiguration08::Variant()
         // No Tx enable control; "I/F Setup" follows the line, not the choice.
         v.TxEnableCodes = {{{-1, -1}, {-1, -1}}};
         v.RtmpCodes = {-1, -1};
+        v.HeaderSeparator = QStringLiteral("  ");
+        v.CodecCaptions = false;
         return v;
     }();
     return variant;

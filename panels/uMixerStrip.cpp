@@ -4,6 +4,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace corvane::mixer {
 
 namespace {
@@ -36,10 +38,14 @@ TMixerStrip::TMixerStrip(QWidget* Parent, const TStripLook& Look)
     ui->BLpf->setVisible(Look.LpfShown);
     ui->slrLevel->setObjectName(Look.Level);
     ui->slrLevel->setRange(0, Look.LevelMax);
+    // The last mark stands at the slider's bottom whatever the number of
+    // marks: it names the lowest position.
     QLabel* scale[] = {ui->lbScale0, ui->lbScale1, ui->lbScale2, ui->lbScale3, ui->lbScale4};
+    const int marks = std::min<int>(Look.Scale.size(), 5);
     for (int i = 0; i < 5; ++i) {
-        scale[i]->setText(Look.Scale.value(i));
-        scale[i]->setVisible(i < Look.Scale.size());
+        const int mark = i == 4 ? marks - 1 : (i < marks - 1 ? i : -1);
+        scale[i]->setText(mark >= 0 ? Look.Scale.value(mark) : QString());
+        scale[i]->setVisible(mark >= 0);
     }
     if (Look.Bass.isEmpty()) {
         ui->plnEq->hide();

@@ -312,7 +312,8 @@ void TfmCorvaneBrisalVisual::EnsureForm()
         for (QWidget* w : {static_cast<QWidget*>(ui->PanelScreenCH2Left), static_cast<QWidget*>(ui->PanelScreenCH2Body),
                            static_cast<QWidget*>(ui->BCall2), static_cast<QWidget*>(ui->BOnAirCh2),
                            static_cast<QWidget*>(ui->ImgSyncrCh2), static_cast<QWidget*>(ui->ImgAudioCH2_RX),
-                           static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->LURI2)})
+                           static_cast<QWidget*>(ui->ImgAudioCH2_TX), static_cast<QWidget*>(ui->LURI2),
+                           static_cast<QWidget*>(ui->LabelCH2)})
             w->hide();
     }
     ui->PanelCHs->lower();
@@ -409,6 +410,20 @@ bool TfmCorvaneBrisalVisual::ReadClientFlag()
 
 // ---------------------------------------------------------------- operations
 
+void TfmCorvaneBrisalVisual::RedrawLineAfterMessage(int Channel)
+{
+    const int c = Channel == 1 ? 1 : 0;
+    if (FLineRedrawDue[c])
+        return;
+    FLineRedrawDue[c] = true;
+    QTimer::singleShot(0, this, [this, c] {
+        FLineRedrawDue[c] = false;
+        // A link lost meanwhile has cleared the lines; they stay so.
+        if (Device && Device->IsConnected())
+            ShowChannelStatus(c);
+    });
+}
+
 void TfmCorvaneBrisalVisual::BindDeviceEvents()
 {
     if (!Device)
@@ -450,7 +465,10 @@ void TfmCorvaneBrisalVisual::BindDeviceEvents()
             OnChannelInfoChanged(IdCorvaneDDBB, c);
     };
     d->OnChannelLineStatus = [this](int c, const QString& text) { DoChannelLineStatus(Shown(c), text); };
-    d->OnChannelStatus = [this](TChannelItem* item) { RefreshPopup(Shown(item->Index)); };
+    d->OnChannelStatus = [this](TChannelItem* item) {
+        RefreshPopup(Shown(item->Index));
+        RedrawLineAfterMessage(Shown(item->Index));
+    };
     d->OnRtcReceived = [this](QObject*) {
         if (OnDateTimeReceived)
             OnDateTimeReceived(IdCorvaneDDBB);

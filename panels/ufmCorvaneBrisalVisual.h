@@ -133,6 +133,10 @@ protected:
     bool ConfigEnabled() const { return FLook.ConfigOn == 1; }
     // The channel a device event is shown on.
     int Shown(int Channel) const { return (FShape.Channels == 1 && FShape.FoldSecond) || Channel != 1 ? 0 : 1; }
+    // A channel's line is drawn from its configuration, which a reply gives
+    // before the channel's main/backup state and its connection format: once
+    // the whole message is read the line is drawn again from all of it.
+    void RedrawLineAfterMessage(int Channel);
     // The mouse entered (or left) one of a channel's line controls: bold while inside.
     virtual void ChannelHover(int Channel, QObject* Control, bool Entered);
     void SetHover(int Channel, bool On);
@@ -197,6 +201,7 @@ private:
     corvane::TIncomingCallBlink FBlink;
     bool FRecreateAfterLogon = false;
     bool FClient = true; // the row's IsTCPIPClient as last read
+    bool FLineRedrawDue[2] = {false, false};
     int FScreenGrowth = 0; // what the status font added to the screen's height
     signed char FOnAirShown[2] = {-1, -1}; // the flag each on-air icon shows, -1 none yet
 };

@@ -181,7 +181,6 @@ void TfmCorvaneMorvikVisual::AdaptForm()
     ui->LCaptionCH1->setText(QStringLiteral("PRG"));
     Fill(ui->PanelScreenCH1Left, kChannelGrey);
     TextColour(ui->PanelScreenCH1Left, Qt::white);
-    TextColour(ui->LCaptionCH1, Qt::white);
     Place(ui->PanelScreenCH1body, 35, top, 289, body);
     Fill(ui->PanelScreenCH1body, kChannelGrey);
     Place(ui->LStatusCH1, 2, 0, 285, line);

@@ -12,7 +12,10 @@
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/ui/uWindowKit.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+
+#include <algorithm>
 
 TfmCorvaneNolkVisual::TfmCorvaneNolkVisual(QWidget* Owner, TdmADOConnection* Connection, const QString& Host, int Port,
                                            int ViewMode, TdmADOProjects* Projects, int IdCorvaneDDBB)
@@ -63,15 +66,42 @@ void TfmCorvaneNolkVisual::AdaptForm()
     bMix = new QPushButton(QStringLiteral("Mix"), ui->PanelMain);
     bMix->setObjectName(QStringLiteral("bMix"));
     bMix->setEnabled(false);
-    constexpr int y = 128, w = 48, h = 26;
-    ui->BConfig->setFixedSize(w, h);
-    ui->BConfig->move(284, y);
-    bMix->setFixedSize(w, h);
-    bMix->move(335, y);
-    ui->BVu->setFixedSize(w, h);
-    ui->BVu->move(386, y);
+    LayBottomButtons({ui->BConfig, bMix, ui->BVu});
     bMix->show();
     connect(bMix, &QPushButton::clicked, this, &TfmCorvaneNolkVisual::bMixClick);
+}
+
+void TfmCorvaneNolkVisual::LayBottomButtons(const QList<QPushButton*>& Buttons)
+{
+    // The three share the room of the two-button row: each as wide as its
+    // text needs, the font made smaller while the texts do not fit.
+    constexpr int left = 284, right = 434, y = 128, h = 26, gap = 3, padding = 10;
+    QFont font = Buttons.front()->font();
+    QList<int> widths;
+    for (;;) {
+        const QFontMetrics metrics(font);
+        widths.clear();
+        int total = gap * (int(Buttons.size()) - 1);
+        for (QPushButton* b : Buttons) {
+            widths << metrics.horizontalAdvance(b->text()) + 2 * padding;
+            total += widths.back();
+        }
+        const int room = right - left - total;
+        if (room >= 0 || font.pointSizeF() <= 6) {
+            // What is left over is shared out, so the row ends where it started.
+            for (int i = 0; i < widths.size(); ++i)
+                widths[i] += std::max(room, 0) / int(widths.size());
+            break;
+        }
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    int x = left;
+    for (int i = 0; i < Buttons.size(); ++i) {
+        Buttons[i]->setFont(font);
+        Buttons[i]->setFixedSize(widths[i], h);
+        Buttons[i]->move(x, y);
+        x += widths[i] + gap;
+    }
 }
 
 void TfmCorvaneNolkVisual::FollowConfigButton()

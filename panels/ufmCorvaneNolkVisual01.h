@@ -47,4 +47,6 @@ protected:
 private:
     // bMix follows BConfig (enabled while connected) while a mixer can open.
     void FollowConfigButton();
+    // "Config", "Mix" and "Vu-meters" side by side on the bottom row.
+    static void LayBottomButtons(const QList<QPushButton*>& Buttons);
 };

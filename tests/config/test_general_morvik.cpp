@@ -49,6 +49,11 @@ TEST_F(MorvikGeneralTest, KeepsTheChannelControlsAndDropsTheEncoderOnes)
     describe();
     open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Morvik configuration"));
+    EXPECT_EQ(c<QLabel>("LDesc")->text(), QStringLiteral("General configuration"));
+    // Two blanks and no dash between the name and the address; the "Codec"
+    // button keeps its own caption.
+    EXPECT_EQ(c<QLabel>("LCorvane")->text(), QStringLiteral("Morvik A  127.0.0.1"));
+    EXPECT_EQ(c<QPushButton>("BCodecCH1Encoder")->text(), QStringLiteral("Select\nCodec"));
     for (const char* name : {"CComboIntefaceCH1", "BIFSetup1", "EConnectedToCh1", "BCodecCH1Encoder", "BAudioTXCH1",
                              "BAudioRXCH1", "BCh1Adv", "btnInputMixer", "btnOutputMixer", "imgMic1", "imgLineInL"})
         EXPECT_TRUE(c(name) && c(name)->isVisible()) << name;

@@ -67,6 +67,7 @@ TEST_F(NolkGeneralTest, KeepsBothAoipChannelsWithoutEncoderInputsAndSendsNothing
     ASSERT_TRUE(open());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("ControlCORVANE"));
     EXPECT_EQ(c<QLabel>("Label20")->text(), QStringLiteral("Corvane Nolk"));
+    EXPECT_EQ(c<QLabel>("LDesc")->text(), QStringLiteral("General configuration"));
     for (const char* name : {"CComboIntefaceCH1", "CComboIntefaceCH2", "BIFSetup1", "BIFSetup2", "checkCLoopCH1",
                              "CheckCLoopCH2", "BCodecCH1Encoder", "BCodecCH2Encoder", "BAudioRXCH2", "BCh2Adv",
                              "BInGainCH2", "BOutGainCH2", "imgMic4", "imgLineInR", "imgHP2R", "imgLineOutR",
@@ -75,7 +76,8 @@ TEST_F(NolkGeneralTest, KeepsBothAoipChannelsWithoutEncoderInputsAndSendsNothing
     for (const char* name : {"CComboCH1EncoderInput", "CComboCH1EncoderInMode", "CComboCH2EncoderInput",
                              "BCodecCH1Decoder", "BExtSync", "EAnalogIn1", "EAnalogOut1", "CheckCLoopCH1"})
         EXPECT_EQ(c(name), nullptr) << name;
-    EXPECT_EQ(c<QPushButton>("BCodecCH1Encoder")->text(), QStringLiteral("Select\nCodec"));
+    for (const char* name : {"BCodecCH1Encoder", "BCodecCH2Encoder"})
+        EXPECT_EQ(c<QPushButton>(name)->text(), QStringLiteral("Select\nCodec")) << name;
     EXPECT_TRUE(c("btnInputMixer")->isEnabled());
     EXPECT_TRUE(c("btnOutputMixer")->isEnabled());
     const auto codes = [&](int ch) {

@@ -58,6 +58,7 @@ TEST_F(OstrandGeneralTest, WithoutDigitalAudioTheInputStaysAnalogAndNothingIsSen
         EXPECT_TRUE(c(name)->isVisible()) << name;
     EXPECT_FALSE(c("BExtSync")->isEnabled());
     EXPECT_EQ(c<QLabel>("Label5")->text(), QStringLiteral("Corvane Ostrand"));
+    EXPECT_EQ(c<QLabel>("LDesc")->text(), QStringLiteral("General configuration"));
     EXPECT_FALSE(c("LChannelStatusCH1")->isVisible());
 
     // A refresh from the device keeps it so; nothing reaches the device.

@@ -129,6 +129,7 @@ TEST_F(VastrelPanelTest, ChannelOneHighlightsOnlyFromItsLeftPanel)
 TEST_F(VastrelPanelTest, AChannelConfigurationRedrawsOnlyItsOwnLine)
 {
     ASSERT_TRUE(connectAndDescribe());
+    settle(); // the lines drawn once the reply was read whole
     panel->ClearChannelLines();
     std::vector<int> changed;
     QObject hearing;
