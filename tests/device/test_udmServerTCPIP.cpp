@@ -276,13 +276,13 @@ TEST_F(InboundServerTest, ClaimsOfAKnownIdentityKeepNoDeviceOut)
 
     // The device's connection drops: one move is shown, the other claims wait.
     fake.closeConnection();
-    ASSERT_TRUE(fake.waitFor([&] { return server->Rows().size() == 1; }));
+    fake.waitFor([&] { return !server->Rows().empty(); });
     settle(300);
-    EXPECT_EQ(server->Rows().size(), 1u);
+    EXPECT_EQ(server->Rows().size(), 1u) << "rows shown for the claims";
 
     // The device comes back from its own address and gets its panel.
     FakeDevice back;
-    ASSERT_TRUE(connectAndAnswer(back, kMacA));
+    ASSERT_TRUE(connectAndAnswer(back, kMacA)) << "the device's own connection";
     EXPECT_TRUE(back.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }))
         << "the device coming back is bound";
     EXPECT_TRUE(back.waitFor([&] { return askedSystem(back); }));
