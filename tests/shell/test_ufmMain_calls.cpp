@@ -13,6 +13,7 @@
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/ufmAssigName.h"
 #include "device/ui/ufmAutoDiscovering.h"
 #include "device/ui/ufmServerTCPIP.h"
 #include "shell/uEventsListModel.h"
