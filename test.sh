@@ -16,7 +16,8 @@ trap report_phases EXIT
 
 ./deps/install.sh
 phase install
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
+# The benchmarks measure nothing under the sanitizers; they are built where they are run.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF
 cmake --build build/asan
 phase sanitizer-build
 
@@ -27,20 +28,28 @@ fuzz_targets=(fuzz_reader fuzz_assembly fuzz_settings fuzz_vumeter)
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
 cmake --build build/fuzz --target "${fuzz_targets[@]}"
 phase fuzz-build
-for target in "${fuzz_targets[@]}"; do
+# The targets run side by side, one a core, each for its full time; a failing one fails the run.
+fuzz_one() {
+  local target=$1
   mkdir -p "build/fuzz/corpus/$target"
-  seeds=()
+  local seeds=()
   [[ $target == fuzz_reader ]] && seeds+=(tests/protocol/fixtures)
   [[ -d tests/fuzz/corpus/$target ]] && seeds+=("tests/fuzz/corpus/$target")
   ASAN_OPTIONS="detect_leaks=1" QT_QPA_PLATFORM=offscreen "build/fuzz/tests/$target" \
     -max_total_time="${CORVANE_FUZZ_SECONDS:-30}" -timeout=20 -rss_limit_mb=4096 -max_len=1048576 \
-    "build/fuzz/corpus/$target" "${seeds[@]}" 2>&1 | tail -n 3
-done
+    "build/fuzz/corpus/$target" "${seeds[@]}" > "build/fuzz/$target.log" 2>&1
+  local status=$?
+  echo "== $target"; tail -n 3 "build/fuzz/$target.log"
+  return $status
+}
+export -f fuzz_one
+printf '%s\n' "${fuzz_targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$1"' _ {}
 phase fuzz-runs
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/support/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
+# Many tests wait on timers and loopback peers: two a core keep the cores busy.
+ctest --test-dir build/asan --output-on-failure -j "$(( $(nproc) * 2 ))"
 phase tests
