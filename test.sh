@@ -50,6 +50,5 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/support/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# Many tests wait on timers and loopback peers: two a core keep the cores busy.
-ctest --test-dir build/asan --output-on-failure -j "$(( $(nproc) * 2 ))"
+ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 phase tests
