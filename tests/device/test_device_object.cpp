@@ -260,7 +260,9 @@ static qint64 threadCpuMs()
 // A device that sends nothing but malformed replies, with the log folder
 // already at its bound of files: each bad body costs next to nothing (one file
 // a second is written, the rest counted), so another device's notification
-// sent at the same moment is handled within a second of the program's time.
+// sent at the same moment is handled within a few seconds of the program's
+// time. Reading the 4,096 files' folder again per body costs far more; the
+// margin is for a sanitizer build on a loaded two-core machine (1.1-1.5 s seen).
 TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
 {
     const QString log = folder.path(QStringLiteral("log"));
@@ -297,7 +299,7 @@ TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
     faulty.sendMany(bodies);
     notify(FamilyFixture(QStringLiteral("notify_changed_channels.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return notified && stormEnded; }, 30000));
-    EXPECT_LT(threadCpuMs() - start, 1000);
+    EXPECT_LT(threadCpuMs() - start, 4000);
 
     const QString source = QStringLiteral("127.0.0.1:%1").arg(faulty.port());
     EXPECT_GE(corvane::ParseErrorsNotWritten(source), kBadBodies - 2);
