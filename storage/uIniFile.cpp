@@ -238,10 +238,16 @@ const IniText& IniFile::text() const
 
 IniText& IniFile::editable()
 {
-    // The remembered text of the file is shared: a change goes to a copy.
-    if (!m_text)
+    if (!m_text) {
         m_text = std::make_shared<IniText>();
-    else if (m_text.use_count() > 1)
+        return *m_text;
+    }
+    // The file is about to change: its remembered text is forgotten rather than
+    // copied (it would be at the save anyway); a text shared otherwise is copied.
+    const auto known = knownTexts().constFind(m_path);
+    if (known != knownTexts().constEnd() && known->text == m_text)
+        knownTexts().remove(m_path);
+    if (m_text.use_count() > 1)
         m_text = std::make_shared<IniText>(*m_text);
     return *m_text;
 }
