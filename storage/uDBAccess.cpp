@@ -731,18 +731,12 @@ QDateTime DbDateTimeValue(const QVariant& stored)
 
 QString ColumnText(const QString& text, int maxChars)
 {
-    QString out = text.size() > maxChars + 1 ? text.left(maxChars + 1) : text;
-    for (QChar& c : out) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    if (out.size() > maxChars) {
-        qsizetype keep = qMax(0, maxChars);
-        if (keep > 0 && out.at(keep - 1).isHighSurrogate())
-            --keep;
-        out.truncate(keep);
-    }
-    return out;
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype keep = qMax(0, maxChars);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep);
 }
 
 int DbInt(const QVariant& value, int fallback)

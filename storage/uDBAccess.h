@@ -129,8 +129,7 @@ constexpr int kAddressChars = 50;       // CORVANELIST.IP, ReplicaRTP.IP
 constexpr int kMacNameChars = 30;       // MACNAMES.DESCRIPTION
 constexpr int kContactTextChars = 50;   // CONTACTBOOK.Description, Phone1, Phone2
 constexpr int kContactUriChars = 100;   // CONTACTBOOK.URI
-// A text as a column of `maxChars` characters keeps it: control characters
-// (line breaks among them) become blanks, and the text is cut to `maxChars`
+// A text as a column of `maxChars` characters keeps it: cut to `maxChars`
 // characters, never inside a character made of two halves.
 QString ColumnText(const QString& text, int maxChars);
 

@@ -128,7 +128,12 @@ namespace corvane {
 
 QString RegisterFieldText(const QString& text, int maxChars)
 {
-    return ColumnText(text, maxChars);
+    QString out = ColumnText(text, maxChars);
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return out;
 }
 
 } // namespace corvane

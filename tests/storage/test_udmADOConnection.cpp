@@ -618,7 +618,7 @@ TEST_F(InstallationDatabase, StoredTextsAreHeldToTheirColumnsAtEveryEntry)
     const int id = module->AddEquipment(QStringLiteral("AA01"), huge, 1, huge, true, 4422);
     const auto stored = [&](const QString& sql) { return column(sql, {id}).value(0); };
     EXPECT_EQ(stored("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
-              QStringLiteral("Studio  ") + QString(kDescriptionChars - 8, u'x'));
+              QStringLiteral("Studio\r\n") + QString(kDescriptionChars - 8, u'x'));
     EXPECT_EQ(stored("SELECT length(IP) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), QString::number(kAddressChars));
     module->SetEquipmentAddress(id, huge, 4423);
     EXPECT_EQ(stored("SELECT length(IP) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), QString::number(kAddressChars));
