@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -35,23 +36,45 @@ QIcon deviceIcon(bool connected)
 
 } // namespace
 
+namespace {
+
+// The mark of this run of the program in the drags it makes.
+const QByteArray& RunMark()
+{
+    static const QByteArray mark = QUuid::createUuid().toRfc4122();
+    return mark;
+}
+
+} // namespace
+
+QMimeData* MakeProfileRowsDrag(const TProfileRowsDrag& Drag)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << RunMark() << qint32(Drag.IdCorvaneDDBB) << Drag.Profiles;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kProfileRowsMime), bytes);
+    return data;
+}
+
 bool ReadProfileRowsDrag(const QMimeData* Data, TProfileRowsDrag& Drag)
 {
     if (!Data || !Data->hasFormat(QLatin1String(kProfileRowsMime)))
         return false;
     QByteArray bytes = Data->data(QLatin1String(kProfileRowsMime));
     QDataStream in(&bytes, QIODevice::ReadOnly);
+    QByteArray mark;
     qint32 id = 0;
-    QList<qint32> rows;
-    in >> id >> rows;
-    if (in.status() != QDataStream::Ok)
+    QStringList names;
+    in >> mark >> id >> names;
+    if (in.status() != QDataStream::Ok || mark != RunMark())
         return false;
     Drag.IdCorvaneDDBB = id;
-    Drag.Rows.clear();
-    for (qint32 r : rows)
-        Drag.Rows << r;
-    std::sort(Drag.Rows.begin(), Drag.Rows.end());
-    Drag.Rows.erase(std::unique(Drag.Rows.begin(), Drag.Rows.end()), Drag.Rows.end());
+    Drag.Profiles.clear();
+    for (const QString& name : names) {
+        if (!name.isEmpty() && !Drag.Profiles.contains(name))
+            Drag.Profiles << name;
+    }
     return true;
 }
 
@@ -235,7 +258,8 @@ Qt::DropActions TProfileDevicesModel::supportedDropActions() const { return Qt::
 bool TProfileDevicesModel::canDropMimeData(const QMimeData* Data, Qt::DropAction, int, int,
                                            const QModelIndex&) const
 {
-    return Data && Data->hasFormat(QLatin1String(kProfileRowsMime));
+    TProfileRowsDrag drag;
+    return ReadProfileRowsDrag(Data, drag);
 }
 
 bool TProfileDevicesModel::dropMimeData(const QMimeData* Data, Qt::DropAction, int, int, const QModelIndex& Parent)
@@ -285,6 +309,14 @@ int TProfilesListModel::RowOfProfile(int IdProfile) const
     return -1;
 }
 
+int TProfilesListModel::RowOfObject(const QString& ObjectName) const
+{
+    for (int i = 0; i < m_profiles.Count(); ++i)
+        if (m_profiles.GetItem(i)->Name == ObjectName)
+            return i;
+    return -1;
+}
+
 void TProfilesListModel::RowChanged(int Row)
 {
     if (Row >= 0 && Row < m_profiles.Count())
@@ -315,17 +347,18 @@ QStringList TProfilesListModel::mimeTypes() const { return {QLatin1String(kProfi
 
 QMimeData* TProfilesListModel::mimeData(const QModelIndexList& Indexes) const
 {
-    QList<qint32> rows;
+    QList<int> rows;
     for (const QModelIndex& i : Indexes)
         if (i.isValid() && !rows.contains(i.row()))
             rows << i.row();
     std::sort(rows.begin(), rows.end());
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << qint32(m_deviceId) << rows;
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(kProfileRowsMime), bytes);
-    return data;
+    TProfileRowsDrag drag;
+    drag.IdCorvaneDDBB = m_deviceId;
+    for (int r : rows) {
+        if (const TProfileDDBB* p = m_profiles.GetItem(r))
+            drag.Profiles << p->Name;
+    }
+    return MakeProfileRowsDrag(drag);
 }
 
 Qt::DropActions TProfilesListModel::supportedDragActions() const { return Qt::CopyAction; }

@@ -16,12 +16,17 @@
 
 namespace corvane {
 
-// What a drag of profile rows carries: the device they belong to and the rows.
+// What a drag of profiles carries: the device they belong to and the
+// profiles' identities on the device (their object names), never row numbers,
+// which a re-read of the list during the drag would give to other profiles. A drag made by another
+// program (or another run of this one) is not read: the payload carries a
+// mark of this run.
 inline constexpr char kProfileRowsMime[] = "application/x-corvane-profile-rows";
 struct TProfileRowsDrag {
     int IdCorvaneDDBB = 0;
-    QList<int> Rows; // ascending
+    QStringList Profiles; // object names, in the order of their rows
 };
+QMimeData* MakeProfileRowsDrag(const TProfileRowsDrag& Drag);
 bool ReadProfileRowsDrag(const QMimeData* Data, TProfileRowsDrag& Drag);
 
 // The codings of a list, one row each: Format (the token), Type, Mode,
@@ -102,6 +107,8 @@ public:
     const TProfilDDBBList& Profiles() const { return m_profiles; }
     TProfileDDBB* Profile(int Row) const { return m_profiles.GetItem(Row); }
     int RowOfProfile(int IdProfile) const;
+    // The row of the profile of that object name on the device; -1 when none.
+    int RowOfObject(const QString& ObjectName) const;
     // The row's text changed (a renamed profile).
     void RowChanged(int Row);
 

@@ -160,6 +160,16 @@ bool IsConfiguredName(const QString& Name)
     return !Name.isEmpty() && Name != TProviderConf::EmptyName();
 }
 
+QString ProviderGoneText()
+{
+    return QStringLiteral("This provider no longer exists on the equipment: it was deleted meanwhile.");
+}
+
+QString ReplicaGoneText()
+{
+    return QStringLiteral("This replica no longer exists on the equipment: it was deleted meanwhile.");
+}
+
 QString SipInterfaceText(int SipInterface)
 {
     switch (SipInterface) {

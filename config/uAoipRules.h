@@ -99,4 +99,9 @@ QString ProviderNameOf(const TProviderList& List, const QString& ObjectName);
 // A configured provider: neither empty nor the free slot's name.
 bool IsConfiguredName(const QString& Name);
 
+// An editor whose slot left its list while it was open (the device reported
+// the list again without it).
+QString ProviderGoneText();
+QString ReplicaGoneText();
+
 } // namespace corvane::aoip

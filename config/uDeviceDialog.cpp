@@ -40,6 +40,15 @@ void TDeviceDialog::ReloadOn(void (TCorvane::*Signal)(TChannelItem*))
         });
 }
 
+void TDeviceDialog::ReloadOnEveryChannel(void (TCorvane::*Signal)(TChannelItem*))
+{
+    if (m_device)
+        connect(m_device, Signal, this, [this] {
+            if (!m_closing)
+                load();
+        });
+}
+
 void TDeviceDialog::ReloadOn(void (TCorvane::*Signal)(int, const QString&))
 {
     if (m_device)

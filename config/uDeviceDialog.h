@@ -8,7 +8,7 @@
 //   from "Apply"; the General windows send on every change and leave it empty).
 // - ReloadOn(signal) reloads when the device emits one of the signals the
 //   dialog declares; a signal that names a channel reloads only for the
-//   dialog's own channel.
+//   dialog's own channel (ReloadOnEveryChannel: for any channel).
 // - It closes itself when its device goes, and on Esc. Its closing is
 //   QDialog::finished (whatever closed it); Closing() is the subclass's hook.
 // - Questions: Ask / Tell open a heap message box owned by the dialog, with no
@@ -54,6 +54,9 @@ protected:
 
     // Reloads (load()) whenever the device emits Signal.
     void ReloadOn(void (TCorvane::*Signal)(TChannelItem*));
+    // As ReloadOn, whichever channel the signal names (a channel dialog
+    // whose opener reloads it on any channel's report).
+    void ReloadOnEveryChannel(void (TCorvane::*Signal)(TChannelItem*));
     void ReloadOn(void (TCorvane::*Signal)(int, const QString&));
     void ReloadOn(void (TCorvane::*Signal)(QObject*));
     void ReloadOn(void (TCorvane::*Signal)(const QString&));

@@ -1,9 +1,14 @@
 #include "config/uDialogKit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -56,41 +61,94 @@ namespace corvane {
 
 namespace {
 
-// Drops every character outside the set, so that a typed key outside it
-// changes nothing and a paste keeps the rest.
-class TCharFilter : public QValidator {
+// Filters what the user adds to a line edit. Typed keys are refused before
+// they reach the edit; every other way in (a paste from the menu, a drop, an
+// input method) is cleaned after the edit took it, by comparing the text with
+// what it was before the user's change.
+class TCharFilter : public QObject {
 public:
-    TCharFilter(std::function<bool(QChar)> allowed, QObject* parent)
-        : QValidator(parent)
-        , m_allowed(std::move(allowed))
+    TCharFilter(QLineEdit* Edit, std::function<bool(QChar)> Allowed, TPasteByKey Paste)
+        : QObject(Edit)
+        , m_edit(Edit)
+        , m_allowed(std::move(Allowed))
+        , m_paste(Paste)
+        , m_last(Edit->text())
     {
+        Edit->installEventFilter(this);
+        connect(Edit, &QLineEdit::textChanged, this, [this] {
+            m_before = m_last;
+            m_last = m_edit->text();
+        });
+        connect(Edit, &QLineEdit::textEdited, this, [this](const QString& Now) { CleanUserChange(Now); });
     }
-    State validate(QString& input, int& pos) const override
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            if (m_allowed(input.at(i)))
-                kept += input.at(i);
-            else if (i < pos)
-                --newPos;
+        if (Watched != m_edit || Event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->matches(QKeySequence::Paste)) {
+            if (m_paste == TPasteByKey::Filtered && !m_edit->isReadOnly())
+                m_edit->insert(Kept(QGuiApplication::clipboard()->text()));
+            return true;
         }
-        input = kept;
-        pos = newPos;
-        return Acceptable;
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint())
+            return false; // backspace, moves and the other editing keys
+        for (const QChar c : text) {
+            if (!m_allowed(c))
+                return true;
+        }
+        return false;
     }
 
 private:
+    QString Kept(const QString& Text) const
+    {
+        QString kept;
+        kept.reserve(Text.size());
+        for (const QChar c : Text) {
+            if (m_allowed(c))
+                kept += c;
+        }
+        return kept;
+    }
+
+    // Only the part the user's change put in is filtered.
+    void CleanUserChange(const QString& Now)
+    {
+        // textChanged may have run before textEdited: then the text before
+        // the change is the one kept before that.
+        const QString& was = m_last == Now ? m_before : m_last;
+        qsizetype head = 0;
+        const qsizetype shortest = std::min(was.size(), Now.size());
+        while (head < shortest && was.at(head) == Now.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shortest - head && was.at(was.size() - 1 - tail) == Now.at(Now.size() - 1 - tail))
+            ++tail;
+        const QString added = Now.mid(head, Now.size() - head - tail);
+        const QString kept = Kept(added);
+        if (kept == added)
+            return;
+        m_edit->setText(Now.left(head) + kept + Now.right(tail));
+        m_edit->setCursorPosition(int(head + kept.size()));
+    }
+
+    QLineEdit* m_edit;
     std::function<bool(QChar)> m_allowed;
+    TPasteByKey m_paste;
+    QString m_last;
+    QString m_before;
 };
 
 } // namespace
 
-void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed)
+void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed, TPasteByKey Paste)
 {
     if (Edit)
-        Edit->setValidator(new TCharFilter(std::move(Allowed), Edit));
+        new TCharFilter(Edit, std::move(Allowed), Paste);
 }
 
 } // namespace corvane

@@ -23,8 +23,15 @@ bool IsIPv4Text(const QString& Text);
 // Empty, or only dots and blanks, or "0.0.0.0".
 bool IsBlankIPv4(const QString& Text);
 
-// Makes the edit take only characters of the set: a typed key outside it is
-// dropped and a paste keeps only the characters inside it.
-void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed);
+// What a paste by key (Ctrl+V) does in a filtered edit.
+enum class TPasteByKey { Filtered, Refused };
+
+// Makes the edit refuse what the user puts in outside the set: a typed key
+// outside it is dropped; a paste or a drop keeps only the characters inside
+// it. Only what the user adds is filtered: text set by the program (loaded
+// from the device or the database) stays as it is, and so does the rest of
+// the edit's text when the user types.
+void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed,
+                      TPasteByKey Paste = TPasteByKey::Filtered);
 
 } // namespace corvane

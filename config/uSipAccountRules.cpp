@@ -52,6 +52,11 @@ bool FirstMissingSipField(const TSipAccount& Account, const QString& PlainPwd, T
     return false;
 }
 
+QString SipAccountGoneText()
+{
+    return QStringLiteral("This SIP account no longer exists: it was deleted in another window.");
+}
+
 QString SipFieldRequiredText(TSipAccountField Field)
 {
     return QStringLiteral("%1 required!").arg(SipAccountFieldCaption(Field));

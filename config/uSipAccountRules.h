@@ -25,6 +25,8 @@ QString SipAccountFieldCaption(TSipAccountField Field);
 bool FirstMissingSipField(const TSipAccount& Account, const QString& PlainPwd, TSipAccountField& Missing);
 // "%s required!" filled with the field's caption.
 QString SipFieldRequiredText(TSipAccountField Field);
+// An account edited here was deleted meanwhile (in another accounts window).
+QString SipAccountGoneText();
 
 // What the grid shows in place of a password.
 QString MaskedPassword(const QString& Stored);

@@ -239,7 +239,8 @@ TfmChannelAdvanced::TfmChannelAdvanced(QWidget* Owner, const TInterfaceTypeEquip
     connect(ui->BContact, &QPushButton::clicked, this, &TfmChannelAdvanced::BContactClick);
     connect(ui->BOk, &QPushButton::clicked, this, &TfmChannelAdvanced::ApplyChecked);
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    ReloadOn(&TCorvane::channelConfiguration);
+    // The opener reloads its channel children on either channel's report.
+    ReloadOnEveryChannel(&TCorvane::channelConfiguration);
     if (Device) {
         for (auto signal : {&TCorvane::contactsAdded, &TCorvane::contactsDeleted, &TCorvane::contactsChanged})
             connect(Device, signal, this, [this] { RefreshContactBook(); });
@@ -647,7 +648,8 @@ TfmChannelAdvancedOstrand::TfmChannelAdvancedOstrand(QWidget* Owner, int Channel
         ui->LAutoRecallMode->setText(RecallModeToText(GetAutoRecallMode()));
     connect(ui->BOk, &QPushButton::clicked, this, &TfmChannelAdvancedOstrand::ApplyChecked);
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    ReloadOn(&TCorvane::channelConfiguration);
+    // The opener reloads its channel children on either channel's report.
+    ReloadOnEveryChannel(&TCorvane::channelConfiguration);
     LoadValues();
 }
 

@@ -39,7 +39,8 @@ TfmChannelAudioThreshold::TfmChannelAudioThreshold(QWidget* Owner, int Kind, int
         close();
     });
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    ReloadOn(&TCorvane::channelConfiguration);
+    // The opener reloads its channel children on either channel's report.
+    ReloadOnEveryChannel(&TCorvane::channelConfiguration);
     LoadValues();
 }
 

@@ -137,29 +137,43 @@ bool TfmChannelIFAOIP::ApplyLine()
 {
     if (!Device())
         return false;
-    // Every field is checked before the model is touched.
-    const auto buffer = WholeNumber(ui->EBuffer->text());
-    if (!buffer) {
-        Tell(NotAnIntegerText(ui->EBuffer->text()));
-        return false;
+    // Hidden fields (the media panel of an RTMP line, the Ethernet group of a
+    // one-module model) and a buffer of no chosen kind are neither checked
+    // nor written: the line keeps the device's values there.
+    const bool media = m_layout.MediaPanel;
+    const bool bufferChosen = media && (ui->RAdaptive->isChecked() || ui->RFixed->isChecked());
+    std::optional<int> buffer;
+    // Every shown field is checked before the model is touched.
+    if (bufferChosen) {
+        buffer = WholeNumber(ui->EBuffer->text());
+        if (!buffer) {
+            Tell(NotAnIntegerText(ui->EBuffer->text()));
+            return false;
+        }
     }
-    EmsnL1Exit();
     TDeviceAOIPLineConfig& c = LineOf(Device()->EditInfo(), ChannelIndex()).Config;
-    c.SetAudioInterface(ui->RETH1->isChecked() ? ethernetPort1 : ethernetPort2);
-    const int fec = ui->CFecMode->currentIndex();
-    if (fec >= fecModeOff && fec <= fecModeHigh)
-        c.SetFecMode(static_cast<TFecMode>(fec));
-    c.SetAudioPort(ui->EmsnL1->value());
-    if (ui->RAdaptive->isChecked()) {
-        c.SetRxBufferMode(rxBufferModeAdaptive);
-        c.SetAdaptiveBufferMaxLength(*buffer);
-    } else {
-        c.SetRxBufferMode(rxBufferModeFixed);
-        c.SetFixedBufferLength(*buffer);
+    if (HasTwoEthernetModules(Device()->Model()))
+        c.SetAudioInterface(ui->RETH1->isChecked() ? ethernetPort1 : ethernetPort2);
+    if (media) {
+        EmsnL1Exit();
+        const int fec = ui->CFecMode->currentIndex();
+        if (fec >= fecModeOff && fec <= fecModeHigh)
+            c.SetFecMode(static_cast<TFecMode>(fec));
+        c.SetAudioPort(ui->EmsnL1->value());
+        c.SetSymmetricRtp(m_symmetricRtp);
     }
-    c.SetSymmetricRtp(m_symmetricRtp);
+    if (bufferChosen) {
+        if (ui->RAdaptive->isChecked()) {
+            c.SetRxBufferMode(rxBufferModeAdaptive);
+            c.SetAdaptiveBufferMaxLength(*buffer);
+        } else {
+            c.SetRxBufferMode(rxBufferModeFixed);
+            c.SetFixedBufferLength(*buffer);
+        }
+    }
     Device()->SendInterfaceUpdate(Device()->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
-    corvane::FollowChannelInListGrid(*Device(), ChannelIndex(), corvane::listGridSymRtp);
+    if (media)
+        corvane::FollowChannelInListGrid(*Device(), ChannelIndex(), corvane::listGridSymRtp);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ui_ufmChannelIFAOIPSIPParams.h"
 
 #include "config/uAoipRules.h"
+#include "config/uDialogKit.h"
 #include "config/ufmProviders.h"
 #include "config/ufmProxySIPAccounts.h"
 #include "device/uTCorvane.h"
@@ -15,51 +16,17 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QMenu>
 
 using namespace corvane::aoip;
 
 namespace {
 
-// The characters an edit takes: a key outside the set is dropped; a paste by
-// key takes the clipboard text without the characters outside it, or nothing
-// when the edit takes no paste. Drops would bypass it, so the edit takes none.
-class TCharFilter : public QObject {
-public:
-    TCharFilter(QLineEdit* Edit, QString Allowed, bool PasteByKey)
-        : QObject(Edit), m_allowed(std::move(Allowed)), m_paste(PasteByKey)
-    {
-        Edit->setAcceptDrops(false);
-        Edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(Event);
-        auto* edit = static_cast<QLineEdit*>(Watched);
-        if (key->matches(QKeySequence::Paste)) {
-            if (m_paste)
-                edit->insert(FilterChars(QApplication::clipboard()->text(), m_allowed));
-            return true;
-        }
-        const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint())
-            return false; // backspace, moves and the other editing keys
-        for (const QChar c : text) {
-            if (!m_allowed.contains(c))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QString m_allowed;
-    bool m_paste;
-};
+// The characters of a set, as a filter of an edit.
+std::function<bool(QChar)> InSet(const QString& Allowed)
+{
+    return [Allowed](QChar C) { return Allowed.contains(C); };
+}
 
 // The tag of a proxy edit: which set a paste from the menu keeps.
 const char* const kTag = "corvaneTag";
@@ -95,10 +62,10 @@ TfmChannelIFAOIPSIPParams::~TfmChannelIFAOIPSIPParams() = default;
 
 void TfmChannelIFAOIPSIPParams::BindEdits()
 {
-    new TCharFilter(ui->EauRml, RealmChars(), false);
-    new TCharFilter(ui->EDisplayNamePRX, DisplayNameChars(), true);
-    new TCharFilter(ui->EUserNamePRX, UserNameChars(), true);
-    new TCharFilter(ui->EauUSer, UserNameChars(), true);
+    corvane::MakeFilteredEdit(ui->EauRml, InSet(RealmChars()), corvane::TPasteByKey::Refused);
+    corvane::MakeFilteredEdit(ui->EDisplayNamePRX, InSet(DisplayNameChars()));
+    corvane::MakeFilteredEdit(ui->EUserNamePRX, InSet(UserNameChars()));
+    corvane::MakeFilteredEdit(ui->EauUSer, InSet(UserNameChars()));
     ui->EUserNamePRX->setProperty(kTag, 1);
     ui->EDisplayNamePRX->setProperty(kTag, 2);
     ui->EauUSer->setProperty(kTag, 3);
@@ -194,8 +161,9 @@ void TfmChannelIFAOIPSIPParams::FillProviders()
         if (IsConfiguredName(p->Conf.Name))
             ui->CProviders1->addItem(p->Conf.Name, p->Name);
     }
+    // By the slot's object name: two slots may carry the same name.
     const TProvider* current = book.FindByName(lineProvider);
-    ui->CProviders1->setCurrentIndex(current ? ui->CProviders1->findText(current->Conf.Name, Qt::MatchExactly) : -1);
+    ui->CProviders1->setCurrentIndex(current ? ui->CProviders1->findData(current->Name) : -1);
 }
 
 void TfmChannelIFAOIPSIPParams::ReadAccounts()

@@ -39,13 +39,9 @@ TfmChannelIFISDN::TfmChannelIFISDN(QWidget* Owner, int ChannelIndex, TCorvane* D
             ShowRecall(line);
         });
     }
-    // The device reporting a line of this module again.
-    if (Device) {
-        connect(Device, &TCorvane::lineConfiguration, this, [this](const QString& LineName) {
-            if (!IsClosing() && !m_module.isEmpty() && IsdnModuleOfLine(LineName) == m_module)
-                LoadInterface();
-        });
-    }
+    // The device reporting its lines again (any line: the module's
+    // configuration comes with the interface list).
+    ReloadOn(&TCorvane::lineConfiguration);
     LoadInterface();
 }
 

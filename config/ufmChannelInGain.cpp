@@ -19,7 +19,8 @@ TfmChannelInGain::TfmChannelInGain(QWidget* Owner, int Kind, int ChannelIndex, T
         close();
     });
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    ReloadOn(&TCorvane::channelConfiguration);
+    // The opener reloads its channel children on either channel's report.
+    ReloadOnEveryChannel(&TCorvane::channelConfiguration);
     LoadValues();
 }
 

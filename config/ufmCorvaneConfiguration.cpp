@@ -696,8 +696,7 @@ void TfmCorvaneConfiguration::RefreshInterfaceLine(const QString& LineName)
         ShowTxEnable(0);
     else if (FVariant.Channels > 1)
         ShowTxEnable(1);
-    // The open AoIP dialog follows the device's line reports itself.
-    // The open ISDN and V.35 children reload here once their units exist.
+    // The open AoIP, ISDN and V.35 dialogs follow the device's line reports themselves.
 }
 
 void TfmCorvaneConfiguration::RefreshExtSync()

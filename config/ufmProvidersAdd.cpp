@@ -82,8 +82,11 @@ bool TfmProvidersAdd::ApplyProvider()
     QString objectName;
     if (m_mode == modeEdit) {
         TProvider* provider = book.FindByName(m_objectName);
-        if (!provider)
-            return false; // the slot left the book meanwhile
+        // The slot left the list meanwhile (freed on the device, or the book read again without it).
+        if (!provider || !IsConfiguredName(provider->Conf.Name)) {
+            Tell(ProviderGoneText());
+            return false;
+        }
         TProviderConf& c = provider->Conf;
         c.SetName(ui->EDesc1->text());
         c.SetHost(ui->EHost->text());

@@ -171,6 +171,11 @@ void TfmProxySIPAccounts::BEdit1Click()
     if (!Reported(this, QStringLiteral("Storing the SIP account"),
                   [&] { stored = SaveSipAccount(*m_connection, account, plain); }))
         return;
+    if (stored == 0) {
+        // Deleted in another accounts window: what was typed stays on the page.
+        MessageService::Tell(this, SipAccountGoneText());
+        return;
+    }
     ShowList();
     Reload();
     SelectAccount(stored);

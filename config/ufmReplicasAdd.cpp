@@ -121,11 +121,14 @@ void TfmReplicasAdd::BAddClick()
         return;
     }
     TReplica* replica = corvane::aoip::LineOf(Device()->EditInfo(), ChannelIndex()).Config.Replicas.GetItem(m_slot);
-    if (replica) {
-        replica->SetDestination(IpText() + QLatin1Char(':') + QString::number(PortValue()));
-        replica->SetFecEnabled(m_fec);
-        Device()->SendInterfaceUpdate(Device()->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
+    // The device reported the line again without this replica (cleared elsewhere).
+    if (!replica || !replica->enabled) {
+        Tell(corvane::aoip::ReplicaGoneText());
+        return;
     }
+    replica->SetDestination(IpText() + QLatin1Char(':') + QString::number(PortValue()));
+    replica->SetFecEnabled(m_fec);
+    Device()->SendInterfaceUpdate(Device()->Info().DeviceLists.Interfaces.Aoip.Name, interfaceKindAoip);
     close();
 }
 

@@ -115,6 +115,20 @@ void TNolkMixer::Reload()
     ShareInput();
 }
 
+// The sliders show a value outside their range at its nearest end; an item
+// the user changes leaves with what was shown, never the raw value.
+static void AsShown(TAnaAudInConfig& C)
+{
+    C.Gain = Clamp(C.Gain, kNolkLevelMax);
+    C.SetEq(1, qint16(Clamp(C.GetEq(1), kNolkEqMax)));
+    C.SetEq(2, qint16(Clamp(C.GetEq(2), kNolkEqMax)));
+}
+
+static void AsShown(TAnaAudOutConfig& C)
+{
+    C.Attenuation = Clamp(C.Attenuation, kNolkLevelMax);
+}
+
 TNolkMixer::TInputView TNolkMixer::Input(int Strip) const
 {
     TInputView v;
@@ -156,6 +170,7 @@ int TNolkMixer::ClickInput(int Strip, TButton Button)
     if (Strip == kNolkMic4) {
         if (TAnaAudInItem* line = InputItem(kNolkLineIn)) {
             line->Config.Enabled = false;
+            AsShown(line->Config);
             FSender.SendInput(*line);
         }
     } else if (Strip == kNolkLineIn) {
@@ -170,6 +185,7 @@ int TNolkMixer::ClickInput(int Strip, TButton Button)
         item->Config.Bus = quint8(Button - Prg);
         kind = 1;
     }
+    AsShown(item->Config);
     FSender.SendInput(*item);
     return kind;
 }
@@ -185,6 +201,7 @@ void TNolkMixer::MoveInput(int Strip, TSlider Slider, int Position)
         item->Config.SetEq(2, qint16(Clamp(Position, kNolkEqMax)));
     else
         item->Config.Gain = Clamp(Position, kNolkLevelMax);
+    AsShown(item->Config);
     FSender.SendInput(*item);
 }
 
@@ -194,6 +211,7 @@ int TNolkMixer::ClickOutputBus(int Strip, int Bus)
     if (!item || Bus < busPrg || Bus > busCue)
         return 0;
     item->Config.Bus = quint8(Bus);
+    AsShown(item->Config);
     FSender.SendOutput(*item);
     return 2;
 }

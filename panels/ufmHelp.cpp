@@ -6,6 +6,7 @@
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmHelp.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace corvane::panels {
@@ -65,4 +66,15 @@ void TfmHelp::bOKClick()
     close();
     if (device)
         device->SendHelpAcknowledge();
+}
+
+void TfmHelp::keyPressEvent(QKeyEvent* Event)
+{
+    // Only the user's key: the panel closing the notice (request cleared) sends nothing.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        Event->accept();
+        bOKClick();
+        return;
+    }
+    TDeviceDialog::keyPressEvent(Event);
 }

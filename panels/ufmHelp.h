@@ -40,4 +40,8 @@ public:
     void bOKClick();
 
     std::unique_ptr<Ui::TfmHelp> ui;
+
+protected:
+    // Esc is the notice's own close: it acknowledges as OK does.
+    void keyPressEvent(QKeyEvent* Event) override;
 };

@@ -98,6 +98,9 @@ int SaveSipAccount(const TdmADOConnection& Connection, const TSipAccount& Accoun
                             QStringLiteral("INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, "
                                            "AuthPwd, AuthRealm, ProviderName) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                             values));
+    // An account deleted meanwhile (in another accounts window) is not made again.
+    if (!ReadSipAccount(Connection, Account.IdAccountSIP))
+        return 0;
     SqlWrite(Connection.DDBBAccess(),
              QStringLiteral("UPDATE AccountSIP SET Description = ?, DisplayName = ?, UserName = ?, AuthUser = ?, "
                             "AuthPwd = ?, AuthRealm = ?, ProviderName = ? WHERE IdAccountSIP = ?"),

@@ -53,7 +53,8 @@ std::optional<TSipAccount> ReadSipAccount(const TdmADOConnection& Connection, in
 // protected with a key this user account does not have: the user types it again.
 QString SipAccountPassword(const TSipAccount& Account);
 // Stores the account (a new row when its id is 0, else its row) with the
-// password protected, texts held to the column size; returns its id.
+// password protected, texts held to the column size; returns its id, or 0
+// when the account's row no longer exists (nothing is stored then).
 int SaveSipAccount(const TdmADOConnection& Connection, const TSipAccount& Account, const QString& PlainPwd);
 void DeleteSipAccount(const TdmADOConnection& Connection, int IdAccountSIP);
 // The first account in table order whose user name, display name, provider,

@@ -303,7 +303,7 @@ void TfmProfilesManagement::Tv1DragDrop(int TargetRow, const TProfileRowsDrag& D
 {
     const TProfileDevicesModel::TRow* target = m_devices.Row(TargetRow);
     // Only rows of the list shown now.
-    if (!target || Drag.IdCorvaneDDBB != m_profiles.DeviceId() || Drag.Rows.isEmpty() || m_picker)
+    if (!target || Drag.IdCorvaneDDBB != m_profiles.DeviceId() || Drag.Profiles.isEmpty() || m_picker)
         return;
     if (target->IdCorvaneDDBB == SelectedDeviceId()) {
         MessageService::Tell(this, QStringLiteral("Same equipment. Select another one."));
@@ -329,8 +329,9 @@ void TfmProfilesManagement::Tv1DragDrop(int TargetRow, const TProfileRowsDrag& D
     run->TargetText = target->Description;
     run->SourceText = SelectedDeviceText();
     // Copies made now: the list shown may be read again while questions are open.
-    for (int r : Drag.Rows) {
-        const TProfileDDBB* p = m_profiles.Profile(r);
+    // Found again by identity: the list may have been read again during the drag.
+    for (const QString& objectName : Drag.Profiles) {
+        const TProfileDDBB* p = m_profiles.Profile(m_profiles.RowOfObject(objectName));
         if (!p)
             continue;
         auto copy = std::make_unique<TProfile>();

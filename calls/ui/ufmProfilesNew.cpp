@@ -164,10 +164,8 @@ TfmProfilesEdit::TfmProfilesEdit(QWidget* Owner, const TProfileDDBB& Profile, co
     setWindowTitle(QStringLiteral("Edit Encoding Profile:"));
     ui->LInsert->setText(QStringLiteral("Profile connection values :"));
     ui->BAdd->setText(QStringLiteral("Apply"));
-    // Set as it is stored, before the key filter has a say.
-    ui->EDesc1->setValidator(nullptr);
+    // Shown as it is stored: the filter refuses only what the user types.
     ui->EDesc1->setText(Profile.Conf.Name);
-    MakeFilteredEdit(ui->EDesc1, IsProfileDescriptionChar);
     m_chosen.SetFormats(Profile.Conf.Formats);
 }
 

@@ -287,13 +287,14 @@ TEST_F(AoipDialogTest, TheLayoutFollowsTheLineModeAndTheModelAndApplySendsEveryM
         EXPECT_EQ(ui<QWidget>(w, "paAoip")->isVisible(), c.MediaPanel);
         EXPECT_EQ(ui<QGroupBox>(w, "grp1")->title(), QString::fromLatin1(c.GroupCaption));
         EXPECT_EQ(ui<QComboBox>(w, "CFecMode")->isEnabled(), !c.Pcm);
-        // A disabled FEC list still writes its selection.
+        // A disabled FEC list still writes its selection; a hidden one does not.
         ui<QComboBox>(w, "CFecMode")->setCurrentIndex(3);
         QTest::mouseClick(ui<QPushButton>(w, "BOk"), Qt::LeftButton);
         ASSERT_TRUE(waitUpdates(1));
         const QString sent = LineXml(UpdateBodies(fake).first(), QStringLiteral("dev_aoip_1_1"));
         EXPECT_TRUE(sent.contains(QStringLiteral("<mode>%1</mode>").arg(QLatin1String(c.ModeToken)))) << sent.toStdString();
-        EXPECT_TRUE(sent.contains(QLatin1String("<fec_mode>MIDDLE</fec_mode>")));
+        // The media panel's fields go only while it shows (an RTMP line keeps the device's).
+        EXPECT_EQ(sent.contains(QLatin1String("<fec_mode>MIDDLE</fec_mode>")), c.MediaPanel) << sent.toStdString();
         device.reset();
         fake.clearReceived();
     }

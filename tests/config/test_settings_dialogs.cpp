@@ -267,8 +267,11 @@ TEST_F(SettingsDialogTest, GainCancelTouchesNothingAndAReportedConfigurationRelo
     QTest::keyClick(Child<QSlider>(gain, "BarRight"), Qt::Key_End);
     EXPECT_EQ(Child<QLabel>(gain, "LRealR")->text(), "-40");
 
+    // Either channel's report reloads it, as its opener reloads it.
     channel(0).Config.SetCodecOutputGainR(12);
-    emit d->channelConfiguration(&channel(1)); // the other channel: nothing moves
+    emit d->channelConfiguration(&channel(1));
+    EXPECT_EQ(Child<QLabel>(gain, "LRealR")->text(), "-12");
+    QTest::keyClick(Child<QSlider>(gain, "BarRight"), Qt::Key_End);
     EXPECT_EQ(Child<QLabel>(gain, "LRealR")->text(), "-40");
     emit d->channelConfiguration(&channel(0));
     EXPECT_EQ(Child<QLabel>(gain, "LRealR")->text(), "-12");

@@ -85,6 +85,16 @@ TEST_F(SipAccountsStore, APlainPasswordOfAnOlderFileIsReadAndProtectedAtItsNextS
     EXPECT_EQ(column("SELECT COUNT(*) FROM AccountSIP WHERE AuthPwd = 'oldplain'"), QStringList{"0"});
 }
 
+TEST_F(SipAccountsStore, AnAccountDeletedMeanwhileIsNotStoredAgain)
+{
+    TSipAccount a = account(QStringLiteral("Shared"));
+    a.IdAccountSIP = SaveSipAccount(*module, a, QStringLiteral("pw"));
+    DeleteSipAccount(*module, a.IdAccountSIP);
+    a.DisplayName = QStringLiteral("Edited");
+    EXPECT_EQ(SaveSipAccount(*module, a, QStringLiteral("pw")), 0);
+    EXPECT_TRUE(ReadSipAccounts(*module).empty());
+}
+
 TEST_F(SipAccountsStore, TextsAreHeldToTheColumnSize)
 {
     TSipAccount a = account(QString(80, QLatin1Char('d')));
