@@ -177,6 +177,31 @@ protected:
         return id;
     }
 
+    // A device row "description" of installation "Studio" (prepareFolder and makeInstallation
+    // first) on the fake device, made to listen here, which answers the system query with its
+    // family's reference reply (a model without one: nothing is scripted); the access code of the
+    // reference replies is stored. Returns the row id; -1, with a failure, when it did not come.
+    int addDescribedDevice(FakeDevice& fake, TCorvaneModel model, const QString& description)
+    {
+        const QByteArray reply = systemReplyOf(model);
+        if (!reply.isEmpty())
+            fake.addReply("<name>system</name>", fake.reply(reply));
+        if (!fake.listen()) {
+            ADD_FAILURE() << "the fake device does not listen";
+            return -1;
+        }
+        TdmADOConnection module;
+        if (!module.OpenInstallation(QStringLiteral("Studio")))
+            return -1;
+        const int id = module.AddEquipment(QString(), QStringLiteral("127.0.0.1"), model, description, true, fake.port());
+        if (id <= 0) {
+            ADD_FAILURE() << "no device row";
+            return -1;
+        }
+        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
+        return id;
+    }
+
     // The device object of a row as the running program has it; null when there is none.
     TCorvane* deviceOf(int id) const
     {
