@@ -452,6 +452,9 @@ void TfmMain::LoadEquipment()
                 ui->BIncomingCalls->setEnabled(w->CallCount() > 0);
             raise();
         };
+        FConnectQueue.clear();
+        for (int i = 0; i < FVisualList->Count(); ++i)
+            FConnectQueue.emplace_back(FVisualList->GetItem(i));
         FConnectIndex = 0;
         if (FVisualList->Count() > 0) {
             delete fmProgressControl;
@@ -513,7 +516,7 @@ void TfmMain::ConnectNextPanel(int Generation)
             if (Generation != FLoadGeneration || !FVisualList)
                 return;
             TfmProgressControl* progress = fmProgressControl;
-            const bool more = FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+            const bool more = FConnectIndex < FConnectQueue.size() && !(progress && progress->Cancelled());
             if (!more)
                 break;
             if (turn.elapsed() >= budget) {
@@ -522,7 +525,7 @@ void TfmMain::ConnectNextPanel(int Generation)
                 QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
                 return;
             }
-            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
+            TfmCorvaneVisual* panel = FConnectQueue[FConnectIndex++].data();
             last = panel;
             if (panel)
                 panel->Connect();
@@ -788,6 +791,7 @@ void TfmMain::FreeInstallationObjects()
     Guarded("closing the profiles and SIP accounts windows", [this] { CloseProfileWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
+        FConnectQueue.clear();
         FConnectIndex = 0;
         delete fmProgressControl;
         fmProgressControl = nullptr;

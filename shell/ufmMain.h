@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -222,7 +223,11 @@ private:
     QPointer<QObject> FDispatcher;
     QPointer<QObject> FDemo;
     bool FIncomingBlink = false;
-    int FConnectIndex = 0;
+    // The panels of the load, in list order, each connected once by the
+    // chain; a panel re-created meanwhile has gone from here (its successor
+    // connected itself) and is passed over.
+    std::vector<QPointer<TfmCorvaneVisual>> FConnectQueue;
+    size_t FConnectIndex = 0;
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
     bool FTotalPending = false;
