@@ -186,6 +186,8 @@ private:
     void BEventListClick();
     void ConnectNextPanel(int Generation);
     void StartDiscovery();
+    // The search ended: the devices it inserted get their panels and are dialled.
+    void AddDiscoveredEquipment();
     TdmCallOnChannel* ActiveDispatcher() const;
     void FinishLoadEquipment();
     void FitPanelArea();
@@ -223,13 +225,14 @@ private:
     QPointer<QObject> FDispatcher;
     QPointer<QObject> FDemo;
     bool FIncomingBlink = false;
-    // The panels of the load, in list order, each connected once by the
-    // chain; a panel re-created meanwhile has gone from here (its successor
-    // connected itself) and is passed over.
+    // The panels of the load in list order, then those the search adds while
+    // it connects, each connected once by the chain; a panel re-created
+    // meanwhile has gone from here (its successor connected itself).
     std::vector<QPointer<TfmCorvaneVisual>> FConnectQueue;
     size_t FConnectIndex = 0;
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
+    bool FConnecting = false; // the connect chain of the load runs
     bool FTotalPending = false;
     std::unique_ptr<TDragAndDrogLineList> FDragGuides;
     int FDraggedId = -1; // the panel being dragged, -1 when none
