@@ -57,17 +57,6 @@ protected:
     {
         return dynamic_cast<TfmCallOnChannel*>(main->CallDispatcher()->CallDialog());
     }
-    // The call commands a fake device received.
-    static QStringList callsTo(const FakeDevice& device)
-    {
-        QStringList out;
-        for (const QwpFrame& frame : device.frames()) {
-            const QString body = QString::fromLatin1(frame.body);
-            if (frame.isRemoteControl() && body.contains(QLatin1String("type=\"call\"")))
-                out << body;
-        }
-        return out;
-    }
     void dial(const QString& destination)
     {
         QLineEdit* edit = openedDialog()->findChild<QLineEdit*>(QStringLiteral("ECall"));
@@ -97,10 +86,10 @@ TEST_F(CallDialogDispatch, TheCallReachesTheDeviceItWasDialledOnAndIsOfferedAgai
     EXPECT_EQ(std::count(offered.begin(), offered.end(), talum3), 0);
 
     dial(QStringLiteral("sip:far@10.7.7.7"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !callsTo(ft).isEmpty(); }, 5000));
-    EXPECT_EQ(callsTo(ft), QStringList{CallMakeMessage(1, QStringLiteral("sip:far@10.7.7.7"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CallCommandsTo(ft).isEmpty(); }, 5000));
+    EXPECT_EQ(CallCommandsTo(ft), QStringList{CallMakeMessage(1, QStringLiteral("sip:far@10.7.7.7"))});
     QTest::qWait(100);
-    EXPECT_TRUE(callsTo(fb).isEmpty()) << "nothing for the installation's first device";
+    EXPECT_TRUE(CallCommandsTo(fb).isEmpty()) << "nothing for the installation's first device";
     QTRY_VERIFY(!dialog);
 
     pressCall(talum3, 1);
@@ -143,8 +132,8 @@ TEST_F(CallDialogDispatch, AnotherPanelsCallButtonClosesTheDialog)
     ASSERT_TRUE(openedDialog());
     EXPECT_EQ(openedDialog()->Logic().DeviceId(), brisal);
     EXPECT_EQ(openedDialog()->Logic().Channel(), 1);
-    EXPECT_TRUE(callsTo(fb).isEmpty());
-    EXPECT_TRUE(callsTo(ft).isEmpty());
+    EXPECT_TRUE(CallCommandsTo(fb).isEmpty());
+    EXPECT_TRUE(CallCommandsTo(ft).isEmpty());
 }
 
 } // namespace

@@ -29,6 +29,18 @@
 
 namespace corvane::test {
 
+// The call commands (remote-control "call" messages) a fake device received.
+inline QStringList CallCommandsTo(const FakeDevice& Device)
+{
+    QStringList out;
+    for (const QwpFrame& frame : Device.frames()) {
+        const QString body = QString::fromLatin1(frame.body);
+        if (frame.isRemoteControl() && body.contains(QLatin1String("type=\"call\"")))
+            out << body;
+    }
+    return out;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

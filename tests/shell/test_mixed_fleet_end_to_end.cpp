@@ -31,18 +31,6 @@ struct FleetDevice {
     std::unique_ptr<FakeDevice> fake = std::make_unique<FakeDevice>();
 };
 
-// The call commands a fake device received.
-QStringList CallsTo(const FakeDevice& device)
-{
-    QStringList out;
-    for (const QwpFrame& frame : device.frames()) {
-        const QString body = QString::fromLatin1(frame.body);
-        if (frame.isRemoteControl() && body.contains(QLatin1String("type=\"call\"")))
-            out << body;
-    }
-    return out;
-}
-
 class MixedFleet : public MainWindowFixture {};
 
 TEST_F(MixedFleet, EachPanelCallsItsOwnDeviceAndItsWindowsStayAboveTheMainWindow)
@@ -103,12 +91,12 @@ TEST_F(MixedFleet, EachPanelCallsItsOwnDeviceAndItsWindowsStayAboveTheMainWindow
         } else {
             dialog->DoCall();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !CallsTo(*d.fake).isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !CallCommandsTo(*d.fake).isEmpty(); }, 5000));
         QTest::qWait(50);
-        EXPECT_EQ(CallsTo(*d.fake), QStringList{CallMakeMessage(channel, destination)});
+        EXPECT_EQ(CallCommandsTo(*d.fake), QStringList{CallMakeMessage(channel, destination)});
         for (const FleetDevice& other : fleet) {
             if (&other != &d)
-                EXPECT_TRUE(CallsTo(*other.fake).isEmpty()) << "a call of device " << d.id << " reached " << other.id;
+                EXPECT_TRUE(CallCommandsTo(*other.fake).isEmpty()) << "a call of device " << d.id << " reached " << other.id;
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog; }, 2000));
 
