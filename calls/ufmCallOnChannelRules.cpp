@@ -220,7 +220,7 @@ TCallOnChannelLogic::TCallOnChannelLogic(TCorvane* Device, int Channel, TDeviceD
 
 int TCallOnChannelLogic::DeviceId() const
 {
-    return m_device && m_device->DeviceId();
+    return m_device ? m_device->DeviceId() : -1;
 }
 
 int TCallOnChannelLogic::TypeCode() const

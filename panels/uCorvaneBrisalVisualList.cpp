@@ -451,10 +451,17 @@ void TCorvaneBrisalVisualList::Organize()
 {
     if (!Active)
         return;
+    // Families differ in size: every cell takes the tallest and the widest
+    // panel, so that none lies over another's buttons.
+    QSize cell;
+    for (const TfmCorvaneVisual* p : m_panels) {
+        if (p->MainPanel)
+            cell = cell.expandedTo(p->MainPanel->size());
+    }
     for (int i = 0; i < Count(); ++i) {
         TfmCorvaneVisual* p = m_panels[static_cast<size_t>(i)];
         if (p->MainPanel)
-            p->MainPanel->move(OrganizePlace(i, p->MainPanel->size()));
+            p->MainPanel->move(OrganizePlace(i, cell));
     }
 }
 

@@ -170,7 +170,8 @@ namespace corvane::panels {
 TfmCorvaneVisual* CreatePanelOfModel(TCorvaneModel ModelType, TdmADOConnection* Connection, const QString& Host,
                                      int Port, int ViewMode, TdmADOProjects* Projects, int IdCorvaneDDBB);
 
-// Main-panel place of the panel at Index when laid out in columns of four.
+// Main-panel place of the panel at Index when laid out in columns of four
+// cells of PanelSize (the largest panel's size).
 QPoint OrganizePlace(int Index, QSize PanelSize);
 
 // The vu-meter cap: drops the entries whose panel is gone (Exists false), then

@@ -1037,11 +1037,13 @@ void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()
 void TfmCorvaneBrisalVisual::BVuClick()
 {
     EnsureForm();
-    if (Vumeter || !Device)
+    // The button stays enabled: pressed again, it brings the open window to the front.
+    const bool existed = Vumeter;
+    if (!existed && !Device)
         return;
     corvane::OpenOnce<TfmVumeterXBase>(Vumeter, this, {}, [this] { return CreateVumeter(); }, corvane::TOpenMode::Show,
                                        [this] { VumeterClosed(); });
-    if (Vumeter && OnVumeterOpenClose)
+    if (!existed && Vumeter && OnVumeterOpenClose)
         OnVumeterOpenClose(IdCorvaneDDBB, true);
 }
 

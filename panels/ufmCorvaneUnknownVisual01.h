@@ -25,6 +25,10 @@ bool ReplacesUnknownPanel(TCorvaneModel StoredModel);
 // The next interval of the "Trying to connect ..." blink, by whether the
 // label is shown now: on for half a second every five and a half.
 int TryingBlinkInterval(bool Shown);
+// Where the help hint of Size opens for the pointer at Cursor: below and right
+// of it, on the other side where the screen Area leaves no room, never under
+// the pointer (a window there takes the pointer off the help mark).
+QPoint HintPlace(QPoint Cursor, QSize Size, QRect Area);
 } // namespace corvane::panels
 
 class TfmCorvaneUnknownVisual : public TfmCorvaneVisual {
@@ -49,6 +53,8 @@ public:
     // ---- user actions
     void Delete1Click();
     void Image2MouseEnter();
+    // The pointer left the mark or the hint: the hint goes unless the pointer
+    // is on the other one.
     void Image2MouseLeave();
 
     // The hint, none while not shown.
@@ -58,6 +64,9 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    bool PointerOnMarkOrHint() const;
 
 private:
     void DoListInfoReceived();

@@ -10,10 +10,10 @@ constexpr int kHintColour = 12318199; // 0x00BBGGRR: a pale yellow
 }
 
 TfmCorvaneUnknownVisualInfoUser::TfmCorvaneUnknownVisualInfoUser(QWidget* Owner, const QPoint& At)
-    : QWidget(Owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput), ui(std::make_unique<Ui::TfmCorvaneUnknownVisualInfoUser>())
+    : QWidget(Owner, Qt::ToolTip | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TfmCorvaneUnknownVisualInfoUser>())
 {
     ui->setupUi(this);
-    // Input passes through: the hint sits under the cursor and must not take it off the help mark.
+    // It opens beside the pointer: the pointer may go on to it and read it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, corvane::ColourFromBgr(kHintColour));

@@ -34,6 +34,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtDebug>
 
 #include <exception>
@@ -585,8 +586,31 @@ void TfmCorvaneVisual::EnableDrag()
     }
 }
 
+void TfmCorvaneVisual::childEvent(QChildEvent* Event)
+{
+    // Polished: its window flags are final, and it is about to be shown.
+    if (Event->polished()) {
+        if (auto* window = qobject_cast<QWidget*>(Event->child()); window && window->isWindow())
+            window->installEventFilter(this);
+    }
+    QWidget::childEvent(Event);
+}
+
+void TfmCorvaneVisual::KeepAboveMainWindow(QWidget* Window) const
+{
+    const QWidget* shown = MainPanel ? MainPanel->window() : nullptr;
+    if (!shown || shown == this || !shown->windowHandle() || !Window->windowHandle())
+        return;
+    Window->windowHandle()->setTransientParent(shown->windowHandle());
+}
+
 bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // A window of the panel's about to be shown (its native window exists, not yet on screen).
+    if (Event->type() == QEvent::Show && Watched != m_dragSource && Watched->parent() == this) {
+        if (auto* window = qobject_cast<QWidget*>(Watched); window && window->isWindow())
+            KeepAboveMainWindow(window);
+    }
     if (Watched != m_dragSource || !MainPanel)
         return QWidget::eventFilter(Watched, Event);
     switch (Event->type()) {
@@ -686,8 +710,7 @@ QWidget* TfmCorvaneVisual::CreateChannelInfo(int Channel, int X, int Y)
 void TfmCorvaneVisual::ShowChannelInfo(int Channel)
 {
     const int index = Channel == 1 ? 1 : 0;
-    if (ChannelInfo[index])
-        return;
+    // An open popup only comes to the front (OpenOnce).
     const QPoint at = ChannelInfoPlace(QCursor::pos(), AvailableAreaAt(QCursor::pos()));
     corvane::OpenOnce<QWidget>(
         ChannelInfo[index], this, {}, [&] { return CreateChannelInfo(index, at.x(), at.y()); },

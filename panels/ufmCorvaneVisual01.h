@@ -260,6 +260,8 @@ protected:
     virtual QWidget* CreateChannelInfo(int Channel, int X, int Y);
 
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Watches the windows the panel owns as they are first shown (KeepAboveMainWindow).
+    void childEvent(QChildEvent* Event) override;
 
     // The form is yet to be built (models that build it when first needed).
     bool FFormPending = false;
@@ -283,6 +285,10 @@ protected:
     void PrepareLabels();
 
 private:
+    // The form is never shown, so a window it owns would belong to no shown
+    // window and fall behind the main window at the first click there: each
+    // is kept above the window that shows the main panel instead.
+    void KeepAboveMainWindow(QWidget* Window) const;
     QObject* m_dragSource = nullptr; // compared only, never used
     QPoint m_dragOffset;
     bool m_dragging = false;

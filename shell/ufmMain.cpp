@@ -389,7 +389,10 @@ void TfmMain::AddDiscoveredEquipment()
         if (added.isEmpty())
             return;
         // A load still connecting takes them in its chain and places them at its end.
-        if (!FConnecting) {
+        if (FConnecting) {
+            for (int id : added)
+                FConnectQueue.emplace_back(FVisualList->GetByDeviceId(id));
+        } else {
             PlaceLoadedPanels();
             for (int id : added) {
                 if (TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(id) : nullptr)
@@ -489,6 +492,9 @@ void TfmMain::LoadEquipment()
                 ui->BIncomingCalls->setEnabled(w->CallCount() > 0);
             raise();
         };
+        FConnectQueue.clear();
+        for (int i = 0; i < FVisualList->Count(); ++i)
+            FConnectQueue.emplace_back(FVisualList->GetItem(i));
         FConnectIndex = 0;
         if (FVisualList->Count() > 0) {
             delete fmProgressControl;
@@ -551,7 +557,7 @@ void TfmMain::ConnectNextPanel(int Generation)
             if (Generation != FLoadGeneration || !FVisualList)
                 return;
             TfmProgressControl* progress = fmProgressControl;
-            const bool more = FConnectIndex < FVisualList->Count() && !(progress && progress->Cancelled());
+            const bool more = FConnectIndex < FConnectQueue.size() && !(progress && progress->Cancelled());
             if (!more)
                 break;
             if (turn.elapsed() >= budget) {
@@ -560,7 +566,7 @@ void TfmMain::ConnectNextPanel(int Generation)
                 QTimer::singleShot(0, this, [this, Generation] { ConnectNextPanel(Generation); });
                 return;
             }
-            TfmCorvaneVisual* panel = FVisualList->GetItem(FConnectIndex++);
+            TfmCorvaneVisual* panel = FConnectQueue[FConnectIndex++].data();
             last = panel;
             if (panel)
                 panel->Connect();
@@ -828,6 +834,7 @@ void TfmMain::FreeInstallationObjects()
     Guarded("closing the profiles and SIP accounts windows", [this] { CloseProfileWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
+        FConnectQueue.clear();
         FConnecting = false;
         FConnectIndex = 0;
         delete fmProgressControl;

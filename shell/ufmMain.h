@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -230,7 +231,11 @@ private:
     QPointer<QObject> FDispatcher;
     QPointer<QObject> FDemo;
     bool FIncomingBlink = false;
-    int FConnectIndex = 0;
+    // The panels of the load in list order, then those the search adds while
+    // it connects, each connected once by the chain; a panel re-created
+    // meanwhile has gone from here (its successor connected itself).
+    std::vector<QPointer<TfmCorvaneVisual>> FConnectQueue;
+    size_t FConnectIndex = 0;
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
     bool FConnecting = false; // the connect chain of the load runs

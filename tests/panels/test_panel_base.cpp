@@ -273,7 +273,7 @@ TEST_F(PanelBaseTest, AChannelPopupOpensOncePerChannelUntilItCloses)
     PopupPanel panel(nullptr, module.get(), QStringLiteral("127.0.0.1"), 4096, 0, nullptr, id);
     panel.ShowChannelInfo(0);
     panel.ShowChannelInfo(0);
-    EXPECT_EQ(panel.created, 1) << "a second click while it is open does nothing";
+    EXPECT_EQ(panel.created, 1) << "a second click while it is open only brings it forward";
     QWidget* first = panel.GetChannelInfo(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(panel.GetChannelInfo(1), nullptr);

@@ -122,6 +122,34 @@ TEST_F(PanelListTest, LookupsSearchFromTheLastPanelAndLookupsByIdFollowActive)
     EXPECT_FALSE(corvane::test::HooksOf(pb->Device).OnConnected) << "shut-down unhooks every device";
 }
 
+// Panels of different families differ in size: the columns and rows take the
+// largest, so that no panel lies over another's buttons.
+TEST_F(PanelListTest, OrganizeLaysPanelsOfDifferentSizesOutWithoutOverlap)
+{
+    const int models[] = {modelBrisal, modelTalum3, modelMorvik, modelNolk, modelUnknown, modelVastrel,
+                          modelOstrand, modelMorvik, modelTalum};
+    std::vector<TfmCorvaneVisual*> panels;
+    for (int i = 0; i < int(std::size(models)); ++i) {
+        const quint16 port = static_cast<quint16>(4200 + i);
+        TfmCorvaneVisual* panel = addPanel(addRow(QStringLiteral("D%1").arg(i), port, true, models[i]), port, models[i]);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->MainPanel, nullptr);
+        panels.push_back(panel);
+    }
+    QSize largest;
+    for (TfmCorvaneVisual* p : panels)
+        largest = largest.expandedTo(p->MainPanel->size());
+    ASSERT_NE(panels[2]->MainPanel->height(), panels[1]->MainPanel->height()) << "the fixture needs panels of two heights";
+    list->Organize();
+    for (size_t i = 0; i < panels.size(); ++i) {
+        for (size_t j = i + 1; j < panels.size(); ++j)
+            EXPECT_FALSE(panels[i]->MainPanel->geometry().intersects(panels[j]->MainPanel->geometry())) << i << " " << j;
+    }
+    EXPECT_EQ(panels[0]->MainPanel->pos(), QPoint(20, 20));
+    EXPECT_EQ(panels[1]->MainPanel->pos(), QPoint(20, largest.height() + 5 + 20));
+    EXPECT_EQ(panels[4]->MainPanel->pos(), QPoint(largest.width() + 5 + 20, 20));
+}
+
 TEST_F(PanelListTest, OrganizeLaysNinePanelsOutAndNothingWhileInactive)
 {
     for (int i = 0; i < 9; ++i) {

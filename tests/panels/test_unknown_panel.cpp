@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 namespace corvane::test {
@@ -226,16 +227,24 @@ TEST_F(UnknownPanelTest, TryingToConnectShowsHalfASecondInEveryFiveAndAHalf)
     EXPECT_EQ(steps, (std::vector<std::pair<bool, int>>{{false, 5000}, {true, 500}, {false, 5000}}));
 }
 
-TEST_F(UnknownPanelTest, TheHelpMarkShowsTheHintUnderTheCursorWhileTheMouseIsOnIt)
+// The hint opens beside the pointer, never under it (a window under the
+// pointer makes the mark lose it, and the hint was freed and made again in a
+// loop); it stays while the pointer is on the mark or on the hint.
+TEST_F(UnknownPanelTest, TheHelpMarkShowsTheHintBesideThePointerWhileThePointerIsOnTheMarkOrTheHint)
 {
     area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
     QLabel* mark = label("Image2");
     EXPECT_EQ(mark->cursor().shape(), Qt::WhatsThisCursor);
-    QEnterEvent enter(QPointF(4, 4), mark->mapTo(mark->window(), QPointF(4, 4)), mark->mapToGlobal(QPointF(4, 4)));
+    const QPoint onMark = mark->mapToGlobal(QPoint(4, 4));
+    QCursor::setPos(onMark);
+    QEnterEvent enter(QPointF(4, 4), mark->mapTo(mark->window(), QPointF(4, 4)), QPointF(onMark));
     QApplication::sendEvent(mark, &enter);
     auto* hint = qobject_cast<TfmCorvaneUnknownVisualInfoUser*>(panel->InfoUser.data());
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->frameGeometry().contains(QCursor::pos())) << "not under the pointer";
+    EXPECT_LE((hint->frameGeometry().topLeft() - onMark).manhattanLength(), 80) << "but beside it";
     EXPECT_EQ(hint->size(), QSize(228, 153));
     EXPECT_EQ(hint->palette().color(QPalette::Window), QColor(247, 245, 187));
     EXPECT_EQ(hint->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Unable to establish \ncommunication with \nthe equipment."));
@@ -243,12 +252,37 @@ TEST_F(UnknownPanelTest, TheHelpMarkShowsTheHintUnderTheCursorWhileTheMouseIsOnI
     EXPECT_EQ(hint->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QStringLiteral("* The equipment is on.\n* The IP address of the equipment \n   is reachable from the PC."));
     const QPointer<QWidget> shown(hint);
-    QApplication::sendEvent(mark, &enter); // entered again: the old hint makes way
-    EXPECT_TRUE(shown.isNull());
-    ASSERT_FALSE(panel->InfoUser.isNull());
+    QApplication::sendEvent(mark, &enter); // entered again: the hint shown stays
+    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+
+    // The pointer goes from the mark to the hint: it stays.
+    QCursor::setPos(hint->frameGeometry().center());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(mark, &leave);
-    EXPECT_TRUE(panel->InfoUser.isNull());
+    QTest::qWait(300);
+    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+    // Back on the mark, then away from both: it goes.
+    QCursor::setPos(onMark);
+    QApplication::sendEvent(shown.data(), &leave);
+    QTest::qWait(300);
+    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+    QCursor::setPos(onMark + QPoint(400, 400));
+    QApplication::sendEvent(mark, &leave);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->InfoUser.isNull(); }, 2000));
+    EXPECT_TRUE(shown.isNull());
+}
+
+// Below and right of the pointer where the screen leaves room, else on the other side.
+TEST(UnknownPanelRules, TheHintGoesBesideThePointerAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize hint(228, 153);
+    for (const QPoint pointer : {QPoint(10, 10), QPoint(990, 10), QPoint(10, 790), QPoint(990, 790), QPoint(500, 400)}) {
+        const QRect placed(corvane::panels::HintPlace(pointer, hint, screen), hint);
+        EXPECT_TRUE(screen.contains(placed)) << pointer.x() << "," << pointer.y();
+        EXPECT_FALSE(placed.adjusted(-2, -2, 2, 2).contains(pointer)) << pointer.x() << "," << pointer.y();
+    }
+    EXPECT_EQ(corvane::panels::HintPlace(QPoint(500, 400), hint, screen), QPoint(516, 416));
 }
 
 } // namespace

@@ -29,6 +29,18 @@
 
 namespace corvane::test {
 
+// The call commands (remote-control "call" messages) a fake device received.
+inline QStringList CallCommandsTo(const FakeDevice& Device)
+{
+    QStringList out;
+    for (const QwpFrame& frame : Device.frames()) {
+        const QString body = QString::fromLatin1(frame.body);
+        if (frame.isRemoteControl() && body.contains(QLatin1String("type=\"call\"")))
+            out << body;
+    }
+    return out;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,6 +186,31 @@ protected:
             ADD_FAILURE() << "the device was not described by its system reply";
             return -1;
         }
+        return id;
+    }
+
+    // A device row "description" of installation "Studio" (prepareFolder and makeInstallation
+    // first) on the fake device, made to listen here, which answers the system query with its
+    // family's reference reply (a model without one: nothing is scripted); the access code of the
+    // reference replies is stored. Returns the row id; -1, with a failure, when it did not come.
+    int addDescribedDevice(FakeDevice& fake, TCorvaneModel model, const QString& description)
+    {
+        const QByteArray reply = systemReplyOf(model);
+        if (!reply.isEmpty())
+            fake.addReply("<name>system</name>", fake.reply(reply));
+        if (!fake.listen()) {
+            ADD_FAILURE() << "the fake device does not listen";
+            return -1;
+        }
+        TdmADOConnection module;
+        if (!module.OpenInstallation(QStringLiteral("Studio")))
+            return -1;
+        const int id = module.AddEquipment(QString(), QStringLiteral("127.0.0.1"), model, description, true, fake.port());
+        if (id <= 0) {
+            ADD_FAILURE() << "no device row";
+            return -1;
+        }
+        TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
         return id;
     }
 

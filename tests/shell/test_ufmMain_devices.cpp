@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 
 using namespace corvane;
@@ -338,4 +339,50 @@ TEST(MessageEvents, EachMessageRecordsItsShareAndCountsTheRest)
     EXPECT_EQ(gate.TakeCounted(7, 1), 2);
     EXPECT_EQ(gate.TakeCounted(7, 1), 0);
     EXPECT_EQ(gate.TakeCounted(7, 2), 1);
+}
+
+// A device of unknown model that says who it is while later devices still wait
+// for their turn to connect is re-created meanwhile (its panel leaves the list
+// and comes back at its end): every device is still dialled, and once.
+TEST_F(MainDevices, EveryDeviceIsDialledOnceWhileAnIdentifiedPanelIsRecreatedDuringTheConnects)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    FakeDevice unknown;
+    ASSERT_TRUE(unknown.listen());
+    unknown.addReply("<name>list_info</name>", unknown.reply(SystemReplyWithId("001EC0100042", "2")));
+    const int unknownId = addDevice("Studio", "A unknown", unknown.port(), true, modelUnknown);
+    std::vector<std::unique_ptr<FakeDevice>> others;
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        others.push_back(std::make_unique<FakeDevice>());
+        ASSERT_TRUE(others.back()->listen());
+        names << QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0'));
+        addDevice("Studio", names.back(), others.back()->port());
+    }
+    TfmMain& m = start();
+    // Each connect takes a while here, so that the connects run over many turns
+    // of the loop and the identified device is re-created between two of them.
+    bool recreatedWhileConnecting = false;
+    QObject::connect(m.EventsModel(), &QAbstractItemModel::rowsInserted, &m, [&] {
+        if (!m.ProgressWindow())
+            return;
+        QThread::msleep(30);
+        // The identified panel left the head of the list.
+        if (m.VisualList() && m.VisualList()->Count() > 0 && m.VisualList()->GetItem(0)->IdCorvaneDDBB != unknownId)
+            recreatedWhileConnecting = true;
+    });
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unknown.acceptedCount() >= 2; }, 10000)) << "identified, then connected";
+    for (auto& fake : others)
+        EXPECT_TRUE(fake->waitForAccepted(1, 5000)) << "a device left unconnected";
+    QTest::qWait(200);
+    EXPECT_TRUE(recreatedWhileConnecting) << "the test did not re-create the panel during the connects";
+    for (auto& fake : others)
+        EXPECT_EQ(fake->acceptedCount(), 1);
+    EXPECT_EQ(unknown.acceptedCount(), 2) << "once as unknown, once as what it said it is";
+    const QStringList connecting = DescriptionsOfEvent(*m.EventsModel(), "Connecting...");
+    for (const QString& name : names)
+        EXPECT_EQ(connecting.count(name), 1) << name.toStdString();
+    m.CloseWithoutQuestion();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Where a panel's child window stands against the main window. The offscreen
+// platform stacks nothing itself: what keeps a window above another on a real
+// desktop is the window system's transient-for link, so that link is checked.
+#include "panels/ufmCorvaneVisual01.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace corvane::test {
+
+// Window is shown and kept above Main: Main is among the windows it is
+// transient for (directly, or through its opener's window).
+inline bool SitsAbove(const QWidget* Window, const QWidget* Main)
+{
+    if (!Window || !Main || !Window->isVisible() || !Main->windowHandle())
+        return false;
+    for (const QWindow* w = Window->windowHandle(); w; w = w->transientParent()) {
+        if (w->transientParent() == Main->windowHandle())
+            return true;
+    }
+    return false;
+}
+
+// A button of a panel by name ("BVu" is "bvu" on some families); none when absent.
+inline QAbstractButton* PanelButton(TfmCorvaneVisual& Panel, const char* Name)
+{
+    Panel.EnsureForm();
+    if (!Panel.MainPanel)
+        return nullptr;
+    for (QAbstractButton* b : Panel.MainPanel->findChildren<QAbstractButton*>()) {
+        if (b->objectName().compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
+            return b;
+    }
+    return nullptr;
+}
+
+// A click on the main window's client area, which makes it the active window.
+inline void ClickOnMainWindow(QWidget& Main)
+{
+    Main.activateWindow();
+    QTest::mouseClick(&Main, Qt::LeftButton, {}, QPoint(Main.width() / 2, Main.height() - 5));
+    QTest::qWaitFor([&] { return QApplication::activeWindow() == &Main; }, 2000);
+}
+
+} // namespace corvane::test
