@@ -32,6 +32,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -327,6 +329,19 @@ TEST_F(BooksManager, NewContactGoesToTheGeneralBookAndTheDevice)
     EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Checked);
     EXPECT_TRUE(dialog->findChild<QLabel*>("LWarning")->isVisible());
+    // A click on the tick square, or beside it on the name, flips the tick once.
+    for (bool onSquare : {true, false, true, false}) {
+        QTreeWidgetItem* device = tree->topLevelItem(1);
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualItemRect(device);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect square = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        const QPoint at = onSquare ? square.center() : QPoint(square.right() + 30, square.center().y());
+        const Qt::CheckState before = device->checkState(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_NE(device->checkState(0), before) << (onSquare ? "on the square" : "on the name");
+    }
 
     QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Newsroom"));
     QTest::keyClicks(dialog->findChild<QLineEdit*>("ePhone1"), QStringLiteral("12a3#"));
