@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QStringList>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -35,11 +36,52 @@ namespace {
 const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
 }
 
+namespace {
+
+// At most four dotted parts, each blank (read as 0) or a number up to 255.
+bool IsOctetsText(const QString& Text)
+{
+    const QStringList parts = Text.split(QLatin1Char('.'));
+    if (parts.size() > 4)
+        return false;
+    for (const QString& part : parts) {
+        const QString p = part.trimmed();
+        if (p.isEmpty())
+            continue;
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (!ok || p.size() > 3 || v < 0 || v > 255 || p.startsWith(QLatin1Char('+')) || p.startsWith(QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
+// Keeps every key the user types, so that a mistyped address is refused at
+// "Apply" with the text in view instead of losing a character unseen.
+class TIPv4Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return IsOctetsText(input) ? Acceptable : Intermediate;
+    }
+};
+
+} // namespace
+
 void MakeIPv4Edit(QLineEdit* Edit)
 {
-    // Partial input is allowed while typing; IsIPv4Text checks the result.
-    static const QRegularExpression partial(QStringLiteral("^(%1?\\.){0,3}%1?$").arg(kOctet));
-    Edit->setValidator(new QRegularExpressionValidator(partial, Edit));
+    Edit->setMaxLength(40);
+    Edit->setValidator(new TIPv4Validator(Edit));
+}
+
+QLineEdit* FirstBadIPv4Edit(std::initializer_list<QLineEdit*> Edits)
+{
+    for (QLineEdit* edit : Edits) {
+        if (edit && !IsOctetsText(edit->text()))
+            return edit;
+    }
+    return nullptr;
 }
 
 bool IsIPv4Text(const QString& Text)

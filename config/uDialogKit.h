@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QLineEdit;
 
@@ -16,8 +17,12 @@ void MakeNumericEdit(QLineEdit* Edit, int Min, int Max);
 // The edit's number; false when it holds none or one outside its range.
 bool NumericValue(const QLineEdit* Edit, int& Value);
 
-// A line edit that takes only an IPv4 address in dotted form.
+// A line edit for an IPv4 address in dotted form. It keeps what is typed;
+// FirstBadIPv4Edit finds an edit whose text is no address for "Apply" to refuse.
 void MakeIPv4Edit(QLineEdit* Edit);
+// The first edit whose text is no address: more than four parts, or a part
+// that is neither blank (read as 0) nor a number up to 255. Null when none.
+QLineEdit* FirstBadIPv4Edit(std::initializer_list<QLineEdit*> Edits);
 // Four dotted decimal parts of 0 to 255, no leading zeros beyond one digit.
 bool IsIPv4Text(const QString& Text);
 // Empty, or only dots and blanks, or "0.0.0.0".

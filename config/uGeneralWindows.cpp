@@ -29,11 +29,4 @@ QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device)
     }
 }
 
-QWidget* CreateCallDialogGeneralWindow(QWidget* Owner, TCorvane* Device)
-{
-    if (Device && Device->Model() == modelTalum3)
-        return new TfmCorvaneConfiguration04(Owner, Device);
-    return CreateGeneralWindow(Owner, Device);
-}
-
 } // namespace corvane::config

@@ -7,7 +7,5 @@ namespace corvane::config {
 
 // A new window owned by Owner; none for a model whose window is not built.
 QWidget* CreateGeneralWindow(QWidget* Owner, TCorvane* Device);
-// The window the call dialog opens: the family's, but a Talum3 gets the Talum's.
-QWidget* CreateCallDialogGeneralWindow(QWidget* Owner, TCorvane* Device);
 
 } // namespace corvane::config

@@ -46,16 +46,13 @@ TPhysicalList PhysicalGpiList(TGpioVariant Variant, int Row)
     if (Variant == TGpioVariant::Brisal) {
         const QString ch = Ch(Row, 1);
         return {{QStringLiteral("ON AIR ") + ch, QStringLiteral("CALL/REJECT ") + ch, QStringLiteral("NONE")},
-                {gpiFunctionOnAir, gpiFunctionCall, gpiFunctionNone},
-                std::nullopt};
+                {gpiFunctionOnAir, gpiFunctionCall, gpiFunctionNone}};
     }
     // Rows CALL CH1, ON AIR CH1, CALL CH2, ON AIR CH2.
     const QString ch = Ch(Row, 2);
     if (Row % 2 == 0)
-        return {{QStringLiteral("CALL/REJECT ") + ch, QStringLiteral("NONE")}, {gpiFunctionCall, gpiFunctionNone},
-                std::nullopt};
-    return {{QStringLiteral("ON AIR ") + ch, QStringLiteral("NONE")}, {gpiFunctionOnAir, gpiFunctionNone},
-            std::nullopt};
+        return {{QStringLiteral("CALL/REJECT ") + ch, QStringLiteral("NONE")}, {gpiFunctionCall, gpiFunctionNone}};
+    return {{QStringLiteral("ON AIR ") + ch, QStringLiteral("NONE")}, {gpiFunctionOnAir, gpiFunctionNone}};
 }
 
 TPhysicalList PhysicalGpoList(TGpioVariant Variant, int Row)
@@ -64,8 +61,7 @@ TPhysicalList PhysicalGpoList(TGpioVariant Variant, int Row)
         const QString ch = Ch(Row, 1);
         return {{ch + QStringLiteral(" synchronized"), ch + QStringLiteral(" incoming call"), kOpenCollector,
                  kForceZero},
-                {gpoFunctionSync, gpoFunctionIncoming, gpoFunctionForce0, gpoFunctionForce1},
-                std::nullopt};
+                {gpoFunctionSync, gpoFunctionIncoming, gpoFunctionForce0, gpoFunctionForce1}};
     }
     // Rows: incoming CH1, sync CH1, incoming CH2, sync CH2, then (Talum3) RX alarm CH1, CH2.
     QString caption;
@@ -78,7 +74,7 @@ TPhysicalList PhysicalGpoList(TGpioVariant Variant, int Row)
         caption = QStringLiteral("CH%1 AudioRX Alarm").arg(Row - 3);
         function = gpoFunctionRx;
     }
-    return {{caption, kOpenCollector, kForceZero}, {function, gpoFunctionForce0, gpoFunctionForce1}, gpoFunctionUnknown};
+    return {{caption, kOpenCollector, kForceZero}, {function, gpoFunctionForce0, gpoFunctionForce1}};
 }
 
 TLoadStep LoadGpi(TGpioVariant Variant, int Row, TGpiFunction Stored)
@@ -110,7 +106,7 @@ quint8 StoreGpi(TGpioVariant Variant, int Row, int Index, TGpiFunction Stored)
     const TPhysicalList list = PhysicalGpiList(Variant, Row);
     if (Index >= 0 && Index < int(list.Functions.size()))
         return list.Functions[size_t(Index)];
-    return list.NoSelection.value_or(Stored);
+    return Stored;
 }
 
 quint8 StoreGpo(TGpioVariant Variant, int Row, int Index, TGpoFunction Stored)
@@ -118,7 +114,7 @@ quint8 StoreGpo(TGpioVariant Variant, int Row, int Index, TGpoFunction Stored)
     const TPhysicalList list = PhysicalGpoList(Variant, Row);
     if (Index >= 0 && Index < int(list.Functions.size()))
         return list.Functions[size_t(Index)];
-    return list.NoSelection.value_or(Stored);
+    return Stored;
 }
 
 TVirtualFunction VirtualGpiFunction(int Row)

@@ -19,13 +19,12 @@ enum class TGpioVariant { Brisal, Talum, Talum3 };
 
 // ---------------------------------------------------------------- physical lists
 
-// One drop-down list of a physical GPI or GPO: its captions, the function
-// each index stores, and what Apply writes when nothing is selected
-// (nullopt: the stored value stays).
+// One drop-down list of a physical GPI or GPO: its captions and the function
+// each index stores. With nothing selected (the device reported a function
+// the list does not hold) Apply keeps the device's value.
 struct TPhysicalList {
     QStringList Captions;
     std::vector<quint8> Functions;
-    std::optional<quint8> NoSelection;
 };
 
 int PhysicalGpiCount(TGpioVariant Variant);

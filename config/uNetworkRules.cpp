@@ -118,29 +118,37 @@ void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPasswo
     for (int n = 0; n < 3; ++n) {
         TConfigSNMPItemsConfigTarget& target = *Config.Snmp.Conf.Target(n + 1);
         target.Ip = Form.TrapIp[n];
-        target.Version = Form.TrapVersion[n] == 0 ? snmpVersion1 : snmpVersion2c;
+        // A list left without a choice keeps a value the device reported that the
+        // list does not show; only a value never reported takes the default.
+        if (Form.TrapVersion[n] >= 0 || target.Version == snmpVersionUnknown)
+            target.Version = Form.TrapVersion[n] == 0 ? snmpVersion1 : snmpVersion2c;
     }
     TSysLogItemConfig& syslog = Config.SysLog.Conf;
     syslog.Enabled = Form.SysLogEnabled;
     syslog.ServerHost = Form.SysLogHost;
     syslog.ServerPort = Form.SysLogPort.toInt();
-    syslog.Interface = Form.SysLogInterface == 1 ? ethernetPort2 : ethernetPort1;
+    if (Form.SysLogInterface >= 0 || syslog.Interface == ethernetPortUnknown)
+        syslog.Interface = Form.SysLogInterface == 1 ? ethernetPort2 : ethernetPort1;
 
     TConfigRemCtrlItemConf& remote = Config.RemoteControl.Conf;
-    remote.OutgoingMode = Form.OutgoingMode == 1 ? QStringLiteral("AUTO") : QStringLiteral("MANUAL");
+    if (Form.OutgoingMode >= 0 || remote.OutgoingMode.isEmpty())
+        remote.OutgoingMode = Form.OutgoingMode == 1 ? QStringLiteral("AUTO") : QStringLiteral("MANUAL");
     remote.ServerHost = Form.RemoteHost;
     remote.ServerPort = Form.RemotePort.toInt();
-    remote.IncomingInterface = Form.Incoming >= 0 && Form.Incoming < 5 ? kIncoming[Form.Incoming] : remoteInterfaceNone;
-    remote.OutgoingInterface = Form.Outgoing == 1 ? remoteInterfaceEthernet2 : remoteInterfaceEthernet1;
+    if (Form.Incoming >= 0 && Form.Incoming < 5)
+        remote.IncomingInterface = kIncoming[Form.Incoming];
+    else if (remote.IncomingInterface == remoteInterfaceUnknown)
+        remote.IncomingInterface = remoteInterfaceNone;
+    if (Form.Outgoing >= 0 || remote.OutgoingInterface == remoteInterfaceUnknown)
+        remote.OutgoingInterface = Form.Outgoing == 1 ? remoteInterfaceEthernet2 : remoteInterfaceEthernet1;
     remote.PasswordEnabled = Form.UsePassword;
     if (Form.UsePassword)
         remote.Password = PasswordNumber(Form.Password);
     else if (DefaultPassword)
         remote.Password = *DefaultPassword;
 
-    Config.Qwp.Conf.Protocol = Form.Protocol == 0   ? qwpTransportTcp
-                               : Form.Protocol == 1 ? qwpTransportUdp
-                                                    : qwpTransportUnknown;
+    if (Form.Protocol >= 0)
+        Config.Qwp.Conf.Protocol = Form.Protocol == 0 ? qwpTransportTcp : qwpTransportUdp;
 }
 
 TQwpTransport ProtocolToSend(const TNetworkForm& Form)

@@ -2,6 +2,8 @@
 
 #include "ui_ufmCodingSelection.h"
 
+#include "protocol/ui/uViewFit.h"
+
 #include "config/uCodingRules.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesAudio.h"
@@ -116,6 +118,7 @@ void TfmCodingSelection::AddFormatRows(const std::vector<std::unique_ptr<TAudioF
                                                          t.SampleBits, t.Law});
         row->setData(0, kRowRole, static_cast<int>(i));
     }
+    corvane::FitColumnsToTexts(ui->ListCoding);
 }
 
 void TfmCodingSelection::FillProfilesTree(TCorvane* Device)

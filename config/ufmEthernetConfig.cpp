@@ -3,6 +3,7 @@
 #include "ui_ufmEthernetConfig.h"
 #include "ui_ufmEthernetConfigOstrand.h"
 
+#include "config/uAoipRules.h"
 #include "config/uDialogKit.h"
 #include "config/uNetworkPictures.h"
 #include "config/ufmNetWorkManagement.h"
@@ -99,23 +100,42 @@ TEthernetEdits TEthernetDialog::EditsOf(int Index) const
             FourOctets(m.Dns->text())};
 }
 
+bool TEthernetDialog::SecondModuleReported() const
+{
+    if (m_count != 2 || !Device())
+        return false;
+    // A module the device described has a status or an address.
+    const TEthernetITem& m = *Device()->Info().DeviceLists.Ethernets.GetItem(1);
+    return !m.Status.isEmpty() || !m.Info.ip.isEmpty() || !m.Config.ip.isEmpty();
+}
+
 void TEthernetDialog::BOkClick()
 {
-    const std::array<TEthernetEdits, 2> edits{EditsOf(0), m_count == 2 ? EditsOf(1) : TEthernetEdits()};
-    const QString fault =
-        EthernetFault(edits[0], m_count == 2 ? std::optional<TEthernetEdits>(edits[1]) : std::nullopt);
+    // A two-module model may describe one module only: the other is neither
+    // checked against the first nor written from its empty edits.
+    const bool second = SecondModuleReported();
+    for (int i = 0; i < (second ? 2 : 1); ++i) {
+        const Module& m = m_modules[i];
+        if (QLineEdit* bad = FirstBadIPv4Edit({m.Ip, m.Mask, m.Gateway, m.Dns})) {
+            Tell(aoip::NotAnAddressText(bad->text()));
+            bad->setFocus();
+            return;
+        }
+    }
+    const std::array<TEthernetEdits, 2> edits{EditsOf(0), second ? EditsOf(1) : TEthernetEdits()};
+    const QString fault = EthernetFault(edits[0], second ? std::optional<TEthernetEdits>(edits[1]) : std::nullopt);
     if (!fault.isEmpty()) {
         Tell(fault);
         return;
     }
     const std::array<bool, 2> dhcp{m_modules[0].Dhcp, m_modules[1].Dhcp};
-    Confirm(QString(), true, [this, edits, dhcp] { Commit(edits, dhcp); });
+    Confirm(QString(), true, [this, edits, dhcp, second] { Commit(edits, dhcp, second ? 2 : 1); });
 }
 
-void TEthernetDialog::Commit(const std::array<TEthernetEdits, 2>& Edits, const std::array<bool, 2>& Dhcp)
+void TEthernetDialog::Commit(const std::array<TEthernetEdits, 2>& Edits, const std::array<bool, 2>& Dhcp, int Count)
 {
     TEthernetItems& items = Device()->EditInfo().DeviceLists.Ethernets;
-    for (int i = 0; i < m_count; ++i)
+    for (int i = 0; i < Count; ++i)
         WriteEthernetModule(Edits[i], Dhcp[i], *items.GetItem(i));
     // The model class puts one module or both in the update.
     Device()->SendEthernetUpdate(items);

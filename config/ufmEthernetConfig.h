@@ -56,7 +56,8 @@ protected:
 private:
     TEthernetEdits EditsOf(int Index) const;
     void ShowTick(int Index);
-    void Commit(const std::array<TEthernetEdits, 2>& Edits, const std::array<bool, 2>& Dhcp);
+    bool SecondModuleReported() const;
+    void Commit(const std::array<TEthernetEdits, 2>& Edits, const std::array<bool, 2>& Dhcp, int Count);
 
     std::array<Module, 2> m_modules;
     int m_count = 0;

@@ -4,12 +4,14 @@
 #include "ui_ufmGPIOConfigTalum.h"
 #include "ui_ufmGPIOConfigTalum3.h"
 
+#include "config/uAoipRules.h"
 #include "config/ufrGpioVirtual.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uQwpRequests.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -82,6 +84,12 @@ void TGpioDialog::load()
 
 bool TGpioDialog::CheckVirtual()
 {
+    if (QLineEdit* bad = m_virtual->FirstBadAddress()) {
+        MessageService::Ask(this, aoip::NotAnAddressText(bad->text()), MessageService::TButtons::Ok, {},
+                            MessageService::TIcon::Warning);
+        bad->setFocus();
+        return false;
+    }
     const int failed = gpio::CheckVirtual(m_virtual->Inputs(), m_virtual->Outputs());
     if (failed == 0)
         return true;

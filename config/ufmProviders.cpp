@@ -2,6 +2,8 @@
 
 #include "ui_ufmProviders.h"
 
+#include "protocol/ui/uViewFit.h"
+
 #include "config/ufmProvidersAdd.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uOpenOnce.h"
@@ -90,6 +92,7 @@ void TfmProviders::Refresh()
                            + QStringLiteral(" : ") + ProviderNameOf(info.Books.Providers, line.Config.provider));
     m_rows.SetRows(ProviderRows(info.Books.Providers));
     ui->ListViewProviders->setColumnHidden(7, !HasTwoEthernetModules(Device()->Model()));
+    corvane::FitColumnsToTexts(ui->ListViewProviders);
 }
 
 const TProviderRow* TfmProviders::SelectedRow() const

@@ -67,6 +67,12 @@ bool TfmProvidersAdd::ApplyProvider()
 {
     if (!Device())
         return false;
+    // A nameless provider would be an empty row in the list and on the device.
+    if (ui->EDesc1->text().trimmed().isEmpty()) {
+        Tell(QStringLiteral("Enter the provider's description."));
+        ui->EDesc1->setFocus();
+        return false;
+    }
     const auto port = WholeNumber(ui->EPort->text());
     if (!port) {
         Tell(NotAnIntegerText(ui->EPort->text()));

@@ -47,6 +47,12 @@ TfmWebUser::TfmWebUser(QWidget* Owner, TCorvane* Device)
     for (QLineEdit* edit : {ui->EauUSer, ui->EauPwd})
         connect(edit, &QLineEdit::textEdited, this, [this] { ui->BOk->setEnabled(true); });
     connect(ui->BOk, &QPushButton::clicked, this, [this] {
+        // The device's web page would refuse every login: say so and keep the typing.
+        if (ui->EauUSer->text().trimmed().isEmpty()) {
+            Tell(QStringLiteral("Enter the web user's name."));
+            ui->EauUSer->setFocus();
+            return;
+        }
         apply();
         close();
     });

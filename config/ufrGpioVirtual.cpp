@@ -58,6 +58,19 @@ void TfrGpioVirtual::Load(const TDigVirInputItems& Inputs, const TDigVirOutputIt
     }
 }
 
+QLineEdit* TfrGpioVirtual::FirstBadAddress() const
+{
+    for (const TRow& row : m_inputs) {
+        if (QLineEdit* bad = FirstBadIPv4Edit({row.Address}))
+            return bad;
+    }
+    for (const TRow& row : m_outputs) {
+        if (QLineEdit* bad = FirstBadIPv4Edit({row.Address}))
+            return bad;
+    }
+    return nullptr;
+}
+
 TVirtualRow TfrGpioVirtual::Shown(const TRow& Row)
 {
     return {Row.Function->currentIndex(), ShownAddress(Row.Address->text()), Row.Id->value()};

@@ -32,6 +32,8 @@ public:
     // The rows as shown.
     std::array<gpio::TVirtualRow, gpio::kVirtualGpis> Inputs() const;
     std::array<gpio::TVirtualRow, gpio::kVirtualGpos> Outputs() const;
+    // The first address edit holding text that is no address; null when none.
+    QLineEdit* FirstBadAddress() const;
     // Rows -> model.
     void Write(TDigVirInputItems& Inputs, TDigVirOutputItems& Outputs) const;
 

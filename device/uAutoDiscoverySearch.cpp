@@ -1,5 +1,7 @@
 #include "device/uAutoDiscoverySearch.h"
 
+#include "device/uDiscoveryTicks.h"
+
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
@@ -12,7 +14,7 @@
 Q_LOGGING_CATEGORY(lcSearch, "corvane.discovery")
 
 namespace {
-constexpr int kTickMs = 200;
+constexpr int kTickMs = corvane::kDiscoveryTickMs;
 }
 
 TDiscoveryListModel::TDiscoveryListModel(TAutoDiscoverySearch* Search) : TNewDeviceListModel(Search), m_search(Search) {}

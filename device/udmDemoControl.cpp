@@ -5,6 +5,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmDataSettings.h"
 
 #include <QDateTime>
 
@@ -291,6 +292,7 @@ TdmDemoControl::TCallRow TdmDemoControl::CallRow(const TCallItem& Call)
     row.Channel = ChannelCaption(Call.Conf.Channel, modelTalum);
     row.InterfaceType = InterfaceKindToText(Call.Conf.InterfaceKind);
     row.RemoteParty = Call.Conf.RemoteParty;
-    row.Start = FormatDateTimeText(QStringLiteral("mm/dd/yyyy hh:nn:ss"), Call.Conf.StartTime);
+    // Dated as every other window dates: the DATEFORMAT setting, then the time.
+    row.Start = DateTimeToText(GetDateFormatIndicated(), Call.Conf.StartTime);
     return row;
 }

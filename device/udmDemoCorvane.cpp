@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDateTime>
+#include <QTextStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -25,6 +26,7 @@ Q_LOGGING_CATEGORY(lcDemo, "corvane.demo")
 namespace {
 
 const QString kContactPrefix = QStringLiteral("obj_contact_");
+const QString kProfilePrefix = QStringLiteral("obj_profile_");
 
 bool KeptChar(QChar c)
 {
@@ -180,6 +182,8 @@ void TdmDemoCorvane::HandleRequest(const QString& Xml)
         guarded("RTP dummy call", [this, &Xml] { SimulateRtpDummyCall(Xml); });
     if (Xml.contains(QStringLiteral("<add id=\"%1\">").arg(changeIdAddContacts)))
         guarded("added contacts", [this, &Xml] { SimulateAddContacts(Xml); });
+    if (Xml.contains(QStringLiteral("<add id=\"%1\">").arg(changeIdAddProfiles)))
+        guarded("added profiles", [this, &Xml] { SimulateAddProfiles(Xml); });
 }
 
 QString TdmDemoCorvane::SystemFileName() const
@@ -308,30 +312,70 @@ void TdmDemoCorvane::SimulateAddContacts(const QString& Xml)
     ReplyFromFile(QStringLiteral("AddContacts.txt"), {objects.join(QLatin1String("\r\n"))});
 }
 
+void TdmDemoCorvane::SimulateAddProfiles(const QString& Xml)
+{
+    QDomDocument document;
+    QString error;
+    if (!document.setContent(Xml, &error)) {
+        qCWarning(lcDemo) << "added profiles of device" << IdCorvaneDDBB << "do not parse:" << error;
+        return;
+    }
+    const QDomElement add = document.documentElement().firstChildElement();
+    if (add.isNull())
+        return;
+    qint32 number = 0;
+    if (!GetNextProfileNumber(number))
+        return;
+    QStringList objects;
+    for (QDomElement child = add.firstChildElement(QStringLiteral("object")); !child.isNull();
+         child = child.nextSiblingElement(QStringLiteral("object"))) {
+        if (number == std::numeric_limits<qint32>::max())
+            break;
+        ++number;
+        child.setAttribute(QStringLiteral("name"), kProfilePrefix + QString::number(number));
+        QString text;
+        QTextStream out(&text);
+        child.save(out, 2);
+        objects << text.trimmed();
+    }
+    if (!objects.isEmpty())
+        ReplyFromFile(QStringLiteral("AddProfiles.txt"), {objects.join(QLatin1String("\r\n"))});
+}
+
 bool TdmDemoCorvane::GetNextContactNumber(qint32& Number) const
+{
+    return GetNextObjectNumber(QStringLiteral("SELECT IdObject FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), kContactPrefix,
+                               Number);
+}
+
+bool TdmDemoCorvane::GetNextProfileNumber(qint32& Number) const
+{
+    return GetNextObjectNumber(QStringLiteral("SELECT IdObj FROM PROFILES WHERE IdCorvaneDDBB = ?"), kProfilePrefix,
+                               Number);
+}
+
+bool TdmDemoCorvane::GetNextObjectNumber(const QString& Sql, const QString& Prefix, qint32& Number) const
 {
     Number = 1;
     if (!Connection)
         return true;
     try {
-        QSqlQuery q = corvane::RunSql(Connection->DDBBAccess(),
-                                      QStringLiteral("SELECT IdObject FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"),
-                                      {IdCorvaneDDBB});
+        QSqlQuery q = corvane::RunSql(Connection->DDBBAccess(), Sql, {IdCorvaneDDBB});
         while (q.next()) {
             const QString object = corvane::DbText(q.value(0));
-            if (!object.startsWith(kContactPrefix))
+            if (!object.startsWith(Prefix))
                 continue;
             qint32 value = 0;
-            if (!ParseNumber(object.mid(kContactPrefix.size()), value)) {
-                qCWarning(lcDemo) << "contact" << object << "of device" << IdCorvaneDDBB
-                                  << "has no number; the added contacts get no answer";
+            if (!ParseNumber(object.mid(Prefix.size()), value)) {
+                qCWarning(lcDemo) << "object" << object << "of device" << IdCorvaneDDBB
+                                  << "has no number; the added objects get no answer";
                 return false;
             }
             if (value > Number)
                 Number = value;
         }
     } catch (const std::exception& e) {
-        qCWarning(lcDemo) << "contacts of device" << IdCorvaneDDBB << "not read:" << e.what();
+        qCWarning(lcDemo) << "objects of device" << IdCorvaneDDBB << "not read:" << e.what();
         return false;
     }
     return true;

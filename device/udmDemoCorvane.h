@@ -48,6 +48,9 @@ public:
     void SimulateCall(const QString& Xml);
     void SimulateRtpDummyCall(const QString& Xml);
     void SimulateAddContacts(const QString& Xml);
+    // Added profiles come back named, as a device names them, so that the
+    // profiles manager shows them.
+    void SimulateAddProfiles(const QString& Xml);
 
     // The reply file of the "system" query for this device; empty for a model without one.
     QString SystemFileName() const;
@@ -56,6 +59,9 @@ public:
     // The largest number after "obj_contact_" in the device's contact rows, at least 1.
     // False (and reported) when such a row has no number after it.
     bool GetNextContactNumber(qint32& Number) const;
+    bool GetNextProfileNumber(qint32& Number) const;
+    // The largest number after Prefix in the device's rows of Sql (1 at least).
+    bool GetNextObjectNumber(const QString& Sql, const QString& Prefix, qint32& Number) const;
 
     // Text between the first "<Name>" and the first "</Name>", keeping only
     // "-", ".", digits, ":", "@", letters A-Z and a-z and "_" (an escaped

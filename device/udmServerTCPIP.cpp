@@ -1,5 +1,7 @@
 #include "device/udmServerTCPIP.h"
 
+#include "device/uDiscoveryTicks.h"
+
 #include "device/uInboundPanelList.h"
 #include "device/uRemoteIdentity.h"
 #include "device/uTCorvane.h"
@@ -31,7 +33,6 @@ bool InboundServerWanted()
 
 namespace {
 
-constexpr int kAutoInsertTickMs = 100;
 constexpr int kReadChunk = 64 * 1024;
 
 // Runs Work, logging and swallowing whatever it raises: one device's bad data

@@ -1,6 +1,7 @@
 #include "panels/ufmChannelInfo.h"
 
 #include "ui_ufmChannelInfo.h"
+#include "protocol/ui/uViewFit.h"
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneInfo.h"
@@ -80,6 +81,7 @@ TfmChannelInfo::TfmChannelInfo(QWidget* Owner, int Channel, TCorvane* Device, in
     ui->setupUi(this);
     setFixedSize(368, 326);
     move(Left, Top);
+    corvane::CloseOnEscape(this);
 
     using corvane::DrawPanelPicture;
     using corvane::PanelPicture;

@@ -69,7 +69,13 @@ void TfmFirstExecution::BNewClick()
 {
     const QString name = ui->e1->text();
     try {
-        if (name.isEmpty() || FProjects->ProjectExists(name)) {
+        // Without a name the program would end unasked: say what is missing and wait.
+        if (name.trimmed().isEmpty()) {
+            MessageService::Warn(this, QStringLiteral("Insert an identifying description for the installation."));
+            ui->e1->setFocus();
+            return;
+        }
+        if (FProjects->ProjectExists(name)) {
             reject();
             return;
         }

@@ -125,6 +125,10 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     connect(ui->cbGroup, &QComboBox::currentIndexChanged, this, [this](int) { GroupChanged(); });
 
     RestoreLayout();
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int Column, int, int) {
+        if (!m_fitting)
+            m_userSized.insert(Column);
+    });
     ReadListSettings();
     LoadGroups();
 
@@ -182,6 +186,8 @@ void TfmListItemsMain::RestoreLayout()
     const QByteArray state = QByteArray::fromBase64(layout.value(QStringLiteral("Grid/Header")).toByteArray());
     if (state.isEmpty() || !m_header->restoreState(state))
         return;
+    for (int c = 0; c < ColumnCount; ++c)
+        m_userSized.insert(c);
     m_header->setSectionsMovable(false);
     m_header->setSectionHidden(ColPort, true);
     m_header->setSectionHidden(ColId, true);
@@ -323,6 +329,7 @@ void TfmListItemsMain::Reload()
     m_list->Rebuild();
     m_list->SelectGroup(ui->cbGroup->currentData().toInt());
     Requery();
+    FitColumns();
 }
 
 int TfmListItemsMain::CurrentId() const
@@ -354,6 +361,23 @@ void TfmListItemsMain::Requery()
         SelectId(id);
     view->verticalScrollBar()->setValue(scroll);
     view->setUpdatesEnabled(true);
+}
+
+void TfmListItemsMain::FitColumns()
+{
+    if (m_proxy->rowCount() == 0)
+        return;
+    // Widen only: a column never shrinks below its design width.
+    const QAbstractItemView* view = ui->cxGrid;
+    m_fitting = true;
+    for (int c : {int(ColDescription), int(ColIP), int(ColDescText)}) {
+        if (m_userSized.contains(c))
+            continue;
+        const int wanted = std::max(view->sizeHintForColumn(c), m_header->sectionSizeHint(c));
+        if (wanted > m_header->sectionSize(c))
+            m_header->resizeSection(c, wanted);
+    }
+    m_fitting = false;
 }
 
 // ---- general status
@@ -464,6 +488,7 @@ void TfmListItemsMain::GroupChanged()
         m_list->SelectGroup(ui->cbGroup->currentData().toInt());
         Requery();
     });
+    FitColumns();
 }
 
 void TfmListItemsMain::FilterChanged(const QString& Text)

@@ -12,6 +12,7 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -117,6 +118,11 @@ private:
     TdmADOConnection* m_connection = nullptr;
     QPointer<TCorvaneBrisalVisualList> m_panels;
     bool m_reloadPending = false;
+    // Text columns widen to their texts when rows come, until the user sizes
+    // them (or a stored layout brings the user's sizes): then they are the user's.
+    QSet<int> m_userSized;
+    bool m_fitting = false;
+    void FitColumns();
     std::unique_ptr<corvane::ListItemPanelDevices> m_devices;
     std::unique_ptr<TdmListMain> m_list;
     corvane::listitems::Model* m_model = nullptr;

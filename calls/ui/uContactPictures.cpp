@@ -81,13 +81,18 @@ QPixmap CsvExamplePicture()
     QFont font = QGuiApplication::font();
     font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.9 : 8);
     const QFontMetrics fm(font);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetrics boldFm(boldFont);
     const int pad = 6;
-    const int rowHeight = fm.height() + 6;
+    const int rowHeight = std::max(fm.height(), boldFm.height()) + 6;
     const int headWidth = fm.horizontalAdvance(QStringLiteral("00")) + 2 * pad;
     std::array<int, 6> widths{};
     for (size_t c = 0; c < widths.size(); ++c) {
-        for (const auto& row : cells)
-            widths[c] = std::max(widths[c], fm.horizontalAdvance(QString::fromLatin1(row[c])) + 2 * pad);
+        // The headers are drawn in bold: measured so.
+        for (size_t r = 0; r < cells.size(); ++r)
+            widths[c] = std::max(widths[c], (r == 0 ? boldFm : fm).horizontalAdvance(QString::fromLatin1(cells[r][c]))
+                                                + 2 * pad);
     }
     int width = headWidth;
     for (int w : widths)

@@ -1,6 +1,7 @@
 #include "calls/ui/ufmCallIncomingGeneral.h"
 
 #include "ui_ufmCallIncomingGeneral.h"
+#include "protocol/ui/uViewFit.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include "device/uCorvaneFleet.h"
@@ -26,6 +27,8 @@ TfmCallIncomingGeneral::TfmCallIncomingGeneral(QWidget* Owner, const QString& In
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colDate, 140);
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colFrom, 160);
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colTo, 180);
+    // A call's names and addresses may be longer than the design's widths.
+    corvane::KeepColumnsFitted(ui->ListCallVisual);
 
     Calls.OnAnswer = [this](int Id, int Channel, int Answer) {
         if (OnAnswer)

@@ -27,7 +27,7 @@ TContactPickerFactory& CallDialogContactPicker()
 
 TGeneralWindowFactory& CallDialogGeneralWindow()
 {
-    static TGeneralWindowFactory factory = &config::CreateCallDialogGeneralWindow;
+    static TGeneralWindowFactory factory = &config::CreateGeneralWindow;
     return factory;
 }
 

@@ -54,7 +54,12 @@ TfmNewContact::TfmNewContact(QWidget* Owner, TContactBooksStore& Store, int Pres
         node->setData(0, kBookRole, book->Id);
         node->setCheckState(0, book->Id == PreselectedBook ? Qt::Checked : Qt::Unchecked);
     }
-    // A click anywhere on a node flips its tick.
+    // A click anywhere on a node flips its tick, the square included: the
+    // view itself flips nothing, or a click on the square would flip it twice.
+    for (int i = 0; i < ui->tv1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = ui->tv1->topLevelItem(i);
+        node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
+    }
     connect(ui->tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Node, int) {
         if (!ui->tv1->isEnabled())
             return;

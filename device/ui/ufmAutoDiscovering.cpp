@@ -1,5 +1,7 @@
 #include "device/ui/ufmAutoDiscovering.h"
 
+#include "protocol/ui/uViewFit.h"
+
 #include "device/uAutoDiscoverySearch.h"
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
@@ -11,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcDiscoveryWindow, "corvane.discovery")
@@ -24,8 +27,9 @@ TfmAutoDiscovering::TfmAutoDiscovering(QWidget* Owner, const QString& Installati
     m_search = std::make_unique<TAutoDiscoverySearch>(InstallationName, Connection);
     ui->LProjectName->setText(InstallationName);
     ui->ListViewCorvane->setModel(m_search->Model());
-    ui->ListViewCorvane->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->ListViewCorvane->horizontalHeader()->setStretchLastSection(true);
+    // The texts arrive row by row: every one is shown whole.
+    corvane::KeepColumnsFitted(ui->ListViewCorvane);
     ui->ListViewCorvane->verticalHeader()->hide();
     // Wide enough for a whole address and port beside the description and type.
     setMinimumWidth(560);
@@ -80,8 +84,30 @@ void TfmAutoDiscovering::SearchEnded()
 {
     ui->BClose->setEnabled(true);
     ui->ListViewCorvane->setEnabled(true);
+    WidenToColumns();
     ui->BInclude->setEnabled(m_search->DemoMode || m_search->HasCheckedRow());
     ui->pb1->hide();
+}
+
+void TfmAutoDiscovering::WidenToColumns()
+{
+    // The window grows (never shrinks) until every column shows whole beside the others.
+    QTableView* view = ui->ListViewCorvane;
+    corvane::FitColumnsToTexts(view);
+    const QHeaderView* header = view->horizontalHeader();
+    const int last = header->count() - 1;
+    int needed = 0;
+    for (int c = 0; c <= last; ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        needed += c == last ? std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c))
+                            : header->sectionSize(c);
+    }
+    const int missing = needed - view->viewport()->width();
+    if (missing > 0) {
+        setMinimumWidth(width() + missing);
+        resize(width() + missing, height());
+    }
 }
 
 void TfmAutoDiscovering::BIncludeClick()

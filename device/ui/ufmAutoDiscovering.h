@@ -50,6 +50,7 @@ private:
     void ShowInterfaces();
     void ListViewCorvaneClick();
     void SearchEnded();
+    void WidenToColumns();
     void Finish();
     void PromptNext(int FromRow);
 

@@ -1,5 +1,7 @@
 #include "device/ui/ufmServerTCPIP.h"
 
+#include "protocol/ui/uViewFit.h"
+
 #include "ui_ufmServerTCPIP.h"
 
 #include <QHeaderView>
@@ -13,8 +15,9 @@ TfmServerTCPIP::TfmServerTCPIP(QWidget* Owner, const QString& InstallationName, 
     m_server = corvane::CreateInboundServer(InstallationName, Connection, Panels, Port);
     ui->ListViewCorvane->setModel(m_server->Model());
     ui->ListViewCorvane->verticalHeader()->hide();
-    ui->ListViewCorvane->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->ListViewCorvane->horizontalHeader()->setStretchLastSection(true);
+    // The texts arrive row by row: every one is shown whole.
+    corvane::KeepColumnsFitted(ui->ListViewCorvane);
     ui->pb1->setRange(0, qMax(1, m_server->AutoInsertTicks()));
     ui->pb1->setValue(0);
 

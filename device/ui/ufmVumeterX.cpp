@@ -25,6 +25,7 @@ TfmVumeterX::TfmVumeterX(QWidget* Owner, bool ShowPrgCrd, corvane::VumeterDevice
 
     Control = std::make_unique<TVumeterControlBrisalTalum>(Panel1, Panel2, Panel3, Panel4, Panel5, Panel6,
                                                            Panel7, Panel8, Image1->pixmap().toImage(), Device);
+    FitTitle();
 }
 
 TfmVumeterX::~TfmVumeterX()

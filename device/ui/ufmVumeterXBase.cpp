@@ -4,11 +4,14 @@
 #include "device/ui/uVumeterLayout.h"
 #include "protocol/uGuarded.h"
 #include "protocol/ui/uMousePos.h"
+#include "protocol/ui/uViewFit.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+
+#include <algorithm>
 
 TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, const QSize& ClientSize, corvane::VumeterDevice Device_)
     : QWidget(Owner)
@@ -23,6 +26,7 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, const QSize& ClientSize, corvan
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("controlCORVANE"));
     setFixedSize(ClientSize);
+    corvane::CloseOnEscape(this);
     corvane::PlaceOnScreenAt(this, QPoint(x, y), QPoint(x, y));
 }
 
@@ -69,6 +73,29 @@ TfmVumeterXBase::TfmVumeterXBase(QWidget* Owner, int ClientWidth, bool ShowPrgCr
         Ch1Label->setText(QStringLiteral("PRG"));
     LCorvane->setText(Device.GetDescription());
     LIP->setText(Device.GetHost());
+}
+
+void TfmVumeterXBase::FitTitle()
+{
+    constexpr int kMargin = 12;
+    constexpr int kWidest = 480;
+    const int needed = kMargin
+                       + std::max(LCorvane->fontMetrics().horizontalAdvance(LCorvane->text()),
+                                  LIP->fontMetrics().horizontalAdvance(LIP->text()));
+    const int wide = std::min(needed, kWidest);
+    const int shift = (wide - width()) / 2;
+    if (shift > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != Panel9)
+                child->move(child->x() + shift, child->y());
+        }
+        setFixedWidth(wide);
+        Panel9->setFixedWidth(wide);
+        LCorvane->setFixedWidth(wide - kMargin);
+        LIP->setFixedWidth(wide - kMargin);
+    }
+    // Past the bound the whole text is one hover away.
+    LCorvane->setToolTip(needed > wide ? LCorvane->text() : QString());
 }
 
 void TfmVumeterXBase::closeEvent(QCloseEvent* event)

@@ -37,6 +37,9 @@ protected:
     // Stops the meters (and the device's sending); called on close, and by
     // each window's destructor for a window that goes without closing.
     virtual void FreeControl() = 0;
+    // Widens the window, meters centred, until the description and the address
+    // show whole (up to a bound); run once every control is placed.
+    void FitTitle();
     void closeEvent(QCloseEvent* event) override;
 
     QLabel* Ch1Label = nullptr;

@@ -10,6 +10,7 @@ TfmVumeterXOstrand::TfmVumeterXOstrand(QWidget* Owner, bool ShowPrgCrd, corvane:
     lbCH1 = Ch1Label;
     Control = std::make_unique<TVumeterControlOstrand>(Panel1, Panel2, Panel3, Panel4, Image1->pixmap().toImage(),
                                                        Device);
+    FitTitle();
 }
 
 TfmVumeterXOstrand::~TfmVumeterXOstrand()

@@ -77,13 +77,6 @@ QString FileLabelText(const QString& FileName)
     return FileName.left(60) + u'\n' + FileName.mid(60);
 }
 
-QString TextExportName(const QString& FileName)
-{
-    const QFileInfo info(FileName);
-    const QString base = info.suffix().isEmpty() ? FileName : FileName.left(FileName.size() - info.suffix().size() - 1);
-    return base + QStringLiteral(".txt");
-}
-
 QString SaveLines(const QString& FileName, const QStringList& Lines)
 {
     QSaveFile file(FileName);

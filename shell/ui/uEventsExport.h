@@ -38,8 +38,6 @@ QStringList ModelExportLines(const QAbstractItemModel& Model, const QList<int>& 
 QString PickerFormat(const QString& DateFormat);
 // The file label: a name longer than 60 characters on two lines.
 QString FileLabelText(const QString& FileName);
-// The grid export writes a text file: the chosen name with the extension "txt".
-QString TextExportName(const QString& FileName);
 
 // Writes the lines with CR LF endings (UTF-8) through a temporary file that
 // replaces the target only when everything was written. Empty on success,

@@ -151,6 +151,13 @@ void TfmLoadFileIPs::ReadFile(const QByteArray& Bytes)
         MessageService::Inform(this, result.Error);
         return;
     }
+    if (FRows.empty()) {
+        // A header naming no known column reads as a list of addresses, which finds none.
+        MessageService::Inform(this, QStringLiteral("No equipment found in the file.\r\nThe first line must name the "
+                                                    "columns IP, Port and Description,\r\nor every line must be an "
+                                                    "IP address."));
+        return;
+    }
     BInclude->setEnabled(result.CanInsert());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmGeneralSettings.h"
 
+#include "device/uDiscoveryTicks.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uSettingsRules.h"
@@ -22,7 +23,11 @@
 using namespace corvane::settings;
 
 namespace {
-QString secondsText(int value) { return QString::number(value) + QStringLiteral(" sec."); }
+// The bars count ticks; the labels say the time they make.
+QString secondsText(int ticks, int tickMs)
+{
+    return QString::number(ticks * tickMs / 1000.0, 'g', 4) + QStringLiteral(" sec.");
+}
 
 // The keys of the seven Options switches, in the order of the page.
 const char* const kOptionKeys[7] = {"CONTACT_GRID_EDT", "LIST_PERM_SHOW",       "LIST_RTP_SHOW",   "LIST_DEVICE_SHOW",
@@ -62,8 +67,8 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     // Values.
     m_bar00->setValue(m_settings.GetMaxTimeDiscovering());
     m_bar01->setValue(m_settings.GetMaxTimeListenAutoInsert());
-    m_lBar00->setText(secondsText(m_bar00->value()));
-    m_lBar01->setText(secondsText(m_bar01->value()));
+    m_lBar00->setText(secondsText(m_bar00->value(), corvane::kDiscoveryTickMs));
+    m_lBar01->setText(secondsText(m_bar01->value(), corvane::kAutoInsertTickMs));
     m_avoid->setChecked(m_settings.GetAvoidAutoDiscovering());
     m_watchdog->setText(QString::number(GetWatchdogKeepAlive()));
     m_keepAlive->setText(QString::number(GetKeepAliveTimeToSend()));
@@ -84,8 +89,8 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     }
     m_pages->setCurrentIndex(0);
 
-    connect(m_bar00, &QSlider::valueChanged, this, [this](int v) { m_lBar00->setText(secondsText(v)); });
-    connect(m_bar01, &QSlider::valueChanged, this, [this](int v) { m_lBar01->setText(secondsText(v)); });
+    connect(m_bar00, &QSlider::valueChanged, this, [this](int v) { m_lBar00->setText(secondsText(v, corvane::kDiscoveryTickMs)); });
+    connect(m_bar01, &QSlider::valueChanged, this, [this](int v) { m_lBar01->setText(secondsText(v, corvane::kAutoInsertTickMs)); });
     connect(m_vus, &QSpinBox::valueChanged, this, &TfmGeneralSettings::spVUsChange);
     connect(m_pages, &QTabWidget::currentChanged, this, &TfmGeneralSettings::PageControl1Change);
     connect(ui->B1, &QPushButton::clicked, this, &TfmGeneralSettings::B1Click);

@@ -16,6 +16,7 @@
 #include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uViewFit.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmEditCorvane.h"
 #include "ui_ufmNewCorvane.h"
@@ -198,6 +199,7 @@ void TfmNewCorvane01::RefreshList()
     LTotal->setText(EquipmentTotalText(static_cast<int>(rows.size()), panels));
     sortRows(rows);
     MemCorvaneList->SetRows(std::move(rows));
+    FitColumnsToTexts(cxGridDBTableView);
     if (MemCorvaneList->rowCount() > 0)
         cxGridDBTableView->setCurrentIndex(MemCorvaneList->index(0, ecDescription));
     BNew->setEnabled(!AddDialog);

@@ -130,17 +130,18 @@ QString TfmRegEventsExcelExport::ExportCurrent()
 {
     m_processing->setText(QStringLiteral("Processing, please wait."));
     m_processing->show();
-    // The rows as the grid shows them, without the time column.
+    // The rows and the captioned columns as the grid shows them, in its order,
+    // into the file the user chose.
     QList<int> columns;
     const QAbstractItemModel* model = m_grid->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (m_grid->isColumnHidden(c) || c == RegEventsModel::ColTime)
-            continue;
-        if (model->headerData(c, Qt::Horizontal).toString().isEmpty())
+    const QHeaderView* header = m_grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (m_grid->isColumnHidden(c) || model->headerData(c, Qt::Horizontal).toString().isEmpty())
             continue;
         columns << c;
     }
-    return SaveLines(TextExportName(m_fileName), ModelExportLines(*model, columns));
+    return SaveLines(m_fileName, ModelExportLines(*model, columns));
 }
 
 QString TfmRegEventsExcelExport::ExportBetween()

@@ -3,6 +3,7 @@
 // exact updates, the General book written to the database, the interface
 // filter, the contact dialogs' per-interface fields and codings, the picker
 // filling the call dialog and the import wizard's messages.
+#include "calls/ui/uContactPictures.h"
 #include "calls/CallDialogFixture.h"
 
 #include "calls/ui/uContactsModels.h"
@@ -24,6 +25,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -32,6 +35,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -327,6 +332,19 @@ TEST_F(BooksManager, NewContactGoesToTheGeneralBookAndTheDevice)
     EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Checked);
     EXPECT_TRUE(dialog->findChild<QLabel*>("LWarning")->isVisible());
+    // A click on the tick square, or beside it on the name, flips the tick once.
+    for (bool onSquare : {true, false, true, false}) {
+        QTreeWidgetItem* device = tree->topLevelItem(1);
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualItemRect(device);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect square = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+        const QPoint at = onSquare ? square.center() : QPoint(square.right() + 30, square.center().y());
+        const Qt::CheckState before = device->checkState(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_NE(device->checkState(0), before) << (onSquare ? "on the square" : "on the name");
+    }
 
     QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Newsroom"));
     QTest::keyClicks(dialog->findChild<QLineEdit*>("ePhone1"), QStringLiteral("12a3#"));
@@ -631,3 +649,25 @@ TEST_F(BooksManager, SavingAndTheImportWizardsMessages)
 }
 
 } // namespace
+
+// The CSV wizard's example sheet: every cell's text fits its column, the
+// bold header row included.
+TEST(CsvExamplePicture, ColumnsHoldTheirBoldHeadersWhole)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.9 : 8);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics fm(font), boldFm(bold);
+    const int pad = 6;
+    const char* headers[] = {"Description", "Phone 1", "Phone 2", "URI", "Interface", "..."};
+    const char* longest[] = {"Studio North", "935550101", "", "10.0.0.7:5004", "ISDN 64 Kb", ""};
+    int needed = fm.horizontalAdvance(QStringLiteral("00")) + 2 * pad;
+    for (int c = 0; c < 6; ++c)
+        needed += std::max(boldFm.horizontalAdvance(QString::fromLatin1(headers[c])),
+                           fm.horizontalAdvance(QString::fromLatin1(longest[c])))
+                  + 2 * pad;
+    const QPixmap picture = corvane::books::CsvExamplePicture();
+    EXPECT_GE(picture.deviceIndependentSize().width(), needed);
+    EXPECT_GE(picture.deviceIndependentSize().height(), 4 * (boldFm.height() + 6));
+}

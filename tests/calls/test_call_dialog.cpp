@@ -543,6 +543,30 @@ TEST_F(CallDialog, GeneralWindowOpensOnceAndTheDialogReadsTheChannelAgainAfterIt
     TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(brisal)) = modelBrisal;
 }
 
+TEST_F(CallDialog, ConfigurationOpensTheGeneralWindowOfTheDevicesOwnFamily)
+{
+    struct Case {
+        TCorvaneModel model;
+        const char* window;
+    } cases[] = {{modelTalum3, "TfmCorvaneConfiguration07"}, {modelTalum, "TfmCorvaneConfiguration04"},
+                 {modelBrisal, "TfmCorvaneConfiguration02"}};
+    for (const Case& c : cases) {
+        TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(brisal)) = c.model;
+        open(0);
+        QTest::mouseClick(child<QPushButton>("BGeneral"), Qt::LeftButton);
+        QWidget* general = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isWindow() && w != dialog && QLatin1String(w->metaObject()->className()) == QLatin1String(c.window))
+                general = w;
+        EXPECT_NE(general, nullptr) << c.window;
+        if (general)
+            general->close();
+        dialog->CloseDialog();
+        QTest::qWait(10);
+    }
+    TCorvaneTestAccess::ModelType(corvane::test::DeviceOf(brisal)) = modelBrisal;
+}
+
 // A picker standing in for the contact books manager.
 class FakePicker : public QWidget, public TContactPickerPort {
 public:

@@ -1,6 +1,7 @@
 // The incoming-calls list: one row per ringing channel, the ring tone, the
 // answers with their one-second rest, the pending-calls report; and the window
 // on the fake device.
+#include "support/TextFit.h"
 #include "CallsTestSupport.h"
 #include "support/CorvaneTestAccess.h"
 #include "calls/ui/ufmCallIncomingGeneral.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace corvane::test;
@@ -208,6 +210,20 @@ TEST_F(IncomingWindow, AcceptAndRejectReachTheDevice)
         EXPECT_EQ(hidden, 1);
         EXPECT_FALSE(player.Playing);
         EXPECT_EQ(window.CallCount(), 1);
+    }
+    brisal->Free();
+}
+
+TEST_F(IncomingWindow, EveryColumnShowsItsWholeText)
+{
+    FakeTimers timers;
+    TCorvane* brisal = corvane::CreateCorvaneOfModel(modelBrisal, module.get(), id, fake.port(), QStringLiteral("127.0.0.1")).release();
+    {
+        TfmCallIncomingGeneral window(nullptr, QStringLiteral("Main site"), timers.factory());
+        window.show();
+        ASSERT_TRUE(window.UpdateIncomingCall(
+            brisal, 1, QStringLiteral("INCOMING_CALL sip:outside-broadcast-van-seven@sip.provider.example.com")));
+        corvane::test::ExpectColumnsShowTheirTexts(window.findChild<QTableView*>("ListCallVisual"), "incoming calls");
     }
     brisal->Free();
 }

@@ -169,6 +169,17 @@ protected:
     int gamma = -1;
 };
 
+TEST_F(ProfilesManager, AGrownWindowGivesTheRoomToTheListsNotToTheCaption)
+{
+    TfmProfilesManagement& w = openManager();
+    w.resize(1400, 1000); // as maximised on a large screen
+    QTest::qWait(20);
+    QLabel* caption = ch<QLabel>(&w, "LCaption");
+    EXPECT_LE(caption->height(), caption->sizeHint().height() + 2) << "no empty band around the caption";
+    QWidget* splitter = ch<QWidget>(&w, "Splitter");
+    EXPECT_GE(splitter->geometry().bottom(), w.height() - 20) << "the lists reach the bottom";
+}
+
 TEST_F(ProfilesManager, ListsEachDevicesProfilesWithTheirCapacity)
 {
     storeProfiles(alpha, {{"Studio", 2}, {"Full", 20}});

@@ -2,6 +2,7 @@
 // talking to the fake device: media settings, SIP identity, NAT traversal,
 // SIP providers and RTP replicas. What each shows, and the exact update the
 // device receives (or that it receives none when a field is refused).
+#include "support/TextFit.h"
 #include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
@@ -627,6 +628,7 @@ TEST_F(AoipDialogTest, ProvidersListAddAndEditSendTheSlotAndRefuseBadNumbers)
     ASSERT_TRUE(fake.waitFor([&] { return !w->FEditor; }));
     ASSERT_EQ(w->Rows().rowCount(), 3);
     EXPECT_EQ(w->Rows().Row(0)->Cells.first(), QStringLiteral("Net & Co"));
+    ExpectColumnsShowTheirTexts(ui<QTreeView>(w, "ListViewProviders"), "providers");
 
     // Editing keeps the slot.
     fake.clearReceived();
@@ -685,6 +687,7 @@ TEST_F(AoipDialogTest, AFullProviderBookRefusesANewProviderInTheListAndInAnOpenE
     TProviderList& book = device->EditInfo().Books.Providers;
     for (int i = 0; i < book.Count(); ++i)
         book.At(i)->Conf.SetName(QStringLiteral("P%1").arg(i));
+    TypeInto(ui<QLineEdit>(editor, "EDesc1"), QStringLiteral("Late"));
     QTest::mouseClick(ui<QPushButton>(editor, "BAdd"), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Max. providers number reached.")});
     EXPECT_TRUE(editor->isVisible());
@@ -695,6 +698,26 @@ TEST_F(AoipDialogTest, AFullProviderBookRefusesANewProviderInTheListAndInAnOpenE
     EXPECT_EQ(asked, QStringList{QStringLiteral("Max. providers number reached.")});
     EXPECT_FALSE(w->FEditor);
     EXPECT_TRUE(updatesAfterSettling().isEmpty());
+}
+
+TEST_F(AoipDialogTest, ANamelessProviderIsRefusedAndTheEditorKeepsItsFields)
+{
+    connected();
+    auto* w = keep(new TfmProviders(nullptr, 0, device.get()));
+    const int rows = w->Rows().rowCount();
+    QTest::mouseClick(ui<QPushButton>(w, "BNewProvider"), Qt::LeftButton);
+    auto* editor = qobject_cast<TfmProvidersAdd*>(w->FEditor.data());
+    ASSERT_NE(editor, nullptr);
+    TypeInto(ui<QLineEdit>(editor, "EDesc1"), QStringLiteral("   "));
+    TypeInto(ui<QLineEdit>(editor, "EHost"), QStringLiteral("sip.example"));
+    QTest::mouseClick(ui<QPushButton>(editor, "BAdd"), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Enter the provider's description.")});
+    EXPECT_TRUE(updatesAfterSettling().isEmpty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(ui<QLineEdit>(editor, "EHost")->text(), QStringLiteral("sip.example"));
+    EXPECT_EQ(device->Info().Books.Providers.EmptyCount(), 6);
+    EXPECT_EQ(w->Rows().rowCount(), rows);
+    editor->close();
 }
 
 TEST_F(AoipDialogTest, TheProviderListOpensFromTheSipDialogAndItsChangesReachTheProviderChoice)

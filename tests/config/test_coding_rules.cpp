@@ -6,6 +6,7 @@
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -156,13 +157,24 @@ TEST(DialogKit, Edits)
     number.setText("x");
     EXPECT_FALSE(NumericValue(&number, value));
 
-    QLineEdit ip;
+    // What is typed stays in the edit, a mistake included, for "Apply" to name it.
+    QLineEdit ip, blank;
     MakeIPv4Edit(&ip);
-    int pos = 0;
-    QString partial = "192.168.";
-    EXPECT_NE(ip.validator()->validate(partial, pos), QValidator::Invalid);
-    QString bad = "192.300";
-    EXPECT_EQ(ip.validator()->validate(bad, pos), QValidator::Invalid);
+    MakeIPv4Edit(&blank);
+    for (const char* typed : {"999.1.1.1x", "10.1.1.300", "1.2.3.4.5"}) {
+        ip.clear();
+        QTest::keyClicks(&ip, typed);
+        EXPECT_EQ(ip.text(), QString::fromLatin1(typed));
+        EXPECT_FALSE(ip.hasAcceptableInput()) << typed;
+        EXPECT_EQ(FirstBadIPv4Edit({&blank, &ip}), &ip) << typed;
+    }
+    ip.clear();
+    for (const char* typed : {"10.1.1.30", "10.0.3", " 10. 1. 1. 7"}) { // blank parts read as 0
+        ip.clear();
+        QTest::keyClicks(&ip, typed);
+        EXPECT_TRUE(ip.hasAcceptableInput()) << typed;
+        EXPECT_EQ(FirstBadIPv4Edit({&blank, &ip}), nullptr) << typed;
+    }
 }
 
 } // namespace

@@ -257,27 +257,6 @@ TEST_F(TalumGeneralTest, Talum3DiagramAndPicturesFollowInputsAndRtmpLines)
     EXPECT_FALSE(c(QStringLiteral("BAudioRXCH2"))->isEnabled());
 }
 
-// Opened from the call dialog a Talum3 gets the Talum window: Dante is not
-// offered there, and output_dest goes out as the model holds it.
-TEST_F(TalumGeneralTest, CallDialogOpensTheTalumWindowForATalum3)
-{
-    describe(modelTalum3);
-    w = qobject_cast<TfmCorvaneConfiguration04*>(CreateCallDialogGeneralWindow(nullptr, device));
-    ASSERT_NE(w.data(), nullptr);
-    EXPECT_EQ(qobject_cast<TfmCorvaneConfiguration07*>(w.data()), nullptr);
-    w->show();
-    QComboBox* input1 = c<QComboBox>(QStringLiteral("CComboCH1EncoderInput"));
-    EXPECT_EQ(input1->count(), 2);
-    EXPECT_EQ(input1->currentIndex(), 0) << "a Dante input leaves the design selection";
-    EXPECT_FALSE(c(QStringLiteral("CComboCH1EncoderOutput"))->isVisible());
-    settle();
-    fake.clearReceived();
-    choose(QStringLiteral("CComboCH1EncoderInMode"), QStringLiteral("Mono L"));
-    ASSERT_TRUE(waitUpdates(1));
-    EXPECT_TRUE(updates().last().contains(QLatin1String("<output_dest>ANALOG_DANTE</output_dest>")));
-    EXPECT_EQ(channel(0).Config.input_source, inputSourceDante);
-}
-
 // Reports from the device redraw the window without sending anything.
 class TalumRefresh : public TalumGeneralTest, public ::testing::WithParamInterface<TCorvaneModel> {};
 

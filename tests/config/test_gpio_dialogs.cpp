@@ -274,6 +274,33 @@ TEST_F(GpioDialogTest, AFailedCheckShowsItsMessageAndSendsNothing)
     }
 }
 
+TEST_F(GpioDialogTest, EveryVariantIsCaptionedWithTheProgramsName)
+{
+    for (TCorvaneModel model : {TCorvaneModel(1), TCorvaneModel(3), TCorvaneModel(7)}) {
+        open(make(model));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ControlCORVANE")) << int(model);
+        dialog->close();
+    }
+}
+
+TEST_F(GpioDialogTest, AMistypedAddressIsKeptAndNamed)
+{
+    TCorvane* d = connected(1);
+    ASSERT_NE(open(d), nullptr);
+    for (const char* typed : {"999.1.1.1x", "10.1.1.300"}) {
+        messages.clear();
+        type(QStringLiteral("jvpdrsVGPI3"), QString::fromLatin1(typed));
+        EXPECT_EQ(control<QLineEdit>(QStringLiteral("jvpdrsVGPI3"))->text(), QString::fromLatin1(typed));
+        apply();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("'%1' is not a valid IP address").arg(typed)});
+        settle();
+        EXPECT_TRUE(changeIds().isEmpty());
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    dialog->close();
+}
+
 TEST_F(GpioDialogTest, StoredValuesTheListsCannotShow)
 {
     struct Case {
@@ -284,8 +311,8 @@ TEST_F(GpioDialogTest, StoredValuesTheListsCannotShow)
     };
     const std::vector<Case> cases = {
         {1, gpoFunctionRx, gpoFunctionRx, gpiModePulse},       // Pulse checked by design; the list keeps RX
-        {3, gpoFunctionRx, gpoFunctionUnknown, gpiModeToggle}, // neither checked; unknown written
-        {7, gpoFunctionNone, gpoFunctionUnknown, gpiModeToggle},
+        {3, gpoFunctionRx, gpoFunctionRx, gpiModeToggle}, // neither checked; the device's function kept
+        {7, gpoFunctionNone, gpoFunctionNone, gpiModeToggle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model));

@@ -123,8 +123,9 @@ TEST(GpioRules, PhysicalListsLoadAndStoreByTheirTables)
     EXPECT_EQ(StoreGpo(V::Brisal, 1, -1, gpoFunctionRx), gpoFunctionRx);
     EXPECT_EQ(StoreGpo(V::Talum, 0, 1, gpoFunctionSync), gpoFunctionForce0);
     EXPECT_EQ(StoreGpo(V::Talum3, 5, 2, gpoFunctionSync), gpoFunctionForce1);
-    EXPECT_EQ(StoreGpo(V::Talum, 0, -1, gpoFunctionRx), gpoFunctionUnknown);
-    EXPECT_EQ(StoreGpo(V::Talum3, 4, -1, gpoFunctionRx), gpoFunctionUnknown);
+    // A function the list does not hold stays as the device reported it.
+    EXPECT_EQ(StoreGpo(V::Talum, 0, -1, gpoFunctionRx), gpoFunctionRx);
+    EXPECT_EQ(StoreGpo(V::Talum3, 4, -1, gpoFunctionNone), gpoFunctionNone);
 }
 
 } // namespace

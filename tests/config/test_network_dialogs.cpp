@@ -97,10 +97,11 @@ TEST(NetworkRules, LayoutAndIncomingListFollowTheModelType)
     EXPECT_EQ(form.Incoming, 0);
 }
 
-TEST(NetworkRules, UnknownValuesShowNoSelectionAndGoBackAsThePartsDefaults)
+TEST(NetworkRules, ValuesTheListsDoNotHoldShowNoSelectionAndGoBackAsTheDeviceReportedThem)
 {
     TConfigList config = DeviceConfig();
     config.RemoteControl.Conf.OutgoingMode = QStringLiteral("TCP");
+    config.Qwp.Conf.Protocol = qwpTransportUdp;
     const TNetworkForm form = NetworkFormOf(config, modelTalum2);
     EXPECT_EQ(form.TrapVersion[0], 1);
     EXPECT_EQ(form.TrapVersion[1], 0);
@@ -110,25 +111,28 @@ TEST(NetworkRules, UnknownValuesShowNoSelectionAndGoBackAsThePartsDefaults)
     EXPECT_EQ(form.OutgoingMode, -1);
     EXPECT_EQ(form.Outgoing, 1);
     EXPECT_EQ(form.Password, "1234");
-    EXPECT_EQ(form.Protocol, -1);
+    EXPECT_EQ(form.Protocol, 1);
 
-    TConfigList out;
-    WriteNetworkForm(form, std::nullopt, out);
+    // Apply writes over the device's own values: a list without a choice keeps its value.
+    TConfigList out = config;
+    TNetworkForm unchosen = form;
+    unchosen.Protocol = -1;
+    WriteNetworkForm(unchosen, std::nullopt, out);
     EXPECT_EQ(out.Snmp.Conf.First.Version, snmpVersion2c);
     EXPECT_EQ(out.Snmp.Conf.Second.Version, snmpVersion1);
-    EXPECT_EQ(out.Snmp.Conf.Third.Version, snmpVersion2c) << "unknown goes out as SNMPv2c";
+    EXPECT_EQ(out.Snmp.Conf.Third.Version, snmpVersion2c) << "a value never reported takes the default";
     EXPECT_EQ(out.SysLog.Conf.Interface, ethernetPort1);
     EXPECT_EQ(out.SysLog.Conf.ServerPort, 514);
-    EXPECT_EQ(out.RemoteControl.Conf.OutgoingMode, "MANUAL");
+    EXPECT_EQ(out.RemoteControl.Conf.OutgoingMode, "TCP") << "the device's mode, not MANUAL";
     EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceBoth);
     EXPECT_EQ(out.RemoteControl.Conf.OutgoingInterface, remoteInterfaceEthernet2);
-    EXPECT_EQ(out.Qwp.Conf.Protocol, qwpTransportUnknown);
+    EXPECT_EQ(out.Qwp.Conf.Protocol, qwpTransportUdp);
 
-    // "BOTH" on a two-item list: no selection, sent as NONE.
+    // "BOTH" on a two-item list: no selection, and BOTH stays.
     const TNetworkForm vastrel = NetworkFormOf(config, modelVastrel);
     EXPECT_EQ(vastrel.Incoming, -1);
     WriteNetworkForm(vastrel, std::nullopt, out);
-    EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceNone);
+    EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceBoth);
 }
 
 TEST(NetworkRules, PasswordSentAndFaultsBeforeAnything)
@@ -334,7 +338,7 @@ TEST_F(NetworkDialogTest, ApplySendsSnmpSyslogRemoteControlInOrderThenStoresTheC
     EXPECT_TRUE(sent[1].contains("<enabled>no</enabled>"));
     EXPECT_TRUE(sent[2].contains("<password>42</password>"));
     EXPECT_TRUE(sent[2].contains("<incoming_interface>BOTH</incoming_interface>"));
-    EXPECT_TRUE(sent[2].contains("<outgoing_mode>MANUAL</outgoing_mode>")) << "a mode outside the list goes as Off";
+    EXPECT_TRUE(sent[2].contains("<outgoing_mode>TCP</outgoing_mode>")) << "a mode outside the list stays the device's";
     EXPECT_TRUE(storedCode(42)) << "the used password is the stored code";
     QTest::qWait(20);
     EXPECT_TRUE(dlg.isNull());
@@ -585,6 +589,51 @@ TEST_F(NetworkDialogTest, OneModuleDialogSendsTheFirstModuleOnly)
     EXPECT_TRUE(sent[0].contains("<gateway>192.168.10.254</gateway>"));
     QTest::qWait(20);
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(NetworkDialogTest, TwoModuleModelReportingOneModuleChecksAndWritesThatModuleOnly)
+{
+    TCorvane* d = connected(modelTalum2);
+    fake.send(fake.notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"dev_ethernet_1\"><information><ip>192.168.10.41</ip><mask>255.255.255.0</mask>"
+        "<gateway>192.168.10.1</gateway><dns>192.168.10.2</dns></information><configuration><dhcp>no</dhcp>"
+        "<ip>192.168.10.41</ip><mask>255.255.255.0</mask><gateway>192.168.10.1</gateway><dns>192.168.10.2</dns>"
+        "</configuration><status>LINK_UP_100_FULL</status></device></changed></message>"));
+    ASSERT_TRUE(fake.waitFor([&] { return !d->Info().DeviceLists.Ethernets.GetItem(0)->Status.isEmpty(); }));
+    QPointer<QWidget> w = config::CreateEthernetWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmEthernetConfig*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP1")->text(), "192.168.10.41");
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "192.168.10.254");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    answerWarning(dlg, true, true);
+    ASSERT_TRUE(waitUpdates(1));
+    const TEthernetItems& modules = d->Info().DeviceLists.Ethernets;
+    EXPECT_EQ(modules.GetItem(0)->Config.gateway, "192.168.10.254");
+    EXPECT_TRUE(modules.GetItem(1)->Config.ip.isEmpty()) << "the unreported module is not written";
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(NetworkDialogTest, EthernetKeepsAMistypedAddressAndNamesIt)
+{
+    TCorvane* d = connected();
+    QPointer<TfmEthernetConfig> dlg = new TfmEthernetConfig(nullptr, d);
+    dlg->show();
+    for (const char* typed : {"999.1.1.1x", "10.1.1.300"}) {
+        told.clear();
+        Retype(Child<QLineEdit>(dlg, "EGateway2"), typed);
+        EXPECT_EQ(Child<QLineEdit>(dlg, "EGateway2")->text(), typed) << "nothing typed is dropped";
+        Click(Child<QPushButton>(dlg, "BOk"));
+        EXPECT_EQ(told, QStringList{QStringLiteral("'%1' is not a valid IP address").arg(typed)});
+        EXPECT_EQ(dlg->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+    }
+    settle();
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+    dlg->close();
 }
 
 } // namespace

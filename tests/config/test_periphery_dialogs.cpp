@@ -581,6 +581,31 @@ TEST_F(PeripheryDialogTest, WebUserMasksThePasswordReloadsAndSends)
     EXPECT_TRUE(Compact(UpdateBodies(fake)[0]).contains("<login>op2</login><password>n&amp;w&lt;pw&gt;</password>"));
 }
 
+TEST_F(PeripheryDialogTest, WebUserWithoutANameIsNotSentAndKeepsThePassword)
+{
+    TCorvane* d = connected(modelBrisal);
+    d->EditInfo().ConfigList.WebUser.Conf.Login = QStringLiteral("admin");
+    QPointer<TfmWebUser> dlg = new TfmWebUser(nullptr, d);
+    dlg->show();
+    auto* user = Child<QLineEdit>(dlg, "EauUSer");
+    user->setFocus();
+    user->selectAll();
+    QTest::keyClick(user, Qt::Key_Backspace);
+    QTest::keyClicks(user, "  ");
+    Child<QLineEdit>(dlg, "EauPwd")->setFocus();
+    Child<QLineEdit>(dlg, "EauPwd")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(dlg, "EauPwd"), "typed");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    settle();
+    EXPECT_EQ(messages, QStringList{"Enter the web user's name."});
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EauPwd")->text(), "typed");
+    EXPECT_EQ(d->Info().ConfigList.WebUser.Conf.Login, "admin");
+    dlg->close();
+}
+
 TEST_F(PeripheryDialogTest, WebUserHintOpensOnceWhereThePointerFirstCame)
 {
     TCorvane* d = make(modelOstrand);

@@ -1,6 +1,7 @@
 // The first channel settings dialogs offscreen, on device objects of real
 // model classes talking to the fake device: what each shows, and the exact
 // update it sends on Apply.
+#include "support/TextFit.h"
 #include "config/DialogChecks.h"
 #include "support/CorvaneTestAccess.h"
 
@@ -129,6 +130,7 @@ TEST_F(SettingsDialogTest, CodingSelectionListsWhatTheCallTypeAcceptsAndHandsThe
     EXPECT_FALSE(Child<QTreeWidget>(picker, "TreeProfiles")->isVisible());
     EXPECT_EQ(Column(Child<QTreeWidget>(picker, "ListCoding"), 0), QStringList({"format_autosync", "format_aac_lc"}));
     EXPECT_EQ(Column(Child<QTreeWidget>(picker, "ListCoding"), 3), QStringList({"0 Khz", "48 Khz"}));
+    ExpectColumnsShowTheirTexts(Child<QTreeWidget>(picker, "ListCoding"), "coding selection");
 
     // The device rebuilding its list while the picker is open touches nothing of it.
     aoip.Clear();

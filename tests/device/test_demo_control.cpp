@@ -121,6 +121,8 @@ TEST_F(DemoCalls, SipCallConnectsBothEndsAndHangUpRecordsBothCalls)
     const TdmDemoControl::TCallRow call = TdmDemoControl::CallRow(*c.SideBCall);
     EXPECT_EQ(call.Direction, QStringLiteral("Incoming"));
     EXPECT_EQ(call.InterfaceType, QStringLiteral("IP Network"));
+    // The program's date format (DATEFORMAT, "dd/mm/yyyy" by default), then the time.
+    EXPECT_EQ(call.Start, c.SideBCall->Conf.StartTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
 
     // Either end hangs up both.
     control->HangUp(idOf(lugo), 0);

@@ -4,6 +4,8 @@
 #include "device/udmDemoCorvane.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
+#include "protocol/uCorvaneBrisalClassesInterfaces.h"
+#include "protocol/uCorvaneBrisalClassesIO.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uProgramPaths.h"
 #include "protocol/uQwpRequests.h"
@@ -155,6 +157,31 @@ void CheckSystemReply(const Family& f, const QString& file, const QString& host,
         }
     }
     EXPECT_GE(info.Books.Providers.Count(), 4);
+    // What the windows show is in their lists: a line names its provider by
+    // object name, as a device does; the outgoing mode is one of the two; a
+    // channel's codec mode fits its coding's mode.
+    for (const TDeviceAOIPLine* line : {&aoip.Line1, &aoip.Line2}) {
+        if (!line->Config.provider.isEmpty() && line->Config.provider != QLatin1String("none")) {
+            EXPECT_NE(info.Books.Providers.FindByName(line->Config.provider), nullptr)
+                << line->Config.provider.toStdString();
+        }
+    }
+    EXPECT_TRUE(QStringList({"MANUAL", "AUTO"}).contains(info.ConfigList.RemoteControl.Conf.OutgoingMode))
+        << info.ConfigList.RemoteControl.Conf.OutgoingMode.toStdString();
+    for (int i = 0; i < (f.twoChannels ? 2 : 1); ++i) {
+        const TChannelConfig& c = d.Channels.GetItem(i).Config;
+        const bool mono = QStringList({"MONO", "VOICE", "MUSIC MONO"}).contains(c.audio_format.mode);
+        EXPECT_EQ(c.codec_mode == codecModeStereo, !mono) << "channel " << i << " " << c.audio_format.mode.toStdString();
+    }
+    // A Talum or Vastrel GPO row lists its own function and the two fixed values.
+    if (f.model == modelTalum || f.model == modelVastrel) {
+        const quint8 own[] = {gpoFunctionIncoming, gpoFunctionSync, gpoFunctionIncoming, gpoFunctionSync};
+        for (int row = 0; row < 4; ++row) {
+            const quint8 function = d.DigBinOutputs.GetItem(row)->Config.Function;
+            EXPECT_TRUE(function == own[row] || function == gpoFunctionForce0 || function == gpoFunctionForce1)
+                << "GPO " << row + 1 << " " << int(function);
+        }
+    }
     EXPECT_EQ(info.Calls.Incoming.Count(), 3);
     EXPECT_EQ(info.Calls.Outgoing.Count(), 3);
     EXPECT_FALSE(info.ConfigList.RemoteControl.Conf.ServerHost.isEmpty());
@@ -219,6 +246,25 @@ TEST_P(DemoReplies, TheSimulatorsAnswersReachTheModel)
     ApplyNotification(delivered.last(), info);
     EXPECT_EQ(info.DeviceLists.Interfaces.LineStatusText(line), QStringLiteral("CONNECTED_NO_SYNC 172.56.21.31:5004"));
     EXPECT_EQ(info.DeviceLists.Interfaces.LineCallState(line), 3);
+
+    // Added profiles come back named, for the profiles manager to show them.
+    TProfileList profiles;
+    for (const char* name : {"Talk & music", "Sport"}) {
+        auto profile = std::make_unique<TProfile>();
+        profile->Conf.SetName(QString::fromLatin1(name));
+        profiles.Add(std::move(profile));
+    }
+    sim.Send(qskRemoteControl, corvane::AddProfilesMessage(profiles));
+    ASSERT_EQ(delivered.size(), 5);
+    TdmXMLCorvaneBrisal reader;
+    int id = -1;
+    ASSERT_TRUE(reader.LoadReply(delivered.last(), id));
+    TProfileList added;
+    reader.ReadAddedProfiles(&added);
+    ASSERT_EQ(added.Count(), 2);
+    EXPECT_EQ(added.GetItem(0)->Name, QStringLiteral("obj_profile_2"));
+    EXPECT_EQ(added.GetItem(0)->Conf.Name, QStringLiteral("Talk & music"));
+    EXPECT_EQ(added.GetItem(1)->Name, QStringLiteral("obj_profile_3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, DemoReplies, ::testing::ValuesIn(kFamilies),

@@ -55,6 +55,14 @@ protected:
 
 } // namespace
 
+TEST_F(ChannelInfoTest, EscClosesThePopup)
+{
+    open(0);
+    QTest::keyClick(popup.data(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(popup.isNull());
+}
+
 TEST_F(ChannelInfoTest, ConnectedChannelShowsTheFormatInUseAndTheRemoteParty)
 {
     TfmChannelInfo* w = open(0);

@@ -1,3 +1,4 @@
+#include "support/TextFit.h"
 #include "shell/AdminFixture.h"
 #include "support/CorvaneTestAccess.h"
 #include "shell/uEquipmentAdmin.h"
@@ -79,6 +80,13 @@ TEST_F(EquipmentManager, ListsPanelsAndNamesOnlyRowsSortedWithTheirTotals)
     EXPECT_FALSE(manager->BEdit->isEnabled()) << "a device that never reported its id cannot be edited";
     select({"Old unit"});
     EXPECT_TRUE(manager->BEdit->isEnabled());
+}
+
+TEST_F(EquipmentManager, EveryColumnShowsItsWholeText)
+{
+    module->SetMacName(QStringLiteral("A unit with a long description for the list"), QStringLiteral("0050C2FFEE01"));
+    manager->RefreshList();
+    ExpectColumnsShowTheirTexts(manager->cxGridDBTableView, "equipment manager");
 }
 
 TEST_F(EquipmentManager, AddChecksItsFieldsAndTheAddressThenPlacesANewPanel)

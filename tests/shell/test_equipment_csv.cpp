@@ -255,6 +255,16 @@ TEST_F(AdminTest, ImportOfAWrongHeaderSaysSoAndInsertsNothing)
     window.ReadFile("10.0.0.8\r\n");
     EXPECT_EQ(window.Rows->rowCount(), 1);
     EXPECT_FALSE(window.BInclude->isEnabled());
+    // No known column named: read as addresses, none found, and the user is told.
+    for (const QByteArray& file : {QByteArray("Name;Address;Port\r\nStudio;10.0.0.1;4422\r\n"),
+                                   QByteArray("IP;Port;Description\r\n"), QByteArray()}) {
+        messages.clear();
+        window.ReadFile(file);
+        EXPECT_EQ(window.Rows->rowCount(), 0) << file.constData();
+        ASSERT_EQ(messages.size(), 1) << file.constData();
+        EXPECT_TRUE(messages[0].startsWith("No equipment found in the file.")) << file.constData();
+        EXPECT_FALSE(window.BInclude->isEnabled());
+    }
     QTest::mouseClick(window.BClose, Qt::LeftButton);
     EXPECT_FALSE(window.Changed);
 }

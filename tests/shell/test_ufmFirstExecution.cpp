@@ -92,19 +92,32 @@ TEST_F(FirstExecution, ExistingFileOfTheNameIsRegisteredNotReplaced)
     CloseDatabase("kept2");
 }
 
-TEST_F(FirstExecution, EmptyOrListedNameClosesWithoutCreating)
+TEST_F(FirstExecution, ListedNameClosesWithoutCreating)
 {
     projects.AddProject(QStringLiteral("Listed"));
-    for (const QString& name : {QString(), QStringLiteral("Listed")}) {
-        TfmFirstExecution d(&projects);
-        d.show();
-        ok(d, name);
-        EXPECT_FALSE(d.Created);
-        EXPECT_EQ(d.result(), QDialog::Rejected);
-        EXPECT_FALSE(d.isVisible());
-    }
+    TfmFirstExecution d(&projects);
+    d.show();
+    ok(d, QStringLiteral("Listed"));
+    EXPECT_FALSE(d.Created);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(projects.LastOpenIdProject, -1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(FirstExecution, EmptyNameIsAskedForAndTheDialogStays)
+{
+    for (const QString& name : {QString(), QStringLiteral("   ")}) {
+        TfmFirstExecution d(&projects);
+        d.show();
+        messages.clear();
+        ok(d, name);
+        EXPECT_FALSE(d.Created);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages, QStringList{"Insert an identifying description for the installation."});
+        EXPECT_EQ(d.findChild<QLineEdit*>("e1")->text(), name);
+    }
+    EXPECT_EQ(projects.LastOpenIdProject, -1);
 }
 
 TEST_F(FirstExecution, UnusableNameIsRefusedAndTheDialogStays)

@@ -504,6 +504,32 @@ TEST_F(ListGridTest, DockedPanelGoesUnderTheGridAndBackToItsPlace)
     EXPECT_EQ(body->parentWidget(), area);
 }
 
+TEST_F(ListGridTest, TextColumnsFitTheirTextsUntilTheUserSizesThem)
+{
+    QFile::remove(TfmListItemsMain::LayoutFilePath());
+    ASSERT_TRUE(describeBoth());
+    open();
+    QHeaderView* header = view()->horizontalHeader();
+    const QFontMetrics metrics(view()->font());
+    for (int c : {int(ColDescription), int(ColIP), int(ColDescText)}) {
+        for (int id : {brisalId, ostrandId}) {
+            const QString text = cell(id, c).toString();
+            EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(text)) << c << " " << text.toStdString();
+        }
+        EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView*>(view())->sizeHintForColumn(c)) << c;
+    }
+    EXPECT_EQ(cell(ostrandId, ColDescText).toString(), "Corvane Ostrand");
+
+    // The user's width stays through a reload, and comes back from the stored layout.
+    header->resizeSection(ColDescText, 40);
+    grid->Reload();
+    EXPECT_EQ(header->sectionSize(ColDescText), 40);
+    grid->close();
+    ASSERT_TRUE(waitFor([&] { return grid.isNull(); }));
+    open();
+    EXPECT_EQ(view()->horizontalHeader()->sectionSize(ColDescText), 40);
+}
+
 TEST_F(ListGridTest, LayoutAndFontStepAreStoredAndReadBack)
 {
     QFile::remove(TfmListItemsMain::LayoutFilePath());

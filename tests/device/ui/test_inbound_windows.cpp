@@ -1,3 +1,4 @@
+#include "support/TextFit.h"
 #include "device/ui/uMessageService.h"
 #include "support/CorvaneTestAccess.h"
 #include "device/ui/ufmAssigName.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -185,6 +187,11 @@ TEST_F(InboundWindowsTest, DiscoveryWindowSearchesThenInsertsTheTickedDevices)
     window->resize(520, 440);
     settle();
     saveShot(window, "auto_discovering");
+    // Every column whole, and within the list: IP and Port too.
+    ExpectColumnsShowTheirTexts(view, "discovery");
+    const QHeaderView* header = view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), view->viewport()->width()) << c;
 
     clickRow(view, 1);
     EXPECT_TRUE(include->isEnabled());

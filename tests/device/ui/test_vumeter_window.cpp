@@ -1,3 +1,4 @@
+#include "support/TextFit.h"
 #include "device/ui/dsVuMeter.h"
 #include "device/ui/uOpenOnce.h"
 #include "device/ui/ufmVumeterX.h"
@@ -292,6 +293,32 @@ TEST_F(VumeterWindow, ChannelNamesOfProgramAndCoordinationModels)
     o = new TfmVumeterXOstrand(nullptr, false, device());
     EXPECT_EQ(o->lbCH1->text(), QStringLiteral("CH1"));
     delete o;
+}
+
+TEST_F(VumeterWindow, EscClosesEveryVumeterWindow)
+{
+    for (bool oneChannel : {false, true}) {
+        QWidget* w = oneChannel ? static_cast<QWidget*>(new TfmVumeterXOstrand(nullptr, false, device()))
+                                : static_cast<QWidget*>(new TfmVumeterX(nullptr, false, device()));
+        QPointer<QWidget> alive(w);
+        w->show();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::qWait(20);
+        EXPECT_TRUE(alive.isNull()) << oneChannel;
+    }
+}
+
+TEST_F(VumeterWindow, OneChannelWindowShowsTheWholeDescription)
+{
+    corvane::VumeterDevice d = device();
+    d.Description = [] { return QStringLiteral("Outside broadcast van 7"); };
+    auto* w = new TfmVumeterXOstrand(nullptr, false, d);
+    w->show();
+    corvane::test::ExpectLabelShowsItsText(w->LCorvane);
+    corvane::test::ExpectLabelShowsItsText(w->LIP);
+    EXPECT_TRUE(w->rect().contains(w->PanelCH1->geometry())) << "the meters stay inside";
+    EXPECT_TRUE(w->rect().contains(w->LCorvane->parentWidget()->geometry()));
+    w->close();
 }
 
 TEST_F(VumeterWindow, OneChannelWindowShowsOnlyChannelOne)

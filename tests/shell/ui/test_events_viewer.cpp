@@ -64,8 +64,6 @@ TEST(EventsExportRules, FieldQuoting)
 TEST(EventsExportRules, NamesAndFormats)
 {
     EXPECT_EQ(PickerFormat(QStringLiteral("dd/mm/yyyy")), QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(TextExportName(QStringLiteral("/tmp/x.y/events.csv")), QStringLiteral("/tmp/x.y/events.txt"));
-    EXPECT_EQ(TextExportName(QStringLiteral("/tmp/events")), QStringLiteral("/tmp/events.txt"));
     const QString sixty(60, u'a');
     EXPECT_EQ(FileLabelText(sixty), sixty);
     EXPECT_EQ(FileLabelText(sixty + QStringLiteral("bc")), sixty + QStringLiteral("\nbc"));
@@ -313,7 +311,7 @@ TEST_F(EventsViewerTest, BetweenDeletesOnlyAfterACompleteWrite)
     EXPECT_EQ(stored(), 1) << "only the exported range is deleted";
 }
 
-TEST_F(EventsViewerTest, CurrentEventsWritesTheFilteredRowsAsTextAndCancelChangesNothing)
+TEST_F(EventsViewerTest, CurrentEventsWritesTheFilteredRowsIntoTheChosenFileAndCancelChangesNothing)
 {
     const QDate day(2026, 12, 15);
     add(QDateTime(day, QTime(10, 0)), QStringLiteral("Studio A"), QStringLiteral("Corvane Brisal"),
@@ -333,15 +331,16 @@ TEST_F(EventsViewerTest, CurrentEventsWritesTheFilteredRowsAsTextAndCancelChange
     window->BOkClick();
     flushDeletes();
     EXPECT_FALSE(alive.isNull());
-    EXPECT_FALSE(QFile::exists(folder.path("current.txt")));
+    EXPECT_FALSE(QFile::exists(chosen));
     answer = true;
     window->BOkClick();
     flushDeletes();
     EXPECT_TRUE(alive.isNull());
-    EXPECT_FALSE(QFile::exists(chosen));
-    EXPECT_EQ(fileLines(folder.path("current.txt")),
-              (QStringList{QStringLiteral("Date;Desc;Equipment;Event"),
-                           QStringLiteral("15/12/2026;\"Studio B\";\"Corvane Brisal\";Connected")}));
+    // The file the user chose, with every column the grid shows, the time included.
+    EXPECT_FALSE(QFile::exists(folder.path("current.txt")));
+    EXPECT_EQ(fileLines(chosen), (QStringList{QStringLiteral("Date;Time;Desc;Equipment;Event"),
+                                              QStringLiteral("15/12/2026;11:00:00;\"Studio B\";\"Corvane Brisal\";"
+                                                             "Connected")}));
     EXPECT_FALSE(viewer->Grid()->isColumnHidden(RegEventsModel::ColTime));
     EXPECT_EQ(stored(), 2);
 }

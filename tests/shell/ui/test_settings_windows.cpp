@@ -95,11 +95,14 @@ TEST_F(SettingsWindowsTest, GeneralSettingsOkWritesTheFieldsAndCloses)
     bool written = false;
     window->OnSettingsWritten = [&] { written = true; };
     EXPECT_EQ(window->findChild<QSlider*>(QStringLiteral("Bar00"))->value(), 50);
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar00"))->text(), QStringLiteral("50 sec."));
+    // The bars count ticks (200 ms of discovery, 100 ms of waiting to insert); the labels say seconds.
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar00"))->text(), QStringLiteral("10 sec."));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar01"))->text(), QStringLiteral("10 sec."));
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("EWatchDog"))->text(), QStringLiteral("12"));
     window->findChild<QSlider*>(QStringLiteral("Bar00"))->setValue(77);
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar00"))->text(), QStringLiteral("77 sec."));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar00"))->text(), QStringLiteral("15.4 sec."));
     window->findChild<QSlider*>(QStringLiteral("Bar01"))->setValue(33);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LBar01"))->text(), QStringLiteral("3.3 sec."));
     window->findChild<QCheckBox*>(QStringLiteral("ImgAvoid"))->setChecked(true);
     window->findChild<QLineEdit*>(QStringLiteral("EKeepAlive"))->setText(QStringLiteral("4000"));
     window->findChild<QCheckBox*>(QStringLiteral("ImgIncoming"))->setChecked(false);
