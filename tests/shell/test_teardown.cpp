@@ -27,19 +27,6 @@
 using namespace corvane;
 using namespace corvane::test;
 
-namespace {
-
-void onNextModal(std::function<void(QWidget*)> Action)
-{
-    QTimer::singleShot(0, qApp, [Action] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            Action(modal);
-        else
-            onNextModal(Action);
-    });
-}
-
-} // namespace
 
 class Teardown : public MainWindowFixture {
 protected:

@@ -13,23 +13,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::test;
 
-namespace {
-
-void onNextModal(std::function<void(QWidget*)> Action)
-{
-    QTimer::singleShot(0, qApp, [Action] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            Action(modal);
-        else
-            onNextModal(Action);
-    });
-}
-
-} // namespace
 
 class MainWindowAdmin : public MainWindowFixture {
 protected:

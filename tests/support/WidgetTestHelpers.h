@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 // Small steps many window tests share; one definition each.
@@ -25,4 +29,15 @@ inline QImage Image(const QPixmap& p)
 inline void Click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Runs Action on the next modal window the program opens, once it is open.
+inline void onNextModal(std::function<void(QWidget*)> Action)
+{
+    QTimer::singleShot(0, qApp, [Action] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            Action(modal);
+        else
+            onNextModal(Action);
+    });
 }
