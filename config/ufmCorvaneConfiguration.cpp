@@ -239,6 +239,13 @@ void TfmCorvaneConfiguration::BuildFromModel()
     }
     ShowVariantState();
     UpdateReceiveButtons();
+    // A form designed in Calibri takes its metric twin where it is not
+    // installed, so its texts keep the widths they were laid out for.
+    if (font().family() == QLatin1String("Calibri")) {
+        QFont twin = font();
+        twin.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        setFont(twin);
+    }
 }
 
 void TfmCorvaneConfiguration::SubscribeToDevice()
@@ -348,7 +355,7 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
         ShowInterfaceStatus(ch);
         SwitchFormatMemos(ch);
         if (FVariant.RtmpCodes[ch] >= 0)
-            SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
+            SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch] && !InterfaceChildOpen());
         RedrawSignalFlow();
         UpdateReceiveButtons();
     };
@@ -908,7 +915,7 @@ void TfmCorvaneConfiguration::BExtSyncClick()
             return nullptr;
         if (Device()->Model() == 1)
             return new TfmExtSync(this, Device());
-        return new TfmExtSyncOstrand(this, Device());
+        return new TfmExtSyncOstrand(this, Device(), FVariant.SyncDialogFollowsDevice);
     });
 }
 

@@ -158,7 +158,7 @@ TfmListItemsMain::~TfmListItemsMain()
     StoreLayout();
     Ini.WriteInteger(kGeneral, QStringLiteral("LIST_FONT_SIZE"), FontSize);
     if (DockedPanel) {
-        DockedPanel->OnClose = nullptr;
+        DockedPanel->disconnect(this);
         delete DockedPanel.data(); // gives the panel back
     }
     // The view and the model go before the rows they show.
@@ -233,7 +233,7 @@ void TfmListItemsMain::PanelListGone()
     m_timerIsAnyOff.stop();
     m_downTimer.stop();
     if (DockedPanel) {
-        DockedPanel->OnClose = nullptr;
+        DockedPanel->disconnect(this);
         delete DockedPanel.data();
     }
 }
@@ -514,7 +514,7 @@ void TfmListItemsMain::DockRow(int ViewRow)
     ui->PanelBottons->setFixedHeight(panelHeight + 8);
     auto* docked = new TfmCorvaneBrisalVisualOnListItem(ui->PanelBottons, panel);
     docked->setObjectName(QStringLiteral("fmCorvaneBrisalVisualOnListItem"));
-    docked->OnClose = [this](QObject* Sender) { DockedPanelClosed(Sender); };
+    connect(docked, &TfmCorvaneBrisalVisualOnListItem::closed, this, &TfmListItemsMain::DockedPanelClosed);
     docked->move(0, 4);
     docked->show();
     DockedPanel = docked;
