@@ -241,10 +241,17 @@ void TfmCorvaneConfiguration::BuildFromModel()
     UpdateReceiveButtons();
     // A form designed in Calibri takes its metric twin where it is not
     // installed, so its texts keep the widths they were laid out for.
+    const auto twin = [](QFont Font) {
+        Font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        return Font;
+    };
     if (font().family() == QLatin1String("Calibri")) {
-        QFont twin = font();
-        twin.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
-        setFont(twin);
+        setFont(twin(font()));
+        // Controls with a font of their own (bold captions) are of the design's family too.
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (w->testAttribute(Qt::WA_SetFont))
+                w->setFont(twin(w->font()));
+        }
     }
 }
 

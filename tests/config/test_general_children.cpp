@@ -54,6 +54,8 @@ TEST_F(GeneralChildrenTest, IfSetupStaysOffWhileItsAoipDialogIsOpenWhateverOther
     for (Unit* u : both) {
         Unit* other = u == both[0] ? both[1] : both[0];
         SCOPED_TRACE(u->Model);
+        for (Unit* each : both)
+            each->Fake->clearReceived();
         TfmCorvaneConfiguration* general = openGeneral(*u);
         ASSERT_NE(general, nullptr);
         QPushButton* setup = button(general, "BIFSetup1");

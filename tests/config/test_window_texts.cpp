@@ -57,7 +57,7 @@ TEST_F(WindowTextsTest, TheMorvikAndNolkGeneralWindowsDrawInCalibriOrItsMetricTw
         for (QLabel* label : general->findChildren<QLabel*>()) {
             const QString family = QFontInfo(label->font()).family();
             EXPECT_TRUE(family == QLatin1String("Calibri") || family == QLatin1String("Carlito"))
-                << label->objectName().toStdString() << ": " << family.toStdString();
+                << label->objectName().toStdString() << ": " << family.toStdString() << " of " << label->font().families().join(QLatin1Char(',')).toStdString();
         }
         general->close();
         flushDeletes();

@@ -107,16 +107,23 @@ TEST_F(PanelFamiliesTest, TheHubsCloseRequestClosesTheOtherWindowsOfTalumNolkAnd
         u.Click("BMiscellaneous");
         QPointer<TfmMiscelaneousSettings> hub = qobject_cast<TfmMiscelaneousSettings*>(panel->Miscellaneous.data());
         ASSERT_TRUE(hub);
+        // What the request left open, seen right after the panel heard it
+        // (the reset's disconnection then closes everything).
+        bool windowOpen = true;
+        bool hubOpen = false;
+        QObject::connect(hub.data(), &TfmMiscelaneousSettings::closeOtherWindowsRequested, hub.data(), [&] {
+            windowOpen = window && window->isVisible();
+            hubOpen = hub && hub->isVisible();
+        });
         hub->LinkClick(corvane::misc::TMiscLink::Reboot); // answered at once
-        flushDeletes();
-        if (c.Heard) {
-            EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the General window stays open";
-            EXPECT_TRUE(hub && hub->isVisible()) << "the hub goes with the others";
-        } else {
-            EXPECT_TRUE(window && window->isVisible());
-        }
+        EXPECT_EQ(windowOpen, !c.Heard);
+        EXPECT_TRUE(hubOpen) << "the hub stays";
         ASSERT_TRUE(u.Fake->waitFor([&] {
-            return RemoteControlBodies(*u.Fake).join(QString()).contains(QLatin1String("reset"));
+            for (const QwpFrame& f : u.Fake->frames()) {
+                if (f.firstLine.startsWith("COMMAND reset "))
+                    return true;
+            }
+            return false;
         }));
         // The disconnection closes every window, the hub too.
         ASSERT_TRUE(waitFor([&] { return hub.isNull() && window.isNull(); }));
