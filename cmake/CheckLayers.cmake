@@ -110,19 +110,7 @@ set(window_rank_device 0)
 # Files that still reach a folder above their own while the folders are
 # reworked; each entry goes when its file is mended, and a mended file fails
 # the build if it stays listed.
-set(order_pending
-    calls/ufmCallsPreConfig.cpp
-    calls/ui/ufmBooksExcelImport.cpp
-    calls/ui/ufmBooksManagementII.cpp
-    config/uMixerWindows.cpp
-    config/ufmChannelAdvanced.cpp
-    config/ufmChannelIFAOIP.cpp
-    config/ufmCorvaneConfiguration.cpp
-    config/ufmCorvaneConfiguration08.cpp
-    config/ufmProvidersAdd.cpp
-    config/ufmReplicas.cpp
-    config/ufmReplicasAdd.cpp
-    panels/ufmCorvaneBrisalVisual.cpp)
+set(order_pending)
 set(order_files "")
 foreach(folder shell panels config calls protocol/ui device/ui)
   file(GLOB_RECURSE found ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)

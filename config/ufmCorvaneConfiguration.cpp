@@ -14,7 +14,7 @@
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCheckBox>

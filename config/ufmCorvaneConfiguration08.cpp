@@ -3,7 +3,7 @@
 #include "config/uFlowCanvas.h"
 #include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
-#include "panels/ufmMixerMorvik.h"
+#include "config/ufmMixerMorvik.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmCorvaneConfiguration08.h"

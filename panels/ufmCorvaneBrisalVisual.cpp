@@ -14,7 +14,7 @@
 #include "device/ui/ufmVumeterX.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
 

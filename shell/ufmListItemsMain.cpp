@@ -3,6 +3,7 @@
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
+#include "device/ui/uListGridFollow.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -55,6 +56,18 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     , m_panels(PanelList)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The cells that panels and dialogs change follow in the open grid.
+    corvane::RegisterListGrid([](int Id, int Channel, corvane::TListGridCells Cell, bool On) {
+        TfmListItemsMain* grid = fmListItemsMain;
+        if (!grid)
+            return;
+        if (Cell == corvane::listGridRecallMode)
+            grid->SetRecallModeCell(Id, Channel, On);
+        else if (Cell == corvane::listGridSymRtp)
+            grid->SetSymRtpCell(Id, Channel, On);
+        else if (Cell == corvane::listGridRtpTx)
+            grid->SetRtpTxCell(Id, Channel, On);
+    });
     BannedMode = false;
     AllConnected = true;
     m_devices = std::make_unique<ListItemPanelDevices>(PanelList);

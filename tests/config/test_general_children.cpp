@@ -13,7 +13,7 @@
 #include "config/uMixerWindows.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
 #include "panels/ufmCorvaneTalumVisual01.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerNolk.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmHelp.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerNolk.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"

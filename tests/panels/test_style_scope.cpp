@@ -8,7 +8,7 @@
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneMorvikVisual01.h"
 #include "panels/ufmCorvaneTalumVisual01.h"
-#include "panels/ufmMixerInGain.h"
+#include "config/ufmMixerInGain.h"
 
 #include <QAbstractButton>
 #include <QDialog>

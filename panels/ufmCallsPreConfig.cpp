@@ -1,4 +1,4 @@
-#include "calls/ufmCallsPreConfig.h"
+#include "panels/ufmCallsPreConfig.h"
 
 #include "ui_ufmCallsPreConfig.h"
 

@@ -3,7 +3,7 @@
 // drawn on every drop and removed when a new drag starts.
 #include "shell/MainWindowFixture.h"
 
-#include "calls/ufmCallsPreConfig.h"
+#include "panels/ufmCallsPreConfig.h"
 #include "shell/uMainCommands.h"
 #include "support/FakeDevice.h"
 
