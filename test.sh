@@ -21,9 +21,9 @@ cmake --build build/asan
 phase sanitizer-build
 
 # Short libFuzzer runs (clang, AddressSanitizer) of the XML reader over the reply fixtures, of the
-# message assembly, of the settings file and of the level datagrams, each from its kept inputs in tests/fuzz/corpus;
-# CORVANE_FUZZ_SECONDS sets the time of each.
-fuzz_targets=(fuzz_reader fuzz_assembly fuzz_settings fuzz_vumeter)
+# message assembly, of the settings file, of the level datagrams and of the contact book files, each from its kept
+# inputs in tests/fuzz/corpus; CORVANE_FUZZ_SECONDS sets the time of each.
+fuzz_targets=(fuzz_reader fuzz_assembly fuzz_settings fuzz_vumeter fuzz_contact_csv)
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
 cmake --build build/fuzz --target "${fuzz_targets[@]}"
 phase fuzz-build
@@ -31,6 +31,7 @@ for target in "${fuzz_targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$target"
   seeds=()
   [[ $target == fuzz_reader ]] && seeds+=(tests/protocol/fixtures)
+  [[ $target == fuzz_contact_csv ]] && seeds+=(tests/calls/fixtures)
   [[ -d tests/fuzz/corpus/$target ]] && seeds+=("tests/fuzz/corpus/$target")
   ASAN_OPTIONS="detect_leaks=1" QT_QPA_PLATFORM=offscreen "build/fuzz/tests/$target" \
     -max_total_time="${CORVANE_FUZZ_SECONDS:-30}" -timeout=20 -rss_limit_mb=4096 -max_len=1048576 \

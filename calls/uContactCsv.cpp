@@ -10,9 +10,19 @@
 namespace corvane::csv {
 
 namespace {
+// Spaces and control characters, NUL included, separate fields; a field
+// holding one is written between quotes.
 bool IsBlank(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= ' ';
+    return c.unicode() <= u' ';
+}
+
+// Imported texts are held to the size of the import's table fields.
+constexpr qsizetype kImportedTextSize = 50;
+
+QString Cut(const QString& text)
+{
+    return text.left(kImportedTextSize);
 }
 
 QString IntText(int value)
@@ -54,7 +64,7 @@ const QStringList& GeneralHeader()
 QString QuoteField(const QString& Field, QChar Separator)
 {
     const bool quote = std::any_of(Field.begin(), Field.end(), [Separator](QChar c) {
-        return c.unicode() <= ' ' || c == QLatin1Char('"') || c == Separator;
+        return IsBlank(c) || c == QLatin1Char('"') || c == Separator;
     });
     if (!quote)
         return Field;
@@ -86,6 +96,7 @@ QStringList SplitLine(const QString& Line, QChar Separator)
     while (p < n && IsBlank(text[p]))
         ++p;
     while (p < n) {
+        const qsizetype passStart = p;
         QString field;
         if (text[p] == QLatin1Char('"')) {
             ++p;
@@ -102,8 +113,9 @@ QStringList SplitLine(const QString& Line, QChar Separator)
                 field += text[p++];
             }
         } else {
+            // Stops at a blank or the separator, both consumed below: every pass moves on.
             const qsizetype start = p;
-            while (p < n && text[p].unicode() > ' ' && text[p] != Separator)
+            while (p < n && !IsBlank(text[p]) && text[p] != Separator)
                 ++p;
             field = text.mid(start, p - start);
         }
@@ -117,6 +129,8 @@ QStringList SplitLine(const QString& Line, QChar Separator)
                 ++p;
             while (p < n && IsBlank(text[p]));
         }
+        if (p == passStart)
+            ++p; // never twice at the same place
     }
     return fields;
 }
@@ -243,17 +257,17 @@ TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget)
             for (int col = 0; col < count; ++col) {
                 const QString v = field(col);
                 switch (names[size_t(col)]) {
-                case 0: c.Description = v; break;
-                case 1: c.Phone1 = v; break;
-                case 2: c.Phone2 = v; break;
-                case 3: c.URI = v; break;
-                case 5: c.Profile = v; break;
-                case 6: c.AccountSIP = v; break;
-                case 7: c.Format = v; break;
-                case 8: c.Mode = v; break;
+                case 0: c.Description = Cut(v); break;
+                case 1: c.Phone1 = Cut(v); break;
+                case 2: c.Phone2 = Cut(v); break;
+                case 3: c.URI = Cut(v); break;
+                case 5: c.Profile = Cut(v); break;
+                case 6: c.AccountSIP = Cut(v); break;
+                case 7: c.Format = Cut(v); break;
+                case 8: c.Mode = Cut(v); break;
                 case 9: c.SampleRate = ToInt(v); break;
                 case 10: c.BitRate = ToInt(v); break;
-                case 11: c.Law = v; break;
+                case 11: c.Law = Cut(v); break;
                 // An empty SampleBits is how the export writes "none".
                 case 12: c.SampleBits = ToInt(v, -1); break;
                 default: break;
@@ -269,7 +283,7 @@ TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget)
             for (int col = 14; col < std::min<int>(17, int(names.size())); ++col) {
                 const QString v = field(col);
                 switch (names[size_t(col)]) {
-                case 14: r.IP = v; break;
+                case 14: r.IP = Cut(v); break;
                 case 15: r.Port = ToInt(v); break;
                 case 16: r.FEC = v.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0; break;
                 default: break;

@@ -21,7 +21,8 @@ const QStringList& GeneralHeader();
 // a space, a control character, a double quote or the separator.
 QString QuoteField(const QString& Field, QChar Separator);
 QString JoinFields(const QStringList& Fields, QChar Separator);
-// One line into fields; a line without any double quote has every field kept whole.
+// One line into fields; a line without any double quote has every field kept
+// whole. Spaces and control characters outside quotes separate fields.
 QStringList SplitLine(const QString& Line, QChar Separator);
 // ';' when the header line holds one, else ','.
 QChar SeparatorOf(const QString& HeaderLine);
@@ -59,7 +60,8 @@ struct TImportResult {
 };
 
 // Parses the lines of a file (the first is the header). A device target reads
-// every line as a contact line of the first four fields.
+// every line as a contact line of the first four fields. Texts are cut to 50
+// characters, the size of the import's fields.
 TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget);
 
 // The name stored with an imported format token ("format_opus" "OPUS", ...; else empty).

@@ -162,6 +162,9 @@ public:
     TCorvaneConnectionState State() const { return ConnectionState; }
     // The link is up (what the senders check before sending).
     bool IsConnected() const;
+    // Received messages are numbered from 1: while one is handled (and its
+    // events raised) this is its number, else 0.
+    quint64 HandledMessage() const { return m_handledMessage; }
     // Asked only who it is on connection: a device of a model not known yet.
     bool AsksIdentityOnly() const { return !FullQueryOnConnect; }
     // The device's row in the installation; -1 before it has one.
@@ -518,7 +521,27 @@ private:
         TCorvane& m_device;
     };
 
+    // Numbers the message being handled for as long as it lives.
+    class MessageScope {
+    public:
+        explicit MessageScope(TCorvane& device)
+            : m_device(device)
+            , m_outer(device.m_handledMessage)
+        {
+            m_device.m_handledMessage = ++m_device.m_messagesReceived;
+        }
+        ~MessageScope() { m_device.m_handledMessage = m_outer; }
+        MessageScope(const MessageScope&) = delete;
+        MessageScope& operator=(const MessageScope&) = delete;
+
+    private:
+        TCorvane& m_device;
+        quint64 m_outer;
+    };
+
     int m_dispatchDepth = 0;
+    quint64 m_messagesReceived = 0;
+    quint64 m_handledMessage = 0;
     bool m_freePending = false;
     // The activity event comes with every message sent and received: with no
     // handler and no subscriber it is not raised at all. Unknown after a

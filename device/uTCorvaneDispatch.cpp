@@ -162,6 +162,7 @@ void TCorvane::DoLinkDisconnected(int StatusCode, const QString& Description)
 void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
 {
     DispatchScope scope(*this);
+    MessageScope message(*this);
     if (m_freePending)
         return;
     TdmXMLCorvaneBrisal reader;
@@ -486,6 +487,7 @@ void TCorvane::RequeryAfterUpdate(int ChangeId)
 void TCorvane::DoNotificationReceived(const QString& Body)
 {
     DispatchScope scope(*this);
+    MessageScope message(*this);
     if (m_freePending)
         return;
     TdmXMLCorvaneBrisal reader;

@@ -22,6 +22,11 @@ bool Windows1252Byte(char32_t Character, char& Byte)
         Byte = char(Character);
         return true;
     }
+    // The five unassigned bytes were read as these controls: they go back as they came.
+    if (Character >= 0x80 && Character < 0xA0 && kHigh[Character - 0x80] == 0) {
+        Byte = char(Character);
+        return true;
+    }
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] != 0 && kHigh[i] == Character) {
             Byte = char(0x80 + i);

@@ -12,7 +12,7 @@ bool Windows1252Byte(char32_t Character, char& Byte);
 // character cannot be held: nothing is replaced.
 bool EncodeWindows1252(const QString& Text, QByteArray& Bytes, QString* Unheld = nullptr);
 // Every byte read; the five bytes the code page leaves unassigned read as
-// the control of the same number.
+// the control of the same number, and are written back as that byte.
 QString DecodeWindows1252(const QByteArray& Bytes);
 
 } // namespace corvane

@@ -24,14 +24,23 @@ QString FromWire(const QByteArray& bytes)
 }
 
 namespace {
+// XML 1.0 holds no C0 control but tab, LF and CR.
+bool unwritable(char16_t c)
+{
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+bool needsWork(QChar c, bool attribute)
+{
+    const char16_t u = c.unicode();
+    return u == u'&' || u == u'<' || u == u'>' || (attribute && u == u'"') || unwritable(u);
+}
+
 QString escape(const QString& text, bool attribute)
 {
     qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'&' || c == u'<' || c == u'>' || (attribute && c == u'"'))
-            break;
-    }
+    while (i < text.size() && !needsWork(text.at(i), attribute))
+        ++i;
     if (i == text.size())
         return text;
     QString out = text.left(i);
@@ -48,7 +57,9 @@ QString escape(const QString& text, bool attribute)
                 break;
             }
             [[fallthrough]];
-        default: out += c;
+        default:
+            if (!unwritable(c.unicode()))
+                out += c;
         }
     }
     return out;

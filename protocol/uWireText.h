@@ -10,9 +10,10 @@ QByteArray ToWire(const QString& text);
 // Wire bytes to text: UTF-8 when the bytes are valid UTF-8, else Latin-1.
 QString FromWire(const QByteArray& bytes);
 
-// Escapes a value for XML element text: & < >. A text without them is returned unchanged.
+// Escapes a value for XML element text: & < >, and drops the C0 controls XML
+// cannot hold (tab, CR and LF stay). A text without any is returned unchanged.
 QString EscapeXmlText(const QString& text);
-// Escapes a value for an XML attribute between double quotes: & < > ".
+// The same for an XML attribute between double quotes, with " escaped too.
 QString EscapeXmlAttr(const QString& text);
 
 } // namespace corvane

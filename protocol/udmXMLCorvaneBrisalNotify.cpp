@@ -6,6 +6,9 @@
 #include "protocol/uCorvaneBrisalClassesCalls.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
+#include <QHash>
+
+#include <utility>
 #include <vector>
 
 using namespace corvane;
@@ -67,13 +70,54 @@ void TdmXMLCorvaneBrisal::ReadNotification(TCorvaneInformation* Information)
     }
 }
 
+namespace {
+// What one change is about: its element, its name and the blocks it holds
+// (a channel's status and its configuration are two changes).
+QString changeKey(XmlNode child, const QString& name)
+{
+    QString key = child.localName();
+    key += QChar(0);
+    key += name;
+    for (XmlNode block = child.firstChild(); !block.isNull(); block = block.nextSibling()) {
+        if (block.isElement()) {
+            key += QChar(1);
+            key += block.localName();
+        }
+    }
+    return key;
+}
+} // namespace
+
 void TdmXMLCorvaneBrisal::ReadChangedItems(TCorvaneInformation* Information, XmlNode ChangedNode)
 {
+    // Every child names what changed; one without a name ends the notification.
+    // A change repeated within one message stands for the ones before it: only
+    // the last is read, so a message's work and events follow the items it
+    // names, not how often it names them.
+    std::vector<std::pair<XmlNode, QString>> changes;
+    std::vector<QString> keys;
+    QHash<QString, qsizetype> lastOf;
+    XmlNode nameless;
     for (XmlNode child = ChangedNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        // Every child names what changed; one without a name ends the notification.
-        const QString name = child.requiredAttribute("name");
+        if (!child.hasAttribute("name")) {
+            nameless = child;
+            break;
+        }
+        QString name = child.attribute("name");
+        QString key = changeKey(child, name);
+        lastOf.insert(key, qsizetype(changes.size()));
+        keys.push_back(std::move(key));
+        changes.emplace_back(child, std::move(name));
+    }
+    lastOf.squeeze();
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (lastOf.value(keys[i]) != qsizetype(i))
+            continue;
+        const auto& [child, name] = changes[i];
         ReadChangedItem(Information, child, name, child.localName());
     }
+    if (!nameless.isNull())
+        nameless.requiredAttribute("name");
 }
 
 void TdmXMLCorvaneBrisal::ReadChangedItem(TCorvaneInformation* Information, XmlNode ItemNode, const QString& Name,

@@ -247,6 +247,13 @@ void TfmMain::TimerInitAPPTimer()
         CloseWithoutQuestion();
         return;
     }
+    if (const QString why = TdsIni::UnreadableSettings(); !why.isEmpty()) {
+        // Every setting read so far gave its default; told once, without waiting for the answer.
+        TdsIni::ForgetUnreadableSettings();
+        MessageService::Tell(this, QStringLiteral("The settings cannot be read (%1).\r\nThe program starts with the "
+                                                  "default settings.")
+                                       .arg(why));
+    }
     try {
         FCallErrors = new TfmCallErrorInfoList(this);
         FCallErrors->OnChange = [this](TfmCallErrorInfoList*) {
@@ -975,12 +982,35 @@ void TfmMain::FreeAllChildren()
 
 // ---------------------------------------------------------------- the events road
 
+bool TfmMain::AdmitDeviceEvent(TCorvane* Device)
+{
+    const quint64 message = Device->HandledMessage();
+    switch (FMessageEvents.Admit(Device->DeviceId(), message)) {
+    case TMessageEvents::TAdmit::Record:
+        return true;
+    case TMessageEvents::TAdmit::Count:
+        return false;
+    case TMessageEvents::TAdmit::CountFirst:
+        break;
+    }
+    // The count is recorded once the message has been handled.
+    const TEntryRowFields fields = Device->EntryFields();
+    const int id = Device->DeviceId();
+    QTimer::singleShot(0, this, [this, fields, id, message] {
+        TRegEvent entry = BuildDeviceEntry(fields, RecordingNoticeEventId);
+        entry.EventText = QStringLiteral("%1 more events of one message were not recorded")
+                              .arg(FMessageEvents.TakeCounted(id, message));
+        RegisterEvent(RegKindDevice, entry);
+    });
+    return false;
+}
+
 void TfmMain::LogDeviceEvent(TCorvane* Device, int EventId)
 {
     if (!Device || Device->DeviceId() < 0)
         return;
     const TRegEvent entry = BuildDeviceEntry(Device->EntryFields(), EventId);
-    if (!entry.EventText.isEmpty())
+    if (!entry.EventText.isEmpty() && AdmitDeviceEvent(Device))
         RegisterEvent(RegKindDevice, entry);
 }
 
@@ -1000,7 +1030,7 @@ void TfmMain::LogTextEvent(const QString& Text, int EventId)
 
 void TfmMain::LogLineStatusEvent(TCorvane* Device, int Channel, const QString& LineState)
 {
-    if (!Device || Device->DeviceId() < 0)
+    if (!Device || Device->DeviceId() < 0 || !AdmitDeviceEvent(Device))
         return;
     RegisterEvent(RegKindDevice, BuildLineStatusEntry(Device->EntryFields(), Device->Model(), Channel, LineState));
 }

@@ -3,6 +3,7 @@
 // checks the folders beside the program, opens the installation opened last
 // (or runs the first-run dialog), loads and connects the devices, records the
 // events register and frees everything in order when it closes.
+#include "shell/uMessageEvents.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
 #include "storage/cdsIni.h"
@@ -162,6 +163,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // False when the device's message being handled has made its share of
+    // entries already: then the entry is counted, and the count recorded later.
+    bool AdmitDeviceEvent(TCorvane* Device);
     void FormCreate();
     void WireAdministrationCommands();
     void CloseAdministrationWindows();
@@ -213,6 +217,8 @@ private:
     std::unique_ptr<TAudioFormatsAOIPSupportedList> FSupportedFormats;
     TEventsListModel* FEvents = nullptr;
     TEventsRecorder* FRecorder = nullptr;
+    // Entries per received message are bounded; the rest are counted in one.
+    corvane::TMessageEvents FMessageEvents;
     QString FCompactionError; // of the open running now
     TCorvaneBrisalVisualList* FVisualList = nullptr;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;

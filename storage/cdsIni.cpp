@@ -1,5 +1,6 @@
 #include "storage/cdsIni.h"
 
+#include "protocol/uCorvaneErrors.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/uIniFile.h"
 
@@ -55,6 +56,11 @@ QString boolText(bool b)
 // Closes the files at the end of an operation, also when it fails.
 class OpenGuard {
 public:
+    // Closes only (the files were opened by the caller).
+    struct Closer {
+        TdsIni& ini;
+        ~Closer() { ini.CloseFiles(); }
+    };
     explicit OpenGuard(TdsIni& ini)
         : m_ini(ini)
     {
@@ -99,6 +105,12 @@ QHash<ReadId, RememberedRead>& rememberedReads()
 {
     static QHash<ReadId, RememberedRead> reads;
     return reads;
+}
+
+QString& unreadableSettings()
+{
+    static QString why;
+    return why;
 }
 
 } // namespace
@@ -147,6 +159,31 @@ void TdsIni::OpenFiles()
         CloseFiles();
         throw;
     }
+}
+
+QString TdsIni::UnreadableSettings()
+{
+    return unreadableSettings();
+}
+
+void TdsIni::ForgetUnreadableSettings()
+{
+    unreadableSettings().clear();
+}
+
+template <typename Read>
+QString TdsIni::openForRead(const QString& unreadable, Read read)
+{
+    try {
+        OpenFiles();
+    } catch (const ECorvaneError& e) {
+        // Nothing was opened, so nothing is written: the file stays as it is.
+        if (unreadableSettings().isEmpty())
+            unreadableSettings() = QString::fromUtf8(e.what());
+        return unreadable;
+    }
+    OpenGuard::Closer closer{*this};
+    return read();
 }
 
 void TdsIni::CloseFiles()
@@ -243,11 +280,12 @@ QString TdsIni::ReadString(const QString& section, const QString& key, const QSt
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     return rememberedRead('s', section, key, defaultValue, [&] {
-        OpenGuard guard(*this);
-        bool found = false;
-        const QString value = readValue(section, key, defaultValue, &found);
-        keepRead(section, key, value == defaultValue, defaultValue, value);
-        return value;
+        return openForRead(defaultValue, [&] {
+            bool found = false;
+            const QString value = readValue(section, key, defaultValue, &found);
+            keepRead(section, key, value == defaultValue, defaultValue, value);
+            return value;
+        });
     });
 }
 
@@ -261,8 +299,9 @@ int TdsIni::ReadInteger(const QString& section, const QString& key, int defaultV
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     const QString value = rememberedRead('i', section, key, defaultsText({key, defaultValue, floor, ceiling}), [&] {
-        OpenGuard guard(*this);
-        return QString::number(readIntegerOpen(section, key, defaultValue, floor, ceiling));
+        return openForRead(QString::number(defaultValue), [&] {
+            return QString::number(readIntegerOpen(section, key, defaultValue, floor, ceiling));
+        });
     });
     return value.toInt();
 }
@@ -298,14 +337,20 @@ QList<T> TdsIni::readSeveral(char kind, const QString& section, const QList<TInt
         defaults += defaultsText(k);
         defaults += QChar(u'\t');
     }
+    QString unreadable;
+    for (const TIntegerKey& k : keys) {
+        unreadable += QString::number(int(T(k.Default)));
+        unreadable += QChar(u'\n');
+    }
     const QString answer = rememberedRead(kind, section, names, defaults, [&] {
-        OpenGuard guard(*this);
-        QString read;
-        for (const TIntegerKey& k : keys) {
-            read += QString::number(int(k.Key.isEmpty() ? T(k.Default) : readOne(section, k)));
-            read += QChar(u'\n');
-        }
-        return read;
+        return openForRead(unreadable, [&] {
+            QString read;
+            for (const TIntegerKey& k : keys) {
+                read += QString::number(int(k.Key.isEmpty() ? T(k.Default) : readOne(section, k)));
+                read += QChar(u'\n');
+            }
+            return read;
+        });
     });
     const QList<QStringView> numbers = QStringView(answer).split(u'\n', Qt::SkipEmptyParts);
     for (const QStringView number : numbers)
@@ -325,8 +370,8 @@ bool TdsIni::ReadBool(const QString& section, const QString& key, bool defaultVa
     if (section.isEmpty() || key.isEmpty())
         return defaultValue;
     return rememberedRead('b', section, key, boolText(defaultValue), [&] {
-               OpenGuard guard(*this);
-               return boolText(readBoolOpen(section, key, defaultValue));
+               return openForRead(boolText(defaultValue),
+                                  [&] { return boolText(readBoolOpen(section, key, defaultValue)); });
            })
         == boolText(true);
 }

@@ -35,6 +35,12 @@ public:
     void OpenFiles();
     void CloseFiles();
 
+    // A settings file that cannot be read (a folder in its place, no right to
+    // read it) gives every read its default, written nowhere; the first such
+    // failure of the run is kept here for the user to be told. Writes still raise.
+    static QString UnreadableSettings();
+    static void ForgetUnreadableSettings();
+
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
     // An integer that must lie within [floor, ceiling]: a value outside reads as
@@ -72,6 +78,10 @@ private:
                         int ceiling = INT_MAX);
     // A read answered from the last identical read while neither file changed
     // since; otherwise `read` runs (opening the files) and its answer is kept.
+    // Opens the files for a read, runs `read` and closes them; when they
+    // cannot be opened, answers `unreadable` and notes why.
+    template <typename Read>
+    QString openForRead(const QString& unreadable, Read read);
     template <typename Read>
     QString rememberedRead(char kind, const QString& section, const QString& key, const QString& defaultText,
                            Read read);

@@ -171,6 +171,14 @@ int TContactBooksStore::AddGeneralContact(const TContact& Contact, const TGenera
     return id;
 }
 
+void TContactBooksStore::AddGeneralContacts(const std::vector<std::pair<TContact, TGeneralContactData>>& Contacts)
+{
+    DbTransaction unit(database(m_connectionName));
+    for (const auto& [contact, data] : Contacts)
+        AddGeneralContact(contact, data);
+    unit.Commit();
+}
+
 std::vector<std::pair<int, QString>> TContactBooksStore::SipAccounts()
 {
     std::vector<std::pair<int, QString>> out;

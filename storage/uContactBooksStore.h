@@ -88,6 +88,8 @@ public:
     TGeneralContactData ReadGeneralData(int IdContact);
     // A new General contact with its data, in one commit; its id.
     int AddGeneralContact(const TContact& Contact, const TGeneralContactData& Data);
+    // New General contacts with their data, all in one commit: a failure stores none of them.
+    void AddGeneralContacts(const std::vector<std::pair<TContact, TGeneralContactData>>& Contacts);
 
     // (IdAccountSIP, description) of every proxy SIP account.
     std::vector<std::pair<int, QString>> SipAccounts();

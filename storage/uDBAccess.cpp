@@ -309,7 +309,7 @@ qint64 runEngine(const QSqlDatabase& db, const QString& sql, const QVariantList&
     if (rc != SQLITE_DONE) {
         const QString error = engineError(engine);
         returnStatement(std::move(statement));
-        throw EDatabaseError(error);
+        throw EDatabaseError(error, rc & 0xff);
     }
     const qint64 id = sqlite3_last_insert_rowid(engine);
     returnStatement(std::move(statement));
@@ -411,6 +411,50 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
     }
     QSqlDatabase::removeDatabase(connectionName);
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error);
+}
+
+QStringList DatabaseFileTables(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Cannot read %1").arg(path));
+    // Every database file starts with its format's name; an empty file is none.
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    const QByteArray head = file.read(20);
+    if (!head.startsWith(kHeader))
+        throw EDatabaseError(QStringLiteral("Not a database: %1").arg(path));
+    file.close();
+    // A file written through a log, with no log beside it now: read as it is,
+    // or the engine would make the log's files beside it.
+    const bool walWithoutLog = head.size() == 20 && head.at(18) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    const QString name = NewConnectionName(QStringLiteral("corvane.probe"));
+    QStringList tables;
+    QString error;
+    int code = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + (walWithoutLog ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=ro")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+                while (q.next())
+                    tables << q.value(0).toString();
+            } else {
+                error = q.lastError().text();
+                code = q.lastError().nativeErrorCode().toInt() & 0xff;
+            }
+        } else {
+            error = db.lastError().text();
+            code = db.lastError().nativeErrorCode().toInt() & 0xff;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty())
+        throw EDatabaseError(error, code);
+    return tables;
 }
 
 void UseWriteAheadLog(const QSqlDatabase& db)
@@ -685,6 +729,16 @@ QDateTime DbDateTimeValue(const QVariant& stored)
     return QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString ColumnText(const QString& text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype keep = qMax(0, maxChars);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep);
+}
+
 int DbInt(const QVariant& value, int fallback)
 {
     if (value.isNull() || !value.isValid())
@@ -798,6 +852,10 @@ QSqlDatabase BatchedWrite::OpenBatch(QSqlDatabase db)
     if (!db.isOpen())
         return db; // the unit raises
     ConnectionState& state = stateOf(db);
+    // Undone by the engine since (a statement outside it failed on a full
+    // disk): its watchers learn it before a new batch opens.
+    if (batchWasUndone(state))
+        endBatch(state, false);
     // Inside another unit the writes commit with that unit.
     if (!state.batchOpen && state.units == 0) {
         runControl(db, QStringLiteral("SAVEPOINT ") + kBatchName);
@@ -858,12 +916,19 @@ void FlushWrites(const QSqlDatabase& db)
             endBatch(*state, true);
             return;
         }
-        if (batchWasUndone(*state)) {
+        // A commit that fails otherwise than on another connection's lock is
+        // undone whole by the engine (a full disk), even where the connection
+        // still seems to be inside it: the rest of that transaction is ended
+        // so that the next write starts a batch of its own.
+        const int code = e.EngineCode();
+        if (batchWasUndone(*state) || (code != SQLITE_BUSY && code != SQLITE_LOCKED)) {
+            if (!batchWasUndone(*state))
+                tryControl(db, QStringLiteral("ROLLBACK"));
             endBatch(*state, false);
-            throw EDatabaseError(QStringLiteral("The batched changes were lost: ") + error);
+            throw EDatabaseError(QStringLiteral("The batched changes were lost: ") + error, code);
         }
         armBatchTimer(db, *state); // kept: the next flush tries again
-        throw EDatabaseError(QStringLiteral("Cannot commit the batched changes: ") + error);
+        throw EDatabaseError(QStringLiteral("Cannot commit the batched changes: ") + error, code);
     }
     endBatch(*state, true);
 }
@@ -881,6 +946,13 @@ void FlushAllWrites()
             qWarning("committing the write batch failed: %s", e.what());
         }
     }
+}
+
+void SettleUndoneBatch(const QSqlDatabase& db)
+{
+    ConnectionState* state = findState(db.connectionName());
+    if (state && batchWasUndone(*state))
+        endBatch(*state, false);
 }
 
 bool HasPendingWrites(const QSqlDatabase& db)

@@ -20,6 +20,16 @@ namespace corvane {
 class EDatabaseError : public ECorvaneError {
 public:
     using ECorvaneError::ECorvaneError;
+    EDatabaseError(const QString& message, int engineCode)
+        : ECorvaneError(message)
+        , m_engineCode(engineCode)
+    {
+    }
+    // The engine's primary result code; 0 when the error is not the engine's.
+    int EngineCode() const { return m_engineCode; }
+
+private:
+    int m_engineCode = 0;
 };
 
 // A connection name that no other connection of this process uses.
@@ -29,6 +39,10 @@ QString NewConnectionName(const QString& prefix);
 // file, a file that cannot be written or a file that is not a database raises
 // EDatabaseError and leaves no connection and no file behind.
 QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path);
+// The names of the tables of an SQLite file, read without writing a byte to it
+// (nor to a log beside it): a file that is empty or does not begin as a
+// database raises EDatabaseError before any engine sees it.
+QStringList DatabaseFileTables(const QString& path);
 // Writes through a write-ahead log beside the file (every commit still synced to
 // disk). A file in this mode is whole on its own only after CheckpointDatabase
 // or after its last connection closed: copy, rename or replace it only then.
@@ -108,6 +122,17 @@ qint64 DbChangeCount(const QSqlDatabase& db);
 QString DbDateTimeText(const QDateTime& value);
 QDateTime DbDateTimeValue(const QVariant& stored);
 
+// The sizes of the stored texts of the installation: what enters a column is
+// held to its size, whoever hands it in (an import, a dialog, a device).
+constexpr int kDescriptionChars = 50;   // CORVANELIST.Description, GROUPS.DESCRIPTION
+constexpr int kAddressChars = 50;       // CORVANELIST.IP, ReplicaRTP.IP
+constexpr int kMacNameChars = 30;       // MACNAMES.DESCRIPTION
+constexpr int kContactTextChars = 50;   // CONTACTBOOK.Description, Phone1, Phone2
+constexpr int kContactUriChars = 100;   // CONTACTBOOK.URI
+// A text as a column of `maxChars` characters keeps it: cut to `maxChars`
+// characters, never inside a character made of two halves.
+QString ColumnText(const QString& text, int maxChars);
+
 // Reads of nullable columns with a fallback for null.
 int DbInt(const QVariant& value, int fallback = 0);
 QString DbText(const QVariant& value);
@@ -178,6 +203,9 @@ void FlushWrites(const QSqlDatabase& db);
 void FlushAllWrites();
 // A batch is open on the connection: some writes are not yet committed.
 bool HasPendingWrites(const QSqlDatabase& db);
+// A batch the engine has undone meanwhile (a statement outside it failed on a
+// full disk) is ended now: its watchers learn it. Nothing otherwise.
+void SettleUndoneBatch(const QSqlDatabase& db);
 // Calls `watcher` once, when the connection's open write batch ends: true when
 // it was committed, false when the engine undid it (it may, on a full disk).
 // Answers false and keeps nothing when no batch is open (a write then commits

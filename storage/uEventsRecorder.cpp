@@ -28,6 +28,8 @@ void TEventsRecorder::Record(const QSqlDatabase& Connection, int Kind, const TRe
         m_watching = false;
         m_failing = false;
         m_dropped = 0;
+        m_outage = 0;
+        m_retryMs = 0;
         m_retry.stop();
         m_connectionName = Connection.connectionName();
         m_databaseName = Connection.databaseName();
@@ -35,27 +37,37 @@ void TEventsRecorder::Record(const QSqlDatabase& Connection, int Kind, const TRe
     m_kept.push_back({Kind, Entry});
     if (m_failing) {
         ++m_outage;
-        if (m_kept.size() > size_t(kMaxKept)) {
-            m_kept.pop_front();
-            ++m_dropped;
-        }
+        keepWithinBound();
         return; // the retry writes them, in their order
     }
     writeKept(Connection);
 }
 
+void TEventsRecorder::keepWithinBound()
+{
+    while (m_kept.size() > size_t(qMax(1, MaxKept))) {
+        m_kept.pop_front();
+        ++m_dropped;
+    }
+}
+
 void TEventsRecorder::writeKept(const QSqlDatabase& Connection)
 {
-    // A batch that ended without telling (its connection closed) holds none of ours any more.
-    if (m_watching && !corvane::HasPendingWrites(Connection)) {
-        m_watching = false;
-        m_unconfirmed.clear();
-    }
     while (!m_kept.empty()) {
+        // A batch the engine undid (the disk full) gives its entries back first, in their place.
+        corvane::SettleUndoneBatch(Connection);
+        // A batch that ended without telling (its connection closed) holds none of ours any more.
+        if (m_watching && !corvane::HasPendingWrites(Connection)) {
+            m_watching = false;
+            m_unconfirmed.clear();
+        }
+        if (m_failing && !m_retrying)
+            return; // lost meanwhile: the retry writes them
         const TKept& next = m_kept.front();
         try {
             TdmRegEvents::AddEvent(next.Kind, Connection, next.Entry);
         } catch (const std::exception& e) {
+            // Stays first among the kept (after those of a batch undone with it).
             fail(QString::fromUtf8(e.what()));
             return;
         }
@@ -87,6 +99,7 @@ void TEventsRecorder::batchEnded(bool Committed)
         m_kept.push_front(std::move(*it));
     m_unconfirmed.clear();
     fail(QStringLiteral("the database did not keep the last events written"));
+    keepWithinBound();
 }
 
 void TEventsRecorder::Retry()
@@ -94,27 +107,40 @@ void TEventsRecorder::Retry()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen() || db.databaseName() != m_databaseName)
         return;
+    m_retry.stop(); // one later retry at most, after the wait this one sets
+    m_retrying = true;
     if (!(m_watching && corvane::HasPendingWrites(db)))
         writeKept(db);
+    m_retrying = false;
     try {
         corvane::FlushWrites(db); // on disk now: its outcome says whether recording resumed
     } catch (const std::exception&) {
-        if (m_failing && !m_retry.isActive())
-            m_retry.start(RetryMs);
+        if (!m_failing)
+            fail(QStringLiteral("the database did not keep the last events written"));
     }
+    if (m_failing && !m_retry.isActive())
+        scheduleRetry();
 }
 
 void TEventsRecorder::fail(const QString& Error)
 {
     if (!m_failing) {
         m_failing = true;
+        m_retryMs = 0;
         m_outage = int(m_kept.size() + m_unconfirmed.size());
         qWarning("Events cannot be stored in the database: %s", qUtf8Printable(Error));
         if (OnFailed)
             OnFailed(Error);
     }
     if (!m_retry.isActive())
-        m_retry.start(RetryMs);
+        scheduleRetry();
+}
+
+void TEventsRecorder::scheduleRetry()
+{
+    // Each retry that finds the disk still full waits twice as long as the last.
+    m_retryMs = m_retryMs <= 0 ? qMax(1, RetryMs) : qMin(qMax(RetryMs, MaxRetryMs), m_retryMs * 2);
+    m_retry.start(m_retryMs);
 }
 
 void TEventsRecorder::resumeWhenDone()
@@ -122,6 +148,7 @@ void TEventsRecorder::resumeWhenDone()
     if (!m_failing || !m_kept.empty() || !m_unconfirmed.empty())
         return;
     m_failing = false;
+    m_retryMs = 0;
     m_retry.stop();
     const int dropped = std::exchange(m_dropped, 0);
     const int stored = qMax(0, std::exchange(m_outage, 0) - dropped);

@@ -1,9 +1,10 @@
 #pragma once
 // Stores the entries of the events register in the installation database and
 // keeps the ones it cannot take (a full disk) until it can: they are written
-// again every RetryMs, in their order, the user is told once per outage, and
-// the caller learns when recording resumed. Entries that reached the write
-// batch are kept too until the batch is known to be on disk.
+// again, in their order, first after RetryMs and then after twice as long each
+// time up to MaxRetryMs; the user is told once per outage, and the caller
+// learns when recording resumed. Entries that reached the write batch are
+// kept too until the batch is known to be on disk.
 #include "storage/udmRegEvents.h"
 
 class TdmADOConnection;
@@ -20,7 +21,8 @@ class TdmADOConnection;
 class TEventsRecorder : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kRetryMs = 5000;
+    static constexpr int kRetryMs = 1000;
+    static constexpr int kMaxRetryMs = 60000;
     // At most this many entries are kept while the database takes none; the oldest go first.
     static constexpr int kMaxKept = 50000;
 
@@ -36,7 +38,11 @@ public:
     // the open write batch, which it took).
     int Kept() const { return int(m_kept.size()); }
     bool Failing() const { return m_failing; }
+    // The wait before the next retry while failing.
+    int RetryInterval() const { return m_retryMs; }
     int RetryMs = kRetryMs;
+    int MaxRetryMs = kMaxRetryMs;
+    int MaxKept = kMaxKept;
 
     // The database stopped taking entries (told once until it takes them again).
     std::function<void(const QString& Error)> OnFailed;
@@ -52,6 +58,8 @@ private:
     void writeKept(const QSqlDatabase& Connection);
     void batchEnded(bool Committed);
     void fail(const QString& Error);
+    void keepWithinBound();
+    void scheduleRetry();
     void resumeWhenDone();
 
     QString m_connectionName;
@@ -60,7 +68,9 @@ private:
     std::vector<TKept> m_unconfirmed;  // in the open write batch
     bool m_watching = false;
     bool m_failing = false;
+    bool m_retrying = false;
     int m_outage = 0;  // entries kept during this outage
     int m_dropped = 0;
+    int m_retryMs = 0; // 0: no retry since the outage began
     QTimer m_retry;
 };

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <vector>
+
 #include <sys/stat.h>
 #include <time.h>
 
@@ -32,20 +34,27 @@ QString fileText(QByteArray bytes)
 
 namespace corvane {
 
+// Lines up to the next section header, after the header of their section.
+struct IniBlock {
+    QString header;                  // the "[Section]" line as written
+    QStringList lines;
+    QHash<QString, qsizetype> keyAt; // folded key name -> its first line
+    QStringList keyNames;            // as first spelled, in file order
+};
+
+struct IniText {
+    QStringList preamble;              // the lines before the first header
+    std::vector<IniBlock> blocks;
+    QHash<QString, qsizetype> blockOf; // folded section name -> its first block
+    QStringList sectionNames;          // as first spelled, in file order
+};
+
 namespace {
 
-bool sameName(QStringView a, QStringView b)
+// The form a name is looked up by: names differing only in case are one name.
+QString folded(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Names differing only in case are one name: the first spelling is kept.
-void appendOnce(QStringList& names, QStringView name)
-{
-    for (const QString& n : std::as_const(names))
-        if (sameName(n, name))
-            return;
-    names.append(name.toString());
+    return name.toString().toCaseFolded();
 }
 
 // "[Name]" -> Name. A line without the closing bracket is no header.
@@ -86,7 +95,7 @@ using FileStamp = IniFileStamp;
 
 struct KnownText {
     FileStamp stamp;
-    QStringList lines;
+    std::shared_ptr<IniText> text;
     QString eol;
 };
 
@@ -147,12 +156,64 @@ bool stampOf(const QString& path, FileStamp* stamp)
     return true;
 }
 
-void remember(const QString& path, const FileStamp& stamp, const QStringList& lines, const QString& eol)
+void remember(const QString& path, const FileStamp& stamp, const std::shared_ptr<IniText>& text, const QString& eol)
 {
     if (stamp.size >= 0 && settled(stamp))
-        knownTexts().insert(path, {stamp, lines, eol});
+        knownTexts().insert(path, {stamp, text, eol});
     else
         knownTexts().remove(path);
+}
+
+// Notes a key line of the block (the first spelling of a name wins).
+void indexKey(IniBlock& block, qsizetype line)
+{
+    QStringView name;
+    if (!parseKey(block.lines.at(line), &name, nullptr))
+        return;
+    const QString key = folded(name);
+    if (block.keyAt.contains(key))
+        return;
+    block.keyAt.insert(key, line);
+    block.keyNames.append(name.toString());
+}
+
+void addBlock(IniText& text, IniBlock&& block, QStringView name)
+{
+    const QString section = folded(name);
+    if (!text.blockOf.contains(section)) {
+        text.blockOf.insert(section, qsizetype(text.blocks.size()));
+        text.sectionNames.append(name.toString());
+    }
+    text.blocks.push_back(std::move(block));
+}
+
+std::shared_ptr<IniText> splitText(const QStringList& lines)
+{
+    auto text = std::make_shared<IniText>();
+    IniBlock block;
+    QStringView blockName;
+    bool inBlock = false;
+    QStringView name;
+    for (const QString& line : lines) {
+        if (parseHeader(line, &name)) {
+            if (inBlock)
+                addBlock(*text, std::move(block), blockName);
+            block = IniBlock();
+            block.header = line;
+            blockName = name;
+            inBlock = true;
+            continue;
+        }
+        if (!inBlock) {
+            text->preamble.append(line);
+            continue;
+        }
+        block.lines.append(line);
+        indexKey(block, block.lines.size() - 1);
+    }
+    if (inBlock)
+        addBlock(*text, std::move(block), blockName);
+    return text;
 }
 
 } // namespace
@@ -167,9 +228,33 @@ IniFile::IniFile(const QString& path)
 {
 }
 
+IniFile::~IniFile() = default;
+
+const IniText& IniFile::text() const
+{
+    static const IniText empty;
+    return m_text ? *m_text : empty;
+}
+
+IniText& IniFile::editable()
+{
+    if (!m_text) {
+        m_text = std::make_shared<IniText>();
+        return *m_text;
+    }
+    // The file is about to change: its remembered text is forgotten rather than
+    // copied (it would be at the save anyway); a text shared otherwise is copied.
+    const auto known = knownTexts().constFind(m_path);
+    if (known != knownTexts().constEnd() && known->text == m_text)
+        knownTexts().remove(m_path);
+    if (m_text.use_count() > 1)
+        m_text = std::make_shared<IniText>(*m_text);
+    return *m_text;
+}
+
 void IniFile::Load()
 {
-    m_lines.clear();
+    m_text.reset();
     m_eol = QStringLiteral("\n");
     m_modified = false;
     FileStamp stamp;
@@ -179,7 +264,7 @@ void IniFile::Load()
     } else {
         const auto known = knownTexts().constFind(m_path);
         if (known != knownTexts().constEnd() && known->stamp == stamp) {
-            m_lines = known->lines;
+            m_text = known->text;
             m_eol = known->eol;
             return;
         }
@@ -191,17 +276,19 @@ void IniFile::Load()
     const qsizetype firstLf = text.indexOf(u'\n');
     if (firstLf > 0 && text.at(firstLf - 1) == u'\r')
         m_eol = QStringLiteral("\r\n");
+    QStringList lines;
     if (!text.isEmpty()) {
-        m_lines = text.split(u'\n');
+        lines = text.split(u'\n');
         if (text.endsWith(u'\n'))
-            m_lines.removeLast();
-        for (QString& line : m_lines) {
+            lines.removeLast();
+        for (QString& line : lines) {
             if (line.endsWith(u'\r'))
                 line.chop(1);
         }
     }
+    m_text = splitText(lines);
     // The stamp taken before the read: a change while reading shows at the next load.
-    remember(m_path, stamp, m_lines, m_eol);
+    remember(m_path, stamp, m_text, m_eol);
 }
 
 void IniFile::Save()
@@ -212,15 +299,23 @@ void IniFile::Save()
     QSaveFile f(m_path);
     // A folder we may not create files in can still hold a writable settings file.
     f.setDirectWriteFallback(true);
-    QString text;
-    for (const QString& line : std::as_const(m_lines)) {
-        text += line;
-        text += m_eol;
+    QString out;
+    const auto add = [&](const QString& line) {
+        out += line;
+        out += m_eol;
+    };
+    const IniText& t = text();
+    for (const QString& line : t.preamble)
+        add(line);
+    for (const IniBlock& block : t.blocks) {
+        add(block.header);
+        for (const QString& line : block.lines)
+            add(line);
     }
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = out.toUtf8();
     // A first line that starts with U+FEFF would be read back as a byte-order
     // mark and lose it; the mark in front keeps it a character.
-    if (text.startsWith(QChar(0xFEFF)))
+    if (out.startsWith(QChar(0xFEFF)))
         bytes.prepend("\xEF\xBB\xBF");
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
@@ -228,47 +323,20 @@ void IniFile::Save()
     knownTexts().remove(m_path); // just written: read again until it has settled
 }
 
-IniFile::Range IniFile::findSection(const QString& section) const
-{
-    Range r;
-    QStringView name;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (!parseHeader(m_lines.at(i), &name))
-            continue;
-        if (r.header >= 0) {
-            r.end = i;
-            return r;
-        }
-        if (sameName(name, section))
-            r.header = i;
-    }
-    if (r.header >= 0)
-        r.end = m_lines.size();
-    return r;
-}
-
-qsizetype IniFile::findKey(const Range& r, const QString& key) const
-{
-    QStringView name;
-    for (qsizetype i = r.header + 1; i < r.end; ++i) {
-        if (parseKey(m_lines.at(i), &name, nullptr) && sameName(name, key))
-            return i;
-    }
-    return -1;
-}
-
 QString IniFile::Value(const QString& section, const QString& key, bool* found) const
 {
     if (found)
         *found = false;
-    const Range r = findSection(section);
-    if (r.header < 0)
+    const IniText& t = text();
+    const auto block = t.blockOf.constFind(folded(section));
+    if (block == t.blockOf.cend())
         return QString();
-    const qsizetype i = findKey(r, key);
-    if (i < 0)
+    const IniBlock& b = t.blocks.at(size_t(*block));
+    const auto line = b.keyAt.constFind(folded(key));
+    if (line == b.keyAt.cend())
         return QString();
     QStringView name, value;
-    parseKey(m_lines.at(i), &name, &value);
+    parseKey(b.lines.at(*line), &name, &value);
     if (found)
         *found = true;
     return value.toString();
@@ -280,60 +348,58 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
 
-    const Range r = findSection(section);
-    if (r.header < 0) {
-        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-            m_lines.append(QString());
-        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        m_lines.append(key + QLatin1Char('=') + v);
+    const QString sectionName = folded(section);
+    const auto known = text().blockOf.constFind(sectionName);
+    if (known == text().blockOf.cend()) {
+        IniText& t = editable();
+        QStringList& last = t.blocks.empty() ? t.preamble : t.blocks.back().lines;
+        const QString& lastLine = last.isEmpty() ? (t.blocks.empty() ? QString() : t.blocks.back().header) : last.last();
+        if (!lastLine.trimmed().isEmpty())
+            last.append(QString());
+        IniBlock block;
+        block.header = QLatin1Char('[') + section + QLatin1Char(']');
+        block.lines.append(key + QLatin1Char('=') + v);
+        indexKey(block, 0);
+        addBlock(t, std::move(block), section);
         m_modified = true;
         return;
     }
-    const qsizetype i = findKey(r, key);
-    if (i >= 0) {
+    const qsizetype at = *known;
+    const IniBlock& current = text().blocks.at(size_t(at));
+    const auto line = current.keyAt.constFind(folded(key));
+    if (line != current.keyAt.cend()) {
         QStringView name;
-        parseKey(m_lines.at(i), &name, nullptr);
-        const QString line = name.toString() + QLatin1Char('=') + v;
-        if (line != m_lines.at(i)) {
-            m_lines[i] = line;
+        parseKey(current.lines.at(*line), &name, nullptr);
+        const QString newLine = name.toString() + QLatin1Char('=') + v;
+        if (newLine != current.lines.at(*line)) {
+            const qsizetype i = *line;
+            editable().blocks.at(size_t(at)).lines[i] = newLine;
             m_modified = true;
         }
         return;
     }
     // New keys go after the section's last non-blank line, before the blank
-    // lines that separate it from the next section.
-    qsizetype at = r.end;
-    while (at > r.header + 1 && m_lines.at(at - 1).trimmed().isEmpty())
-        --at;
-    m_lines.insert(at, key + QLatin1Char('=') + v);
+    // lines that separate it from the next section (they hold no key: the
+    // lines of the keys stay where they are).
+    IniBlock& block = editable().blocks.at(size_t(at));
+    qsizetype i = block.lines.size();
+    while (i > 0 && block.lines.at(i - 1).trimmed().isEmpty())
+        --i;
+    block.lines.insert(i, key + QLatin1Char('=') + v);
+    indexKey(block, i);
     m_modified = true;
 }
 
 QStringList IniFile::Sections() const
 {
-    QStringList out;
-    QStringView name;
-    for (const QString& line : m_lines) {
-        if (!parseHeader(line, &name))
-            continue;
-        appendOnce(out, name);
-    }
-    return out;
+    return text().sectionNames;
 }
 
 QStringList IniFile::Keys(const QString& section) const
 {
-    QStringList out;
-    const Range r = findSection(section);
-    if (r.header < 0)
-        return out;
-    QStringView name;
-    for (qsizetype i = r.header + 1; i < r.end; ++i) {
-        if (!parseKey(m_lines.at(i), &name, nullptr))
-            continue;
-        appendOnce(out, name);
-    }
-    return out;
+    const IniText& t = text();
+    const auto block = t.blockOf.constFind(folded(section));
+    return block == t.blockOf.cend() ? QStringList() : t.blocks.at(size_t(*block)).keyNames;
 }
 
 } // namespace corvane

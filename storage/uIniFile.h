@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace corvane {
 
 // What identifies a file's contents without reading them: size, inode and
@@ -19,9 +21,12 @@ struct IniFileStamp {
     bool operator==(const IniFileStamp&) const = default;
 };
 
+struct IniText;
+
 class IniFile {
 public:
     explicit IniFile(const QString& path);
+    ~IniFile();
 
     // Reads the file; a missing file is an empty one. Raises ECorvaneError when
     // the file exists but cannot be read (so a later save cannot wipe it).
@@ -47,15 +52,13 @@ public:
     QStringList Keys(const QString& section) const;
 
 private:
-    struct Range {
-        qsizetype header = -1; // line of "[Section]", -1 when missing
-        qsizetype end = -1;    // one past the section's last line
-    };
-    Range findSection(const QString& section) const;
-    qsizetype findKey(const Range& r, const QString& key) const;
+    // The file's text cut at its section headers, each section's keys indexed:
+    // a lookup costs the same in a file of 10 sections or of 30,000.
+    const IniText& text() const;
+    IniText& editable();
 
     QString m_path;
-    QStringList m_lines;
+    std::shared_ptr<IniText> m_text; // shared with the remembered text of the file until changed
     QString m_eol = QStringLiteral("\n");
     bool m_modified = false;
 };

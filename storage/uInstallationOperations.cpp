@@ -35,7 +35,7 @@ bool CheckMACName(const TdmADOConnection& Connection, const QString& Description
 void UpdateMACName(const TdmADOConnection& Connection, const QString& Description, const QString& Mac)
 {
     RunSql(Connection.DDBBAccess(), QStringLiteral("UPDATE MACNAMES SET DESCRIPTION = ? WHERE MAC = ?"),
-           {Description, Mac});
+           {ColumnText(Description, kMacNameChars), Mac});
 }
 
 void DeletebyMAC(const TdmADOConnection& Connection, const QString& Mac)

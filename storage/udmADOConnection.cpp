@@ -96,12 +96,39 @@ QString TdmADOConnection::CompactionTempPath(const QString& path)
     return folder + QStringLiteral("TEMP") + info.fileName();
 }
 
+TdmADOConnection::TFileKind TdmADOConnection::InstallationFileKind(const QString& path)
+{
+    // The tables every installation has had since its template.
+    static const char* const kTables[] = {"CORVANELIST", "CORVANELISTITEMS", "EQUIPMENTTYPE", "RELATIONEQUIPMENTTYPE",
+                                          "CONTACTBOOK", "PROFILES", "PROFILEAUDIOFORMATS",
+                                          "REGISTERINGEVENTSTEMPLATE"};
+    try {
+        const QStringList tables = DatabaseFileTables(path);
+        for (const char* table : kTables) {
+            if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+                return TFileKind::Other;
+        }
+        return TFileKind::Installation;
+    } catch (const EDatabaseError& e) {
+        // Locked by another program: cannot tell now.
+        if (e.EngineCode() == 5 /* busy */ || e.EngineCode() == 6 /* locked */)
+            return TFileKind::Unknown;
+        qWarning("The file %s is no installation: %s", qUtf8Printable(path), e.what());
+        return TFileKind::Other;
+    }
+}
+
 bool TdmADOConnection::OpenInstallation(const QString& name)
 {
     InstallationName = name;
     Disconnect();
     try {
         const QString path = InstallationFilePath(name);
+        // Compaction, the log and the upgrade all write: another program's
+        // file (or an empty one) is recognised first and left as it is. A
+        // missing file goes on to the compaction, which reports it.
+        if (QFileInfo::exists(path) && InstallationFileKind(path) == TFileKind::Other)
+            return false;
         CompactDatabase(path);
         // A fleet connecting at once makes thousands of commits: with the log each
         // costs one disk sync instead of four.
@@ -448,7 +475,8 @@ void TdmADOConnection::RepairMacNames()
         // Two rows of one device give one name, not a key violation that ends the open.
         if (device.isEmpty() || SqlHasRow(d, QStringLiteral("SELECT MAC FROM MACNAMES WHERE MAC = ?"), {device}))
             continue;
-        RunSql(d, QStringLiteral("INSERT INTO MACNAMES (DESCRIPTION, MAC) VALUES (?, ?)"), {description, device});
+        RunSql(d, QStringLiteral("INSERT INTO MACNAMES (DESCRIPTION, MAC) VALUES (?, ?)"),
+               {ColumnText(description, kMacNameChars), device});
     }
     step.Commit();
 }
@@ -524,9 +552,11 @@ std::unique_ptr<TBasicCorvaneNecessaryListTCPIPClient> TdmADOConnection::GetEqui
     return list;
 }
 
-int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString& IP, TCorvaneModel ModelType,
-                                   const QString& Description, bool IsTCPIPClient, int Port)
+int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString& AnyIP, TCorvaneModel ModelType,
+                                   const QString& AnyDescription, bool IsTCPIPClient, int Port)
 {
+    const QString IP = ColumnText(AnyIP, kAddressChars);
+    const QString Description = ColumnText(AnyDescription, kDescriptionChars);
     QSqlDatabase d = db();
     DbTransaction unit(d); // the old row goes only together with the new one's arrival
     const int oldId = FindIdByAddress(IP, Port);
@@ -558,7 +588,7 @@ int TdmADOConnection::AddEquipment(const QString& IdCorvaneDevice, const QString
 void TdmADOConnection::SetEquipmentAddress(int IdCorvaneDDBB, const QString& IP, int Port)
 {
     RunSql(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
-           {IP, Port, IdCorvaneDDBB});
+           {ColumnText(IP, kAddressChars), Port, IdCorvaneDDBB});
 }
 
 void TdmADOConnection::SetTCPIPClient(const QString& IdCorvaneDevice, bool Value)
@@ -673,9 +703,11 @@ void TdmADOConnection::SetMacName(const QString& Description, const QString& IdC
     // updates its row instead of failing on the key.
     const bool found = SqlHasRow(d, QStringLiteral("SELECT MAC FROM MACNAMES WHERE MAC = ?"), {IdCorvaneDevice});
     if (found)
-        RunSql(d, QStringLiteral("UPDATE MACNAMES SET DESCRIPTION = ? WHERE MAC = ?"), {Description, IdCorvaneDevice});
+        RunSql(d, QStringLiteral("UPDATE MACNAMES SET DESCRIPTION = ? WHERE MAC = ?"),
+               {ColumnText(Description, kMacNameChars), IdCorvaneDevice});
     else
-        RunSql(d, QStringLiteral("Insert into MACNAMES(DESCRIPTION,MAC) values (?,?)"), {Description, IdCorvaneDevice});
+        RunSql(d, QStringLiteral("Insert into MACNAMES(DESCRIPTION,MAC) values (?,?)"),
+               {ColumnText(Description, kMacNameChars), IdCorvaneDevice});
 }
 
 QString TdmADOConnection::GetMacName(const QString& IdCorvaneDevice)

@@ -42,6 +42,10 @@ public:
     static QString CompactionInnerTempPath(const QString& path);
 
     bool OpenInstallation(const QString& name);
+    // Whether the file holds an installation's tables, read without writing
+    // to it; Unknown while another program keeps it locked.
+    enum class TFileKind { Installation, Other, Unknown };
+    static TFileKind InstallationFileKind(const QString& path);
     bool CompactDatabase(const QString& path);
     void UpgradeSchema();
 

@@ -108,7 +108,9 @@ int TdmBooks::AddContact(int IdCorvaneDDBB, int idInterface, const QString& Desc
     return int(SqlWrite(db(),
                         QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, "
                                        "Phone2, URI, IdObject) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, URI, IdObject}));
+                        {IdCorvaneDDBB, idInterface, ColumnText(Description, kContactTextChars),
+                         ColumnText(Phone1, kContactTextChars), ColumnText(Phone2, kContactTextChars),
+                         ColumnText(URI, kContactUriChars), IdObject}));
 }
 
 void TdmBooks::AddContacts(int IdCorvaneDDBB, const TContactList& list)
@@ -117,7 +119,9 @@ void TdmBooks::AddContacts(int IdCorvaneDDBB, const TContactList& list)
     values.reserve(qsizetype(list.Count()) * 7);
     for (int i = 0; i < list.Count(); ++i) {
         const TContact* c = list.At(i);
-        values << IdCorvaneDDBB << c->InterfaceId << c->Name << c->Phone1 << c->Phone2 << c->Uri << c->ObjectName;
+        values << IdCorvaneDDBB << c->InterfaceId << ColumnText(c->Name, kContactTextChars)
+               << ColumnText(c->Phone1, kContactTextChars) << ColumnText(c->Phone2, kContactTextChars)
+               << ColumnText(c->Uri, kContactUriChars) << c->ObjectName;
     }
     SqlInsertRows(db(),
                   QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, idInterface, Description, Phone1, Phone2, "
@@ -128,7 +132,7 @@ void TdmBooks::AddContacts(int IdCorvaneDDBB, const TContactList& list)
 void TdmBooks::AddReplica(int IdContact, int IdReplica, const QString& IP, int Port, bool FEC)
 {
     SqlWrite(db(), QStringLiteral("INSERT INTO ReplicaRTP (IdContact, IdReplica, IP, Port, FEC) VALUES (?, ?, ?, ?, ?)"),
-           {IdContact, IdReplica, IP, Port, FEC ? 1 : 0});
+           {IdContact, IdReplica, ColumnText(IP, kAddressChars), Port, FEC ? 1 : 0});
 }
 
 void TdmBooks::UpdateContacts(const TContactList& list)
@@ -139,7 +143,8 @@ void TdmBooks::UpdateContacts(const TContactList& list)
         SqlWrite(db(),
                QStringLiteral("UPDATE CONTACTBOOK SET Description = ?, Phone1 = ?, Phone2 = ?, URI = ?, "
                               "idInterface = ? WHERE IdContact = ?"),
-               {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, c->Id});
+               {ColumnText(c->Name, kContactTextChars), ColumnText(c->Phone1, kContactTextChars),
+                ColumnText(c->Phone2, kContactTextChars), ColumnText(c->Uri, kContactUriChars), c->InterfaceId, c->Id});
     }
     unit.Commit();
 }
@@ -152,7 +157,9 @@ void TdmBooks::UpdateContactsByObject(int IdCorvaneDDBB, const TContactList& lis
         SqlWrite(db(),
                QStringLiteral("UPDATE CONTACTBOOK SET Description = ?, Phone1 = ?, Phone2 = ?, URI = ?, "
                               "idInterface = ? WHERE IdCorvaneDDBB = ? AND IdObject = ?"),
-               {c->Name, c->Phone1, c->Phone2, c->Uri, c->InterfaceId, IdCorvaneDDBB, c->ObjectName});
+               {ColumnText(c->Name, kContactTextChars), ColumnText(c->Phone1, kContactTextChars),
+                ColumnText(c->Phone2, kContactTextChars), ColumnText(c->Uri, kContactUriChars), c->InterfaceId,
+                IdCorvaneDDBB, c->ObjectName});
     }
     unit.Commit();
 }

@@ -269,7 +269,7 @@ void TdmDDBBCorvaneBrisal::SetConnected(bool Value)
 void TdmDDBBCorvaneBrisal::SetAddress(const QString& IP, qint32 Port)
 {
     SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET IP = ?, Port = ? WHERE IdCorvaneDDBB = ?"),
-           {IP, Port, IdCorvaneDDBB});
+           {ColumnText(IP, kAddressChars), Port, IdCorvaneDDBB});
 }
 
 void TdmDDBBCorvaneBrisal::SetVisualPosition(qint32 Top, qint32 Left)
@@ -284,8 +284,9 @@ void TdmDDBBCorvaneBrisal::SetRemotePass(qint32 Code)
            {ProtectCode(Code), IdCorvaneDDBB});
 }
 
-void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
+void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& AnyDescription)
 {
+    const QString Description = ColumnText(AnyDescription, kDescriptionChars);
     DeviceDescription = Description;
     DbTransaction unit(db());
     SqlWrite(db(), QStringLiteral("UPDATE CORVANELIST SET Description = ? WHERE IdCorvaneDDBB = ?"),
@@ -297,7 +298,8 @@ void TdmDDBBCorvaneBrisal::SetDeviceDescription(const QString& Description)
         q.finish();
         if (!device.isEmpty()) {
             SqlWrite(db(), QStringLiteral("DELETE FROM MACNAMES WHERE MAC = ?"), {device});
-            SqlWrite(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"), {device, Description});
+            SqlWrite(db(), QStringLiteral("INSERT INTO MACNAMES (MAC, DESCRIPTION) VALUES (?, ?)"),
+                     {device, ColumnText(Description, kMacNameChars)});
         }
     }
     unit.Commit();
@@ -343,6 +345,7 @@ void TdmDDBBCorvaneBrisal::InsertEquipment()
 {
     // IsTCPIPClient takes the column's default: the computer connects to the device.
     DbTransaction unit(db());
+    DeviceDescription = ColumnText(DeviceDescription, kDescriptionChars);
     SqlWrite(db(), QStringLiteral("INSERT INTO CORVANELIST (Description) VALUES (?)"), {DeviceDescription});
     const qint32 id = GetHighestId();
     SqlWrite(db(), QStringLiteral("INSERT INTO RELATIONEQUIPMENTTYPE (IdCorvaneDDBB, IdEquipmentType) VALUES (?, -1)"),

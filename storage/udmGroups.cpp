@@ -186,9 +186,11 @@ void TdmGroups::OpenMembers(int IdGroup)
 void TdmGroups::SaveGroup(const QString& Description, int IdGroup)
 {
     if (IdGroup == 0)
-        RunSql(db(), QStringLiteral("INSERT INTO GROUPS (DESCRIPTION) VALUES (?)"), {Description});
+        RunSql(db(), QStringLiteral("INSERT INTO GROUPS (DESCRIPTION) VALUES (?)"),
+               {ColumnText(Description, kDescriptionChars)});
     else
-        RunSql(db(), QStringLiteral("UPDATE GROUPS SET DESCRIPTION = ? WHERE IDGROUP = ?"), {Description, IdGroup});
+        RunSql(db(), QStringLiteral("UPDATE GROUPS SET DESCRIPTION = ? WHERE IDGROUP = ?"),
+               {ColumnText(Description, kDescriptionChars), IdGroup});
     RefreshQuery(qryGroups, true);
 }
 
@@ -246,7 +248,8 @@ void TdmGroups::FillMissingMacNames()
     for (const auto& [description, device] : missing) {
         // Two rows may carry one device id; its name is given once.
         if (!SqlHasRow(db(), QStringLiteral("SELECT MAC FROM MACNAMES WHERE MAC = ?"), {device}))
-            RunSql(db(), QStringLiteral("Insert into MACNAMES(DESCRIPTION, MAC) values (?, ?)"), {description, device});
+            RunSql(db(), QStringLiteral("Insert into MACNAMES(DESCRIPTION, MAC) values (?, ?)"),
+                   {ColumnText(description, kMacNameChars), device});
     }
     unit.Commit();
 }

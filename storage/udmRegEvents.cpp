@@ -128,16 +128,10 @@ namespace corvane {
 
 QString RegisterFieldText(const QString& text, int maxChars)
 {
-    QString out = text;
+    QString out = ColumnText(text, maxChars);
     for (QChar& c : out) {
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
-    }
-    if (out.size() > maxChars) {
-        qsizetype keep = qMax(0, maxChars);
-        if (keep > 0 && out.at(keep - 1).isHighSurrogate())
-            --keep;
-        out.truncate(keep);
     }
     return out;
 }

@@ -146,20 +146,37 @@ void TfmBooksExcelImport::Confirm()
                 list.AddContact(QString(), c.Description, 0, c.Phone1, c.Phone2, c.URI, -1);
             if (OnAddContacts)
                 OnAddContacts(*m_deviceId, list);
-        } else {
-            Reported(this, QStringLiteral("Importing the General contacts"), [&] {
-                for (const csv::TImportedContact& c : m_parsed.Contacts) {
-                    TContact contact;
-                    contact.Name = c.Description;
-                    contact.Phone1 = c.Phone1;
-                    contact.Phone2 = c.Phone2;
-                    contact.Uri = c.URI;
-                    const int account = c.IdInterface == 5 ? m_store.AccountIdOf(c.AccountSIP) : 0;
-                    m_store.AddGeneralContact(contact, csv::ImportedData(c, account));
-                }
-            });
+        } else if (!ImportGeneral()) {
+            return; // nothing stored: the wizard stays as it was
         }
         if (self)
             accept();
     });
+}
+
+bool TfmBooksExcelImport::ImportGeneral()
+{
+    QString error;
+    try {
+        std::vector<std::pair<TContact, TGeneralContactData>> contacts;
+        for (const csv::TImportedContact& c : m_parsed.Contacts) {
+            TContact contact;
+            contact.Name = c.Description;
+            contact.Phone1 = c.Phone1;
+            contact.Phone2 = c.Phone2;
+            contact.Uri = c.URI;
+            const int account = c.IdInterface == 5 ? m_store.AccountIdOf(c.AccountSIP) : 0;
+            contacts.emplace_back(contact, csv::ImportedData(c, account));
+        }
+        // The whole file or nothing.
+        m_store.AddGeneralContacts(contacts);
+        return true;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("Unknown error.");
+    }
+    ReportError(this, QStringLiteral("Importing the General contacts"),
+                error + QStringLiteral("\r\nNo contact of the file was stored."));
+    return false;
 }

@@ -35,6 +35,8 @@ private:
     void Next();
     void Back();
     void Confirm();
+    // Stores every contact of the file in the General book, or none and says so.
+    bool ImportGeneral();
     void ShowReplicasOf(int Row);
 
     std::unique_ptr<Ui::TfmBooksExcelImport> ui;

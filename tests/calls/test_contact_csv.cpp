@@ -5,12 +5,21 @@
 #include "storage/BookStoresFixture.h"
 #include "storage/uContactBooksStore.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace corvane;
 using namespace corvane::csv;
 
 namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/calls/fixtures/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
 
 struct SplitCase {
     const char* line;
@@ -41,6 +50,69 @@ TEST(ContactCsv, SplitsLinesAsTheFilesAreWritten)
     EXPECT_EQ(SeparatorOf(QStringLiteral("Description;\"Phone 1\"")), QLatin1Char(';'));
 }
 
+// NUL and the other control characters are blanks between fields, so a
+// line holding a double quote always ends (a NUL outside quotes once kept
+// the splitter where it was for ever); inside quotes they are kept.
+TEST(ContactCsv, ControlCharactersAreBlanksBetweenFields)
+{
+    const QChar nul(0);
+    const struct {
+        QString line;
+        QStringList fields;
+    } cases[] = {
+        {QStringLiteral("\"a\"") + nul + QStringLiteral(";b"), {"a", "b"}},
+        {QStringLiteral("x") + nul + QStringLiteral("y;\"z\""), {"x", "y", "z"}},
+        {nul + QStringLiteral("\x01\x1f \"lead\";x"), {"lead", "x"}},
+        {QStringLiteral("\"in") + nul + QStringLiteral("side\";b"), {QStringLiteral("in") + nul + QStringLiteral("side"), "b"}},
+        {QStringLiteral("Description;\"Phone 1\"") + nul + QStringLiteral(";\"Phone 2\";URI"),
+         {"Description", "Phone 1", "Phone 2", "URI"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toUtf8().toPercentEncoding().toStdString());
+        EXPECT_EQ(SplitLine(c.line, QLatin1Char(';')), c.fields);
+    }
+
+    // The 45-byte file that once never came back, in both kinds of book.
+    for (const bool device : {true, false}) {
+        const TImportResult parsed = ParseLines(DecodeLines(fixture("nul_outside_quotes.csv")), device);
+        ASSERT_TRUE(parsed.Ok);
+        ASSERT_EQ(parsed.Contacts.size(), 1u);
+        EXPECT_EQ(parsed.Contacts[0].Description, QStringLiteral("a"));
+        EXPECT_EQ(parsed.Contacts[0].Phone1, QStringLiteral("b"));
+    }
+}
+
+// The import's tables hold texts of 50 characters: longer ones are cut, in
+// every field of a contact and of a replica, into either kind of book.
+TEST(ContactCsv, ImportedTextsAreCutToFiftyCharacters)
+{
+    const QString longer = QString(60, u'x');
+    const QString cut = QString(50, u'x');
+    QStringList contactLine = {longer, longer, longer, longer, QStringLiteral("RTP"), longer, longer,
+                               longer, longer, QStringLiteral("48000"), QStringLiteral("64000"), longer, QString(),
+                               QString(), QString(), QString(), QString()};
+    QStringList replicaLine(14);
+    replicaLine << longer << QStringLiteral("5004") << QStringLiteral("ON");
+    const QChar sep(QLatin1Char(';'));
+    const QStringList lines = {JoinFields(GeneralHeader(), sep), JoinFields(contactLine, sep),
+                               JoinFields(replicaLine, sep)};
+
+    const TImportResult general = ParseLines(lines, false);
+    ASSERT_TRUE(general.Ok);
+    ASSERT_EQ(general.Contacts.size(), 1u);
+    const TImportedContact& c = general.Contacts[0];
+    for (const QString& text : {c.Description, c.Phone1, c.Phone2, c.URI, c.Profile, c.AccountSIP, c.Format, c.Mode, c.Law})
+        EXPECT_EQ(text, cut);
+    ASSERT_EQ(c.Replicas.size(), 1u);
+    EXPECT_EQ(c.Replicas[0].IP, cut);
+
+    const TImportResult device = ParseLines(lines, true);
+    ASSERT_TRUE(device.Ok);
+    ASSERT_EQ(device.Contacts.size(), 2u);
+    EXPECT_EQ(device.Contacts[0].Description, cut);
+    EXPECT_EQ(device.Contacts[0].URI, cut);
+}
+
 TEST(ContactCsv, QuotesOnlyWhatNeedsIt)
 {
     const QChar sep(QLatin1Char(';'));
@@ -53,7 +125,8 @@ TEST(ContactCsv, QuotesOnlyWhatNeedsIt)
     EXPECT_EQ(QuoteField(QStringLiteral("a,b"), sep), QStringLiteral("a,b"));
     // Whatever is written reads back as it was.
     const QStringList awkward = {QStringLiteral("O'Brien \"Q\""), QString(), QStringLiteral("x;y"),
-                                 QStringLiteral(" lead"), QStringLiteral("Zürich")};
+                                 QStringLiteral(" lead"), QStringLiteral("Zürich"), QStringLiteral("del\x7f"),
+                                 QStringLiteral("c1\u0085"), QStringLiteral("nul") + QChar(0)};
     EXPECT_EQ(SplitLine(JoinFields(awkward, sep), sep), awkward);
 }
 
@@ -83,6 +156,38 @@ TEST(ContactCsv, DeviceBookFileIsByteExact)
     // A character the code page cannot hold is a failure, never a silent '?'.
     EXPECT_FALSE(EncodeLines({QStringLiteral("東京")}, bytes, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Every kept file reads into both kinds of book and its lines write back as
+// the same bytes, the five bytes the code page leaves unassigned included; a
+// device book read from a file saves as that file again.
+TEST(ContactCsv, FixtureFilesReadAndWriteBackByteForByte)
+{
+    for (const char* name : {"device_book.csv", "general_book.csv", "plain_commas.csv", "nul_outside_quotes.csv",
+                             "unassigned_bytes.csv"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = fixture(name);
+        const QStringList lines = DecodeLines(bytes);
+        QByteArray back;
+        QString error;
+        EXPECT_TRUE(EncodeLines(lines, back, error)) << error.toStdString();
+        EXPECT_EQ(back, bytes);
+        const TImportResult device = ParseLines(lines, true);
+        ASSERT_TRUE(device.Ok);
+        EXPECT_EQ(qsizetype(device.Contacts.size()), lines.size() - 1);
+        EXPECT_TRUE(ParseLines(lines, false).Ok);
+    }
+    for (const char* name : {"device_book.csv", "unassigned_bytes.csv"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = fixture(name);
+        std::vector<TContact> rows;
+        for (const TImportedContact& c : ParseLines(DecodeLines(bytes), true).Contacts)
+            rows.push_back(contact(c.Description, c.Phone1, c.Phone2, c.URI));
+        QByteArray saved;
+        QString error;
+        EXPECT_TRUE(EncodeLines(DeviceBookLines(rows), saved, error)) << error.toStdString();
+        EXPECT_EQ(saved, bytes);
+    }
 }
 
 TEST(ContactCsv, HeaderChecksAndParseErrors)

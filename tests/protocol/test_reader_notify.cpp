@@ -273,3 +273,29 @@ TEST(ReaderNotify, NamesThatNameNothingAreSkipped)
     EXPECT_TRUE(info.DeviceLists.Interfaces.Aoip.Line1.Status.isEmpty());
     EXPECT_TRUE(info.DeviceLists.Channels.GetItem(0).MainBackupState.isEmpty());
 }
+
+// One message that names the same item again and again: only its last change
+// is read, so the work and the events follow the items named, not the count.
+// Changes of other blocks of the item (status, configuration) stay apart.
+TEST(ReaderNotify, RepeatedChangesOfOneItemCollapseToTheLast)
+{
+    QByteArray inner = "<changed>";
+    for (int i = 0; i < 20000; ++i)
+        inner += "<line name=\"dev_aoip_1_1\"><status>CALLING " + QByteArray::number(i) + "</status></line>";
+    inner += "<device name=\"dev_channel_1\"><configuration><on_air>yes</on_air></configuration></device>"
+             "<line name=\"dev_isdn_1_1\"><status>CALLING</status></line>"
+             "<device name=\"dev_channel_1\"><status>BACKUP_ACTIVE</status></device>"
+             "<line name=\"dev_aoip_1_1\"><configuration><audio_port>5010</audio_port></configuration></line>"
+             "<line name=\"dev_aoip_1_1\"><status>CONNECTED last</status></line></changed>";
+    TCorvaneInformation info;
+    Recorder rec;
+    Notify(info, Note(inner.constData()), rec);
+    EXPECT_EQ(rec.events, (QStringList{"onair dev_channel_1", "config dev_channel_1", "linestatus dev_isdn_1_1",
+                                       "status dev_channel_1", "lineconfig dev_aoip_1_1", "linestatus dev_aoip_1_1"}))
+        << rec.events.join('|').toStdString();
+    TInterfacesItems& i = info.DeviceLists.Interfaces;
+    EXPECT_EQ(i.Aoip.Line1.Status, "CONNECTED last");
+    EXPECT_EQ(i.Aoip.Line1.Config.audio_port, 5010);
+    EXPECT_TRUE(info.DeviceLists.Channels.GetItem(0).Config.on_air);
+    EXPECT_EQ(info.DeviceLists.Channels.GetItem(0).MainBackupState, "BACKUP_ACTIVE");
+}

@@ -4,16 +4,19 @@
 
 using namespace corvane;
 
-TEST(Windows1252, EveryAssignedByteReadsAndWritesBackAndOthersAreRefused)
+// Every byte reads and writes back as itself, the five the code page leaves
+// unassigned included (read as the control of the same number), so a file
+// read can always be written again.
+TEST(Windows1252, EveryByteReadsAndWritesBackAndOthersAreRefused)
 {
     const QByteArray unassigned("\x81\x8d\x8f\x90\x9d", 5);
     QByteArray all;
-    for (int b = 1; b < 256; ++b)
-        if (!unassigned.contains(char(b)))
-            all.append(char(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
     const QString text = DecodeWindows1252(all);
-    EXPECT_EQ(text.at(0x80 - 1), QChar(0x20AC));
-    EXPECT_EQ(text.indexOf(QChar(0x0178)), text.size() - 1 - 0x60) << "0x9F";
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(DecodeWindows1252(unassigned), QString::fromLatin1(unassigned));
     QByteArray back;
     ASSERT_TRUE(EncodeWindows1252(text, back));
     EXPECT_EQ(back, all);
@@ -23,7 +26,7 @@ TEST(Windows1252, EveryAssignedByteReadsAndWritesBackAndOthersAreRefused)
         QString unheld;
     } refused[] = {
         {QStringLiteral("Studio \u6771"), QStringLiteral("\u6771")},
-        {QStringLiteral("a\u0081b"), QStringLiteral("\u0081")},     // a control the code page leaves out
+        {QStringLiteral("a\u0080b"), QStringLiteral("\u0080")},         // a control whose byte holds the euro sign
         {QStringLiteral("x \U0001F600"), QStringLiteral("\U0001F600")}, // outside the basic plane, whole
     };
     for (const auto& c : refused) {
@@ -32,5 +35,4 @@ TEST(Windows1252, EveryAssignedByteReadsAndWritesBackAndOthersAreRefused)
         EXPECT_EQ(unheld, c.unheld);
         EXPECT_TRUE(back.isEmpty());
     }
-    EXPECT_EQ(DecodeWindows1252(unassigned), QString::fromLatin1(unassigned));
 }

@@ -258,3 +258,22 @@ TEST_F(AdminTest, ImportOfAWrongHeaderSaysSoAndInsertsNothing)
     QTest::mouseClick(window.BClose, Qt::LeftButton);
     EXPECT_FALSE(window.Changed);
 }
+
+// A 1 MB description in an imported file: the device row keeps the column's 50 characters.
+TEST_F(AdminTest, ImportedDescriptionIsHeldToItsColumn)
+{
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    const QString path = folder.path("huge.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("IP;Port;Description;MAC\r\n10.0.0.9;4422;Big " + QByteArray(1 << 20, 'x') + ";\r\n");
+    }
+    FileDialogService::SetResponder([&](bool save, const QString&) { return save ? QString() : path; });
+    QTest::mouseClick(window.B1, Qt::LeftButton);
+    ASSERT_EQ(window.Rows->rowCount(), 1);
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    EXPECT_EQ(rowsOf(db(), "SELECT Description FROM CORVANELIST WHERE IP = '10.0.0.9'"),
+              QStringList{QStringLiteral("Big ") + QString(46, u'x')});
+}

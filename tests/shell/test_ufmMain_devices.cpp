@@ -5,6 +5,7 @@
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "shell/uEventsListModel.h"
+#include "shell/uMessageEvents.h"
 #include "shell/uMainCommands.h"
 #include "shell/ufmListItemsMain.h"
 #include "shell/ui/ufmEquipmentConnection.h"
@@ -293,4 +294,48 @@ TEST_F(MainDevices, ConnectionListFollowsLoadsInstallationSwitchesAndRenames)
     m.VisualList()->GetByDeviceId(id)->Device->SetDescription(QStringLiteral("Renamed"));
     EXPECT_EQ(connections()->List()->topLevelItem(0)->text(1), QStringLiteral("Renamed"));
     m.CloseWithoutQuestion();
+}
+
+// One message naming a line's change thousands of times adds one entry for
+// the line, not thousands.
+TEST_F(MainDevices, OneMessageOfThousandsOfChangesOfALineAddsOneEntry)
+{
+    FakeDevice fake;
+    const int id = startOnDescribedDevice(fake);
+    ASSERT_GT(id, 0);
+    TfmMain& m = *main;
+    QTest::qWait(300);
+    const int before = m.EventsModel()->rowCount();
+    QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>";
+    for (int i = 0; i < 20000; ++i)
+        body += "<line name=\"dev_aoip_1_1\"><status>CALLING " + QByteArray::number(i) + "</status></line>";
+    body += "<line name=\"dev_aoip_1_1\"><status>CONNECTED last</status></line></changed></message>";
+    fake.send(fake.notification(body));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rowsOf(*m.EventsModel(), TEventsListModel::ColEvent).last().endsWith("CONNECTED last"); }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(m.EventsModel()->rowCount() - before, 1)
+        << rowsOf(*m.EventsModel(), TEventsListModel::ColEvent).join('|').toStdString();
+}
+
+// However many entries one message could make, it makes its share and one
+// more that counts the rest; events of no message are always recorded.
+TEST(MessageEvents, EachMessageRecordsItsShareAndCountsTheRest)
+{
+    using TAdmit = TMessageEvents::TAdmit;
+    TMessageEvents gate(2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(gate.Admit(7, 0), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 1), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 1), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 1), TAdmit::CountFirst);
+    EXPECT_EQ(gate.Admit(7, 1), TAdmit::Count);
+    // Another device and the next message have shares of their own, also before the count is taken.
+    EXPECT_EQ(gate.Admit(8, 1), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 2), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 2), TAdmit::Record);
+    EXPECT_EQ(gate.Admit(7, 2), TAdmit::CountFirst);
+    EXPECT_EQ(gate.TakeCounted(7, 1), 2);
+    EXPECT_EQ(gate.TakeCounted(7, 1), 0);
+    EXPECT_EQ(gate.TakeCounted(7, 2), 1);
 }

@@ -86,6 +86,25 @@ TEST_F(MainStartup, MissingInstallationsListEndsTheProgramWithoutCreatingIt)
     EXPECT_EQ(m.ConnectionModule(), nullptr) << "freed at the closing";
 }
 
+// A folder where the settings file should be: the program starts with the
+// defaults and says the settings cannot be read.
+TEST_F(MainStartup, SettingsPathThatIsAFolderStartsWithTheDefaultsAndSaysSo)
+{
+    folder.copyProgramData();
+    ASSERT_TRUE(QDir().mkpath(folder.iniPath()));
+    QwpVersion.clear();
+    TfmMain& m = start();
+    EXPECT_EQ(QwpVersion, QStringLiteral("1.1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.FirstExecutionDialog() != nullptr; }, 5000));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("The settings cannot be read"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(folder.iniPath())) << messages[0].toStdString();
+    EXPECT_FALSE(m.Terminated());
+    EXPECT_TRUE(QFileInfo(folder.iniPath()).isDir());
+    main.reset();
+    QwpVersion = QStringLiteral("1.1");
+}
+
 TEST_F(MainStartup, SetsTheProtocolVersionFromTheSettings)
 {
     prepareFolder("QWPVERSION=1.0\n");

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -216,15 +217,27 @@ TEST_F(Settings, ValueWithLineBreakStaysOneLine)
     EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", ""), "1.1  DEMOVERSION=1");
 }
 
-TEST_F(Settings, FileThatCannotBeUsedRaises)
+TEST_F(Settings, FileThatCannotBeReadGivesTheDefaultsAndSaysWhy)
 {
     QDir().mkpath(ini()); // a folder where the file should be
+    TdsIni::ForgetUnreadableSettings();
     TdsIni i;
-    EXPECT_THROW(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), ECorvaneError);
+    EXPECT_EQ(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), "1.1");
+    EXPECT_EQ(i.ReadInteger("CONNECTION_CONTROL", "ReconnectTime", 10000, 1000, 60000), 10000);
+    EXPECT_TRUE(i.ReadBool("GENERAL", "SHOW_EVENT", true));
+    EXPECT_EQ(i.ReadBools("LOG", {{"TX_RX", true}, {"DBEVENTS", false}}), (QList<bool>{true, false}));
+    TdsIni mirrored; // with the registry mirror too
+    EXPECT_EQ(mirrored.ReadIntegers("GENERAL", {{"LIST_FONT_SIZE", 3}}), QList<int>{3});
+    EXPECT_TRUE(TdsIni::UnreadableSettings().contains(ini())) << TdsIni::UnreadableSettings().toStdString();
+    EXPECT_TRUE(QFileInfo(ini()).isDir());
+    // A write cannot be kept: it says so.
     EXPECT_THROW(i.WriteString("GENERAL", "QWPVERSION", "1.1"), ECorvaneError);
     // The instance is usable again once the file is.
     QDir().rmdir(ini());
-    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.1"), "1.1");
+    TdsIni::ForgetUnreadableSettings();
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.0"), "1.0");
+    EXPECT_EQ(readAll(ini()), "[GENERAL]\nQWPVERSION=1.0\n");
+    EXPECT_TRUE(TdsIni::UnreadableSettings().isEmpty());
 }
 
 // ---- the registry mirror ----

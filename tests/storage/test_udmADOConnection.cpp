@@ -1,11 +1,18 @@
 #include "InstallationFixture.h"
 
+#include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "protocol/uProgramPaths.h"
+#include "storage/udmBooks.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmGroups.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlRecord>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 
 #include <sys/wait.h>
@@ -349,6 +356,66 @@ TEST_F(InstallationDatabase, BadFilesFailTheOpenWithoutCreatingOrLosingAnything)
     EXPECT_EQ(QFile::permissions(roPath) & QFile::WriteOwner, 0);
 }
 
+// An empty file or another program's database under an installation's name:
+// recognised before anything writes to it, and left exactly as it was.
+TEST_F(InstallationDatabase, EmptyAndForeignFilesAreRefusedBeforeAnyByteIsWritten)
+{
+    const auto makeForeign = [](const QString& path, const char* journal) {
+        const QString conn = QStringLiteral("foreign.") + QString::fromLatin1(journal);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            other.setDatabaseName(path);
+            ASSERT_TRUE(other.open());
+            QSqlQuery q(other);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journal))));
+            // Holds one of our tables, yet is no installation.
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE CORVANELIST (Notes TEXT)")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO CORVANELIST VALUES ('theirs')")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"Empty", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"Foreign", [&](const QString& path) { makeForeign(path, "DELETE"); }},
+        {"ForeignWal", [&](const QString& path) { makeForeign(path, "WAL"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = TdmADOConnection::InstallationFilePath(name);
+        c.make(path);
+        const QDir data(QFileInfo(path).absolutePath());
+        const QStringList filesBefore = data.entryList(QDir::Files, QDir::Name);
+        const QStringList besideBefore = QDir(folder.dir()).entryList(QDir::Files, QDir::Name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        const QDateTime changed = QFileInfo(path).lastModified();
+        compactionErrors.clear();
+
+        EXPECT_EQ(TdmADOConnection::InstallationFileKind(path), TdmADOConnection::TFileKind::Other);
+        EXPECT_FALSE(open(name));
+        EXPECT_FALSE(module->Connected());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        EXPECT_EQ(QFileInfo(path).lastModified(), changed);
+        EXPECT_EQ(data.entryList(QDir::Files, QDir::Name), filesBefore) << "no log, no copy beside it";
+        EXPECT_EQ(QDir(folder.dir()).entryList(QDir::Files, QDir::Name), besideBefore);
+        EXPECT_TRUE(compactionErrors.isEmpty()) << compactionErrors.join('|').toStdString();
+    }
+    // The installation itself is still recognised, and opens.
+    EXPECT_EQ(TdmADOConnection::InstallationFileKind(TdmADOConnection::InstallationFilePath("Test")),
+              TdmADOConnection::TFileKind::Installation);
+    EXPECT_TRUE(open("Test"));
+}
+
 TEST_F(InstallationDatabase, LockedFileReportsTheCompactionAndFailsTheOpen)
 {
     const QString path = TdmADOConnection::InstallationFilePath("Test");
@@ -390,7 +457,7 @@ TEST_F(InstallationDatabase, NamesWithQuotesAndOddCharactersRoundTrip)
         EXPECT_EQ(module->GetIdByDevice(text), id);
         EXPECT_TRUE(module->DescriptionExists(text));
         module->SetMacName(text, text);
-        EXPECT_EQ(module->GetMacName(text), text);
+        EXPECT_EQ(module->GetMacName(text), text.left(kMacNameChars)) << "the name column holds 30 characters";
     }
     EXPECT_EQ(scalarInt("SELECT count(*) FROM CORVANELIST"), awkwardTexts().size());
 }
@@ -540,4 +607,45 @@ TEST_F(InstallationDatabase, TheProgramsOwnDatabasesAndOverlongNamesAreRefused)
 
     for (const QString& name : {QString(50, QLatin1Char('n')), QStringLiteral("Projects 2"), QStringLiteral("MyCorvaneBrisal")})
         EXPECT_TRUE(InstallationNameError(name).isEmpty()) << name.toStdString();
+}
+
+// A 1 MB text handed to any door of the installation is held to its column's
+// size there: what is stored, and what the device's module keeps of it.
+TEST_F(InstallationDatabase, StoredTextsAreHeldToTheirColumnsAtEveryEntry)
+{
+    ASSERT_TRUE(open());
+    const QString huge = QStringLiteral("Studio\r\n") + QString(1 << 20, u'x');
+    const int id = module->AddEquipment(QStringLiteral("AA01"), huge, 1, huge, true, 4422);
+    const auto stored = [&](const QString& sql) { return column(sql, {id}).value(0); };
+    EXPECT_EQ(stored("SELECT Description FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+              QStringLiteral("Studio\r\n") + QString(kDescriptionChars - 8, u'x'));
+    EXPECT_EQ(stored("SELECT length(IP) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), QString::number(kAddressChars));
+    module->SetEquipmentAddress(id, huge, 4423);
+    EXPECT_EQ(stored("SELECT length(IP) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), QString::number(kAddressChars));
+    module->SetMacName(huge, QStringLiteral("AA01"));
+    EXPECT_EQ(module->GetMacName(QStringLiteral("AA01")).size(), kMacNameChars);
+
+    // The device's own module: a dialog's or an import's description, the address the device reports.
+    TdmDDBBCorvaneBrisal device(4422, QStringLiteral("10.0.0.1"), id, db());
+    device.SetDeviceDescription(huge);
+    EXPECT_EQ(device.DeviceDescription.size(), kDescriptionChars);
+    EXPECT_EQ(stored("SELECT length(Description) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+              QString::number(kDescriptionChars));
+    device.SetAddress(huge, 4422);
+    EXPECT_EQ(stored("SELECT length(IP) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), QString::number(kAddressChars));
+
+    // A group's name, and a contact of a device's book.
+    TdmGroups groups(*module);
+    groups.SaveGroup(huge, 0);
+    EXPECT_EQ(column("SELECT length(DESCRIPTION) FROM GROUPS"), QStringList{QString::number(kDescriptionChars)});
+    TdmBooks books(db());
+    TContactList contacts;
+    contacts.AddContact(QStringLiteral("obj_contact_1"), huge, 0, huge, huge, huge, -1);
+    books.AddContacts(id, contacts);
+    EXPECT_EQ(column("SELECT length(Description) || '/' || length(Phone1) || '/' || length(Phone2) || '/' || "
+                     "length(URI) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?",
+                     {id}),
+              QStringList{QStringLiteral("50/50/50/100")});
+    books.UpdateContactsByObject(id, contacts);
+    EXPECT_EQ(column("SELECT length(URI) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?", {id}), QStringList{"100"});
 }
