@@ -43,6 +43,20 @@ foreach(layer ${layers})
   endforeach()
 endforeach()
 
+# A file's faults (rel, broken) go to faults; a file of the pending list may
+# break the rule, and fails once it keeps it, so the list only shrinks.
+macro(report_faults pending rule)
+  if(rel IN_LIST ${pending})
+    if(NOT broken)
+      string(APPEND faults "  ${rel}: keeps ${rule} now; remove it from ${pending}\n")
+    endif()
+  else()
+    foreach(b ${broken})
+      string(APPEND faults "  ${rel}: ${b}\n")
+    endforeach()
+  endif()
+endmacro()
+
 # Windows (shell/, panels/, calls/, config/ and every ui/ folder) talk to the
 # device object and to storage's named operations: none includes a link header
 # (the link, its socket, the inbound server) or runs SQL itself (a QSql class,
@@ -69,6 +83,8 @@ foreach(f ${window_files})
       set(target "${CMAKE_MATCH_1}")
       if(target IN_LIST link_headers)
         list(APPEND broken "#include \"${target}\" reaches the link")
+      elseif(target STREQUAL "storage/uDBAccess.h")
+        list(APPEND broken "#include \"${target}\" reaches the database handle (windows use storage's named operations)")
       elseif(target MATCHES "^QtSql/|^QSql")
         list(APPEND broken "#include <${target}>: SQL in a window")
       endif()
@@ -84,19 +100,47 @@ foreach(f ${window_files})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES broken)
-  if(rel IN_LIST window_pending)
-    if(NOT broken)
-      string(APPEND faults "  ${rel}: keeps the window rule now; remove it from window_pending\n")
+  report_faults(window_pending "the window rule")
+endforeach()
+
+# The window folders include one way as well: shell/ over panels/ over
+# config/ and calls/ (which may use each other), all over the shared kits
+# (protocol/ui, device/ui), which include no window folder. A folder's ui/
+# subfolder is of its folder.
+set(window_rank_shell 3)
+set(window_rank_panels 2)
+set(window_rank_config 1)
+set(window_rank_calls 1)
+set(window_rank_protocol 0)
+set(window_rank_device 0)
+# Files that still reach a folder above their own while the folders are
+# reworked; each entry goes when its file is mended, and a mended file fails
+# the build if it stays listed.
+set(order_pending)
+set(order_files "")
+foreach(folder shell panels config calls protocol/ui device/ui)
+  file(GLOB_RECURSE found ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  list(APPEND order_files ${found})
+endforeach()
+foreach(f ${order_files})
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  string(REGEX MATCH "^[a-z]+" own "${rel}")
+  set(own_rank ${window_rank_${own}})
+  set(broken "")
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${lines})
+    if(line MATCHES "include[ \t]*[\"<](shell|panels|config|calls)/([^\">]+)[\">]")
+      set(reached "${CMAKE_MATCH_1}")
+      if(window_rank_${reached} GREATER own_rank)
+        list(APPEND broken "#include \"${CMAKE_MATCH_1}/${CMAKE_MATCH_2}\" reaches ${reached}/ above ${own}/")
+      endif()
     endif()
-  else()
-    foreach(b ${broken})
-      string(APPEND faults "  ${rel}: ${b}\n")
-    endforeach()
-  endif()
+  endforeach()
+  report_faults(order_pending "the window folders' order")
 endforeach()
 
 if(faults)
   message(FATAL_ERROR "Layer rule broken (protocol <- storage <- device, no windows in the core, "
-                      "no link header and no SQL in a window):\n${faults}")
+                      "no link header and no SQL in a window, windows: kits <- config, calls <- panels <- shell):\n${faults}")
 endif()
 file(TOUCH ${STAMP})

@@ -30,6 +30,9 @@ struct TGeneralVariant {
     // The drawn-diagram windows write "Select codec" on their "Codec"
     // buttons; the others keep their design caption.
     bool CodecCaptions = true;
+    // The open sync dialog follows the device's sync reports; the Ostrand
+    // window leaves it with what it loaded.
+    bool SyncDialogFollowsDevice = true;
 };
 
 // Entries of the encoder-mode list. Source 0: the coding shown is a format

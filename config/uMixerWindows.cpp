@@ -1,8 +1,8 @@
 #include "config/uMixerWindows.h"
 
 #include "device/uTCorvane.h"
-#include "panels/ufmMixerMorvik.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerMorvik.h"
+#include "config/ufmMixerNolk.h"
 
 #include <map>
 

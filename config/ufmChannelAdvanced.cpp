@@ -14,7 +14,7 @@
 #include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 #include "storage/udmDataSettings.h"
 
 #include <QSignalBlocker>

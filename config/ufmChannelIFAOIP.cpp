@@ -9,8 +9,8 @@
 #include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
-#include "shell/ui/uAdminPictures.h"
+#include "device/ui/uListGridFollow.h"
+#include "protocol/ui/uAdminPictures.h"
 
 using namespace corvane::aoip;
 

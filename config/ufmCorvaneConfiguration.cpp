@@ -14,7 +14,7 @@
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QCheckBox>
@@ -239,6 +239,20 @@ void TfmCorvaneConfiguration::BuildFromModel()
     }
     ShowVariantState();
     UpdateReceiveButtons();
+    // A form designed in Calibri takes its metric twin where it is not
+    // installed, so its texts keep the widths they were laid out for.
+    const auto twin = [](QFont Font) {
+        Font.setFamilies({QStringLiteral("Calibri"), QStringLiteral("Carlito")});
+        return Font;
+    };
+    if (font().family() == QLatin1String("Calibri")) {
+        setFont(twin(font()));
+        // Controls with a font of their own (bold captions) are of the design's family too.
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (w->testAttribute(Qt::WA_SetFont))
+                w->setFont(twin(w->font()));
+        }
+    }
 }
 
 void TfmCorvaneConfiguration::SubscribeToDevice()
@@ -348,7 +362,7 @@ void TfmCorvaneConfiguration::ApplyInterfaceChoice(int ch)
         ShowInterfaceStatus(ch);
         SwitchFormatMemos(ch);
         if (FVariant.RtmpCodes[ch] >= 0)
-            SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch]);
+            SetEnabled(C[ch].IFSetup, code != FVariant.RtmpCodes[ch] && !InterfaceChildOpen());
         RedrawSignalFlow();
         UpdateReceiveButtons();
     };
@@ -907,7 +921,7 @@ void TfmCorvaneConfiguration::BExtSyncClick()
             return nullptr;
         if (Device()->Model() == 1)
             return new TfmExtSync(this, Device());
-        return new TfmExtSyncOstrand(this, Device());
+        return new TfmExtSyncOstrand(this, Device(), FVariant.SyncDialogFollowsDevice);
     });
 }
 

@@ -123,6 +123,8 @@ protected:
     // buttons stay disabled while it exists.
     void OpenChild(QPointer<QDialog>& Ref, const QList<QObject*>& Buttons, const std::function<QDialog*()>& Create);
     void ChildDialogClosed();
+    // An interface setup dialog is open: "I/F Setup" stays off until it closes.
+    bool InterfaceChildOpen() const { return FChannelIFAOIP || FChannelIFISDN || FChannelIFV35; }
     void CloseInterfaceChildren();
     void FreeChildDialogs();
 

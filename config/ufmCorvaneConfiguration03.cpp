@@ -24,6 +24,7 @@ const TGeneralVariant& TfmCorvaneConfiguration03::Variant()
         // The Tx enable check only for RTP raw; RTMP is code 13 on the one channel.
         v.TxEnableCodes = {{{0, 0}, {-1, -1}}};
         v.RtmpCodes = {13, -1};
+        v.SyncDialogFollowsDevice = false;
         return v;
     }();
     return variant;
@@ -85,7 +86,7 @@ void TfmCorvaneConfiguration03::UpdateReceiveButtons()
 {
     // The receive side follows "I/F Setup", which RTMP on line 1 turns off.
     const bool on = !LineRtmp(0);
-    ui->BIFSetup1->setEnabled(on);
+    ui->BIFSetup1->setEnabled(on && !InterfaceChildOpen());
     ui->BCodecCH1Decoder->setEnabled(on);
     ui->BAudioRXCH1->setEnabled(on);
     ui->BOutGainCH1->setEnabled(on && !FOutGain);

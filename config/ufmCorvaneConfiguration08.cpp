@@ -3,7 +3,7 @@
 #include "config/uFlowCanvas.h"
 #include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
-#include "panels/ufmMixerMorvik.h"
+#include "config/ufmMixerMorvik.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmCorvaneConfiguration08.h"
@@ -98,7 +98,7 @@ TfmCorvaneConfiguration08::~TfmCorvaneConfiguration08() = default;
 void TfmCorvaneConfiguration08::UpdateReceiveButtons()
 {
     const bool on = !LineRtmp(0);
-    ui->BIFSetup1->setEnabled(on);
+    ui->BIFSetup1->setEnabled(on && !InterfaceChildOpen());
     ui->BAudioRXCH1->setEnabled(on);
     ui->BOutGainCH1->setEnabled(on && !FOutGain);
 }
@@ -116,7 +116,8 @@ void TfmCorvaneConfiguration08::RefreshAnalogInputs()
 
 void TfmCorvaneConfiguration08::btnInputMixerClick()
 {
-    corvane::OpenOnce<QDialog>(FMixer, this, {}, [this]() -> QDialog* {
+    // The mixer buttons stay enabled; its closing is a child's closing.
+    OpenChild(FMixer, {}, [this]() -> QDialog* {
         if (!Device())
             return nullptr;
         auto* mixer = new TfmMixerMorvik(this, Device());

@@ -26,7 +26,7 @@ TSyncDialogBase::TSyncDialogBase(QWidget* Owner, TCorvane* Device)
 {
 }
 
-void TSyncDialogBase::Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel)
+void TSyncDialogBase::Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel, bool FollowDevice)
 {
     m_mode = Mode;
     m_ok = Ok;
@@ -35,7 +35,8 @@ void TSyncDialogBase::Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel
     WatchUserChange(m_mode);
     connect(Ok, &QPushButton::clicked, this, [this] { BOkClick(); });
     connect(Cancel, &QPushButton::clicked, this, &QWidget::close);
-    ReloadOn(&TCorvane::syncChanged);
+    if (FollowDevice)
+        ReloadOn(&TCorvane::syncChanged);
 }
 
 void TSyncDialogBase::WatchUserChange(QComboBox* Combo)
@@ -123,14 +124,14 @@ void TfmExtSync::BOkClick()
 
 // ---------------------------------------------------------------- the other models
 
-TfmExtSyncOstrand::TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device)
+TfmExtSyncOstrand::TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device, bool FollowDevice)
     : corvane::TSyncDialogBase(Owner, Device)
     , ui(std::make_unique<Ui::TfmExtSyncOstrand>())
 {
     ui->setupUi(this);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
     ui->LCorvane->setText(DeviceDescription());
-    Bind(ui->CC2Sync, ui->BOk, ui->BCancel);
+    Bind(ui->CC2Sync, ui->BOk, ui->BCancel, FollowDevice);
     LoadMode();
 }
 

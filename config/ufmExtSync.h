@@ -34,8 +34,9 @@ public:
 
 protected:
     TSyncDialogBase(QWidget* Owner, TCorvane* Device);
-    // Binds the shared controls once the form is set up.
-    void Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel);
+    // Binds the shared controls once the form is set up; FollowDevice: the
+    // dialog reloads when the device reports its sync.
+    void Bind(QComboBox* Mode, QPushButton* Ok, QPushButton* Cancel, bool FollowDevice = true);
     void SelectQuietly(QComboBox* Combo, int Index);
     void WatchUserChange(QComboBox* Combo);
     // Writes and sends the mode; false when nothing is selected.
@@ -69,7 +70,9 @@ private:
 class TfmExtSyncOstrand : public corvane::TSyncDialogBase {
     Q_OBJECT
 public:
-    TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device);
+    // FollowDevice false: it keeps what it loaded when the device reports its
+    // sync (as opened from the Ostrand window).
+    TfmExtSyncOstrand(QWidget* Owner, TCorvane* Device, bool FollowDevice = true);
     ~TfmExtSyncOstrand() override;
 
     std::unique_ptr<Ui::TfmExtSyncOstrand> ui;

@@ -168,7 +168,10 @@ void TfmMiscelaneousSettings::Reboot()
     Ask(RebootQuestion(), corvane::MessageService::TButtons::OkCancel, [this](bool Ok) {
         if (!Ok)
             return;
+        emit closeOtherWindowsRequested();
         TCorvane* device = Device();
+        if (!device)
+            return;
         // The reset goes out before the link closes; the link connects again later.
         device->SendReset();
         device->Disconnect();

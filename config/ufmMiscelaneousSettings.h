@@ -42,6 +42,11 @@ public:
 
     std::unique_ptr<Ui::TfmMiscelaneousSettings> ui;
 
+signals:
+    // Asks the opening panel to close its other windows: a confirmed reboot
+    // leaves them showing what the device is about to lose.
+    void closeOtherWindowsRequested();
+
 protected:
     // Frees the open children without their own closing: none of them sends.
     void Closing() override;

@@ -6,7 +6,7 @@
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uAdminPictures.h"
 
 using namespace corvane::aoip;
 

@@ -7,7 +7,7 @@
 #include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uAdminPictures.h"
 
 #include <QHeaderView>
 

@@ -14,7 +14,7 @@
 #include "device/ui/ufmVumeterX.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
 
@@ -1024,8 +1024,17 @@ void TfmCorvaneBrisalVisual::BEthernetConfigClick()
 void TfmCorvaneBrisalVisual::BMiscellaneousClick()
 {
     EnsureForm();
-    OpenChild(Miscellaneous, ui->BMiscellaneous,
-              [this]() -> QWidget* { return Device ? corvane::config::CreateMiscellaneousHub(this, Device) : nullptr; });
+    OpenChild(Miscellaneous, ui->BMiscellaneous, [this]() -> QWidget* {
+        QWidget* hub = Device ? corvane::config::CreateMiscellaneousHub(this, Device) : nullptr;
+        // The Talum, Nolk and Morvik panels close their other windows when their hub asks.
+        const TCorvaneModel model = Device ? Device->Model() : TCorvaneModel(0);
+        const bool hears = model == modelTalum || model == modelTalum2 || model == modelTalum3 || model == modelNolk
+                           || model == modelMorvik;
+        if (auto* settings = qobject_cast<TfmMiscelaneousSettings*>(hub); settings && hears)
+            connect(settings, &TfmMiscelaneousSettings::closeOtherWindowsRequested, this,
+                    [this] { CloseChildForms(false); });
+        return hub;
+    });
 }
 
 void TfmCorvaneBrisalVisual::BNetWorkSettingsClick()

@@ -66,6 +66,5 @@ void TfmCorvaneBrisalVisualOnListItem::closeEvent(QCloseEvent* Event)
     if (Panel)
         Panel->CloseChildForms(true);
     Event->accept();
-    if (OnClose)
-        OnClose(this);
+    emit closed(this);
 }

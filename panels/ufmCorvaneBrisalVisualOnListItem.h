@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -24,8 +23,9 @@ public:
     QPointer<QWidget> FormerParent;
     int FormerTop = 0;
     int FormerLeft = 0;
-    // Fired (with this window) after the panel went back; the window then frees itself.
-    std::function<void(QObject* Sender)> OnClose;
+signals:
+    // After the panel went back; the window then frees itself.
+    void closed(QObject* Sender);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

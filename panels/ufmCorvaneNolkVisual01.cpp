@@ -34,7 +34,15 @@ TfmCorvaneNolkVisual::~TfmCorvaneNolkVisual()
 
 const TfmCorvaneBrisalVisual::TShape& TfmCorvaneNolkVisual::Shape()
 {
-    static const TShape shape{"TfmCorvaneNolkVisual", QSize(565, 253), 2, false, true};
+    static const TShape shape = [] {
+        TShape s;
+        s.ClassName = "TfmCorvaneNolkVisual";
+        s.Design = QSize(565, 253);
+        s.Layouts = false;
+        // A channel's configuration redraws that channel's line only.
+        s.Channel1AfterEither = false;
+        return s;
+    }();
     return shape;
 }
 
@@ -67,6 +75,10 @@ void TfmCorvaneNolkVisual::AdaptForm()
     bMix->setObjectName(QStringLiteral("bMix"));
     bMix->setEnabled(false);
     LayBottomButtons({ui->BConfig, bMix, ui->BVu});
+    // Between the two in the keyboard's order and in the panel's stacking as well.
+    bMix->stackUnder(ui->BVu);
+    QWidget::setTabOrder(ui->BConfig, bMix);
+    QWidget::setTabOrder(bMix, ui->BVu);
     bMix->show();
     connect(bMix, &QPushButton::clicked, this, &TfmCorvaneNolkVisual::bMixClick);
 }

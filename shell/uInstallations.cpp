@@ -1,7 +1,6 @@
 #include "shell/uInstallations.h"
 
 #include "protocol/uProgramPaths.h"
-#include "storage/uDBAccess.h"
 #include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
@@ -81,7 +80,7 @@ QString CopyInstallationFile(const QString& SourcePath, const QString& Name)
         return QStringLiteral("The file %1 does not exist.").arg(SourcePath);
     if (QFileInfo::exists(target))
         return QStringLiteral("The file %1 already exists.").arg(target);
-    if (HasPendingWriteAheadLog(SourcePath))
+    if (InstallationFileInUse(SourcePath))
         return QStringLiteral("The file %1 is in use by another program.").arg(SourcePath);
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);

@@ -3,7 +3,7 @@
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 
 namespace corvane {
 

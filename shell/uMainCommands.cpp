@@ -1,6 +1,6 @@
 #include "shell/uMainCommands.h"
 
-#include "calls/ufmCallsPreConfig.h"
+#include "panels/ufmCallsPreConfig.h"
 #include "calls/ui/ufmBooksManagementII.h"
 #include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"

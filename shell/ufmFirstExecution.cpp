@@ -3,7 +3,6 @@
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uProgramPaths.h"
-#include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
 #include "storage/udmDataSettings.h"

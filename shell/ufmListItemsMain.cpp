@@ -3,6 +3,7 @@
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
+#include "device/ui/uListGridFollow.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -55,6 +56,18 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     , m_panels(PanelList)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The cells that panels and dialogs change follow in the open grid.
+    corvane::RegisterListGrid([](int Id, int Channel, corvane::TListGridCells Cell, bool On) {
+        TfmListItemsMain* grid = fmListItemsMain;
+        if (!grid)
+            return;
+        if (Cell == corvane::listGridRecallMode)
+            grid->SetRecallModeCell(Id, Channel, On);
+        else if (Cell == corvane::listGridSymRtp)
+            grid->SetSymRtpCell(Id, Channel, On);
+        else if (Cell == corvane::listGridRtpTx)
+            grid->SetRtpTxCell(Id, Channel, On);
+    });
     BannedMode = false;
     AllConnected = true;
     m_devices = std::make_unique<ListItemPanelDevices>(PanelList);
@@ -162,7 +175,7 @@ TfmListItemsMain::~TfmListItemsMain()
     StoreLayout();
     Ini.WriteInteger(kGeneral, QStringLiteral("LIST_FONT_SIZE"), FontSize);
     if (DockedPanel) {
-        DockedPanel->OnClose = nullptr;
+        DockedPanel->disconnect(this);
         delete DockedPanel.data(); // gives the panel back
     }
     // The view and the model go before the rows they show.
@@ -239,7 +252,7 @@ void TfmListItemsMain::PanelListGone()
     m_timerIsAnyOff.stop();
     m_downTimer.stop();
     if (DockedPanel) {
-        DockedPanel->OnClose = nullptr;
+        DockedPanel->disconnect(this);
         delete DockedPanel.data();
     }
 }
@@ -539,7 +552,7 @@ void TfmListItemsMain::DockRow(int ViewRow)
     ui->PanelBottons->setFixedHeight(panelHeight + 8);
     auto* docked = new TfmCorvaneBrisalVisualOnListItem(ui->PanelBottons, panel);
     docked->setObjectName(QStringLiteral("fmCorvaneBrisalVisualOnListItem"));
-    docked->OnClose = [this](QObject* Sender) { DockedPanelClosed(Sender); };
+    connect(docked, &TfmCorvaneBrisalVisualOnListItem::closed, this, &TfmListItemsMain::DockedPanelClosed);
     docked->move(0, 4);
     docked->show();
     DockedPanel = docked;

@@ -66,6 +66,11 @@ std::vector<TEquipmentCsvRow> ReadEquipmentExportRows(const TdmADOConnection& Co
     return rows;
 }
 
+bool InstallationFileInUse(const QString& FilePath)
+{
+    return HasPendingWriteAheadLog(FilePath);
+}
+
 int CountInstallationDevices(const QString& FilePath)
 {
     const QString connection = NewConnectionName(QStringLiteral("corvane.count"));

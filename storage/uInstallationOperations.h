@@ -39,6 +39,9 @@ std::vector<TEquipmentCsvRow> ReadEquipmentExportRows(const TdmADOConnection& Co
 // connection of its own that never creates the file; raises when the file is
 // missing or damaged.
 int CountInstallationDevices(const QString& FilePath);
+// Another program is writing the installation file at FilePath: changes wait
+// in its write-ahead log, so a copy of the file alone would lose them.
+bool InstallationFileInUse(const QString& FilePath);
 // The open installation's pending writes go into the database now.
 void FlushInstallationWrites(const TdmADOConnection& Connection);
 // ... and its write-ahead log into its file, which is then whole on its own.

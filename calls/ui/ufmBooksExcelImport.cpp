@@ -6,7 +6,7 @@
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/ui/uWindowKit.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "ui_ufmBooksExcelImport.h"
 
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
 #include "protocol/ui/uWindowKit.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
 #include "ui_ufmBooksManagementII.h"
 

@@ -4,7 +4,7 @@
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "shell/uEquipmentAdmin.h"
-#include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uAdminPictures.h"
 #include "storage/udmADOConnection.h"
 #include "ui_ufmDDBBInconsistence.h"
 #include "ui_ufmDDBBInconsistenceEdit.h"

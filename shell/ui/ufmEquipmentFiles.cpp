@@ -4,7 +4,7 @@
 
 #include "device/ui/uMessageService.h"
 #include "device/ui/ufmAssigName.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "shell/ui/uRowsTableModel.h"
 #include "storage/udmADOConnection.h"
 

@@ -10,7 +10,7 @@
 #include "protocol/uCorvaneBrisalConst.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "shell/uEquipmentAdmin.h"
-#include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uAdminPictures.h"
 #include "shell/ui/ufmGroups.h"
 #include "shell/ui/uRowsTableModel.h"
 #include "storage/uEquipmentPlacement.h"

@@ -3,7 +3,7 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uEventsExport.h"
 #include "shell/ui/uRegEventsModel.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/udmDataSettings.h"
 #include "storage/udmRegEvents.h"
 #include "ui_ufmRegEventsExcelExport.h"

@@ -17,7 +17,7 @@
 #include "config/ufmProxySIPAccounts.h"
 #include "config/ufmReplicasAdd.h"
 #include "protocol/uQwpRequests.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
 #include "storage/uProfileOperations.h"
 #include "storage/udmProfiles.h"

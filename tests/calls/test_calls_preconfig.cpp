@@ -3,13 +3,15 @@
 // drawn on every drop and removed when a new drag starts.
 #include "shell/MainWindowFixture.h"
 
-#include "calls/ufmCallsPreConfig.h"
+#include "panels/ufmCallsPreConfig.h"
 #include "shell/uMainCommands.h"
 #include "support/FakeDevice.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace corvane::test {
 namespace {
@@ -40,14 +42,16 @@ TEST(CallerLineShapes, HalfTheGapEachWayAndNormalisedRectangles)
 class CallsPreConfigTest : public MainWindowFixture {
 protected:
     // The main window on an installation with Count devices; the canvas opened.
-    TfmCallsPreConfig* open(int Count)
+    // Models: the devices' models in order (Brisal for the rest).
+    TfmCallsPreConfig* open(int Count, const QList<TCorvaneModel>& Models = {})
     {
         prepareFolder();
         makeInstallation(QStringLiteral("Studio"));
         for (int i = 0; i < Count; ++i) {
             devices.push_back(std::make_unique<FakeDevice>());
             EXPECT_TRUE(devices.back()->listen());
-            addDevice(QStringLiteral("Studio"), QStringLiteral("Unit %1").arg(i + 1), devices.back()->port());
+            addDevice(QStringLiteral("Studio"), QStringLiteral("Unit %1").arg(i + 1), devices.back()->port(), true,
+                      i < Models.size() ? Models[i] : modelBrisal);
         }
         TfmMain& m = start();
         EXPECT_TRUE(waitLoaded());
@@ -119,6 +123,38 @@ TEST_F(CallsPreConfigTest, ThreeDevicesLineFromTheFirstToTheSecondWhicheverBoxMo
     for (const auto& fake : devices)
         for (const QwpFrame& frame : fake->frames())
             EXPECT_FALSE(frame.body.contains("type=\"update\""));
+}
+
+// A box dragged past the canvas's design area makes it grow: the box stays
+// whole on it and the view scrolls to it; the line reaches it.
+TEST_F(CallsPreConfigTest, TheCanvasGrowsAndScrollsWithABoxDraggedPastIt)
+{
+    TfmCallsPreConfig* canvas = open(3, {modelNolk, modelTalum3, modelMorvik});
+    ASSERT_NE(canvas, nullptr);
+    auto* canvasArea = canvas->findChild<QWidget*>(QStringLiteral("Canvas"));
+    auto* scroll = canvas->findChild<QScrollArea*>(QStringLiteral("ScrollBody"));
+    ASSERT_NE(canvasArea, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const QSize design = canvasArea->size();
+    EXPECT_EQ(design, QSize(1400, 1000));
+
+    TfrEquipmentPreConfig* called = canvas->Frames()[1];
+    drag(called, QPoint(1700, 1250));
+    EXPECT_EQ(called->pos(), QPoint(1700, 1250));
+    EXPECT_TRUE(canvasArea->rect().contains(called->geometry())) << canvasArea->width() << "x" << canvasArea->height();
+    expectLineBetween(canvas, 0, 1);
+    for (const auto& shape : canvas->Lines()[0].Shapes)
+        EXPECT_TRUE(canvasArea->rect().contains(shape->geometry()));
+    // The view has followed the box.
+    EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    const QRect seen(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()),
+                     scroll->viewport()->size());
+    EXPECT_TRUE(seen.intersects(called->geometry()));
+
+    // Back inside: the design area again, never less.
+    drag(called, QPoint(300, 200));
+    EXPECT_EQ(canvasArea->size(), design);
 }
 
 TEST_F(CallsPreConfigTest, TwoDevicesAndOne)

@@ -4,7 +4,7 @@
 #include "calls/CallDialogFixture.h"
 
 #include "calls/ui/ufmBooksManagementII.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
 
 #include <QAction>

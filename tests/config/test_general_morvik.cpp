@@ -3,7 +3,7 @@
 #include "config/uGeneralWindows.h"
 #include "config/uUpDown.h"
 #include "config/ufmCorvaneConfiguration08.h"
-#include "panels/ufmMixerMorvik.h"
+#include "config/ufmMixerMorvik.h"
 #include "support/CorvaneTestAccess.h"
 #include "config/OneChannelChecks.h"
 

@@ -9,7 +9,7 @@
 
 #include "device/uTCorvaneFactory.h"
 #include "config/GeneralWindowFixture.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerNolk.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

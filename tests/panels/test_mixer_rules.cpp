@@ -1,6 +1,6 @@
 // The two mixers' decisions without a screen: each controller against a
 // recording sender over a model of its own.
-#include "panels/uMixerRules.h"
+#include "config/uMixerRules.h"
 
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 

@@ -1,10 +1,10 @@
 // The mixer windows on a fake Nolk and a fake Morvik: real clicks, keys and
 // double-clicks, and the updates the device received.
 #include "panels/BrisalDeviceFixture.h"
-#include "panels/uMixerStrip.h"
-#include "panels/ufmMixerInGain.h"
-#include "panels/ufmMixerMorvik.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/uMixerStrip.h"
+#include "config/ufmMixerInGain.h"
+#include "config/ufmMixerMorvik.h"
+#include "config/ufmMixerNolk.h"
 
 #include "device/uTCorvaneFactory.h"
 

@@ -12,7 +12,7 @@
 #include "panels/uPanelPictures.h"
 #include "panels/ufmCorvaneMorvikVisual01.h"
 #include "panels/ufmHelp.h"
-#include "panels/ufmMixerMorvik.h"
+#include "config/ufmMixerMorvik.h"
 #include "panels/ufmVumeterXMorvik.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"

@@ -10,7 +10,7 @@
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 #include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmHelp.h"
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerNolk.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
@@ -264,12 +264,12 @@ TEST_F(NolkPanelTest, ListItemWindowTakesThePanelInAndGivesItBackClosingItsWindo
     EXPECT_TRUE(panel->Miscellaneous) << "hosting closes nothing";
 
     int closed = 0;
-    item->OnClose = [&](QObject* Sender) {
+    QObject::connect(item.data(), &TfmCorvaneBrisalVisualOnListItem::closed, [&](QObject* Sender) {
         ++closed;
         // By now the panel is back.
         EXPECT_EQ(Sender, item.data());
         EXPECT_EQ(body->parentWidget(), area);
-    };
+    });
     item->close();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(panel->HostedInListItem);

@@ -4,7 +4,7 @@
 #include "panels/PanelsFixture.h"
 #include "device/ui/uMessageService.h"
 #include "shell/uRestartService.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/udmADOProjects.h"
 
 #include <QApplication>

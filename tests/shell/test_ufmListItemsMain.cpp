@@ -530,6 +530,34 @@ TEST_F(ListGridTest, TextColumnsFitTheirTextsUntilTheUserSizesThem)
     EXPECT_EQ(view()->horizontalHeader()->sectionSize(ColDescText), 40);
 }
 
+// The docked window reports its closing as a signal, once, after the panel
+// went back; a grid that goes first hears nothing.
+TEST_F(ListGridTest, TheDockedWindowSignalsItsClosingOnce)
+{
+    open();
+    doubleClickRow(ostrandId);
+    QPointer<TfmCorvaneBrisalVisualOnListItem> docked = grid->DockedPanel;
+    ASSERT_TRUE(docked);
+    QSignalSpy closed(docked.data(), &TfmCorvaneBrisalVisualOnListItem::closed);
+    bool panelBackFirst = false;
+    QObject::connect(docked.data(), &TfmCorvaneBrisalVisualOnListItem::closed, grid.data(),
+                     [&] { panelBackFirst = !ostrand->HostedInListItem; });
+    docked->close();
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.first().first().value<QObject*>(), docked.data());
+    EXPECT_TRUE(panelBackFirst);
+    EXPECT_FALSE(grid->DockedPanel);
+
+    doubleClickRow(brisalId);
+    docked = grid->DockedPanel;
+    ASSERT_TRUE(docked);
+    QSignalSpy again(docked.data(), &TfmCorvaneBrisalVisualOnListItem::closed);
+    delete grid.data(); // gives the panel back without a closing
+    EXPECT_TRUE(docked.isNull());
+    EXPECT_EQ(again.size(), 0);
+    EXPECT_FALSE(brisal->HostedInListItem);
+}
+
 TEST_F(ListGridTest, LayoutAndFontStepAreStoredAndReadBack)
 {
     QFile::remove(TfmListItemsMain::LayoutFilePath());

@@ -2,7 +2,7 @@
 #include "device/ui/uMessageService.h"
 #include "shell/ui/uEventsExport.h"
 #include "shell/ui/uRegEventsModel.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "shell/ui/ufmRegEvents.h"
 #include "shell/ui/ufmRegEventsExcelExport.h"
 #include "storage/InstallationFixture.h"

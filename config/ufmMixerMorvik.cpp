@@ -1,10 +1,10 @@
-#include "panels/ufmMixerMorvik.h"
+#include "config/ufmMixerMorvik.h"
 
 #include "ui_uMixerStrip.h"
 #include "ui_ufmMixerMorvik.h"
 
 #include "device/uTCorvane.h"
-#include "panels/uMixerStrip.h"
+#include "config/uMixerStrip.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/ui/uWindowKit.h"
 

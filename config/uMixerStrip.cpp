@@ -1,4 +1,4 @@
-#include "panels/uMixerStrip.h"
+#include "config/uMixerStrip.h"
 
 #include "ui_uMixerStrip.h"
 

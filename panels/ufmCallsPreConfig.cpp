@@ -1,4 +1,4 @@
-#include "calls/ufmCallsPreConfig.h"
+#include "panels/ufmCallsPreConfig.h"
 
 #include "ui_ufmCallsPreConfig.h"
 
@@ -88,6 +88,7 @@ void TfrEquipmentPreConfig::mouseMoveEvent(QMouseEvent* Event)
     // The box's top-left corner follows the pointer, kept on the canvas.
     const QPoint at = mapToParent(Event->position().toPoint());
     move(QPoint(std::max(0, at.x()), std::max(0, at.y())));
+    emit dragMoved(this);
 }
 
 void TfrEquipmentPreConfig::mouseReleaseEvent(QMouseEvent* Event)
@@ -109,6 +110,7 @@ TfmCallsPreConfig::TfmCallsPreConfig(QWidget* Owner, TCorvaneBrisalVisualList* P
     QPalette white = ui->Canvas->palette();
     white.setColor(QPalette::Window, Qt::white);
     ui->Canvas->setPalette(white);
+    m_designSize = ui->Canvas->size();
     connect(ui->B1, &QPushButton::clicked, this, &TfmCallsPreConfig::B1Click);
     const int count = Panels ? Panels->Count() : 0;
     for (int i = 0; i < count; ++i) {
@@ -122,6 +124,10 @@ TfmCallsPreConfig::TfmCallsPreConfig(QWidget* Owner, TCorvaneBrisalVisualList* P
         // Every box starts where the design put the body: all on top of each other.
         frame->move(24, 32);
         connect(frame, &TfrEquipmentPreConfig::startDragged, this, &TfmCallsPreConfig::ClearLines);
+        connect(frame, &TfrEquipmentPreConfig::dragMoved, this, [this](TfrEquipmentPreConfig* moved) {
+            FitCanvas();
+            ui->ScrollBody->ensureWidgetVisible(moved, 0, 0);
+        });
         connect(frame, &TfrEquipmentPreConfig::endDragged, this, &TfmCallsPreConfig::B1Click);
         m_frames.push_back(frame);
     }
@@ -130,6 +136,18 @@ TfmCallsPreConfig::TfmCallsPreConfig(QWidget* Owner, TCorvaneBrisalVisualList* P
 }
 
 TfmCallsPreConfig::~TfmCallsPreConfig() = default;
+
+void TfmCallsPreConfig::FitCanvas()
+{
+    constexpr int margin = 24;
+    QSize size = m_designSize;
+    for (const TfrEquipmentPreConfig* frame : m_frames) {
+        const QRect r = frame->geometry();
+        size = size.expandedTo(QSize(r.x() + r.width() + margin, r.y() + r.height() + margin));
+    }
+    if (ui->Canvas->size() != size)
+        ui->Canvas->resize(size);
+}
 
 void TfmCallsPreConfig::ClearLines()
 {

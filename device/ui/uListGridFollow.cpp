@@ -1,11 +1,23 @@
-#include "shell/uListItemsFollow.h"
+#include "device/ui/uListGridFollow.h"
 
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
-#include "shell/ufmListItemsMain.h"
 #include "storage/udmListMain.h"
 
 namespace corvane {
+
+namespace {
+TListGridCellSetter& Registered()
+{
+    static TListGridCellSetter setter;
+    return setter;
+}
+} // namespace
+
+void RegisterListGrid(TListGridCellSetter Setter)
+{
+    Registered() = std::move(Setter);
+}
 
 int RecallModeCellOf(const TChannelConfig& Channel)
 {
@@ -24,8 +36,8 @@ int RtpTxCellOf(const TDeviceAOIPLineConfig& Line)
 
 void FollowChannelInListGrid(const TCorvane& Device, int Channel, unsigned Cells)
 {
-    TfmListItemsMain* grid = fmListItemsMain;
-    if (!grid || Channel < 0 || Channel > 1)
+    const TListGridCellSetter& set = Registered();
+    if (!set || Channel < 0 || Channel > 1)
         return;
     // A one-channel model's second channel stays -1 in its row.
     if (Channel == 1 && !IsTwoChannelModel(Device.Model()))
@@ -35,11 +47,11 @@ void FollowChannelInListGrid(const TCorvane& Device, int Channel, unsigned Cells
     const TChannelItem& channel = Channel == 1 ? lists.Channels.Channel2 : lists.Channels.Channel1;
     const TDeviceAOIPLine& line = Channel == 1 ? lists.Interfaces.Aoip.Line2 : lists.Interfaces.Aoip.Line1;
     if (Cells & listGridRecallMode)
-        grid->SetRecallModeCell(id, Channel, RecallModeCellOf(channel.Config) == 1);
+        set(id, Channel, listGridRecallMode, RecallModeCellOf(channel.Config) == 1);
     if (Cells & listGridSymRtp)
-        grid->SetSymRtpCell(id, Channel, SymRtpCellOf(line.Config) == 1);
+        set(id, Channel, listGridSymRtp, SymRtpCellOf(line.Config) == 1);
     if (Cells & listGridRtpTx)
-        grid->SetRtpTxCell(id, Channel, RtpTxCellOf(line.Config) == 1);
+        set(id, Channel, listGridRtpTx, RtpTxCellOf(line.Config) == 1);
 }
 
 void FollowDeviceInListGrid(const TCorvane& Device, unsigned Cells)

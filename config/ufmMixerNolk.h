@@ -5,7 +5,7 @@
 // a reload from the device sends nothing. Microphone 4 and the line input
 // share one physical input: a click in either strip makes it the active one.
 #include "config/uDeviceDialog.h"
-#include "panels/uMixerRules.h"
+#include "config/uMixerRules.h"
 
 #include <QPointer>
 

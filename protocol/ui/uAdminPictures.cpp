@@ -1,4 +1,4 @@
-#include "shell/ui/uAdminPictures.h"
+#include "protocol/ui/uAdminPictures.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>

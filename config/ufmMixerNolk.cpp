@@ -1,12 +1,12 @@
-#include "panels/ufmMixerNolk.h"
+#include "config/ufmMixerNolk.h"
 
 #include "ui_uMixerStrip.h"
 #include "ui_ufmMixerNolk.h"
 
 #include "device/ui/uOpenOnce.h"
 #include "device/uTCorvane.h"
-#include "panels/uMixerStrip.h"
-#include "panels/ufmMixerInGain.h"
+#include "config/uMixerStrip.h"
+#include "config/ufmMixerInGain.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 using namespace corvane::mixer;

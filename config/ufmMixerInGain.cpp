@@ -1,9 +1,9 @@
-#include "panels/ufmMixerInGain.h"
+#include "config/ufmMixerInGain.h"
 
 #include "ui_ufmMixerInGain.h"
 
 #include "device/uTCorvane.h"
-#include "panels/uMixerRules.h"
+#include "config/uMixerRules.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 
 #include <QFileDialog>
 

@@ -4,9 +4,12 @@
 // backup, a line's symmetric RTP or its audio direction calls one of these
 // once the model holds the new value: the panels' channel and line
 // configuration handlers, the General window's Tx enable, and the channel and
-// interface settings dialogs on Apply (FollowDeviceInListGrid). Nothing
-// happens while no grid is open; a channel the model does not have keeps its
-// cells as they are.
+// interface settings dialogs on Apply (FollowDeviceInListGrid). The grid is
+// the shell's: it registers where the cells go (RegisterListGrid); nothing
+// happens while none is registered or no grid is open, and a channel the
+// model does not have keeps its cells as they are.
+#include <functional>
+
 class TCorvane;
 class TChannelConfig;
 class TDeviceAOIPLineConfig;
@@ -31,5 +34,10 @@ void FollowChannelInListGrid(const TCorvane& Device, int Channel, unsigned Cells
 // The cells of every channel the model has: the entry point of the settings
 // dialogs' Apply.
 void FollowDeviceInListGrid(const TCorvane& Device, unsigned Cells = listGridAllCells);
+
+// Sets one cell of a device's row (IdCorvaneDDBB) in the open grid, if any.
+using TListGridCellSetter = std::function<void(int IdCorvaneDDBB, int Channel, TListGridCells Cell, bool On)>;
+// The shell's grid registers its setter; an empty one: nothing follows.
+void RegisterListGrid(TListGridCellSetter Setter);
 
 } // namespace corvane

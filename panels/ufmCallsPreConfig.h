@@ -44,6 +44,7 @@ public:
 
 signals:
     void startDragged(TfrEquipmentPreConfig* frame);
+    void dragMoved(TfrEquipmentPreConfig* frame);
     void endDragged(TfrEquipmentPreConfig* frame);
 
 protected:
@@ -77,6 +78,11 @@ public:
     std::unique_ptr<Ui::TfmCallsPreConfig> ui;
 
 private:
+    // The canvas holds every box with a margin, never smaller than its design:
+    // boxes dragged past it make it grow, and it scrolls.
+    void FitCanvas();
+
     std::vector<TfrEquipmentPreConfig*> m_frames;
     std::vector<TLine> m_lines;
+    QSize m_designSize;
 };

@@ -1,4 +1,4 @@
-#include "panels/uMixerRules.h"
+#include "config/uMixerRules.h"
 
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"

@@ -5,7 +5,7 @@
 // headphones. Every move of the user is written into the model and sent at
 // once; a reload from the device sends nothing.
 #include "config/uDeviceDialog.h"
-#include "panels/uMixerRules.h"
+#include "config/uMixerRules.h"
 
 #include <QPixmap>
 

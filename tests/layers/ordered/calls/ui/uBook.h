@@ -1,0 +1,3 @@
+#pragma once
+#include "config/uDialog.h"
+#include "device/ui/uKit.h"

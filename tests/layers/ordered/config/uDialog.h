@@ -1,0 +1,3 @@
+#pragma once
+#include "calls/ui/uBook.h"
+#include "device/ui/uKit.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "panels/uPanel.h"
+#include "calls/ui/uBook.h"
