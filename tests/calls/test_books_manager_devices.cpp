@@ -398,7 +398,7 @@ TEST_F(BooksOnTwoDevices, AdvancedKeepsEachInterfacesPage)
     TGeneralContactData data = store->ReadGeneralData(general.At(0)->Id);
     EXPECT_EQ(data.InterfaceId, 3);
     EXPECT_EQ(data.Coding, std::optional<TContactCoding>(chosen));
-    EXPECT_EQ(data.Replicas, (std::vector<TContactReplica>{{1, QStringLiteral("10.2.2.2"), 5010, false}}));
+    EXPECT_EQ(data.Replicas, (std::vector<TContactReplica>{{1, QStringLiteral("10.2.2.2"), 5010, true}}));
     EXPECT_TRUE(data.ProfileName.isEmpty());
 
     // The RTP page opened again is as it was left.
