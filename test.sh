@@ -7,9 +7,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 cmake --build build/asan
 
 # Short libFuzzer runs (clang, AddressSanitizer) of the XML reader over the reply fixtures, of the
-# message assembly and of the settings file, each from its kept inputs in tests/fuzz/corpus;
+# message assembly, of the settings file and of the level datagrams, each from its kept inputs in tests/fuzz/corpus;
 # CORVANE_FUZZ_SECONDS sets the time of each.
-fuzz_targets=(fuzz_reader fuzz_assembly fuzz_settings)
+fuzz_targets=(fuzz_reader fuzz_assembly fuzz_settings fuzz_vumeter)
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
 cmake --build build/fuzz --target "${fuzz_targets[@]}"
 for target in "${fuzz_targets[@]}"; do

@@ -124,8 +124,30 @@ void TAutoDiscoverySearch::AddFoundDevice(const QString& SourceAddress, int Port
                                           const QString& IdCorvaneDevice)
 {
     try {
-        if (m_connection->FindIdByDevice(IdCorvaneDevice) != -1)
-            return; // the installation holds it already
+        if (ModelType == 0 || m_held.contains(IdCorvaneDevice))
+            return;
+        // A device answers on every interface and may repeat itself: its row
+        // follows the last reply, and the installation is asked once per id.
+        if (const auto it = m_rowOfId.constFind(IdCorvaneDevice); it != m_rowOfId.constEnd()) {
+            TBasicCorvaneNecessaryType& entry = *m_rows[size_t(*it)].Entry;
+            if (entry.IP != SourceAddress || entry.Port != Port || entry.ModelType != ModelType) {
+                entry.IP = SourceAddress;
+                entry.Port = Port;
+                entry.ModelType = ModelType;
+                emit m_model.dataChanged(m_model.index(*it, 0), m_model.index(*it, m_model.columnCount() - 1));
+            }
+            return;
+        }
+        if (int(m_rows.size()) >= corvane::kMaxDiscoveredRows) {
+            if (UnlistedReplies++ == 0)
+                qCWarning(lcSearch) << "the list of found devices is full at" << corvane::kMaxDiscoveredRows
+                                    << "; further devices are not listed";
+            return;
+        }
+        if (m_connection->FindIdByDevice(IdCorvaneDevice) != -1) {
+            m_held.insert(IdCorvaneDevice); // the installation holds it already
+            return;
+        }
         AddListRow(std::make_unique<TBasicCorvaneNecessaryType>(-1, SourceAddress, Port, IdCorvaneDevice, ModelType));
     } catch (...) {
         qCWarning(lcSearch) << "a found device could not be listed";
@@ -141,6 +163,7 @@ void TAutoDiscoverySearch::AddListRow(std::unique_ptr<TBasicCorvaneNecessaryType
         description = m_installationName + QLatin1Char(' ') + NextCounterText(m_nameCounter);
     const int row = int(m_rows.size());
     m_model.beginInsertRows(QModelIndex(), row, row);
+    m_rowOfId.insert(Entry->IdCorvaneDevice, row);
     m_rows.push_back(Row{std::move(Entry), description, false});
     m_model.endInsertRows();
 }

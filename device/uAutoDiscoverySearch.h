@@ -7,7 +7,9 @@
 #include "device/udmIPConnections.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,6 +18,11 @@
 
 class TdmADOConnection;
 class TAutoDiscoverySearch;
+
+namespace corvane {
+// Devices listed by one search at most; replies of further devices are counted.
+constexpr int kMaxDiscoveredRows = 256;
+} // namespace corvane
 
 // The devices found; checked = ticked for insertion.
 class TDiscoveryListModel : public TNewDeviceListModel {
@@ -57,6 +64,7 @@ public:
     // The broadcast addresses searched, one per port.
     QStringList SearchedAddresses() const;
 
+    // One row per device id: a repeated reply updates the device's row.
     void AddFoundDevice(const QString& SourceAddress, int Port, TCorvaneModel ModelType, const QString& IdCorvaneDevice);
     const std::vector<Row>& Rows() const { return m_rows; }
     TDiscoveryListModel* Model() { return &m_model; }
@@ -71,6 +79,8 @@ public:
 
     bool DemoMode = false;
     bool Searching = false;
+    // Replies of devices not listed because the list was full.
+    int UnlistedReplies = 0;
     int TickCount = 0;
     int TickLimit = 50;
     TdmIPConnectionsList Ports;
@@ -95,6 +105,8 @@ private:
     TdmADOConnection* m_connection;
     int m_nameCounter = 0;
     std::vector<Row> m_rows;
+    QHash<QString, int> m_rowOfId;   // device id -> row
+    QSet<QString> m_held;            // device ids the installation holds already
     TDiscoveryListModel m_model;
     bool m_finished = false;
     friend class TDiscoveryListModel;

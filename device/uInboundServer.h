@@ -42,6 +42,8 @@ public:
     virtual void BCancelClick() = 0;
     // A click on a row toggles its mark.
     virtual void ToggleRow(int Row) = 0;
+    // Whether a connection bound to no device claims that equipment id.
+    virtual bool IsClaimed(const QString& EquipmentId) const = 0;
 
     // Fired by "Add selected" when at least one device was added.
     std::function<void(QObject* Sender)> OnEquipmentAdded;

@@ -46,6 +46,18 @@ void LinkGuarded(const char* What, Work&& work)
     }
 }
 
+qsizetype& HeldAllLinks()
+{
+    static qsizetype held = 0;
+    return held;
+}
+
+qsizetype& BoundAllLinks()
+{
+    static qsizetype bound = kMaxReceiveAllLinks;
+    return bound;
+}
+
 bool ReceiveActive()
 {
     const auto& gate = ReceiveGate();
@@ -92,6 +104,10 @@ constexpr int kContinueDataInMs = 50;
 void SetLinkSimulatorFactory(LinkSimulatorFactory factory) { SimulatorFactory() = std::move(factory); }
 
 void SetLinkReceiveGate(std::function<bool()> isActive) { ReceiveGate() = std::move(isActive); }
+
+void SetReceiveBoundAllLinks(qsizetype Bytes) { BoundAllLinks() = Bytes > 0 ? Bytes : kMaxReceiveAllLinks; }
+
+qsizetype ReceiveHeldAllLinks() { return HeldAllLinks(); }
 
 void QwpMessageCutter::Reset()
 {
@@ -276,7 +292,12 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     TimerKeepAlive.start();
 }
 
-TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal() { DataModuleDestroy(); }
+TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal()
+{
+    DataModuleDestroy();
+    corvane::HeldAllLinks() -= m_held;
+    m_held = 0;
+}
 
 void TdmNetWorkCorvaneBrisal::DataModuleCreate()
 {
@@ -396,6 +417,7 @@ void TdmNetWorkCorvaneBrisal::ClearReceiveState()
     m_turnText.clear();
     m_cutter.Reset();
     TimerContinueDataIn.stop();
+    AccountHeld();
     const QByteArray tail = m_tap.Finish();
     if (RawDataTap && OnRawData && !tail.isEmpty())
         OnRawData(corvane::FromWire(tail));
@@ -529,6 +551,9 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
 {
     if (!corvane::ReceiveActive())
         return;
+    const bool receives = ReceiveMode == rmQueued || ReceiveMode == rmDirect || ReceiveMode == rmDeferred;
+    if (receives && PassesBoundAllLinks(Text.size()))
+        return;
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     EnableWatchdog(false);
     corvane::LinkGuarded("receiving failed", [&] {
@@ -540,8 +565,10 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
         default: break; // no such mode: nothing is received
         }
     });
-    if (self)
-        EnableWatchdog(true);
+    if (!self)
+        return;
+    AccountHeld();
+    EnableWatchdog(true);
 }
 
 void TdmNetWorkCorvaneBrisal::TapReceived(const QByteArray& Text)
@@ -571,10 +598,14 @@ void TdmNetWorkCorvaneBrisal::ReceiveFromSocket(const QByteArray& Text)
         IPPortCorvaneBrisalDataIn(Text); // receives nothing, as there
         return;
     }
+    // Kept twice until its turn: in the buffer and as the turn's text.
+    if (PassesBoundAllLinks(2 * Text.size()))
+        return;
     EnableWatchdog(false);
     corvane::LinkGuarded("receiving failed", [&] { TapReceived(Text); });
     Buffer += Text;
     m_turnText += Text;
+    AccountHeld();
     if (!m_awaitingTurn) {
         m_awaitingTurn = true;
         LinkReceiveTurn::Join(this);
@@ -596,8 +627,10 @@ void TdmNetWorkCorvaneBrisal::ReceiveAfterTurn()
             }
         });
     }
-    if (self)
-        EnableWatchdog(true);
+    if (!self)
+        return;
+    AccountHeld();
+    EnableWatchdog(true);
 }
 
 // Modes 1 (direct) and 2 (deferred). The continuation runs as a loop, not as
@@ -677,7 +710,10 @@ void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continu
         if (Buffer.isEmpty())
             break;
     }
-    if (!self || Queue.Count() == 0)
+    if (!self)
+        return;
+    AccountHeld();
+    if (Queue.Count() == 0)
         return;
     if (m_queuedBytes > corvane::kMaxReceiveBuffer)
         TimerProcessMessageListTimer();
@@ -696,6 +732,7 @@ void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
         batch.push_back(*Queue.GetItem(i));
     Queue.Clear();
     m_queuedBytes = 0;
+    AccountHeld();
 
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     Busy = true;
@@ -710,6 +747,7 @@ void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
 void TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer()
 {
     TimerContinueDataIn.stop();
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
     try {
         if (ReceiveMode == rmQueued)
             ReceiveQueued(Buffer, true);
@@ -718,6 +756,8 @@ void TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer()
     } catch (...) {
         qCWarning(lcLink) << "continuing the receive failed";
     }
+    if (self)
+        AccountHeld();
 }
 
 void TdmNetWorkCorvaneBrisal::CheckNoMoreConnections(const QByteArray& Text)
@@ -733,6 +773,32 @@ void TdmNetWorkCorvaneBrisal::CheckNoMoreConnections(const QByteArray& Text)
 void TdmNetWorkCorvaneBrisal::CloseBrokenStream(const char* why)
 {
     qCWarning(lcLink) << "broken stream from" << Host << "-" << why << "; closing the connection";
+    CloseReceiving();
+}
+
+void TdmNetWorkCorvaneBrisal::AccountHeld()
+{
+    const qsizetype now = Buffer.size() + m_turnText.size() + m_queuedBytes;
+    corvane::HeldAllLinks() += now - m_held;
+    m_held = now;
+}
+
+bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
+{
+    const qsizetype bound = corvane::BoundAllLinks();
+    if (corvane::HeldAllLinks() + Adding <= bound)
+        return false;
+    qCWarning(lcLink).nospace() << "the links together would keep more than " << bound / (1024 * 1024)
+                                << " MiB of received text; closing the connection to " << Host << " (keeping "
+                                << (m_held + Adding) / 1024 << " KiB), it is connected again later";
+    Queue.Clear();
+    m_queuedBytes = 0;
+    CloseReceiving();
+    return true;
+}
+
+void TdmNetWorkCorvaneBrisal::CloseReceiving()
+{
     ClearReceiveState();
     if (Connected) {
         Disconnect();

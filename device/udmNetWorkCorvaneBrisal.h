@@ -28,6 +28,13 @@ namespace corvane {
 
 // A link never keeps more than this of an unfinished message.
 constexpr qsizetype kMaxReceiveBuffer = 16 * 1024 * 1024;
+// All links together never keep more than this of received text not yet
+// dispatched; a link whose text would pass it is closed and called again later.
+constexpr qsizetype kMaxReceiveAllLinks = 64 * 1024 * 1024;
+// Another bound for all links together (tests, measurements); 0: the default.
+void SetReceiveBoundAllLinks(qsizetype Bytes);
+// What all links together keep now.
+qsizetype ReceiveHeldAllLinks();
 
 // Cuts complete messages from the front of a receive buffer. Header fields
 // (Content-Length, Content-Type, Message-ID) are read from the message's own
@@ -178,6 +185,12 @@ private:
     void DispatchCommand(TCorvaneMessage& Message);
     bool DispatchGuarded(TCorvaneMessage& Message);
     void CloseBrokenStream(const char* why);
+    void CloseReceiving();
+    // Whether Adding more bytes would take all links together past their bound;
+    // if so the link is closed, says so, and is called again later.
+    bool PassesBoundAllLinks(qsizetype Adding);
+    // Brings this link's share of the total up to date.
+    void AccountHeld();
     void StartClientConnect();
 
     void TimerWatchDogKeepAliveTimer();
@@ -198,6 +211,7 @@ private:
     corvane::QwpMessageCutter m_cutter;
     corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
     qsizetype m_queuedBytes = 0;          // held by Queue, roughly
+    qsizetype m_held = 0;                 // this link's share of what all links keep
     QByteArray m_turnText;                // received from the socket since the last shared turn
     bool m_awaitingTurn = false;
     corvane::LinkTimer m_connectTimeout;

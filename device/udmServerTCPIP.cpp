@@ -182,14 +182,113 @@ std::vector<int> TdmServerTCPIP::Unidentified(const QString& Address) const
     return ids;
 }
 
-int TdmServerTCPIP::UnboundClaims() const
+std::vector<int> TdmServerTCPIP::UnboundClaims(const QString& Address) const
 {
-    int count = 0;
+    std::vector<int> ids; // oldest first
     for (const auto& [id, c] : m_connections) {
-        if (IsIdentified(id) && !BoundDevice(id))
-            ++count;
+        if (IsIdentified(id) && !BoundDevice(id) && (Address.isEmpty() || c->PeerAddress == Address))
+            ids.push_back(id);
     }
-    return count;
+    return ids;
+}
+
+int TdmServerTCPIP::NewestPastGrace(const std::vector<int>& Ids) const
+{
+    for (auto it = Ids.rbegin(); it != Ids.rend(); ++it) {
+        const Connection* c = Conn(*it);
+        if (c && c->Opened.elapsed() >= m_graceMs)
+            return *it;
+    }
+    return -1;
+}
+
+// A flood of connections from many addresses must not push out a device that
+// takes its time to answer: the newest connection of the busiest address goes
+// first, and only once it had its grace time. The new connection is the
+// newest of its own address, so when that address is the busiest (or as busy
+// as any), the new one is what goes.
+bool TdmServerTCPIP::MakeRoomForConnection(const QString& Address)
+{
+    for (;;) {
+        const std::vector<int> ofAddress = Unidentified(Address);
+        if (int(ofAddress.size()) >= corvane::kMaxUnidentifiedPerAddress) {
+            const int victim = NewestPastGrace(ofAddress);
+            if (victim < 0)
+                return false;
+            CloseNow(victim, QStringLiteral("Too many unidentified connections"));
+            continue;
+        }
+        const std::vector<int> all = Unidentified(QString());
+        if (int(all.size()) < corvane::kMaxUnidentifiedConnections)
+            return true;
+        QHash<QString, std::vector<int>> byAddress;
+        for (int id : all)
+            byAddress[Conn(id)->PeerAddress].push_back(id);
+        const qsizetype mine = byAddress.value(Address).size() + 1;
+        int victim = -1;
+        qsizetype victimCount = mine;
+        for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it) {
+            if (it.value().size() <= mine || it.value().size() < victimCount)
+                continue;
+            const int newest = NewestPastGrace(it.value());
+            if (newest < 0)
+                continue;
+            if (it.value().size() > victimCount || newest > victim) {
+                victim = newest;
+                victimCount = it.value().size();
+            }
+        }
+        if (victim < 0)
+            return false;
+        CloseNow(victim, QStringLiteral("Too many unidentified connections"));
+    }
+}
+
+bool TdmServerTCPIP::IsClaimed(const QString& EquipmentId) const
+{
+    for (int id : UnboundClaims(QString())) {
+        const TCorvaneAsClient* client = m_clients.FindByConnectionId(id);
+        if (client && client->EquipmentId == EquipmentId)
+            return true;
+    }
+    return false;
+}
+
+bool TdmServerTCPIP::FromKnownAddress(const QString& Id, const QString& Address) const
+{
+    const auto last = m_lastAddress.constFind(Id);
+    if (last != m_lastAddress.constEnd() && *last == Address)
+        return true;
+    const TCorvane* device = m_panels->DeviceByMac(Id);
+    return device && device->Link && device->Link->Host == Address;
+}
+
+// Claims that wait for nothing (held while the device is connected elsewhere,
+// declined, or of a device without a panel) make room, oldest first; rows
+// listed for the user stay, they wait for the user's decision.
+bool TdmServerTCPIP::MakeRoomForClaim(const QString& Address)
+{
+    const auto oldestWaitingForNothing = [this](const std::vector<int>& ids) {
+        for (int id : ids) {
+            if (RowOfConnection(id) < 0)
+                return id;
+        }
+        return -1;
+    };
+    for (;;) {
+        std::vector<int> claims = UnboundClaims(Address);
+        if (int(claims.size()) < corvane::kMaxUnboundClaimsPerAddress) {
+            claims = UnboundClaims(QString());
+            if (int(claims.size()) < corvane::kMaxUnboundClaims)
+                return true;
+        }
+        const int victim = oldestWaitingForNothing(claims);
+        if (victim < 0)
+            return false;
+        if (Connection* c = Conn(victim))
+            qCInfo(lcInbound) << "closing an older claim from" << c->PeerAddress << "to make room";
+        CloseNow(victim, QStringLiteral("Too many claims"));
+    }
 }
 
 void TdmServerTCPIP::CloseNow(int ConnectionId, const QString& Reason)
@@ -224,22 +323,13 @@ void TdmServerTCPIP::ipwIPDaemon1Connected(QTcpSocket* Socket)
         Socket->deleteLater();
         return;
     }
-    // Connections that never say who they are must not lock devices out: the
-    // newest connection gets in, the oldest silent one of its address (then of
-    // all) makes room.
     const QString address = Socket->peerAddress().toString();
-    for (;;) {
-        std::vector<int> ofAddress = Unidentified(address);
-        if (int(ofAddress.size()) >= corvane::kMaxUnidentifiedPerAddress) {
-            CloseNow(ofAddress.front(), QStringLiteral("Too many unidentified connections"));
-            continue;
-        }
-        std::vector<int> all = Unidentified(QString());
-        if (int(all.size()) >= corvane::kMaxUnidentifiedConnections) {
-            CloseNow(all.front(), QStringLiteral("Too many unidentified connections"));
-            continue;
-        }
-        break;
+    if (!MakeRoomForConnection(address)) {
+        // Connections that never say who they are must not lock devices out.
+        ++m_refused;
+        Socket->abort();
+        Socket->deleteLater();
+        return;
     }
     const int id = m_nextConnectionId++;
     auto c = std::make_unique<Connection>();
@@ -399,8 +489,12 @@ void TdmServerTCPIP::Identify(int ConnectionId, const TCorvaneMessage& Message)
     // A connection keeps the identity it declared first.
     if (!client->EquipmentId.isEmpty() && client->EquipmentId != id)
         return;
-    if (client->EquipmentId.isEmpty() && UnboundClaims() >= corvane::kMaxUnboundClaims) {
-        qCWarning(lcInbound) << "closing a connection of" << id << "- too many claims wait already";
+    // Claims are counted only after the address: the device itself, coming
+    // back from where it is known, is never refused by claims of others.
+    if (client->EquipmentId.isEmpty() && !FromKnownAddress(id, client->RemoteHost)
+        && !MakeRoomForClaim(client->RemoteHost)) {
+        qCWarning(lcInbound) << "closing a claim of" << id << "from" << client->RemoteHost
+                             << "- too many claims wait already";
         CloseConnection(ConnectionId);
         return;
     }
@@ -414,6 +508,16 @@ bool TdmServerTCPIP::IsListedAsNew(const QString& Id) const
     for (const ListedRow& row : m_rows) {
         const TCorvaneAsClient* client = m_clients.FindByConnectionId(row.ConnectionId);
         if (!row.Takeover && client && client->EquipmentId == Id)
+            return true;
+    }
+    return false;
+}
+
+bool TdmServerTCPIP::IsListedAsTakeover(const QString& Id) const
+{
+    for (const ListedRow& row : m_rows) {
+        const TCorvaneAsClient* client = m_clients.FindByConnectionId(row.ConnectionId);
+        if (row.Takeover && !row.Done && client && client->EquipmentId == Id)
             return true;
     }
     return false;
@@ -480,6 +584,12 @@ void TdmServerTCPIP::ListClaim(TCorvaneAsClient& Client, bool Takeover, TCorvane
     c->Held = false;
     if (Takeover && m_declined.contains(Client.EquipmentId + QLatin1Char('@') + Client.RemoteHost)) {
         c->Declined = true;
+        return;
+    }
+    // One move of a device is shown at a time; other claims of its id wait
+    // held (and make room for new claims) until that row is decided or gone.
+    if (Takeover && IsListedAsTakeover(Client.EquipmentId)) {
+        c->Held = true;
         return;
     }
     QString description;
@@ -741,6 +851,10 @@ void TdmServerTCPIP::TimerAutoInsertTimer()
 // declined connections stay: they carry the user's decision.
 void TdmServerTCPIP::Sweep()
 {
+    if (m_refused != m_refusedLogged) {
+        qCInfo(lcInbound) << m_refused - m_refusedLogged << "new connections closed at once: no room";
+        m_refusedLogged = m_refused;
+    }
     Guarded("listing held claims", [&] { RetryHeldClaims(QString()); });
     Guarded("holding takeover claims", [&] {
         QSet<QString> connected;

@@ -33,14 +33,20 @@ constexpr qsizetype kMaxIdentificationBytes = 64 * 1024;
 // A connection that has not said who it is this long after it opened is closed
 // (a device answers the list_info query at once), however much it sends.
 constexpr int kIdentifyDeadlineMs = 5 * 1000;
-// Connections that have not said who it is, at once and from one address; a
-// new one beyond either cap closes the oldest such connection (of that address
-// first) instead of being refused.
+// Connections that have not said who it is, at once and from one address.
+// Beyond either cap the newest connection of the busiest address makes room
+// (the new one itself when its address is the busiest), and never one younger
+// than the grace time: a device gets that long to answer whatever floods in.
 constexpr int kMaxUnidentifiedConnections = 32;
 constexpr int kMaxUnidentifiedPerAddress = 8;
-// Identified connections bound to no device (listed, held or declined) at
-// once; a connection that identifies beyond this is closed.
+constexpr int kEvictionGraceMs = 1000;
+// Identified connections bound to no device (listed, held or declined) at once
+// and from one address. Beyond either cap the oldest claim that waits for
+// nothing (held or declined, not listed for the user) gives way; when there is
+// none the new claim is closed. A claim from the address a known device last
+// spoke from, or that the program dials, is never refused.
 constexpr int kMaxUnboundClaims = 32;
+constexpr int kMaxUnboundClaimsPerAddress = 8;
 // An identified connection that is neither bound, listed nor declined and
 // silent this long is closed.
 constexpr int kUnboundSilenceMs = 60 * 1000;
@@ -100,6 +106,10 @@ public:
     // a new connection has to say who it is.
     void SetUnboundSilenceMs(int Value);
     void SetIdentifyDeadlineMs(int Value);
+    // For tests: how long a new connection is safe from making room.
+    void SetEvictionGraceMs(int Value) { m_graceMs = Value; }
+    // New connections closed at once, for want of room, since the start.
+    int RefusedConnections() const { return m_refused; }
 
     const TCorvaneAsClientList& Clients() const { return m_clients; }
     const std::vector<ListedRow>& Rows() const { return m_rows; }
@@ -120,6 +130,7 @@ public:
     bool IsDeclined(const QString& EquipmentId) const { return m_declined.contains(EquipmentId); }
     // A click on a row toggles its mark.
     void ToggleRow(int Row) override;
+    bool IsClaimed(const QString& EquipmentId) const override;
 
     // corvane::LinkDaemon
     void SetConnectionConnected(int ConnectionId, bool Value) override;
@@ -154,6 +165,7 @@ private:
     void Claim(TCorvaneAsClient& Client);
     void ListClaim(TCorvaneAsClient& Client, bool Takeover, TCorvane* Device);
     bool IsListedAsNew(const QString& Id) const;
+    bool IsListedAsTakeover(const QString& Id) const;
     int RowOfConnection(int ConnectionId) const;
     void AddListItem(TCorvaneAsClient& Client, bool Takeover, const QString& Description);
     void RemoveListItem(int ConnectionId);
@@ -173,7 +185,16 @@ private:
     bool IsIdentified(int ConnectionId) const;
     // Unidentified connections, of one address or (empty) of all.
     std::vector<int> Unidentified(const QString& Address) const;
-    int UnboundClaims() const;
+    // Makes room for a new connection from Address; false: the new one goes.
+    bool MakeRoomForConnection(const QString& Address);
+    // The newest of these connections past the grace time; -1 when none.
+    int NewestPastGrace(const std::vector<int>& Ids) const;
+    // Identified connections bound to no device, of one address or (empty) of all.
+    std::vector<int> UnboundClaims(const QString& Address) const;
+    // Whether a claim of that id comes from where the device is known to be.
+    bool FromKnownAddress(const QString& Id, const QString& Address) const;
+    // Makes room for a new claim from Address; false: the new claim goes.
+    bool MakeRoomForClaim(const QString& Address);
     TCorvane* BoundDevice(int ConnectionId) const;
     Connection* Conn(int ConnectionId) const;
     void TimerAutoInsertTimer();
@@ -193,6 +214,9 @@ private:
     int m_descriptionCounter = 0;
     int m_silenceMs = corvane::kUnboundSilenceMs;
     int m_identifyMs = corvane::kIdentifyDeadlineMs;
+    int m_graceMs = corvane::kEvictionGraceMs;
+    int m_refused = 0;
+    int m_refusedLogged = 0;
     // The user's decisions of this session: equipment ids (and id@address of
     // takeover claims) not to list again.
     QSet<QString> m_declined;

@@ -17,6 +17,12 @@ constexpr int kLevelDatagramSize = 12;
 constexpr int kMaxPacketSize = 16384;
 constexpr int kInBufferSize = 32000;
 constexpr int kImAliveInterval = 30000;
+// A device's sequence goes up by one per datagram: a later one within this
+// many continues the stream (datagrams lost on the way), anything else is not
+// part of it.
+constexpr qint64 kSequenceWindow = 256;
+// The highest level a meter sends, in dB (the meters show up to +22).
+constexpr int kMaxLevelDb = 30;
 } // namespace
 
 QHostAddress TdmVumeter::BindAddress = QHostAddress(QHostAddress::AnyIPv4);
@@ -69,6 +75,7 @@ bool TdmVumeter::Start()
     ipwUDPPort1->abort();
     // A new port: the device's sequence starts again there.
     LastSequence = -1;
+    m_droppedCount = 0;
     m_sinceLevels.invalidate();
     bool bound = false;
     if (LocalPort > 0 && LocalPort <= 65535) {
@@ -106,19 +113,48 @@ bool TdmVumeter::IsLevelDatagram(const QByteArray& Data)
     return Data.size() == kLevelDatagramSize;
 }
 
+bool TdmVumeter::InStream(const QByteArray& Data, qint32 Sequence)
+{
+    for (int i = 4; i < kLevelDatagramSize; ++i) {
+        if (qint8(Data[i]) > kMaxLevelDb)
+            return false;
+    }
+    if (DemoMode)
+        return true; // the canned tables carry no sequence
+    // A device that restarted counts from 0 again: after a waiting time without
+    // levels any number starts the stream.
+    const qint32 last = m_sinceLevels.isValid() && m_sinceLevels.hasExpired(WaitingTime()) ? -1 : LastSequence;
+    if (last < 0)
+        return Sequence >= 0;
+    const qint64 ahead = qint64(Sequence) - last;
+    if (ahead > 0 && ahead <= kSequenceWindow)
+        return true;
+    // Out of the stream; but one that directly follows a dropped one is a
+    // device counting again from elsewhere.
+    for (int i = 0; i < m_droppedCount; ++i) {
+        if (Sequence >= 0 && qint64(Sequence) == qint64(m_dropped[size_t(i)]) + 1)
+            return true;
+    }
+    m_dropped[size_t(m_droppedNext)] = Sequence;
+    m_droppedNext = (m_droppedNext + 1) % int(m_dropped.size());
+    m_droppedCount = qMin(m_droppedCount + 1, int(m_dropped.size()));
+    return false;
+}
+
 void TdmVumeter::ParseLevels(const QByteArray& Data)
 {
-    if (!IsLevelDatagram(Data))
+    if (!IsLevelDatagram(Data)) {
+        ++DroppedDatagrams;
         return;
+    }
     const auto byte = [&Data](int i) { return quint32(quint8(Data[i])); };
     const qint32 sequence = qint32((byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3));
-    // A device that restarted counts from 0 again: after a waiting time without
-    // levels any number is taken; within a run of levels an older one is dropped.
-    if (m_sinceLevels.isValid() && m_sinceLevels.hasExpired(WaitingTime()))
-        LastSequence = -1;
-    if (!DemoMode && sequence <= LastSequence)
+    if (!InStream(Data, sequence)) {
+        ++DroppedDatagrams;
         return;
+    }
     LastSequence = sequence;
+    m_droppedCount = 0;
     m_sinceLevels.start();
     if (!OnLevels)
         return;
@@ -150,8 +186,7 @@ void TdmVumeter::ipwUDPPort1DataIn(const QByteArray& Datagram, const QHostAddres
     // nor move the sequence on.
     if (fromDevice) {
         WaitingTimer->stop(); // any datagram of the device shows the path works: the port stays
-        if (IsLevelDatagram(Datagram))
-            ParseLevels(Datagram);
+        ParseLevels(Datagram);
     }
     if (self)
         Busy = false;

@@ -48,7 +48,10 @@ public:
     bool DemoMode = false;
     TdmVumeterDEMO* DemoSource = nullptr;
     bool Busy = false;
-    qint32 LastSequence = -1;   // back to -1 at each port and after a waiting time without levels
+    qint32 LastSequence = -1;   // back to -1 at each port; after a waiting time without levels any sequence goes on
+    // Datagrams of the device's address that are not its levels (wrong size,
+    // a level no meter sends, a sequence out of its stream): counted, dropped.
+    qint64 DroppedDatagrams = 0;
     TVumeterLevelsEvent OnLevels;
     TVumeterNotifyEvent OnNoData;
 
@@ -63,6 +66,14 @@ public:
 
 private:
     void readPending();
+    // Whether a datagram of the device's meter stream: levels a meter sends,
+    // and a sequence that follows the last accepted one within a window (or,
+    // after a restart of the device, that follows a dropped one directly).
+    bool InStream(const QByteArray& Data, qint32 Sequence);
 
     QElapsedTimer m_sinceLevels; // since the last accepted levels
+    // Sequences dropped lately: two in a row of them start the stream again.
+    std::array<qint32, 4> m_dropped{};
+    int m_droppedCount = 0; // of m_dropped in use
+    int m_droppedNext = 0;
 };

@@ -337,8 +337,12 @@ void TCorvaneBrisalVisualList::RunScheduledRemoval(QPointer<TfmCorvaneVisual> Pa
         QTimer::singleShot(kModalRetryMs, this, [this, Panel] { RunScheduledRemoval(Panel); });
         return;
     }
-    const bool remove = it->Delete;
-    m_pendingRemovals.erase(it);
+    bool remove = it->Delete;
+    if (remove && it->OnDrop && KeepRowOnDrop && Panel->Device && KeepRowOnDrop(Panel->Device->DeviceMac()))
+        remove = false;
+    if (!Panel || IndexOfPanel(Panel.data()) < 0)
+        return;
+    m_pendingRemovals.remove(Panel.data());
     RemovePanelObject(Panel.data(), remove);
 }
 

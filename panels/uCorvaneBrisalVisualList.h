@@ -120,6 +120,11 @@ public:
     // The cap on open vu-meter windows.
     void VumeterOpened(int IdCorvaneDDBB, bool Opened);
 
+    // Asked when a device that connects in dropped: true keeps its row, and
+    // its panel is made again, waiting for the device (another connection
+    // claims the device's identity meanwhile).
+    std::function<bool(const QString& IdCorvaneDevice)> KeepRowOnDrop;
+
 private:
     // OnDrop: asked because the panel's device, which connects in, dropped;
     // such a removal is cancelled when the device connects again first.

@@ -1,9 +1,11 @@
 #include "panels/uInboundPanelAdapter.h"
 
+#include "device/uInboundServer.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 
 namespace corvane {
 
@@ -38,6 +40,13 @@ TCorvane* InboundPanelAdapter::AddAndShowPanel(int IdCorvaneDDBB, const QString&
         panel->MainPanel->show();
     }
     return panel->Device;
+}
+
+void InboundPanelAdapter::KeepClaimedRows(TInboundServer* Server)
+{
+    m_list.KeepRowOnDrop = [server = QPointer<TInboundServer>(Server)](const QString& IdCorvaneDevice) {
+        return server && !IdCorvaneDevice.isEmpty() && server->IsClaimed(IdCorvaneDevice);
+    };
 }
 
 } // namespace corvane

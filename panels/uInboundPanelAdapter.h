@@ -6,6 +6,8 @@ class TCorvaneBrisalVisualList;
 
 namespace corvane {
 
+class TInboundServer;
+
 class InboundPanelAdapter : public InboundPanelList {
 public:
     explicit InboundPanelAdapter(TCorvaneBrisalVisualList& List) : m_list(List) {}
@@ -17,6 +19,10 @@ public:
     // description into its caption and shows it.
     TCorvane* AddAndShowPanel(int IdCorvaneDDBB, const QString& Host, TCorvaneModel ModelType, int Port,
                               const QString& Description) override;
+    // A device that connects in and drops keeps its row while another
+    // connection of that server claims its identity: its panel waits for it
+    // again instead of going.
+    void KeepClaimedRows(TInboundServer* Server);
 
 private:
     TCorvaneBrisalVisualList& m_list;

@@ -344,10 +344,11 @@ void TfmMain::OpenInstallation(const QString& Name)
             LogComputerEvent(2);
             ClearDeviceBooks(*FConnection);
         }
-        if (GetAvoidAutoDiscovering())
-            LoadEquipment();
-        else
+        // The installation's devices are dialled whatever the search window
+        // does (it may wait for the user); what it inserts joins when it ends.
+        if (!GetAvoidAutoDiscovering())
             StartDiscovery();
+        LoadEquipment();
     } catch (const std::exception& e) {
         ShowOpenError(QStringLiteral("opening the installation"), &e);
     }
@@ -359,8 +360,37 @@ void TfmMain::StartDiscovery()
         return;
     auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get());
     FDiscovery = window;
-    connect(window, &TfmAutoDiscovering::discoveryFinished, this, &TfmMain::LoadEquipment);
+    connect(window, &TfmAutoDiscovering::discoveryFinished, this, &TfmMain::AddDiscoveredEquipment);
     connect(window, &TfmAutoDiscovering::closed, this, [this] { FDiscovery = nullptr; });
+}
+
+void TfmMain::AddDiscoveredEquipment()
+{
+    if (!FVisualList || !FConnection->Connected())
+        return;
+    Guarded("adding the equipment the search found", [this] {
+        const std::unique_ptr<TBasicCorvaneNecessaryList> rows = FConnection->GetEquipmentList();
+        QList<int> added;
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TBasicCorvaneNecessary* row = rows->GetItem(i);
+            if (FVisualList->GetByDeviceId(row->IdCorvaneDDBB))
+                continue;
+            const TCorvaneModel model = EquipmentTypeOf(*FConnection, row->IdCorvaneDDBB);
+            if (FVisualList->AddPanel(row->IdCorvaneDDBB, row->IP, row->Port, model))
+                added << row->IdCorvaneDDBB;
+        }
+        if (added.isEmpty())
+            return;
+        // A load still connecting takes them in its chain and places them at its end.
+        if (!FConnecting) {
+            PlaceLoadedPanels();
+            for (int id : added) {
+                if (TfmCorvaneVisual* panel = FVisualList ? FVisualList->GetByDeviceId(id) : nullptr)
+                    panel->Connect();
+            }
+        }
+        DoEquipmentCountChanged();
+    });
 }
 
 TfmAutoDiscovering* TfmMain::DiscoveryWindow() const
@@ -466,6 +496,7 @@ void TfmMain::LoadEquipment()
     if (connecting) {
         // The connects run in turns of the loop, so that Cancel is seen in between.
         const int generation = ++FLoadGeneration;
+        FConnecting = true;
         FConnectTurnEnd.invalidate();
         QTimer::singleShot(0, this, [this, generation] { ConnectNextPanel(generation); });
     } else {
@@ -541,6 +572,7 @@ void TfmMain::ConnectNextPanel(int Generation)
 
 void TfmMain::FinishLoadEquipment()
 {
+    FConnecting = false;
     delete fmProgressControl;
     fmProgressControl = nullptr;
     try {
@@ -558,6 +590,7 @@ void TfmMain::FinishLoadEquipment()
             // Panels of devices that connected in join the fleet: the grid,
             // the connection list and the total follow from there.
             FServer->OnEquipmentAdded = [this](QObject*) { DoRemoteEquipmentAdded(); };
+            FInboundPanels->KeepClaimedRows(FServer->Server());
         }
         if (IsEventRegisterFull(*FConnection)) {
             if (FEventsInfoExceed)
@@ -788,6 +821,7 @@ void TfmMain::FreeInstallationObjects()
     Guarded("closing the profiles and SIP accounts windows", [this] { CloseProfileWindows(); });
     Guarded("stopping the connecting", [this] {
         ++FLoadGeneration;
+        FConnecting = false;
         FConnectIndex = 0;
         delete fmProgressControl;
         fmProgressControl = nullptr;

@@ -185,6 +185,8 @@ private:
     void BEventListClick();
     void ConnectNextPanel(int Generation);
     void StartDiscovery();
+    // The search ended: the devices it inserted get their panels and are dialled.
+    void AddDiscoveredEquipment();
     TdmCallOnChannel* ActiveDispatcher() const;
     void FinishLoadEquipment();
     void FitPanelArea();
@@ -225,6 +227,7 @@ private:
     int FConnectIndex = 0;
     QElapsedTimer FConnectTurnEnd; // when the connect chain last gave the loop back
     int FLoadGeneration = 0;
+    bool FConnecting = false; // the connect chain of the load runs
     bool FTotalPending = false;
     std::unique_ptr<TDragAndDrogLineList> FDragGuides;
     int FDraggedId = -1; // the panel being dragged, -1 when none

@@ -148,6 +148,44 @@ TEST_F(DiscoveryTest, OneRequestPerInterfaceAndRepliesListNewDevices)
               1);
 }
 
+// A device repeating its reply, on both interfaces, keeps one row that follows
+// its last reply; a storm of devices fills the list up to its bound only.
+TEST_F(DiscoveryTest, RepliesKeepOneRowPerDeviceUpToABound)
+{
+    auto s = search();
+    s->TickLimit = 1000;
+    s->Start(interfaces, net24.udpPort());
+    ASSERT_TRUE(net24.waitForDatagrams(1));
+    ASSERT_TRUE(net20.waitForDatagrams(1));
+    const auto paced = [&](FakeDevice& device, int count, const std::function<QByteArray(int)>& reply,
+                           const std::function<bool()>& done) {
+        for (int i = 0; i < count; ++i) {
+            answer(device, reply(i));
+            if (i % 16 == 15)
+                device.waitFor([] { return false; }, 10); // the port's buffer is small
+        }
+        device.waitFor(done, 2000);
+    };
+    paced(net24, 100, [](int i) { return QStringLiteral("id 001EC0000002 port %1 product CORVANE_BRISAL discovered")
+                                      .arg(4400 + i).toLatin1(); },
+          [&] { return !s->Rows().empty() && s->Rows().back().Entry->Port == 4499; });
+    paced(net20, 100, [](int) { return QByteArray("id 001EC0000002 port 4500 product CORVANE_OSTRAND discovered"); },
+          [&] { return !s->Rows().empty() && s->Rows().back().Entry->Port == 4500; });
+    ASSERT_EQ(s->Rows().size(), 1u) << "rows for one device";
+    EXPECT_EQ(s->Rows()[0].Entry->IP, QStringLiteral("127.1.47.255"));
+    EXPECT_EQ(s->Rows()[0].Entry->ModelType, 2);
+    EXPECT_EQ(s->Rows()[0].ProposedDescription, QStringLiteral("Test 00"));
+
+    const int devices = corvane::kMaxDiscoveredRows + 50;
+    paced(net24, devices, [](int i) { return QStringLiteral("id 001EC%1 port 4422 product CORVANE_BRISAL discovered")
+                                          .arg(0x100000 + i, 7, 16, QLatin1Char('0')).toLatin1(); },
+          [&] { return s->UnlistedReplies + int(s->Rows().size()) >= devices + 1; });
+    const int answered = int(s->Rows().size()) + s->UnlistedReplies;
+    EXPECT_EQ(s->Rows().size(), size_t(corvane::kMaxDiscoveredRows));
+    EXPECT_EQ(answered, devices + 1) << "every reply read";
+    s->Finish();
+}
+
 TEST_F(DiscoveryTest, WithoutNewDevicesTheSearchEndsByItself)
 {
     auto s = search();

@@ -725,6 +725,62 @@ TEST_F(LinkTest, EndlessTextWithoutAMessageClosesAtTheBound)
     EXPECT_TRUE(link->Buffer.isEmpty());
 }
 
+// Devices that each keep an unfinished reply below the bound of one link: all
+// links together stay within their own bound. The link whose text would pass
+// it is closed, says so, and is connected again later; the others keep theirs.
+TEST_F(LinkTest, AllLinksTogetherKeepNoMoreThanTheirBound)
+{
+    Make({.reconnectMs = 300});
+    constexpr qsizetype kBound = 3584 * 1024;
+    corvane::SetReceiveBoundAllLinks(kBound);
+    struct Restore {
+        ~Restore() { corvane::SetReceiveBoundAllLinks(0); }
+    } restore;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        logged << m;
+    });
+    struct Unhook {
+        QtMessageHandler previous;
+        ~Unhook() { qInstallMessageHandler(previous); }
+    } unhook{previous};
+
+    constexpr int kLinks = 5;
+    std::vector<std::unique_ptr<FakeDevice>> devices;
+    std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> links;
+    std::vector<int> drops(kLinks, 0);
+    std::vector<int> ups(kLinks, 0);
+    for (int i = 0; i < kLinks; ++i) {
+        devices.push_back(std::make_unique<FakeDevice>());
+        ASSERT_TRUE(devices.back()->listen());
+        links.push_back(std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, i + 2, devices.back()->port(),
+                                                                  QStringLiteral("127.0.0.1")));
+        links.back()->OnConnected = [&ups, i](int, const QString&) { ++ups[size_t(i)]; };
+        links.back()->OnDisconnected = [&drops, i](int, const QString&) { ++drops[size_t(i)]; };
+        links.back()->Connect();
+        ASSERT_TRUE(Wait([&] { return links.back()->Connected && devices.back()->isConnected(); }));
+    }
+    // 800 KiB of a 1 MiB reply each: four fit in 3.5 MiB, five do not.
+    const QByteArray unfinished = device.reply(QByteArray(1024 * 1024, 'r')).left(800 * 1024);
+    for (int i = 0; i < kLinks; ++i) {
+        devices[size_t(i)]->send(unfinished);
+        Wait([&] { return links[size_t(i)]->Buffer.size() == unfinished.size() || drops[size_t(i)] > 0; }, 3000);
+        EXPECT_LE(corvane::ReceiveHeldAllLinks(), kBound) << "after device " << i;
+    }
+    int kept = 0;
+    for (int i = 0; i < kLinks; ++i)
+        kept += links[size_t(i)]->Buffer.size() == unfinished.size();
+    EXPECT_EQ(kept, 4) << "links keeping their unfinished reply";
+    EXPECT_EQ(drops[4], 1) << "the link that would pass the bound is closed";
+    EXPECT_TRUE(links[4]->Buffer.isEmpty());
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [](const QString& m) { return m.contains(QLatin1String("links together")); }));
+    EXPECT_TRUE(Wait([&] { return ups[4] == 2 && links[4]->Connected; })) << "connected again later";
+    links.clear();
+    EXPECT_EQ(corvane::ReceiveHeldAllLinks(), 0);
+}
+
 // --- other receive rules ------------------------------------------------------
 
 TEST_F(LinkTest, ModeOutsideTheRangeReceivesNothingButRestartsTheWatchdog)

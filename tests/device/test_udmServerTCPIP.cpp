@@ -238,6 +238,67 @@ TEST_F(InboundServerTest, TakeoverRaceLeavesTheDeviceToItsOwnAddress)
     }
 }
 
+// Claims of a known device's identity from other addresses, more than either
+// cap: they never keep the device, coming back from its own address, nor a
+// new device out. One address holds at most its share, the oldest claim
+// that waits for nothing gives way, and one move of the device is shown.
+TEST_F(InboundServerTest, ClaimsOfAKnownIdentityKeepNoDeviceOut)
+{
+    server->SetIdentifyDeadlineMs(400); // held claims are looked at every 100 ms
+    TCorvane* device = known(kMacA);
+    ASSERT_TRUE(connectAndAnswer(fake, kMacA));
+    ASSERT_TRUE(fake.waitFor([&] { return corvane::test::LinkOf(device)->Connected; }));
+
+    std::vector<std::unique_ptr<RawDevice>> claims;
+    const auto claim = [&](const QString& address) {
+        claims.push_back(std::make_unique<RawDevice>());
+        EXPECT_TRUE(claims.back()->connectFrom(address, server->ServerPort()));
+        fake.waitFor([&] { return server->Clients().Count() > int(claims.size()) - 8; }, 1000);
+        claims.back()->answer(fake, ListInfoAnswer(kMacA));
+        settle(20);
+    };
+    const auto open = [](const std::vector<std::unique_ptr<RawDevice>>& raw, size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from; i < to; ++i)
+            n += raw[i]->socket->state() == QAbstractSocket::ConnectedState;
+        return n;
+    };
+    for (int i = 0; i < 12; ++i)
+        claim(QStringLiteral("127.0.5.9"));
+    fake.waitFor([&] { return open(claims, 0, 12) <= corvane::kMaxUnboundClaimsPerAddress; }, 2000);
+    EXPECT_EQ(open(claims, 0, 12), corvane::kMaxUnboundClaimsPerAddress) << "claims kept from one address";
+    EXPECT_EQ(open(claims, 8, 12), 4) << "the oldest gave way";
+    for (int i = 0; i < corvane::kMaxUnboundClaims - corvane::kMaxUnboundClaimsPerAddress; ++i)
+        claim(QStringLiteral("127.0.5.%1").arg(1 + i % 8));
+    settle(200);
+    EXPECT_EQ(open(claims, 0, claims.size()), corvane::kMaxUnboundClaims);
+    EXPECT_TRUE(server->Rows().empty()) << "held while the device is connected";
+
+    // The device's connection drops: one move is shown, the other claims wait.
+    fake.closeConnection();
+    fake.waitFor([&] { return !server->Rows().empty(); });
+    settle(300);
+    EXPECT_EQ(server->Rows().size(), 1u) << "rows shown for the claims";
+
+    // The device comes back from its own address and gets its panel.
+    FakeDevice back;
+    ASSERT_TRUE(connectAndAnswer(back, kMacA)) << "the device's own connection";
+    EXPECT_TRUE(back.waitFor([&] { return corvane::test::LinkOf(device)->Daemon == server.get(); }))
+        << "the device coming back is bound";
+    EXPECT_TRUE(back.waitFor([&] { return askedSystem(back); }));
+    EXPECT_TRUE(fake.waitFor([&] { return server->Rows().empty(); }));
+    EXPECT_EQ(rows(QStringLiteral("IdCorvaneDevice = ? AND IP = '127.0.0.1'"), {kMacA}), 1);
+
+    // A new device from an address of its own is listed: the oldest claim gives way.
+    RawDevice newcomer;
+    ASSERT_TRUE(newcomer.connectFrom(QStringLiteral("127.0.6.1"), server->ServerPort()));
+    fake.waitFor([&] { return server->Clients().Count() > corvane::kMaxUnboundClaims + 1; }, 1000);
+    newcomer.answer(fake, ListInfoAnswer(kMacB));
+    EXPECT_TRUE(fake.waitFor([&] { return server->Rows().size() == 1; })) << "the new device is listed";
+    EXPECT_EQ(newcomer.socket->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(open(claims, 0, claims.size()), corvane::kMaxUnboundClaims - 1);
+}
+
 TEST_F(InboundServerTest, TakeoverConfirmedByTheUserMovesTheDevice)
 {
     TCorvane* device = known(kMacA, QStringLiteral("127.0.0.1"), 4000, true); // dialled, never reached
@@ -378,21 +439,90 @@ TEST_F(InboundServerTest, SilentAndDrippingConnectionsDoNotLockDevicesOut)
     EXPECT_TRUE(fake.isConnected()) << "the identified device stays";
 }
 
-TEST_F(InboundServerTest, NewConnectionsMakeRoomByClosingTheOldestUnidentified)
+// Room for a new connection: the newest connection of the busiest address
+// goes, never one within its grace time; when none may go, or the new one's
+// address is the busiest, the new one goes.
+TEST_F(InboundServerTest, NewConnectionsMakeRoomByClosingTheNewestOfTheBusiestAddress)
 {
+    server->SetEvictionGraceMs(0);
     std::vector<std::unique_ptr<RawDevice>> raw;
-    for (int i = 0; i < corvane::kMaxUnidentifiedConnections + 1; ++i) {
+    const auto open = [&](const QString& address) {
+        const int before = server->Clients().Count();
         raw.push_back(std::make_unique<RawDevice>());
-        const QString address = QStringLiteral("127.0.1.%1").arg(i % 8 + 1);
-        ASSERT_TRUE(raw.back()->connectFrom(address, server->ServerPort()));
+        EXPECT_TRUE(raw.back()->connectFrom(address, server->ServerPort()));
+        fake.waitFor([&] { return server->Clients().Count() != before || server->RefusedConnections() > 0; }, 2000);
+        return raw.back().get();
+    };
+    const auto closed = [](RawDevice* d) { return d->socket->state() == QAbstractSocket::UnconnectedState; };
+    std::vector<RawDevice*> busiest;
+    for (int i = 0; i < 8; ++i)
+        busiest.push_back(open(QStringLiteral("127.0.1.1")));
+    for (int i = 0; i < corvane::kMaxUnidentifiedConnections - 8; ++i)
+        open(QStringLiteral("127.0.1.%1").arg(2 + i % 6));
+    ASSERT_EQ(server->Clients().Count(), corvane::kMaxUnidentifiedConnections);
+
+    struct Case {
+        const char* address;
+        int closesBusiest; // index into busiest of the one that makes room
+    };
+    for (const Case& k : {Case{"127.0.1.9", 7}, Case{"127.0.1.2", 6}}) {
+        SCOPED_TRACE(k.address);
+        RawDevice* newcomer = open(QString::fromLatin1(k.address));
+        EXPECT_TRUE(fake.waitFor([&] { return closed(busiest[size_t(k.closesBusiest)]); }));
+        EXPECT_FALSE(closed(busiest[size_t(k.closesBusiest) - 1])) << "only the newest";
+        EXPECT_EQ(newcomer->socket->state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(server->Clients().Count(), corvane::kMaxUnidentifiedConnections);
     }
-    EXPECT_TRUE(fake.waitFor([&] { return raw.front()->socket->state() == QAbstractSocket::UnconnectedState; }))
-        << "the oldest makes room";
-    EXPECT_EQ(raw.back()->socket->state(), QAbstractSocket::ConnectedState) << "the newest gets in";
+
+    // Within their grace time nobody makes room: the new one goes.
+    server->SetEvictionGraceMs(60 * 1000);
+    RawDevice* late = open(QStringLiteral("127.0.1.10"));
+    EXPECT_TRUE(fake.waitFor([&] { return closed(late); }));
+    EXPECT_EQ(server->RefusedConnections(), 1);
+    EXPECT_FALSE(closed(busiest[5]));
     EXPECT_EQ(server->Clients().Count(), corvane::kMaxUnidentifiedConnections);
 
     server->SetIdentifyDeadlineMs(200);
     EXPECT_TRUE(fake.waitFor([&] { return server->Clients().Count() == 0; }, 3000));
+}
+
+// About 400 connections a second from eight addresses that never answer, and
+// five devices from addresses of their own that answer only after a second:
+// every device gets in.
+TEST_F(InboundServerTest, AFloodOfConnectionsLeavesRoomForDevicesThatTakeTheirTime)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    int opened = 0;
+    QTimer flooding;
+    QObject::connect(&flooding, &QTimer::timeout, [&] {
+        std::erase_if(flood, [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+        for (int i = 0; i < 3; ++i, ++opened) {
+            auto s = std::make_unique<QTcpSocket>();
+            if (!s->bind(QHostAddress(QStringLiteral("127.0.3.%1").arg(1 + opened % 8)), 0))
+                continue;
+            s->connectToHost(QHostAddress::LocalHost, server->ServerPort());
+            flood.push_back(std::move(s));
+        }
+    });
+    flooding.start(5);
+    settle(1500);
+
+    constexpr int kDevices = 5;
+    std::vector<std::unique_ptr<RawDevice>> devices;
+    for (int i = 0; i < kDevices; ++i) {
+        devices.push_back(std::make_unique<RawDevice>());
+        ASSERT_TRUE(devices.back()->connectFrom(QStringLiteral("127.0.4.%1").arg(i + 1), server->ServerPort()));
+        RawDevice* d = devices.back().get();
+        const QString mac = QStringLiteral("001EC01A2B%1").arg(0x40 + i, 2, 16, QLatin1Char('0')).toUpper();
+        QTimer::singleShot(1000, d->socket.get(), [this, d, mac] { d->answer(fake, ListInfoAnswer(mac)); });
+        settle(100);
+    }
+    const auto listed = [&] { return int(server->Rows().size()); };
+    fake.waitFor([&] { return listed() == kDevices; }, 4000);
+    flooding.stop();
+    EXPECT_EQ(listed(), kDevices) << "devices that got in, of " << kDevices << ", after " << opened
+                                  << " flood connections";
+    EXPECT_GT(opened, 800);
 }
 
 // The user said no (Cancel, or the row unmarked when the countdown ended):

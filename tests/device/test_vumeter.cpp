@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -177,11 +178,11 @@ TEST_F(Vumeter, LevelsFollowTheSequenceRules)
     RecordingControl c(dev.device());
     c.shown.clear();
     for (qint32 seq : {5, 7, 6, 8})
-        dev.send(levelDatagram(seq, {qint8(seq), -1, 22, -60, -128, 127, 0, qint8(-seq)}));
+        dev.send(levelDatagram(seq, {qint8(seq), -1, 22, -60, -128, 30, 0, qint8(-seq)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.Receiver->LastSequence == 8; }, 2000));
     QTest::qWait(50);
     ASSERT_EQ(c.shown.size(), 3u);
-    EXPECT_EQ(c.shown[0], (TVumeterLevels{5, -1, 22, -60, -128, 127, 0, -5}));
+    EXPECT_EQ(c.shown[0], (TVumeterLevels{5, -1, 22, -60, -128, 30, 0, -5}));
     EXPECT_EQ(c.shown[1][0], 7);
     EXPECT_EQ(c.shown[2][0], 8);
 
@@ -233,6 +234,48 @@ TEST_F(Vumeter, ARestartedDeviceIsShownAgain)
 
     c.NextPort(nullptr);
     EXPECT_EQ(c.Receiver->LastSequence, -1);
+}
+
+// Random 12-byte datagrams from the device's own address, three between every
+// two of the device's levels: every level of the device shows, none of the
+// random ones does, and each of them is counted.
+TEST_F(Vumeter, RandomDatagramsFromTheDeviceAddressHideNoLevels)
+{
+    RecordingControl c(dev.device());
+    c.shown.clear();
+    std::mt19937 random(57);
+    constexpr int kReal = 182;
+    constexpr int kForgedPerReal = 3;
+    for (int i = 1; i <= kReal; ++i) {
+        const qint8 level = qint8(-40 + i % 50);
+        dev.send(levelDatagram(1000 + i, {level, level, level, level, level, level, level, 9}));
+        for (int k = 0; k < kForgedPerReal; ++k) {
+            QByteArray forged(12, '\0');
+            for (char& b : forged)
+                b = char(random() & 0xFF);
+            dev.send(forged);
+        }
+        if (i % 16 == 0)
+            QTest::qWait(5); // let the receiver keep up with the socket
+    }
+    QTest::qWaitFor([&] { return c.Receiver->LastSequence == 1000 + kReal; }, 3000);
+    QTest::qWait(50);
+    int real = 0;
+    int other = 0;
+    for (const TVumeterLevels& l : c.shown) {
+        if (l == all(-60))
+            continue; // the level timer's empty meters
+        (l[7] == 9 && l[0] == l[6] ? real : other) += 1;
+    }
+    EXPECT_EQ(real, kReal) << "levels of the device shown";
+    EXPECT_EQ(other, 0) << "random datagrams shown";
+    EXPECT_EQ(c.Receiver->DroppedDatagrams, kReal * kForgedPerReal);
+
+    // Next in the stream, but with a level no meter sends: dropped as well.
+    dev.send(levelDatagram(1001 + kReal, {0, 0, 0, 0, 0, 0, 0, 31}));
+    dev.send(levelDatagram(1002 + kReal, {0, 0, 0, 0, 0, 0, 0, 5}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Receiver->LastSequence == 1002 + kReal; }, 2000));
+    EXPECT_EQ(c.Receiver->DroppedDatagrams, kReal * kForgedPerReal + 1);
 }
 
 TEST_F(Vumeter, JunkOfAnyLengthIsSurvivedAndAFailingMeterIsSwallowed)

@@ -25,6 +25,7 @@ protected:
         adapter = std::make_unique<corvane::InboundPanelAdapter>(*list);
         server = std::make_unique<TdmServerTCPIP>(QStringLiteral("Test"), module.get(), adapter.get(), 0);
         server->SetAutoInsertTicks(2);
+        adapter->KeepClaimedRows(server.get());
     }
     void TearDown() override
     {
@@ -130,6 +131,40 @@ TEST_F(InboundPanelAdapterTest, DropRemovalWaitsOnlyForItsOwnPromptAndAReconnect
     EXPECT_FALSE(module->IsDeviceIdFree(macC));
     EXPECT_TRUE(back.isConnected());
     EXPECT_NE(list->GetByDeviceId(other), nullptr);
+}
+
+// A device that connects in drops while a stranger claims its identity from
+// another address: its row stays and its panel waits for it, and the device
+// coming back from its own address gets it again.
+TEST_F(InboundPanelAdapterTest, ADroppedDeviceKeepsItsRowWhileItsIdentityIsClaimed)
+{
+    const QString mac = QStringLiteral("001EC01A2B3C");
+    const int id = addRow(QStringLiteral("Studio"), 4000, false, 1, QStringLiteral("127.0.0.1"), mac);
+    ASSERT_NE(addPanel(id, 4000, 1), nullptr);
+    connectAndAnswer(mac);
+    ASSERT_TRUE(waitFor([&] { return list->GetByDeviceId(id) && corvane::test::LinkOf(list->GetByDeviceId(id)->Device)->Connected; }));
+
+    RawDevice stranger;
+    ASSERT_TRUE(stranger.connectFrom(QStringLiteral("127.0.0.2"), server->ServerPort()));
+    stranger.answer(fake, ListInfoAnswer(mac));
+    ASSERT_TRUE(waitFor([&] { return server->IsClaimed(mac); }));
+
+    fake.closeConnection();
+    settle(300);
+    EXPECT_FALSE(module->IsDeviceIdFree(mac)) << "the device's row stays";
+    TfmCorvaneVisual* waiting = list->GetByDeviceId(id);
+    ASSERT_NE(waiting, nullptr) << "its panel waits for it";
+    EXPECT_FALSE(corvane::test::LinkOf(waiting->Device)->Connected);
+
+    FakeDevice back;
+    ASSERT_TRUE(back.connectIn(server->ServerPort()));
+    ASSERT_TRUE(back.waitForFrames(1));
+    back.send(back.reply(ListInfoAnswer(mac)));
+    EXPECT_TRUE(waitFor([&] {
+        TfmCorvaneVisual* panel = list->GetByDeviceId(id);
+        return panel && corvane::test::LinkOf(panel->Device)->Connected;
+    }));
+    EXPECT_EQ(list->Count(), 1);
 }
 
 } // namespace

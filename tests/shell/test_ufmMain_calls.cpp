@@ -13,6 +13,8 @@
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
+#include "device/ui/ufmAssigName.h"
+#include "device/ui/ufmAutoDiscovering.h"
 #include "device/ui/ufmServerTCPIP.h"
 #include "shell/uEventsListModel.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -138,16 +140,25 @@ TEST_F(MainCalls, InboundServerRunsWhenAskedOutsideDemonstrationMode)
     m.CloseWithoutQuestion();
 }
 
-TEST_F(MainCalls, DiscoveryRunsBeforeTheEquipmentLoad)
+// The search window may wait for the user as long as it likes: the
+// installation's devices are dialled meanwhile.
+TEST_F(MainCalls, TheEquipmentIsDialledWhileTheSearchRuns)
 {
+    FakeDevice fake;
+    ASSERT_TRUE(fake.listen());
     folder.copyProgramData();
-    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=2\nINCOMING_RMT_CONNECT=0\n");
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=25\nINCOMING_RMT_CONNECT=0\n");
     makeInstallation(QStringLiteral("Studio"));
+    addDevice(QStringLiteral("Studio"), QStringLiteral("Local"), fake.port());
     TfmMain& m = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
-    EXPECT_FALSE(m.MainEnabled()) << "the equipment loads once the search is over";
+    QPointer<TfmAutoDiscovering> discovery = m.DiscoveryWindow();
+    EXPECT_TRUE(fake.waitForConnected(4000)) << "dialled while the search runs";
+    EXPECT_FALSE(discovery.isNull());
     ASSERT_TRUE(waitLoaded());
-    EXPECT_NE(m.VisualList(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return discovery.isNull(); }, 10000)) << "the search ends by itself";
+    ASSERT_NE(m.VisualList(), nullptr);
+    EXPECT_EQ(m.VisualList()->Count(), 1);
     m.CloseWithoutQuestion();
     EXPECT_EQ(m.DiscoveryWindow(), nullptr);
 }
