@@ -4,6 +4,7 @@
 // dialogs' Advanced pages per interface, codings found by their token, and
 // the General book after its changes. Each check reads what each fake device
 // received.
+#include "calls/BooksWindowDriver.h"
 #include "calls/CallDialogFixture.h"
 
 #include "calls/ui/ufmBooksManagementAdvance.h"
@@ -47,8 +48,10 @@ QByteArray ContactListReply(const QStringList& objects)
         .toUtf8();
 }
 
-class BooksOnTwoDevices : public CallDialogFixture {
+class BooksOnTwoDevices : public CallDialogFixture, public BooksWindowDriver {
 protected:
+    // The books window's tree of device books, not the fixture's device list.
+    using BooksWindowDriver::devices;
     void SetUp() override
     {
         CallDialogFixture::SetUp();
@@ -91,36 +94,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
     }
-    template <class T>
-    T* child(const char* name) const
-    {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    QTreeWidget* devices() const { return child<QTreeWidget>("Tv1"); }
-    QTableView* grid() const { return child<QTableView>("cxGrid2"); }
-    void showBook(int node)
-    {
-        QTreeWidgetItem* item = devices()->topLevelItem(node);
-        QTest::mouseClick(devices()->viewport(), Qt::LeftButton, {}, devices()->visualItemRect(item).center());
-    }
-    void showGeneral()
-    {
-        auto* tree = child<QTreeWidget>("tv2");
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
-    }
-    void clickRow(int row)
-    {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
-                          grid()->visualRect(grid()->model()->index(row, 1)).center());
-    }
-    void trigger(const char* action) { child<QAction>(action)->trigger(); }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const TContact& c : window->ShownContacts())
-            out << c.Name;
-        return out;
-    }
+    void showBook(int node) { clickNode(devices(), node); }
     // Types into a cell in place and commits with Return.
     void editCell(int row, int column, const QString& text)
     {
@@ -166,7 +140,6 @@ protected:
     CorvanePtr talum;
     TCorvaneFleet fleet;
     std::unique_ptr<TContactBooksStore> store;
-    QPointer<TfmBooksManagementII> window;
 };
 
 // The device re-reads its book while "Delete contact" asks: OK deletes the
