@@ -15,10 +15,7 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinter.h"
 
 namespace corvane::test::calldialog {
 

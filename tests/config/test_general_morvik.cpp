@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::config;
@@ -41,8 +42,6 @@ protected:
 };
 
 } // namespace
-
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 TEST_F(MorvikGeneralTest, KeepsTheChannelControlsAndDropsTheEncoderOnes)
 {

@@ -19,14 +19,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::config;
 using namespace corvane::test;
 
 namespace {
-
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 class NolkGeneralTest : public GeneralWindowFixture<TfmCorvaneConfiguration06> {
 protected:

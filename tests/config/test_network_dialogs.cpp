@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
@@ -222,11 +223,6 @@ TEST(EthernetRules, GatewayAndSubnetChecks)
 }
 
 // ------------------------------------------------------------ the dialogs
-
-void Click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
 
 // Picks a list's item the way a user does, so that its change handler runs.
 void Choose(QComboBox* combo, const QString& text)

@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <deque>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
@@ -71,11 +72,6 @@ void Pick(QComboBox* list, const QString& text)
     for (int i = 0; i < at; ++i)
         QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(list->currentIndex(), at);
-}
-
-void Click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
 class PeripheryDialogTest : public BrisalDeviceFixture {

@@ -19,16 +19,16 @@ namespace {
 
 // Holds the installation file's write lock from a second connection, as
 // another program working on the installation would.
-class InstallationLock {
+class SecondConnectionLock {
 public:
-    explicit InstallationLock(const QString& file)
+    explicit SecondConnectionLock(const QString& file)
         : m_name(QUuid::createUuid().toString())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
         m_locked = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
     }
-    ~InstallationLock()
+    ~SecondConnectionLock()
     {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -199,7 +199,7 @@ TEST_F(DeviceObjectTest, LockedInstallationLeavesStateEventsAndQueriesRight)
     int drops = 0;
     QObject::connect(d, &TCorvane::disconnected, &window, [&](int, const QString&) { ++drops; });
 
-    auto lock = std::make_unique<InstallationLock>(db().databaseName());
+    auto lock = std::make_unique<SecondConnectionLock>(db().databaseName());
     ASSERT_TRUE(lock->locked());
     corvane::test::LinkOf(d)->Connect();
     ASSERT_TRUE(fake.waitFor([&] { return d->State() == csConnected; }, 10000));

@@ -19,10 +19,7 @@
 #include <ostream>
 
 // Readable texts in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinter.h"
 
 namespace corvane::test {
 

@@ -34,15 +34,12 @@
 #include <vector>
 
 // Readable texts in failure messages.
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinter.h"
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
 
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(PanelPicture which) { return Image(DrawPanelPicture(which)); }
 
 // A Brisal panel on the fake device: added as the main window adds it, its

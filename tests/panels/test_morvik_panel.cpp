@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 #include <vector>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
@@ -37,10 +38,7 @@ namespace {
 using corvane::config::MixerOf;
 using corvane::config::TScopedMixerWindow;
 
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(MorvikPicture which) { return Image(DrawMorvikPicture(which)); }
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 QByteArray HelpNotification(bool On)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
@@ -36,8 +37,6 @@ QByteArray HelpNotification(bool On)
         .arg(On ? QStringLiteral("yes") : QStringLiteral("no"))
         .toUtf8();
 }
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class NolkPanelTest : public PanelsTest {
 protected:

@@ -20,11 +20,11 @@
 #include <QToolButton>
 
 #include <vector>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
 
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 QImage Drawn(PanelPicture which) { return Image(DrawPanelPicture(which)); }
 
 class OstrandPanelTest : public PanelsTest {

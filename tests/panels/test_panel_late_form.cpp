@@ -18,14 +18,10 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
-
-QImage Image(const QPixmap& p)
-{
-    return p.isNull() ? QImage() : p.toImage().convertToFormat(QImage::Format_ARGB32);
-}
 
 // Everything a control shows, as one comparable text plus its pictures.
 struct Look {

@@ -21,11 +21,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
-
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 struct TalumType {
     TCorvaneModel Model;

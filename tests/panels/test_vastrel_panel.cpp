@@ -18,11 +18,10 @@
 #include <QTest>
 
 #include <vector>
+#include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
 namespace {
-
-QImage Image(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); }
 
 class VastrelPanelTest : public PanelsTest {
 protected:

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -37,8 +38,6 @@ void onNextModal(std::function<void(QWidget*)> Action)
             onNextModal(Action);
     });
 }
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 

@@ -32,10 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinter.h"
 
 using namespace corvane::listitems;
 

@@ -12,12 +12,11 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeWidget>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane::test;
 
 namespace {
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class MainWindowCommandsTest : public MainWindowFixture {
 protected:

@@ -98,6 +98,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::test;
@@ -928,8 +929,6 @@ void takeAway(TfmMain& m, FakeDevice& fake, int id, Underneath how)
     case Underneath::CloseInstallation: m.findChild<QAction*>(QStringLiteral("Close1"))->trigger(); break;
     }
 }
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // The program's fixed ports (inbound server, discovery) are used by one test
 // process at a time: ctest runs the cases side by side.

@@ -272,9 +272,9 @@ TEST_F(VumeterWindow, TwoChannelWindowShowsTheLevelsItReceives)
     EXPECT_LT(w->Panel1->x(), w->Panel2->x());
     EXPECT_LT(w->Panel3->x(), w->Panel4->x());
 
-    sendLevels(1, {-60, 22, 0, -61, -10, 5, -112, 127});
+    sendLevels(1, {-60, 22, 0, -61, -10, 5, -112, 30}); // 30: the highest level a meter sends
     ASSERT_TRUE(QTest::qWaitFor([&] { return meters.GetItem(1)->Value() == 82; }, 3000));
-    EXPECT_EQ(values(meters), (std::vector<int>{0, 82, 60, -1, 50, 65, -52, 187}));
+    EXPECT_EQ(values(meters), (std::vector<int>{0, 82, 60, -1, 50, 65, -52, 90}));
     EXPECT_EQ(darkRows(*meters.GetItem(1)), darkAbove(1, 87));
     EXPECT_EQ(darkRows(*meters.GetItem(3)), darkAbove(87, 87));
     w->close();

@@ -21,15 +21,13 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/QStringPrinter.h"
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::events;
 
 namespace {
-
-// Windows closed with WA_DeleteOnClose go at the next turn of the loop.
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 QStringList fileLines(const QString& path)
 {

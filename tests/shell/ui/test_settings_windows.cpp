@@ -28,14 +28,13 @@
 #include <functional>
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/QStringPrinter.h"
+#include "support/WidgetTestHelpers.h"
 
 using namespace corvane;
 using namespace corvane::settings;
 
 namespace {
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class SettingsWindowsTest : public test::InstallationFixture {
 protected:
