@@ -73,6 +73,27 @@ bool DescriptionPasses(const QString& Filter, const QString& Description)
     return Filter.isEmpty() || Description.toUpper().contains(Filter.toUpper());
 }
 
+bool SameContact(const TContact& A, const TContact& B)
+{
+    if (!A.ObjectName.isEmpty() || !B.ObjectName.isEmpty())
+        return A.ObjectName == B.ObjectName;
+    return A.Id == B.Id;
+}
+
+std::vector<int> RowsOfContacts(const std::vector<TContact>& Rows, const std::vector<TContact>& Wanted)
+{
+    std::vector<int> out;
+    for (size_t r = 0; r < Rows.size(); ++r) {
+        for (const TContact& w : Wanted) {
+            if (SameContact(Rows[r], w)) {
+                out.push_back(int(r));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 TContactFields FieldsFor(int InterfaceItem)
 {
     TContactFields f;
@@ -179,7 +200,8 @@ int MatchingRow(const std::vector<TCodingRow>& Rows, const TContactCoding& Store
 {
     for (size_t i = 0; i < Rows.size(); ++i) {
         const TContactCoding& c = Rows[i].Coding;
-        const bool same = c.DisplayName == Stored.DisplayName && c.Mode == Stored.Mode && c.Law == Stored.Law
+        // The token, not the display name: an imported coding carries names of its own.
+        const bool same = c.Format == Stored.Format && c.Mode == Stored.Mode && c.Law == Stored.Law
             && c.SampleRate == Stored.SampleRate;
         const bool pcm = c.Format == QLatin1String("format_pcm");
         if (same && (pcm ? c.SampleBits == Stored.SampleBits : c.BitRate == Stored.BitRate))

@@ -25,6 +25,19 @@ QString FreeText(int Count);
 // The description filter: empty passes everything, else a case-blind substring.
 bool DescriptionPasses(const QString& Filter, const QString& Description);
 
+// The same contact after its book was read again: a device's contact by its
+// object name (its row id changes when the book is stored anew), a General
+// one by its id.
+bool SameContact(const TContact& A, const TContact& B);
+// The rows of Rows holding the contacts of Wanted that are still there, in row order.
+std::vector<int> RowsOfContacts(const std::vector<TContact>& Rows, const std::vector<TContact>& Wanted);
+
+// The sizes of the texts a grid row holds.
+constexpr int kNameSize = 50;
+constexpr int kPhone1Size = 50;
+constexpr int kPhone2Size = 20;
+constexpr int kUriSize = 100;
+
 // Which of a contact dialog's fields an interface item uses.
 struct TContactFields {
     bool Advanced = true;
@@ -58,7 +71,8 @@ struct TCodingRow {
 // ISDN 64 Kb drops the 128000 codings, ISDN 128 Kb the 64000 ones; a PCM row's
 // bit rate is its sample bits by its sample rate, doubled unless mono.
 std::vector<TCodingRow> CodingRows(const TAudioFormatsList& Formats, int InterfaceId);
-// The row that matches a contact's stored coding; -1 when none does.
+// The row that matches a contact's stored coding (by format token, mode, law,
+// sample rate and bit rate, or sample bits for PCM); -1 when none does.
 int MatchingRow(const std::vector<TCodingRow>& Rows, const TContactCoding& Stored);
 
 } // namespace corvane::books

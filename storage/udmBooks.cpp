@@ -221,7 +221,9 @@ int TdmBooks::DuplicateContact(int IdContact)
     switch (idInterface) {
     case 1:
     case 2:
-    case 3: {
+    case 3:
+    case 6: {
+        // RTMP keeps its coding like the ISDN and RTP contacts.
         const int profile = profiles.AddProfile(0, QString(), QString());
         SetContactProfile(copy, profile, 0);
         profiles.CopyProfileFormats(profile, oldProfile);

@@ -4,6 +4,7 @@
 #include "calls/ui/uContactPictures.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <QLineEdit>
 #include <QMimeData>
 
 #include <algorithm>
@@ -95,17 +96,44 @@ bool TContactsModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     TContact& c = m_rows[size_t(index.row())];
-    const QString text = value.toString();
+    const QString text = value.toString().left(FieldSize(index.column()));
     QString* field = index.column() == ColDescription ? &c.Name
         : index.column() == ColPhone1                 ? &c.Phone1
         : index.column() == ColPhone2                 ? &c.Phone2
                                                       : &c.Uri;
     if (*field == text)
         return true;
+    const TContact before = c;
     *field = text;
     emit dataChanged(index, index);
-    emit rowEdited(index.row());
+    emit rowEdited(index.row(), before);
     return true;
+}
+
+int TContactsModel::FieldSize(int Column)
+{
+    switch (Column) {
+    case ColDescription:
+        return kNameSize;
+    case ColPhone1:
+        return kPhone1Size;
+    case ColPhone2:
+        return kPhone2Size;
+    case ColUri:
+        return kUriSize;
+    default:
+        return 0;
+    }
+}
+
+QWidget* TContactFieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const int size = TContactsModel::FieldSize(index.column());
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && size > 0)
+        line->setMaxLength(size);
+    return editor;
 }
 
 QStringList TContactsModel::mimeTypes() const

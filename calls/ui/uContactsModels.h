@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QStringList>
 
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // Removes these source rows (any order).
     void RemoveRows(std::vector<int> Rows);
     void SetEditable(bool On) { m_editable = On; }
+    // The longest text a column holds; 0 for a column without text.
+    static int FieldSize(int Column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,12 +43,20 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 signals:
-    // A cell edited in place: the row's contact holds the new text.
-    void rowEdited(int row);
+    // A cell edited in place: the row's contact holds the new text, Before the row as it was.
+    void rowEdited(int row, const TContact& before);
 
 private:
     std::vector<TContact> m_rows;
     bool m_editable = false;
+};
+
+// The in-place editor of a contact cell takes no more than the column holds.
+class TContactFieldDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // Rows whose description holds the filter text, case-blind.

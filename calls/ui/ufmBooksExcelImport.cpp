@@ -141,6 +141,15 @@ void TfmBooksExcelImport::Confirm()
         if (!Ok || !self)
             return;
         if (m_deviceId) {
+            // The link dropped since the wizard opened: nothing would be sent, so it stays open.
+            bool connected = false;
+            if (!Reported(this, QStringLiteral("Reading the device's state"),
+                          [&] { connected = m_store.IsDeviceConnected(*m_deviceId); }))
+                return;
+            if (!connected) {
+                MessageService::Tell(this, QStringLiteral("Equipment disconnected. \r\nOption not enabled."));
+                return;
+            }
             TContactList list;
             for (const csv::TImportedContact& c : m_parsed.Contacts)
                 list.AddContact(QString(), c.Description, 0, c.Phone1, c.Phone2, c.URI, -1);

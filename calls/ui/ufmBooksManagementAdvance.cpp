@@ -62,10 +62,18 @@ TfmBooksManagementAdvance::~TfmBooksManagementAdvance() = default;
 
 bool TfmBooksManagementAdvance::SetInterface(int InterfaceId)
 {
-    m_interface = InterfaceId;
-    TGeneralContactData stored;
-    if (m_edit && m_contactId > 0
-        && !Reported(this, QStringLiteral("Reading the contact"), [&] { stored = m_store.ReadGeneralData(m_contactId); }))
+    // The page shown so far is kept for its own interface: another interface's
+    // opening neither borrows nor overwrites it.
+    if (m_interface != 0)
+        m_pages[m_interface] = PageData();
+    m_interface = 0;
+    TGeneralContactData source;
+    const auto kept = m_pages.find(InterfaceId);
+    if (kept != m_pages.end())
+        source = kept->second;
+    else if (m_edit && m_contactId > 0
+             && !Reported(this, QStringLiteral("Reading the contact"),
+                          [&] { source = m_store.ReadGeneralData(m_contactId); }))
         return false;
     switch (InterfaceId) {
     case 1:
@@ -90,29 +98,27 @@ bool TfmBooksManagementAdvance::SetInterface(int InterfaceId)
         m_codingsModel->SetRows(rows);
         const bool isdn = InterfaceId == 1 || InterfaceId == 2;
         ui->Pages->setCurrentWidget(isdn ? ui->ISDN_V35 : ui->RTP);
-        if (m_edit && stored.Coding)
-            SelectCoding(MatchingRow(m_codings, *stored.Coding));
-        if (!isdn && m_edit) {
-            m_replicas = stored.Replicas;
+        SelectCoding(source.Coding ? MatchingRow(m_codings, *source.Coding) : -1);
+        if (!isdn) {
+            m_replicas = source.Replicas;
             ShowReplicas();
         }
         break;
     }
     case 4:
         ui->Pages->setCurrentWidget(ui->D_SIP);
-        if (m_edit)
-            ui->EdDSIPProfile->setText(stored.ProfileName);
+        ui->EdDSIPProfile->setText(source.ProfileName);
         break;
     case 5: {
         ui->Pages->setCurrentWidget(ui->P_SIP);
-        if (m_edit)
-            ui->EdPSIPProfile->setText(stored.ProfileName);
-        FillAccounts(m_edit ? stored.IdAccountSIP : ui->cbSIPAccounts->currentData().toInt());
+        ui->EdPSIPProfile->setText(source.ProfileName);
+        FillAccounts(source.IdAccountSIP);
         break;
     }
     default:
         break;
     }
+    m_interface = InterfaceId;
     return true;
 }
 
@@ -243,7 +249,19 @@ void TfmBooksManagementAdvance::bSIPAccountsClick()
         corvane::TOpenMode::Modal, [this, remembered] { FillAccounts(remembered); });
 }
 
-TGeneralContactData TfmBooksManagementAdvance::Data() const
+TGeneralContactData TfmBooksManagementAdvance::Data(int InterfaceId) const
+{
+    if (InterfaceId == m_interface)
+        return PageData();
+    const auto kept = m_pages.find(InterfaceId);
+    if (kept != m_pages.end())
+        return kept->second;
+    TGeneralContactData none;
+    none.InterfaceId = InterfaceId;
+    return none;
+}
+
+TGeneralContactData TfmBooksManagementAdvance::PageData() const
 {
     TGeneralContactData data;
     data.InterfaceId = m_interface;

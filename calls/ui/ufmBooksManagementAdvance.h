@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,8 @@ public:
     // Shows and fills the page of that interface; false (with the reason told) when the formats cannot be read.
     bool SetInterface(int InterfaceId);
     int Interface() const { return m_interface; }
-    // What the pages hold for the shown interface.
-    corvane::TGeneralContactData Data() const;
+    // What that interface's page holds (nothing for a page never shown).
+    corvane::TGeneralContactData Data(int InterfaceId) const;
     const std::vector<corvane::books::TCodingRow>& CodingRows() const { return m_codings; }
     void SelectCoding(int Row);
 
@@ -52,6 +53,8 @@ private:
     // The profile picker over every device; its choice goes into Field.
     void PickProfile(QLineEdit* Field);
     int SelectedCodingRow() const;
+    // What the shown page holds.
+    corvane::TGeneralContactData PageData() const;
 
     std::unique_ptr<Ui::TfmBooksManagementAdvance> ui;
     corvane::TContactBooksStore& m_store;
@@ -60,6 +63,8 @@ private:
     int m_interface = 0;
     std::vector<corvane::books::TCodingRow> m_codings;
     std::vector<corvane::TContactReplica> m_replicas;
+    // The pages of the interfaces shown before, each as it was left.
+    std::map<int, corvane::TGeneralContactData> m_pages;
     corvane::books::TTextRowsModel* m_codingsModel = nullptr;
     corvane::books::TTextRowsModel* m_replicasModel = nullptr;
     QPointer<QDialog> m_replicaEditor;

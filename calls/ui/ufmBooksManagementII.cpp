@@ -69,6 +69,7 @@ TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const T
     ui->cxGrid2->verticalHeader()->hide();
     // A double click belongs to the window (edit or pick); cells are edited by key or a second click.
     ui->cxGrid2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    ui->cxGrid2->setItemDelegate(new TContactFieldDelegate(this));
     for (QTreeWidget* tree : {ui->Tv1, ui->tv2}) {
         tree->setAcceptDrops(true);
         tree->viewport()->setAcceptDrops(true);
@@ -96,11 +97,32 @@ TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const T
     connect(ui->cxGrid2, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
     connect(ui->cxGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowDetail(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ShowDetail(); });
-    connect(m_model, &TContactsModel::rowEdited, this, [this](int Row) {
-        if (m_loading)
+    connect(m_model, &TContactsModel::rowEdited, this, [this](int Row, const TContact& Before) {
+        if (m_loading || Row < 0 || Row >= int(m_model->Contacts().size()))
             return;
         const TContact contact = m_model->At(Row);
-        ContactModified(m_shownBook == 0 ? std::nullopt : std::optional<int>(m_shownBook), contact);
+        const int book = m_shownBook;
+        const bool taken = ContactModified(book == 0 ? std::nullopt : std::optional<int>(book), contact);
+        if (taken && book != 0)
+            return;
+        // Once the grid's editor has finished: the General book shown again in
+        // its order, or a refused row put back as it was.
+        QMetaObject::invokeMethod(this, [this, book, taken, contact, Before] {
+            if (m_closed || book != m_shownBook)
+                return;
+            if (book == 0)
+                ShowGeneralBook();
+            const std::vector<int> rows = RowsOfContacts(m_model->Contacts(), {contact});
+            if (rows.empty())
+                return;
+            if (!taken) {
+                m_loading = true;
+                m_model->Replace(rows.front(), Before);
+                m_loading = false;
+                ShowDetail();
+            }
+            ui->cxGrid2->setCurrentIndex(m_proxy->mapFromSource(m_model->index(rows.front(), 1)));
+        }, Qt::QueuedConnection);
     });
 
     ui->Splitter->setSizes({m_settings.ReadInteger(kSection, QStringLiteral("CONTACT_LEFT_W"), kLeftWidth), 600});
@@ -324,7 +346,7 @@ void TfmBooksManagementII::EditContact()
     OpenOnce<QDialog>(m_edit, this, {ui->BEditContacANT}, [&]() -> QDialog* {
         auto* dialog = new TfmEditContact(this, *m_store, caption, device, contact);
         dialog->OnModifyContact = [this](std::optional<int> DeviceId, const TContact& Contact) {
-            ContactModified(DeviceId, Contact);
+            return ContactModified(DeviceId, Contact);
         };
         return dialog;
     }, TOpenMode::Modal, [this, general, viewRow] {
@@ -339,17 +361,26 @@ void TfmBooksManagementII::DeleteContacts()
     const std::vector<int> rows = SelectedSourceRows();
     if (rows.empty() || (m_shownBook != 0 && !ui->Tv1->currentItem()))
         return;
-    const QString text = QStringLiteral("Do you want to delete %1 contact(s) from\r%2 ?").arg(rows.size()).arg(BookName());
     const int book = m_shownBook;
-    MessageService::Ask(this, text, MessageService::TButtons::OkCancel, [this, rows, book](bool Ok) {
-        if (!Ok || book != m_shownBook)
+    if (!BookTakesChanges(book))
+        return;
+    // The contacts themselves are kept: the book may be read again while the question is open.
+    std::vector<TContact> chosen;
+    for (int r : rows)
+        chosen.push_back(m_model->At(r));
+    const QString text = QStringLiteral("Do you want to delete %1 contact(s) from\r%2 ?").arg(rows.size()).arg(BookName());
+    MessageService::Ask(this, text, MessageService::TButtons::OkCancel, [this, chosen, book](bool Ok) {
+        if (!Ok || m_closed || book != m_shownBook || !BookTakesChanges(book))
+            return;
+        const std::vector<int> still = RowsOfContacts(m_model->Contacts(), chosen);
+        if (still.empty())
             return;
         TContactList list;
-        for (int r : rows) {
+        for (int r : still) {
             const TContact& c = m_model->At(r);
             list.AddContact(c.ObjectName, c.Name, c.InterfaceId, c.Phone1, c.Phone2, c.Uri, c.Id);
         }
-        m_model->RemoveRows(rows);
+        m_model->RemoveRows(still);
         if (book != 0) {
             if (OnDeleteContacts)
                 OnDeleteContacts(book, list);
@@ -369,9 +400,11 @@ void TfmBooksManagementII::DuplicateContact()
         return;
     const TContact contact = m_model->At(row);
     const int book = m_shownBook;
+    if (!BookTakesChanges(book))
+        return;
     MessageService::Ask(this, QStringLiteral("Do you want a copy of this contact?"), MessageService::TButtons::YesNo,
                         [this, contact, book](bool Yes) {
-        if (!Yes || book != m_shownBook)
+        if (!Yes || m_closed || book != m_shownBook || !BookTakesChanges(book))
             return;
         if (book != 0) {
             TContactList list;
@@ -384,6 +417,20 @@ void TfmBooksManagementII::DuplicateContact()
         Reported(this, QStringLiteral("Copying a General contact"), [&] { m_store->DuplicateContact(contact.Id); });
         ShowGeneralBook();
     });
+}
+
+bool TfmBooksManagementII::BookTakesChanges(int Book)
+{
+    if (Book == 0)
+        return true;
+    bool connected = false;
+    if (!Reported(this, QStringLiteral("Reading the device's state"),
+                  [&] { connected = m_store->IsDeviceConnected(Book); }))
+        return false;
+    // The device's link is down: a change would go nowhere.
+    if (!connected)
+        MessageService::Tell(this, QStringLiteral("Equipment disconnected."));
+    return connected;
 }
 
 void TfmBooksManagementII::RowDoubleClicked()
@@ -497,10 +544,15 @@ void TfmBooksManagementII::ContactsAdded(std::optional<int> DeviceId, TContactLi
     });
 }
 
-void TfmBooksManagementII::ContactModified(std::optional<int> DeviceId, const TContact& Contact)
+bool TfmBooksManagementII::ContactModified(std::optional<int> DeviceId, const TContact& Edited)
 {
+    if (DeviceId && !BookTakesChanges(*DeviceId))
+        return false;
+    // The row as the book holds it now: a device book read again meanwhile gave it a new row id.
+    TContact Contact = Edited;
     for (int r = 0; r < int(m_model->Contacts().size()); ++r) {
-        if (m_model->At(r).Id == Contact.Id && m_model->At(r).ObjectName == Contact.ObjectName) {
+        if (SameContact(m_model->At(r), Contact)) {
+            Contact.Id = m_model->At(r).Id;
             m_loading = true;
             m_model->Replace(r, Contact);
             m_loading = false;
@@ -513,9 +565,10 @@ void TfmBooksManagementII::ContactModified(std::optional<int> DeviceId, const TC
     if (DeviceId) {
         if (OnModifyContacts)
             OnModifyContacts(*DeviceId, list);
-        return;
+        return true;
     }
     Reported(this, QStringLiteral("Changing a General contact"), [&] { m_store->UpdateContact(Contact); });
+    return true;
 }
 
 // ---- files

@@ -84,7 +84,10 @@ private:
     void LoadFromCsv();
     // The children's reports.
     void ContactsAdded(std::optional<int> DeviceId, TContactList* Contacts);
-    void ContactModified(std::optional<int> DeviceId, const TContact& Contact);
+    // False when the change was refused (a disconnected device's book).
+    bool ContactModified(std::optional<int> DeviceId, const TContact& Contact);
+    // A device's book takes changes only while its device is connected; else says so.
+    bool BookTakesChanges(int Book);
 
     std::unique_ptr<Ui::TfmBooksManagementII> ui;
     std::unique_ptr<corvane::TContactBooksStore> m_store;

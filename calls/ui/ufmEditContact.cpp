@@ -77,11 +77,12 @@ void TfmEditContact::Apply()
     contact.Uri = ui->eURI->text();
     contact.InterfaceId = ui->cbInterface->currentIndex();
     const QPointer<TfmEditContact> self(this);
-    OnModifyContact(m_deviceId, contact);
-    if (!self)
+    // Refused (the device's link is down): the dialog stays with what was typed.
+    if (!OnModifyContact(m_deviceId, contact) || !self)
         return;
-    if (!m_deviceId && m_configured != 0) {
-        const TGeneralContactData data = m_advanced->Data();
+    // The page of the contact's own interface, and only once it was applied.
+    if (!m_deviceId && m_configured != 0 && m_configured == contact.InterfaceId) {
+        const TGeneralContactData data = m_advanced->Data(contact.InterfaceId);
         Reported(this, QStringLiteral("Changing the contact %1").arg(contact.Name),
                  [&] { m_store.StoreGeneralData(contact.Id, data); });
     }

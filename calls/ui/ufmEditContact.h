@@ -25,7 +25,8 @@ public:
                    std::optional<int> DeviceId, const TContact& Contact);
     ~TfmEditContact() override;
 
-    std::function<void(std::optional<int> DeviceId, const TContact& Contact)> OnModifyContact;
+    // False: the change was refused (told to the user) and the dialog stays open.
+    std::function<bool(std::optional<int> DeviceId, const TContact& Contact)> OnModifyContact;
 
     TfmBooksManagementAdvance* Advanced() const { return m_advanced; }
 

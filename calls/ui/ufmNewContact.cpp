@@ -134,7 +134,7 @@ void TfmNewContact::Add()
             if (OnAddContacts)
                 OnAddContacts(book, &list);
         } else {
-            TGeneralContactData data = item != 0 ? m_advanced->Data() : TGeneralContactData{};
+            TGeneralContactData data = item != 0 ? m_advanced->Data(item) : TGeneralContactData{};
             data.InterfaceId = item;
             Reported(this, QStringLiteral("Adding the contact %1").arg(contact.Name),
                      [&] { m_store.AddGeneralContact(contact, data); });

@@ -3,6 +3,7 @@
 // exact updates, the General book written to the database, the interface
 // filter, the contact dialogs' per-interface fields and codings, the picker
 // filling the call dialog and the import wizard's messages.
+#include "calls/BooksWindowDriver.h"
 #include "calls/ui/uContactPictures.h"
 #include "calls/CallDialogFixture.h"
 
@@ -44,11 +45,14 @@
 
 using namespace corvane;
 using namespace corvane::test::calldialog;
+using corvane::test::BooksWindowDriver;
 
 namespace {
 
-class BooksManager : public CallDialogFixture {
+class BooksManager : public CallDialogFixture, public BooksWindowDriver {
 protected:
+    // The books window's tree of device books, not the fixture's device list.
+    using BooksWindowDriver::devices;
     void SetUp() override
     {
         CallDialogFixture::SetUp();
@@ -79,37 +83,6 @@ protected:
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
-    }
-    template <class T>
-    T* child(const char* name) const
-    {
-        return window->findChild<T*>(QLatin1String(name));
-    }
-    QTreeWidget* devices() const { return child<QTreeWidget>("Tv1"); }
-    QTableView* grid() const { return child<QTableView>("cxGrid2"); }
-    void clickNode(QTreeWidget* tree, int index)
-    {
-        QTreeWidgetItem* node = tree->topLevelItem(index);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
-    QPoint rowPoint(int row) const { return grid()->visualRect(grid()->model()->index(row, 1)).center(); }
-    void clickRow(int row, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, rowPoint(row));
-    }
-    // A real double click starts with a press on the same row.
-    void doubleClickRow(int row)
-    {
-        clickRow(row);
-        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, rowPoint(row));
-    }
-    void trigger(const char* action) { child<QAction>(action)->trigger(); }
-    QStringList names() const
-    {
-        QStringList out;
-        for (const TContact& c : window->ShownContacts())
-            out << c.Name;
-        return out;
     }
     // One body sent, with that change id; returns it.
     QString onlyUpdate(int change)
@@ -155,7 +128,6 @@ protected:
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     std::unique_ptr<TContactBooksStore> store;
-    QPointer<TfmBooksManagementII> window;
     QPointer<TfmCallOnChannel> call;
 };
 

@@ -18,6 +18,7 @@
 #include "storage/uContactBooksStore.h"
 #include "storage/udmBooks.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -599,6 +600,67 @@ TEST_F(AdvancedDialogTest, TheRealBookPickerOffersTheBackupLinesContactsAndFills
     EXPECT_EQ(channel(0).Config.backup_destination, "600200");
     EXPECT_EQ(channel(0).Config.backup_audio_format.format, "format_mp2");
     EXPECT_EQ(UpdateBodies(fake).last(), ItemUpdateMessage(changeIdChannel, channel(0).GetXml()));
+}
+
+// The book picked from: the device reads its book again while "Delete
+// contact" asks; OK deletes the contact chosen, on this dialog's device only.
+TEST_F(AdvancedDialogTest, ThePickersDeleteTakesTheChosenContactWhenTheBookIsReadWhileAsking)
+{
+    connected();
+    brisalState();
+    FakeDevice other;
+    ASSERT_TRUE(other.listen());
+    const int otherId = module->AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelTalum,
+                                             QStringLiteral("Studio B"), true, other.port());
+    CorvanePtr talum = CreateCorvaneOfModel(modelTalum, module.get(), otherId, other.port(), QStringLiteral("127.0.0.1"));
+    LinkOf(talum.get())->Connect();
+    ASSERT_TRUE(other.waitFor([&] { return talum->IsConnected(); }));
+    TdmBooks books(db());
+    books.AddContact(id, 0, QStringLiteral("Bravo"), {}, {}, QStringLiteral("sip:b@x"), QStringLiteral("obj_contact_1"));
+    books.AddContact(id, 0, QStringLiteral("Alpha"), {}, {}, QStringLiteral("sip:a@x"), QStringLiteral("obj_contact_2"));
+    books.AddContact(otherId, 0, QStringLiteral("Bravo"), {}, {}, {}, QStringLiteral("obj_contact_1"));
+    CallDialogContactPicker() = [this](const TContactPickerRequest& r) { return books::MakeContactPicker(*module, r); };
+    TfmChannelAdvanced* d = openFull(0);
+    Click(d, "BContact");
+    auto* picker = d->findChild<TfmBooksManagementII*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    auto* tree = Child<QTreeWidget>(picker, "Tv1");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_EQ(picker->ShownBook(), id);
+    auto* grid = Child<QTableView>(picker, "cxGrid2");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    ASSERT_EQ(picker->ShownContacts()[1].Name, QStringLiteral("Bravo"));
+    settle();
+    fake.clearReceived();
+    other.clearReceived();
+
+    const auto object = [](const char* name, const char* text) {
+        return QStringLiteral("<object type=\"obj_contact\" name=\"%1\"><configuration><name>%2</name>"
+                              "</configuration></object>")
+            .arg(QLatin1String(name), QLatin1String(text));
+    };
+    MessageService::SetResponder([&](const QString& text, bool) {
+        told << text;
+        fake.send(fake.reply(QStringLiteral("<message type=\"query-results\"><results id=\"25\"><list "
+                                            "name=\"list_contact\"><items>%1%2%3</items></list></results></message>")
+                                 .arg(object("obj_contact_3", "Aaron"), object("obj_contact_2", "Alpha"),
+                                      object("obj_contact_1", "Bravo"))
+                                 .toUtf8()));
+        EXPECT_TRUE(fake.waitFor([&] { return picker->ShownContacts().size() == 3; }));
+        return true;
+    });
+    Child<QAction>(picker, "BDeleteContactANt")->trigger();
+    TContactList bravo;
+    bravo.AddContact(QStringLiteral("obj_contact_1"), QStringLiteral("Bravo"), 0, {}, {}, {}, 0);
+    ASSERT_TRUE(waitUpdates(1));
+    EXPECT_EQ(UpdateBodies(fake), QStringList{DeleteContactsMessage(bravo)});
+    settle();
+    EXPECT_TRUE(ReceivedBodies(other).isEmpty());
+    ASSERT_EQ(picker->ShownContacts().size(), 2u);
+    EXPECT_EQ(picker->ShownContacts()[1].Name, QStringLiteral("Alpha"));
+    delete dialog.data();
+    talum.reset();
 }
 
 TEST_F(AdvancedDialogTest, CancelAfterAContactLeavesTheModelAndThePickButtonNeedsAPicker)

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(EveryInterfaceKind, DuplicateContact,
                                            DuplicateCase{3, true, true, 3, false},
                                            DuplicateCase{4, true, false, 0, false},
                                            DuplicateCase{5, true, false, 0, true},
-                                           DuplicateCase{6, false, false, 0, false},
+                                           DuplicateCase{6, true, true, 0, false},
                                            DuplicateCase{0, false, false, 0, false}));
 
 TEST_F(BooksStore, DuplicatingAMissingContactMakesAnEmptyCopy)
