@@ -13,7 +13,7 @@
 #include "calls/ui/ufmNewContact.h"
 #include "device/uCorvaneFleet.h"
 #include "protocol/uQwpRequests.h"
-#include "shell/ui/uFileDialogService.h"
+#include "device/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
 
 #include <QAction>
