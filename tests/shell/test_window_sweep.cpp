@@ -1184,7 +1184,7 @@ TEST_P(ProfilesCopySweep, TheCopyQuestionOutlivesItsTargetGoing)
     devices->setCurrentIndex(manager->Devices().index(manager->Devices().RowOfDevice(alpha)));
     ASSERT_EQ(manager->Profiles().rowCount(), 1);
     answers = {true}; // "Do you want to copy 1 profiles(s) to Beta?"
-    manager->Tv1DragDrop(manager->Devices().RowOfDevice(beta), {alpha, {0}});
+    manager->Tv1DragDrop(manager->Devices().RowOfDevice(beta), {alpha, {QStringLiteral("obj_profile_1")}});
     QPointer<TfmProfilesCopyExiting> question = manager->CopyQuestion();
     ASSERT_TRUE(question);
     QTest::qWait(20);
