@@ -1,6 +1,7 @@
-// Settings file timings on a 5 MB file of 40,000 sections: the first read of a
-// window's instance (the registry mirror not yet filled: every section and key
-// copied into it), and the reads a start makes, each of another key.
+// Settings file timings on files of 10,000, 30,000 and 40,000 sections (the
+// last about 5 MB): the first read of a window's instance (the registry mirror
+// not yet filled: every section and key copied into it), and the reads a start
+// makes, each of another key. The whole start: bench_settings_start.
 #include "protocol/uProgramPaths.h"
 #include "storage/cdsIni.h"
 
@@ -14,14 +15,12 @@
 
 namespace {
 
-constexpr int kSections = 40000;
-
-// About 5 MB: 40,000 sections of six keys each, the program's own sections last.
-QByteArray bigSettings()
+// 40,000 sections of six keys each are about 5 MB; the program's own sections last.
+QByteArray bigSettings(int sections)
 {
     QByteArray text;
-    text.reserve(5'200'000);
-    for (int s = 0; s < kSections; ++s) {
+    text.reserve(sections * 130 + 1000);
+    for (int s = 0; s < sections; ++s) {
         text += "[Window" + QByteArray::number(s) + "]\r\n";
         for (int k = 0; k < 6; ++k)
             text += "Column" + QByteArray::number(k) + "Width=" + QByteArray::number(100 + k) + "\r\n";
@@ -51,7 +50,7 @@ template <typename Read>
 void timeFreshReads(benchmark::State& state, bool mirror, Read read)
 {
     Folder folder;
-    const QByteArray text = bigSettings();
+    const QByteArray text = bigSettings(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         folder.write(text);
@@ -71,18 +70,19 @@ void BM_FirstMirroredRead(benchmark::State& state)
         benchmark::DoNotOptimize(ini.ReadBool(QStringLiteral("GENERAL"), QStringLiteral("SHOW_EVENT"), true));
     });
 }
-BENCHMARK(BM_FirstMirroredRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_FirstMirroredRead)->Arg(10000)->Arg(30000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // The typed reads of a start: 60 keys read once each.
 void BM_StartReads(benchmark::State& state)
 {
-    timeFreshReads(state, false, [](TdsIni& ini) {
+    const int sections = int(state.range(0));
+    timeFreshReads(state, false, [sections](TdsIni& ini) {
         for (int i = 0; i < 60; ++i)
-            benchmark::DoNotOptimize(ini.ReadInteger(QStringLiteral("Window%1").arg(kSections - 1 - i * 7),
+            benchmark::DoNotOptimize(ini.ReadInteger(QStringLiteral("Window%1").arg(sections - 1 - i * 7),
                                                      QStringLiteral("Column3Width"), 0));
     });
 }
-BENCHMARK(BM_StartReads)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StartReads)->Arg(10000)->Arg(30000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 } // namespace
 

@@ -1071,15 +1071,16 @@ void TfmMain::ShowEventInList(const TRegEvent& Entry, bool TextEvents)
     FEvents->InsertTop(texts, Entry.EventId);
     if (!TextEvents)
         return;
-    try {
-        AppendLineToFile(EventsTextFileBase(now.date()), EventsTextLine(texts));
+    // Kept while the file takes no lines (a full disk) and written before the next one.
+    QString error;
+    if (FTextLog.Append(EventsTextFileBase(now.date()), EventsTextLine(texts), &error)) {
         FTextLogFailed = false;
-    } catch (const std::exception& e) {
-        // Reported once per run of failures; the entry still goes to the database.
-        if (!FTextLogFailed)
-            qWarning("Main window: appending to the events text file failed: %s", e.what());
-        FTextLogFailed = true;
+        return;
     }
+    // Reported once per run of failures; the entry still goes to the database.
+    if (!FTextLogFailed)
+        qWarning("Main window: appending to the events text file failed: %s", qUtf8Printable(error));
+    FTextLogFailed = true;
 }
 
 void TfmMain::EventsRecordingFailed(const QString& Error)

@@ -7,6 +7,7 @@
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
 #include "storage/cdsIni.h"
+#include "storage/uEventsTextLog.h"
 #include "storage/udmRegEvents.h"
 
 #include <QColor>
@@ -268,4 +269,5 @@ private:
     bool FTerminated = false;
     bool FClosing = false;
     bool FTextLogFailed = false;
+    TEventsTextLog FTextLog;
 };

@@ -198,14 +198,10 @@ void TdsIni::synchronise()
         return;
     if (textToBool(m_registry->Value(kRegistrySection, kUpdatedKey), false)) {
         // A new file on a computer that was synchronised before: take the user's settings.
-        for (const QString& section : m_registry->Sections())
-            for (const QString& key : m_registry->Keys(section))
-                m_ini->SetValue(section, key, m_registry->Value(section, key));
+        m_ini->SetValues(*m_registry);
         m_ini->Save();
     } else {
-        for (const QString& section : m_ini->Sections())
-            for (const QString& key : m_ini->Keys(section))
-                m_registry->SetValue(section, key, m_ini->Value(section, key));
+        m_registry->SetValues(*m_ini);
     }
     m_registry->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
     m_registry->Save();

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -34,19 +36,46 @@ QString fileText(QByteArray bytes)
 
 namespace corvane {
 
-// Lines up to the next section header, after the header of their section.
-struct IniBlock {
-    QString header;                  // the "[Section]" line as written
+// A section's lines once cut, and its keys once indexed.
+struct IniLines {
     QStringList lines;
+    bool indexed = false;
     QHash<QString, qsizetype> keyAt; // folded key name -> its first line
     QStringList keyNames;            // as first spelled, in file order
+    QList<qsizetype> keyLines;       // the line of each of keyNames
+};
+
+// Lines up to the next section header, after the header of their section.
+// They are cut into lines and their keys indexed at the first lookup in the
+// section: a start looks into a few sections of a file that may hold thousands,
+// so a section not looked into is two views of the file's text.
+struct IniBlock {
+    QStringView header;                    // the "[Section]" line as written: in the file's text or made
+    mutable QStringView raw;               // until cut: where the lines lie in the file's text
+    mutable std::unique_ptr<IniLines> cut; // once cut (a section made here is)
+
+    IniBlock() = default;
+    IniBlock(IniBlock&&) noexcept = default;
+    IniBlock& operator=(IniBlock&&) noexcept = default;
+    IniBlock(const IniBlock& other)
+        : header(other.header)
+        , raw(other.raw)
+        , cut(other.cut ? std::make_unique<IniLines>(*other.cut) : nullptr)
+    {
+    }
 };
 
 struct IniText {
+    QString fileText;                  // what the blocks not yet cut lie in
+    QStringList madeHeaders;           // the headers of sections made here
     QStringList preamble;              // the lines before the first header
     std::vector<IniBlock> blocks;
     QHash<QString, qsizetype> blockOf; // folded section name -> its first block
     QStringList sectionNames;          // as first spelled, in file order
+    QList<qsizetype> sectionBlocks;    // the first block of each of sectionNames
+    // The lines not yet cut end as the file is written (its own line end after
+    // each): a save copies them as they are.
+    bool rawAsWritten = false;
 };
 
 namespace {
@@ -90,13 +119,17 @@ bool parseKey(QStringView line, QStringView* key, QStringView* value)
 
 // The last text read or written of each file, with the file's identity at
 // that time. A file that did not change since is not read and split again:
-// every device object and every window reads its settings on its own.
+// every device object and every window reads its settings on its own. A file
+// changed a moment ago (by this program, as every read that writes a default
+// back does) is read and its bytes compared, which costs far less than a split.
 using FileStamp = IniFileStamp;
 
 struct KnownText {
     FileStamp stamp;
+    bool settledStamp = false; // taken once the file had settled: an equal stamp is the same contents
     std::shared_ptr<IniText> text;
     QString eol;
+    QByteArray bytes; // the file as read or written
 };
 
 // File times move in clock ticks of a few ms: a file changed within the last
@@ -156,16 +189,44 @@ bool stampOf(const QString& path, FileStamp* stamp)
     return true;
 }
 
-void remember(const QString& path, const FileStamp& stamp, const std::shared_ptr<IniText>& text, const QString& eol)
+void remember(const QString& path, const FileStamp& stamp, const std::shared_ptr<IniText>& text, const QString& eol,
+              const QByteArray& bytes)
 {
-    if (stamp.size >= 0 && settled(stamp))
-        knownTexts().insert(path, {stamp, text, eol});
+    if (stamp.size >= 0)
+        knownTexts().insert(path, {stamp, settled(stamp), text, eol, bytes});
     else
         knownTexts().remove(path);
 }
 
+// Calls f with each line of a stretch of the file's text: cut at LF, a CR before it dropped.
+template <typename F>
+void forEachLine(QStringView text, F f)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf(u'\n', start);
+        QStringView line = text.mid(start, (lf < 0 ? text.size() : lf) - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        f(line);
+        if (lf < 0)
+            break;
+        start = lf + 1;
+    }
+}
+
+IniLines& linesOf(const IniBlock& block)
+{
+    if (!block.cut) {
+        block.cut = std::make_unique<IniLines>();
+        forEachLine(block.raw, [&](QStringView line) { block.cut->lines.append(line.toString()); });
+        block.raw = QStringView();
+    }
+    return *block.cut;
+}
+
 // Notes a key line of the block (the first spelling of a name wins).
-void indexKey(IniBlock& block, qsizetype line)
+void indexKey(IniLines& block, qsizetype line)
 {
     QStringView name;
     if (!parseKey(block.lines.at(line), &name, nullptr))
@@ -175,6 +236,81 @@ void indexKey(IniBlock& block, qsizetype line)
         return;
     block.keyAt.insert(key, line);
     block.keyNames.append(name.toString());
+    block.keyLines.append(line);
+}
+
+const IniLines& keysOf(const IniBlock& block)
+{
+    IniLines& cut = linesOf(block);
+    if (!cut.indexed) {
+        cut.indexed = true;
+        for (qsizetype i = 0; i < cut.lines.size(); ++i)
+            indexKey(cut, i);
+    }
+    return cut;
+}
+
+QStringView keepHeader(IniText& text, const QString& section)
+{
+    text.madeHeaders.append(QLatin1Char('[') + section + QLatin1Char(']'));
+    return text.madeHeaders.constLast();
+}
+
+// Calls f(name, value) with the first line of each key of the block, in the
+// order Keys() lists them. A block not indexed stays so: a mirror filled from
+// thousands of sections looks into each once.
+template <typename F>
+void forEachFirstKey(const IniBlock& block, F f)
+{
+    QStringView name, value;
+    if (block.cut && block.cut->indexed) {
+        for (const qsizetype line : block.cut->keyLines) {
+            parseKey(block.cut->lines.at(line), &name, &value);
+            f(name, value);
+        }
+        return;
+    }
+    QVarLengthArray<QString, 16> few;
+    QSet<QString> many;
+    const auto visit = [&](QStringView line) {
+        if (!parseKey(line, &name, &value))
+            return;
+        const QString key = folded(name);
+        if (many.isEmpty()) {
+            for (const QString& seen : few) {
+                if (seen == key)
+                    return;
+            }
+            if (few.size() < 16) {
+                few.append(key);
+                f(name, value);
+                return;
+            }
+            for (const QString& seen : few)
+                many.insert(seen);
+        }
+        if (many.contains(key))
+            return;
+        many.insert(key);
+        f(name, value);
+    };
+    if (block.cut) {
+        for (const QString& line : block.cut->lines)
+            visit(line);
+    } else {
+        forEachLine(block.raw, visit);
+    }
+}
+
+// A name written as the file would read it back: its own text, trimmed, one line,
+// nothing that makes its line a header, a comment or a second key.
+bool readsBackAsWritten(QStringView section, QStringView key)
+{
+    const auto oneLine = [](QStringView name) {
+        return name == name.trimmed() && !name.contains(u'\n') && !name.contains(u'\r');
+    };
+    return oneLine(section) && oneLine(key) && !section.contains(u']') && !key.isEmpty() && !key.contains(u'=')
+           && !key.startsWith(u'[') && !key.startsWith(u';') && !key.startsWith(u'#');
 }
 
 void addBlock(IniText& text, IniBlock&& block, QStringView name)
@@ -183,36 +319,55 @@ void addBlock(IniText& text, IniBlock&& block, QStringView name)
     if (!text.blockOf.contains(section)) {
         text.blockOf.insert(section, qsizetype(text.blocks.size()));
         text.sectionNames.append(name.toString());
+        text.sectionBlocks.append(qsizetype(text.blocks.size()));
     }
     text.blocks.push_back(std::move(block));
 }
 
-std::shared_ptr<IniText> splitText(const QStringList& lines)
+// Finds the section headers; the lines between them stay uncut.
+std::shared_ptr<IniText> splitText(const QString& fileText)
 {
     auto text = std::make_shared<IniText>();
+    text->fileText = fileText;
+    const QStringView all(text->fileText);
     IniBlock block;
     QStringView blockName;
     bool inBlock = false;
+    qsizetype bodyStart = 0;
+    qsizetype start = 0;
+    const auto endBlock = [&](qsizetype end) {
+        block.raw = all.mid(bodyStart, end - bodyStart);
+        addBlock(*text, std::move(block), blockName);
+    };
     QStringView name;
-    for (const QString& line : lines) {
+    // The file's line end is the first line's; the rest are checked against it.
+    const qsizetype firstLf = all.indexOf(u'\n');
+    const bool crLf = firstLf > 0 && all.at(firstLf - 1) == u'\r';
+    text->rawAsWritten = all.isEmpty() || all.endsWith(u'\n');
+    while (start < all.size()) {
+        const qsizetype lf = all.indexOf(u'\n', start);
+        const qsizetype next = lf < 0 ? all.size() : lf + 1;
+        QStringView line = all.mid(start, (lf < 0 ? all.size() : lf) - start);
+        const bool cr = line.endsWith(u'\r');
+        if (cr)
+            line.chop(1);
+        if (lf >= 0 && cr != crLf)
+            text->rawAsWritten = false;
         if (parseHeader(line, &name)) {
             if (inBlock)
-                addBlock(*text, std::move(block), blockName);
+                endBlock(start);
             block = IniBlock();
             block.header = line;
             blockName = name;
+            bodyStart = next;
             inBlock = true;
-            continue;
+        } else if (!inBlock) {
+            text->preamble.append(line.toString());
         }
-        if (!inBlock) {
-            text->preamble.append(line);
-            continue;
-        }
-        block.lines.append(line);
-        indexKey(block, block.lines.size() - 1);
+        start = next;
     }
     if (inBlock)
-        addBlock(*text, std::move(block), blockName);
+        endBlock(all.size());
     return text;
 }
 
@@ -257,38 +412,35 @@ void IniFile::Load()
     m_text.reset();
     m_eol = QStringLiteral("\n");
     m_modified = false;
+    m_readsBack = true;
     FileStamp stamp;
+    const auto known = knownTexts().constFind(m_path);
+    const bool isKnown = known != knownTexts().constEnd();
     if (!stampOf(m_path, &stamp)) {
         if (!QFileInfo::exists(m_path))
             return;
-    } else {
-        const auto known = knownTexts().constFind(m_path);
-        if (known != knownTexts().constEnd() && known->stamp == stamp) {
-            m_text = known->text;
-            m_eol = known->eol;
-            return;
-        }
+    } else if (isKnown && known->settledStamp && known->stamp == stamp) {
+        m_text = known->text;
+        m_eol = known->eol;
+        return;
     }
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         throw ECorvaneError(QStringLiteral("Unable to read %1").arg(m_path));
-    const QString text = fileText(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (isKnown && known->bytes == bytes) {
+        m_text = known->text;
+        m_eol = known->eol;
+        // The stamp taken before the read: a change while reading shows at the next load.
+        remember(m_path, stamp, m_text, m_eol, bytes);
+        return;
+    }
+    const QString text = fileText(bytes);
     const qsizetype firstLf = text.indexOf(u'\n');
     if (firstLf > 0 && text.at(firstLf - 1) == u'\r')
         m_eol = QStringLiteral("\r\n");
-    QStringList lines;
-    if (!text.isEmpty()) {
-        lines = text.split(u'\n');
-        if (text.endsWith(u'\n'))
-            lines.removeLast();
-        for (QString& line : lines) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-        }
-    }
-    m_text = splitText(lines);
-    // The stamp taken before the read: a change while reading shows at the next load.
-    remember(m_path, stamp, m_text, m_eol);
+    m_text = splitText(text);
+    remember(m_path, stamp, m_text, m_eol, bytes);
 }
 
 void IniFile::Save()
@@ -300,17 +452,37 @@ void IniFile::Save()
     // A folder we may not create files in can still hold a writable settings file.
     f.setDirectWriteFallback(true);
     QString out;
-    const auto add = [&](const QString& line) {
+    const IniText& t = text();
+    // One allocation for the whole text: a file of thousands of sections is megabytes.
+    qsizetype size = 0;
+    for (const QString& line : t.preamble)
+        size += line.size() + m_eol.size();
+    for (const IniBlock& block : t.blocks) {
+        size += block.header.size() + m_eol.size();
+        if (!block.cut) {
+            size += block.raw.size() * 2; // the line ends may grow (LF to CR LF)
+            continue;
+        }
+        for (const QString& line : block.cut->lines)
+            size += line.size() + m_eol.size();
+    }
+    out.reserve(size);
+    const auto add = [&](QStringView line) {
         out += line;
         out += m_eol;
     };
-    const IniText& t = text();
     for (const QString& line : t.preamble)
         add(line);
     for (const IniBlock& block : t.blocks) {
         add(block.header);
-        for (const QString& line : block.lines)
-            add(line);
+        if (block.cut) {
+            for (const QString& line : block.cut->lines)
+                add(line);
+        } else if (t.rawAsWritten) {
+            out += block.raw;
+        } else {
+            forEachLine(block.raw, add);
+        }
     }
     QByteArray bytes = out.toUtf8();
     // A first line that starts with U+FEFF would be read back as a byte-order
@@ -320,7 +492,13 @@ void IniFile::Save()
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
     m_modified = false;
-    knownTexts().remove(m_path); // just written: read again until it has settled
+    // Its next load compares the bytes (the file may change again within a clock tick), and finds
+    // this text when they are the same: unless a name was written that reads back otherwise.
+    FileStamp stamp;
+    if (m_readsBack && stampOf(m_path, &stamp))
+        knownTexts().insert(m_path, {stamp, false, m_text, m_eol, bytes});
+    else
+        knownTexts().remove(m_path);
 }
 
 QString IniFile::Value(const QString& section, const QString& key, bool* found) const
@@ -331,7 +509,7 @@ QString IniFile::Value(const QString& section, const QString& key, bool* found) 
     const auto block = t.blockOf.constFind(folded(section));
     if (block == t.blockOf.cend())
         return QString();
-    const IniBlock& b = t.blocks.at(size_t(*block));
+    const IniLines& b = keysOf(t.blocks.at(size_t(*block)));
     const auto line = b.keyAt.constFind(folded(key));
     if (line == b.keyAt.cend())
         return QString();
@@ -347,25 +525,30 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     // One value is one line: a line break must not start another key.
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const bool readsBack = readsBackAsWritten(section, key);
 
     const QString sectionName = folded(section);
     const auto known = text().blockOf.constFind(sectionName);
     if (known == text().blockOf.cend()) {
         IniText& t = editable();
-        QStringList& last = t.blocks.empty() ? t.preamble : t.blocks.back().lines;
-        const QString& lastLine = last.isEmpty() ? (t.blocks.empty() ? QString() : t.blocks.back().header) : last.last();
+        QStringList& last = t.blocks.empty() ? t.preamble : linesOf(t.blocks.back()).lines;
+        const QStringView lastLine = last.isEmpty() ? (t.blocks.empty() ? QStringView() : t.blocks.back().header)
+                                                    : QStringView(last.last());
         if (!lastLine.trimmed().isEmpty())
             last.append(QString());
         IniBlock block;
-        block.header = QLatin1Char('[') + section + QLatin1Char(']');
-        block.lines.append(key + QLatin1Char('=') + v);
-        indexKey(block, 0);
+        block.header = keepHeader(t, section);
+        block.cut = std::make_unique<IniLines>();
+        block.cut->lines.append(key + QLatin1Char('=') + v);
+        block.cut->indexed = true;
+        indexKey(*block.cut, 0);
         addBlock(t, std::move(block), section);
         m_modified = true;
+        m_readsBack = m_readsBack && readsBack;
         return;
     }
     const qsizetype at = *known;
-    const IniBlock& current = text().blocks.at(size_t(at));
+    const IniLines& current = keysOf(text().blocks.at(size_t(at)));
     const auto line = current.keyAt.constFind(folded(key));
     if (line != current.keyAt.cend()) {
         QStringView name;
@@ -373,7 +556,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         const QString newLine = name.toString() + QLatin1Char('=') + v;
         if (newLine != current.lines.at(*line)) {
             const qsizetype i = *line;
-            editable().blocks.at(size_t(at)).lines[i] = newLine;
+            editable().blocks.at(size_t(at)).cut->lines[i] = newLine;
             m_modified = true;
         }
         return;
@@ -381,12 +564,75 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     // New keys go after the section's last non-blank line, before the blank
     // lines that separate it from the next section (they hold no key: the
     // lines of the keys stay where they are).
-    IniBlock& block = editable().blocks.at(size_t(at));
+    IniLines& block = *editable().blocks.at(size_t(at)).cut;
     qsizetype i = block.lines.size();
     while (i > 0 && block.lines.at(i - 1).trimmed().isEmpty())
         --i;
     block.lines.insert(i, key + QLatin1Char('=') + v);
     indexKey(block, i);
+    m_modified = true;
+    m_readsBack = m_readsBack && readsBack;
+}
+
+void IniFile::SetValues(const IniFile& from)
+{
+    const IniText& source = from.text();
+    if (!text().preamble.isEmpty() || !text().blocks.empty()) {
+        for (const QString& section : source.sectionNames)
+            for (const QString& key : from.Keys(section))
+                SetValue(section, key, from.Value(section, key));
+        return;
+    }
+    // Into an empty file (a mirror filled the first time): the text SetValue
+    // would make of the keys (a section of them in their order, sections apart
+    // by a blank line) built at once, its lines left uncut.
+    IniText& t = editable();
+    struct Made {
+        qsizetype section;
+        qsizetype from;
+        qsizetype to;
+    };
+    std::vector<Made> made;
+    QString all;
+    all.reserve(source.fileText.size() + source.fileText.size() / 4 + 1024);
+    for (qsizetype s = 0; s < source.sectionNames.size(); ++s) {
+        const QString& section = source.sectionNames.at(s);
+        const qsizetype blankAt = all.size();
+        if (!made.empty())
+            all += m_eol; // the previous section's blank line, when this one has keys
+        const qsizetype from = all.size();
+        forEachFirstKey(source.blocks.at(size_t(source.sectionBlocks.at(s))), [&](QStringView key, QStringView value) {
+            all += key;
+            all += u'=';
+            const qsizetype v = all.size();
+            all += value;
+            for (qsizetype i = v; i < all.size(); ++i) {
+                if (all.at(i) == u'\r' || all.at(i) == u'\n')
+                    all[i] = u' '; // one value is one line
+            }
+            all += m_eol;
+            m_readsBack = m_readsBack && readsBackAsWritten(section, key);
+        });
+        if (all.size() == from) {
+            all.truncate(blankAt);
+            continue;
+        }
+        if (!made.empty())
+            made.back().to = from;
+        made.push_back({s, from, all.size()});
+    }
+    if (made.empty())
+        return;
+    t.fileText = all;
+    t.rawAsWritten = true;
+    const QStringView text(t.fileText);
+    for (const Made& m : made) {
+        const QString& section = source.sectionNames.at(m.section);
+        IniBlock block;
+        block.header = keepHeader(t, section);
+        block.raw = text.mid(m.from, m.to - m.from);
+        addBlock(t, std::move(block), section);
+    }
     m_modified = true;
 }
 
@@ -399,7 +645,7 @@ QStringList IniFile::Keys(const QString& section) const
 {
     const IniText& t = text();
     const auto block = t.blockOf.constFind(folded(section));
-    return block == t.blockOf.cend() ? QStringList() : t.blocks.at(size_t(*block)).keyNames;
+    return block == t.blockOf.cend() ? QStringList() : keysOf(t.blocks.at(size_t(*block))).keyNames;
 }
 
 } // namespace corvane

@@ -47,13 +47,16 @@ public:
     QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
     void SetValue(const QString& section, const QString& key, const QString& value);
 
+    // Every key of `from` set here as SetValue sets it, in from's order.
+    void SetValues(const IniFile& from);
+
     // Names as spelled in the file, in file order, without duplicates.
     QStringList Sections() const;
     QStringList Keys(const QString& section) const;
 
 private:
-    // The file's text cut at its section headers, each section's keys indexed:
-    // a lookup costs the same in a file of 10 sections or of 30,000.
+    // The file's text cut at its section headers, sections and (at their first
+    // lookup) keys indexed: a lookup costs the same in a file of 10 sections or of 30,000.
     const IniText& text() const;
     IniText& editable();
 
@@ -61,6 +64,8 @@ private:
     std::shared_ptr<IniText> m_text; // shared with the remembered text of the file until changed
     QString m_eol = QStringLiteral("\n");
     bool m_modified = false;
+    // Every name written since Load reads back from the file as it is held here.
+    bool m_readsBack = true;
 };
 
 } // namespace corvane

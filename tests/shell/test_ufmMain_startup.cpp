@@ -290,6 +290,38 @@ TEST_F(MainStartup, FailedTextFileAppendStillStoresAndShowsTheEvent)
     EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"}));
 }
 
+// The day's text file takes no lines for a while (a folder in its place
+// stands in for a full disk): the lines are kept and written, in order and
+// each once, before the next line it takes.
+TEST_F(MainStartup, TextFileLinesKeptWhileItTakesNoneAndWrittenInOrderAfter)
+{
+    prepareFolder("[LOG]\nTEXTEVENTS=1\n");
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    const QString path = folder.path(QStringLiteral("log/events%1.txt").arg(QDate::currentDate().toString("dd_MM_yy")));
+    const QString aside = path + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(path, aside));
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (int i = 0; i < 3; ++i)
+        m.LogTextEvent(QStringLiteral("Entry %1").arg(i), 2);
+    ASSERT_TRUE(QDir().rmdir(path));
+    ASSERT_TRUE(QFile::rename(aside, path));
+    m.LogTextEvent(QStringLiteral("Entry 3"), 2);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringList equipment;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split(';');
+        if (fields.size() > 2)
+            equipment << QString::fromUtf8(fields[2]);
+    }
+    EXPECT_EQ(equipment.mid(1), (QStringList{"Entry 0", "Entry 1", "Entry 2", "Entry 3"}))
+        << equipment.join('|').toStdString();
+}
+
 // The database stops taking entries (its size limit stands in for a full
 // disk): the user is told once, in the list and in a message; the entries are
 // kept and stored again; the register says when recording resumed.

@@ -7,7 +7,11 @@
 #include "support/FullDiskVfs.h"
 
 #include "storage/uEventsRecorder.h"
+#include "storage/uEventsTextLog.h"
 #include "storage/udmRegEvents.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <utility>
 
@@ -145,4 +149,29 @@ TEST_F(EventsOnAFullDisk, ABatchUndoneByAnotherWriteIsNoticedBeforeTheNextEntry)
     EXPECT_EQ(stored(), entries(0, 4));
     ASSERT_EQ(resumed.size(), 1u);
     EXPECT_EQ(resumed[0], std::make_pair(4, 0));
+}
+
+// The text file takes no lines for a while (a folder in its place): the kept
+// lines are written in order once it does, the oldest beyond the bound gone.
+TEST(EventsTextFileOnAFullDisk, KeptLinesWrittenInOrderBeyondTheBoundTheOldestGo)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("events"));
+    TEventsTextLog log;
+    log.MaxKept = 3;
+    ASSERT_TRUE(log.Append(base, QStringLiteral("line 0")));
+    ASSERT_TRUE(QFile::rename(base + QStringLiteral(".txt"), base + QStringLiteral(".aside")));
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral(".txt")));
+    QString error;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(log.Append(base, QStringLiteral("line %1").arg(i), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(log.Kept(), 3);
+    ASSERT_TRUE(QDir().rmdir(base + QStringLiteral(".txt")));
+    ASSERT_TRUE(QFile::rename(base + QStringLiteral(".aside"), base + QStringLiteral(".txt")));
+    EXPECT_TRUE(log.Append(base, QStringLiteral("line 5")));
+    EXPECT_EQ(log.Kept(), 0);
+    QFile file(base + QStringLiteral(".txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("line 0\r\nline 3\r\nline 4\r\nline 5\r\n"));
 }

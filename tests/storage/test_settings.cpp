@@ -187,6 +187,25 @@ TEST_F(Settings, OtherLinesKeepTheirOrderAndLineEnds)
     }
 }
 
+// Sections nobody looked into are written back in the file's own line ends
+// too, whatever ends their lines had, and the last line gets its line end.
+TEST_F(Settings, UntouchedSectionsTakeTheFilesLineEnds)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"[A]\r\nx=1\r\n[B]\r\ny=2\nz=3\r\n[C]\r\nw=4",
+         "[A]\r\nx=1\r\n[B]\r\ny=2\r\nz=3\r\n[C]\r\nw=4\r\n\r\n[GENERAL]\r\nk=1\r\n"},
+        {"[A]\nx=1\r\n[B]\ny=2\n", "[A]\nx=1\n[B]\ny=2\n\n[GENERAL]\nk=1\n"},
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n\r\n[GENERAL]\r\nk=1\r\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before.toStdString());
+        writeAll(ini(), before);
+        TdsIni i;
+        plain(i).WriteInteger("GENERAL", "k", 1);
+        EXPECT_EQ(readAll(ini()), after);
+    }
+}
+
 // A first line that starts with U+FEFF after the byte-order mark is a line of
 // text: it survives every save (it used to lose one character per save).
 TEST_F(Settings, LeadingZeroWidthCharactersSurviveSaves)
@@ -463,6 +482,80 @@ TEST_F(Settings, AChangedFileIsReadAgainAfterRepeatedReads)
         EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
         EXPECT_EQ(i.ReadBools("LOG", flags), QList<bool>({false, true}));
     }
+}
+
+// A file this program has just written is read as the file says, whatever
+// names went into it (some read back as other names, headers or comments) and
+// when another program changes it within the same clock tick.
+TEST_F(Settings, AFileJustWrittenReadsAsTheFileSays)
+{
+    // Everything a load of the file finds, as names, keys and values.
+    const auto contents = [](const QString& path) {
+        corvane::IniFile f(path);
+        f.Load();
+        QStringList out;
+        for (const QString& section : f.Sections())
+            for (const QString& key : f.Keys(section))
+                out << section + QLatin1Char('|') + key + QLatin1Char('=') + f.Value(section, key);
+        return out;
+    };
+    const std::pair<QString, QString> names[] = {
+        {"GENERAL", "DEMOVERSION"}, {"Odd", "[Head]"}, {"A]B", "k"}, {" Pad ", "k"},
+        {"S", "a=b"},               {"S", ";c"},       {"S", " k "}, {"Line\nBreak", "k"},
+    };
+    for (const auto& [section, key] : names) {
+        SCOPED_TRACE((section + QLatin1Char('|') + key).toStdString());
+        writeAll(ini(), "[S]\nx=1\n");
+        QThread::msleep(80); // settled: its text is remembered
+        corvane::IniFile w(ini());
+        w.Load();
+        w.SetValue(section, key, QStringLiteral("1"));
+        w.Save();
+        const QString copy = ini() + QStringLiteral(".copy");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(ini(), copy));
+        EXPECT_EQ(contents(ini()), contents(copy));
+    }
+    corvane::IniFile w(ini());
+    w.Load();
+    w.SetValue("S", "x", "2");
+    w.Save();
+    QByteArray other = readAll(ini());
+    other.replace("x=2", "x=3"); // same size, at once
+    writeAll(ini(), other);
+    EXPECT_EQ(fileValue("S", "x"), "3");
+}
+
+// Every key of a file copied into an empty one at once (the mirror's first
+// filling) makes the same file as copying them one by one.
+TEST_F(Settings, CopyingEveryKeyAtOnceIsCopyingThemOneByOne)
+{
+    QByteArray source = "; foreign\r\n[One]\r\n a = 1 \r\nA=dup\r\n;c=x\r\n\r\n[empty]\r\njust text\r\n"
+                        "[ONE]\r\nlater=2\r\n[Two]\r\nv=x\ry\r\n[Many]\r\n";
+    for (int k = 0; k < 20; ++k)
+        source += "k" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\r\n";
+    source += "K3=again\r\nk19=again\r\n";
+    writeAll(ini(), source);
+    corvane::IniFile from(ini());
+    from.Load();
+    const QString atOnce = ini() + QStringLiteral(".once");
+    const QString oneByOne = ini() + QStringLiteral(".each");
+    for (const QString& path : {atOnce, oneByOne}) {
+        QFile::remove(path);
+        corvane::IniFile to(path);
+        to.Load();
+        if (path == atOnce) {
+            to.SetValues(from);
+        } else {
+            for (const QString& section : from.Sections())
+                for (const QString& key : from.Keys(section))
+                    to.SetValue(section, key, from.Value(section, key));
+        }
+        EXPECT_EQ(to.Value("Many", "K19"), "19");
+        to.Save();
+    }
+    EXPECT_EQ(readAll(atOnce), readAll(oneByOne));
+    EXPECT_TRUE(readAll(atOnce).contains("[Many]\nk0=0\n")) << readAll(atOnce).toStdString();
 }
 
 TEST_F(Settings, SeveralIntegersReadAsSingleReads)
