@@ -319,9 +319,17 @@ void SaveTextFile(const QString& FileName, const QString& Text) { WriteTextFile(
 void AppendLineToFile(const QString& BaseName, const QString& Text)
 {
     QFile file(BaseName + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: what the disk did not take is not tried again at the closing.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw ECorvaneError(QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()));
+    const qint64 before = file.size();
     const QByteArray line = Text.toUtf8() + "\r\n";
-    if (file.write(line) != line.size() || !file.flush())
-        throw ECorvaneError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    const qint64 written = file.write(line);
+    if (written != line.size()) {
+        const QString why = written > 0 ? QStringLiteral("the disk took %1 of %2 bytes").arg(written).arg(line.size())
+                                        : file.errorString();
+        // No part of the line stays: the next line would run on from it.
+        file.resize(before);
+        throw ECorvaneError(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), why));
+    }
 }

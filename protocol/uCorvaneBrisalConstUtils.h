@@ -71,5 +71,6 @@ bool CheckAppFolders(const QString& ProgramDir);
 void WriteTextFile(const QString& FileName, const QString& Text);
 void SaveTextFile(const QString& FileName, const QString& Text);
 // Appends Text and CR LF to BaseName + ".txt", creating it when missing;
-// raises ECorvaneError when the file cannot be written.
+// raises ECorvaneError when the file cannot take the whole line (and then
+// holds no part of it).
 void AppendLineToFile(const QString& BaseName, const QString& Text);

@@ -460,7 +460,7 @@ void IniFile::Save()
     for (const IniBlock& block : t.blocks) {
         size += block.header.size() + m_eol.size();
         if (!block.cut) {
-            size += block.raw.size() * 2; // the line ends may grow (LF to CR LF)
+            size += t.rawAsWritten ? block.raw.size() : block.raw.size() * 2; // LF may become CR LF
             continue;
         }
         for (const QString& line : block.cut->lines)

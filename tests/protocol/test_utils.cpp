@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using corvane::test::TempProgramFolder;
 
 TEST(Utils, SplitFilterAndQuote)
@@ -198,4 +202,26 @@ TEST(Utils, FileWriters)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("one\r\ntwo\r\n"));
     EXPECT_THROW(AppendLineToFile(folder.path("missing/dir/events"), QStringLiteral("x")), ECorvaneError);
+}
+
+// A line the disk takes only part of (full, or the size limit) leaves no part
+// behind: the line written later starts a line of its own.
+TEST(Utils, AppendedLineTakenInPartLeavesNothing)
+{
+    TempProgramFolder folder;
+    const QString base = folder.path("events");
+    AppendLineToFile(base, QStringLiteral("one"));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = rlim_t(QFileInfo(base + QStringLiteral(".txt")).size() + 4);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_THROW(AppendLineToFile(base, QStringLiteral("a line too long")), ECorvaneError);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    signal(SIGXFSZ, oldHandler);
+    AppendLineToFile(base, QStringLiteral("two"));
+    QFile log(base + QStringLiteral(".txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("one\r\ntwo\r\n"));
 }
