@@ -1,6 +1,7 @@
 // The program's start on an installation of N devices in demonstration mode:
 // the time from the main window's creation until every panel's device is
 // connected, and the resident memory per device with its panel.
+#include "bench/BenchProgramFolder.h"
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -51,25 +52,14 @@ qint64 residentBytes()
     return parts.size() > 1 ? parts[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        QFile::copy(src, dst);
-    }
-}
-
 // A program folder in demonstration mode with one installation of Count devices.
 bool prepare(const QTemporaryDir& dir, int count)
 {
     corvane::SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
     corvane::SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
     QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
-    copyTree(QStringLiteral(CORVANE_BUILD_DATA_DIR), dir.path() + QStringLiteral("/data"));
-    copyTree(QStringLiteral(CORVANE_SOURCE_DIR "/data"), dir.path() + QStringLiteral("/data"));
+    bench::copyTree(QStringLiteral(CORVANE_BUILD_DATA_DIR), dir.path() + QStringLiteral("/data"));
+    bench::copyTree(QStringLiteral(CORVANE_SOURCE_DIR "/data"), dir.path() + QStringLiteral("/data"));
     QFile ini(dir.path() + QStringLiteral("/ControlCorvane.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         return false;
