@@ -466,6 +466,36 @@ TEST_F(DialogValues, AdvancedSettingsReloadOnEitherChannelsReport)
     expectNoUpdatesBut({});
 }
 
+// Smart RTP lives on the AoIP line, whose reports the advanced settings do not
+// reload on: an untouched OK must not send the value the dialog opened with.
+TEST_F(DialogValues, AdvancedSettingsSendSmartRtpOnlyWhenTheUserChangedIt)
+{
+    startOnFamilies({modelBrisal, modelNolk}, [](TCorvaneModel model, QByteArray reply) {
+        if (model == modelBrisal)
+            reply = replaceIn(reply, "<line name=\"dev_aoip_1_1\">", "<mode>DIRECT_SIP</mode>", "<mode>RTP</mode>");
+        return reply;
+    });
+    TfmCorvaneConfiguration* g = general(0);
+    ASSERT_NE(g, nullptr);
+    click(ch<QPushButton>(g, "BCh1Adv"));
+    QPointer<QDialog> adv = g->FChannelAdvanced[0];
+    ASSERT_FALSE(adv.isNull());
+    auto* smart = ch<QToolButton>(adv, "imgAutoRTP");
+    ASSERT_TRUE(smart->isVisible());
+    ASSERT_EQ(smart->text(), QStringLiteral("NO"));
+    fake(0).send(fake(0).notification(notification(
+        "<changed><line name=\"dev_aoip_1_1\"><configuration><auto_rtp_connect>yes</auto_rtp_connect>"
+        "</configuration></line></changed>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device(0)->Info().DeviceLists.Interfaces.Aoip.Line1.Config.auto_rtp_connect; }, 3000));
+    ASSERT_FALSE(adv.isNull());
+    click(ch<QPushButton>(adv, "BOk"));
+    ASSERT_TRUE(waitUpdates(0, 1));
+    settle(100);
+    for (const QString& body : updates(0))
+        EXPECT_FALSE(body.contains(QLatin1String("auto_rtp_connect"))) << body.toStdString();
+    expectNoUpdatesBut({0});
+}
+
 // ---------------------------------------------------------------- Nolk mixer
 
 TEST_F(DialogValues, NolkMixerSendsTheGainItShows)
