@@ -76,6 +76,16 @@ void TDeviceDialog::ReloadOn(void (TCorvane::*Signal)(const QString&))
         });
 }
 
+void TDeviceDialog::ReloadOnInterfaceReports()
+{
+    ReloadOn(&TCorvane::lineConfiguration);
+    if (m_device)
+        connect(m_device, &TCorvane::providerChanged, this, [this] {
+            if (!m_closing)
+                load();
+        });
+}
+
 void TDeviceDialog::Ask(const QString& Text, MessageService::TButtons Buttons, std::function<void(bool Yes)> Answer,
                         MessageService::TIcon Icon)
 {

@@ -60,6 +60,10 @@ protected:
     void ReloadOn(void (TCorvane::*Signal)(int, const QString&));
     void ReloadOn(void (TCorvane::*Signal)(QObject*));
     void ReloadOn(void (TCorvane::*Signal)(const QString&));
+    // The interface dialogs of a General window: whatever line the device
+    // reports, and a provider copied in, the window reloads its interface
+    // children.
+    void ReloadOnInterfaceReports();
 
     // A question over this dialog. Answer runs when the user answers, only
     // while this dialog is open and its device exists.

@@ -102,6 +102,7 @@ void TChannelAdvancedBase::LoadCommon()
     FSmartRtp = FAoipLine == 0 ? aoip.Line1.Config.auto_rtp_connect
               : FAoipLine == 1 ? aoip.Line2.Config.auto_rtp_connect
                                : false;
+    FSmartRtpLoaded = FSmartRtp;
     ShowToggle(K.imgAutoRTP, FSmartRtp);
     if (FProfileActive)
         FAudioProfile = c->apply_audio_profile_incoming;
@@ -168,7 +169,8 @@ void TChannelAdvancedBase::SendAndFollow()
         TDeviceAOIPLineConfig* line = FAoipLine == 0 ? &aoip.Line1.Config
                                     : FAoipLine == 1 ? &aoip.Line2.Config
                                                      : nullptr;
-        if (FSmartRtpShown && line && line->auto_rtp_connect != FSmartRtp) {
+        // The line's reports do not reload this dialog: only the user's change goes out.
+        if (FSmartRtpShown && line && FSmartRtp != FSmartRtpLoaded && line->auto_rtp_connect != FSmartRtp) {
             line->SetAutoRtpConnect(FSmartRtp);
             device->SendInterfaceUpdate(aoip.Name, interfaceKindAoip);
         }

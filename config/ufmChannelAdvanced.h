@@ -113,6 +113,7 @@ protected:
     TCommonControls K;
     bool FAudioProfile = false;
     bool FSmartRtp = false;
+    bool FSmartRtpLoaded = false; // as the dialog last loaded it
     bool FAutoAnswer = false;
     bool FAutoHangUp = false;
     quint8 FRecallState = recallModeUnknown;

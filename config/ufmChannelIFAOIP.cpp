@@ -32,15 +32,7 @@ TfmChannelIFAOIP::TfmChannelIFAOIP(QWidget* Owner, int Channel, TCorvane* Device
     connect(ui->RFixed, &QRadioButton::clicked, this, &TfmChannelIFAOIP::RAdaptiveClick);
     if (!Device)
         return;
-    // The line and its provider book come again from the device: the window follows.
-    connect(Device, &TCorvane::lineConfiguration, this, [this](const QString& Name) {
-        if (!IsClosing() && Name.startsWith(QLatin1String("dev_aoip_1")))
-            LoadLine();
-    });
-    connect(Device, &TCorvane::providerChanged, this, [this] {
-        if (!IsClosing())
-            LoadLine();
-    });
+    ReloadOnInterfaceReports();
 
     const TCorvaneInformation& info = Device->Info();
     const TDeviceAOIPLine& line = LineOf(info, Channel);

@@ -39,9 +39,7 @@ TfmChannelIFISDN::TfmChannelIFISDN(QWidget* Owner, int ChannelIndex, TCorvane* D
             ShowRecall(line);
         });
     }
-    // The device reporting its lines again (any line: the module's
-    // configuration comes with the interface list).
-    ReloadOn(&TCorvane::lineConfiguration);
+    ReloadOnInterfaceReports();
     LoadInterface();
 }
 

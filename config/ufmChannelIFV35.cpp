@@ -19,9 +19,8 @@ TfmChannelIFV35::TfmChannelIFV35(QWidget* Owner, int ChannelIndex, TCorvane* Dev
         close();
     });
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
-    // The device reporting its lines again (the interface list): the mode
-    // shown is the device's, so an untouched Apply sends it back unchanged.
-    ReloadOn(&TCorvane::lineConfiguration);
+    // The mode shown is the device's, so an untouched Apply sends it back unchanged.
+    ReloadOnInterfaceReports();
     LoadInterface();
 }
 

@@ -296,13 +296,17 @@ TEST_F(DeviceObjectTest, ParseErrorStormWithAFullLogFolderHoldsNoOneUp)
     bodies << faulty.reply("<message type=\"update-results\"><results id=\"109\" status=\"error\"><error>end</error>"
                            "</results></message>");
     const qint64 start = threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
     faulty.sendMany(bodies);
     notify(FamilyFixture(QStringLiteral("notify_changed_channels.xml")));
     ASSERT_TRUE(fake.waitFor([&] { return notified && stormEnded; }, 30000));
     EXPECT_LT(threadCpuMs() - start, 4000);
 
     const QString source = QStringLiteral("127.0.0.1:%1").arg(faulty.port());
-    EXPECT_GE(corvane::ParseErrorsNotWritten(source), kBadBodies - 2);
+    // One file a second per source: a slow run may write one more per second it took.
+    const qint64 written = kBadBodies - corvane::ParseErrorsNotWritten(source);
+    EXPECT_LE(written, 2 + wall.elapsed() / corvane::kParseErrorFileEveryMs);
     EXPECT_LE(QDir(log).entryList({QStringLiteral("ParseError*.txt")}, QDir::Files).size(), bound.files);
     delete storm.data();
 }

@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
@@ -365,6 +366,82 @@ TEST_F(DialogValues, V35DialogReloadsOnTheDevicesReportOfItsInterface)
     expectNoUpdatesBut({0});
 }
 
+// The interface dialogs of a General window reload on every report that
+// refreshes the window's interface lines: any line's configuration, and a
+// provider copied in. What the user typed goes; Apply sends the device's values.
+TEST_F(DialogValues, InterfaceDialogsReloadOnEveryLineAndProviderReport)
+{
+    struct Case {
+        const char* name;
+        int member; // 0 the Brisal, 1 the Vastrel
+        const char* button;
+        QPointer<QDialog> TfmCorvaneConfiguration::*child;
+        std::function<void(QDialog*)> edit;
+        std::function<bool(QDialog*)> showsStored;
+        QByteArray report;
+        const char* sent;
+    };
+    const QByteArray isdnLine = "<changed><line name=\"dev_isdn_1_1\"><configuration><recall_time>30</recall_time>"
+                                "</configuration></line></changed>";
+    const QByteArray provider = "<changed><object type=\"obj_provider\" name=\"obj_provider_1\"><configuration>"
+                                "<port>5062</port></configuration></object></changed>";
+    const auto typeInto = [](const char* name, const char* text) {
+        return [name, text](QDialog* d) {
+            // A spin box is typed into through its own edit.
+            auto* spin = d->findChild<QSpinBox*>(QLatin1String(name));
+            auto* edit = spin ? spin->findChild<QLineEdit*>() : d->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(edit, nullptr) << name;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(text));
+        };
+    };
+    const auto showsText = [](const char* name, const char* text) {
+        return [name, text](QDialog* d) {
+            if (auto* spin = d->findChild<QSpinBox*>(QLatin1String(name)))
+                return spin->text() == QLatin1String(text);
+            auto* edit = d->findChild<QLineEdit*>(QLatin1String(name));
+            return edit && edit->text() == QLatin1String(text);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"AoIP, an ISDN line reported", 0, "BIFSetup1", &TfmCorvaneConfiguration::FChannelIFAOIP,
+         typeInto("EmsnL1", "6000"), showsText("EmsnL1", "5004"), isdnLine, "<audio_port>5004</audio_port>"},
+        {"ISDN, a provider copied in", 1, "BIFSetup1", &TfmCorvaneConfiguration::FChannelIFISDN,
+         typeInto("EmsnL1", "1234"), showsText("EmsnL1", "9354477031"), provider, "<msn>9354477031</msn>"},
+        {"V.35, a provider copied in", 1, "BIFSetup2", &TfmCorvaneConfiguration::FChannelIFV35,
+         [](QDialog* d) {
+             // On the button's mark: a wide radio button takes clicks on its mark and text only.
+             auto* dcd = d->findChild<QRadioButton*>(QStringLiteral("RDCD"));
+             QTest::mouseClick(dcd, Qt::LeftButton, {}, QPoint(6, dcd->height() / 2));
+         },
+         [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("RControlled"))->isChecked(); },
+         provider, "<mode>PERMANENT</mode>"},
+    };
+    startOnFamilies({modelBrisal, modelVastrel});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int i = c.member;
+        TfmCorvaneConfiguration* g = general(i);
+        ASSERT_NE(g, nullptr);
+        click(ch<QPushButton>(g, c.button));
+        QPointer<QDialog> dialog = g->*c.child;
+        ASSERT_FALSE(dialog.isNull());
+        ASSERT_TRUE(c.showsStored(dialog));
+        c.edit(dialog);
+        ASSERT_FALSE(c.showsStored(dialog)) << "the user's edit";
+        fake(i).send(fake(i).notification(notification(c.report)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || c.showsStored(dialog); }, 3000));
+        ASSERT_FALSE(dialog.isNull());
+        click(ch<QPushButton>(dialog, "BOk"));
+        ASSERT_TRUE(waitUpdates(i, 1));
+        EXPECT_TRUE(updates(i).last().contains(QLatin1String(c.sent))) << updates(i).last().toStdString();
+        expectNoUpdatesBut({i});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+        clearReceived();
+    }
+}
+
 // The advanced settings of channel 1 reload on the report of either channel, as their opener does.
 TEST_F(DialogValues, AdvancedSettingsReloadOnEitherChannelsReport)
 {
@@ -387,6 +464,36 @@ TEST_F(DialogValues, AdvancedSettingsReloadOnEitherChannelsReport)
     ASSERT_FALSE(adv.isNull());
     EXPECT_EQ(time->text(), stored);
     expectNoUpdatesBut({});
+}
+
+// Smart RTP lives on the AoIP line, whose reports the advanced settings do not
+// reload on: an untouched OK must not send the value the dialog opened with.
+TEST_F(DialogValues, AdvancedSettingsSendSmartRtpOnlyWhenTheUserChangedIt)
+{
+    startOnFamilies({modelBrisal, modelNolk}, [](TCorvaneModel model, QByteArray reply) {
+        if (model == modelBrisal)
+            reply = replaceIn(reply, "<line name=\"dev_aoip_1_1\">", "<mode>DIRECT_SIP</mode>", "<mode>RTP</mode>");
+        return reply;
+    });
+    TfmCorvaneConfiguration* g = general(0);
+    ASSERT_NE(g, nullptr);
+    click(ch<QPushButton>(g, "BCh1Adv"));
+    QPointer<QDialog> adv = g->FChannelAdvanced[0];
+    ASSERT_FALSE(adv.isNull());
+    auto* smart = ch<QToolButton>(adv, "imgAutoRTP");
+    ASSERT_TRUE(smart->isVisible());
+    ASSERT_EQ(smart->text(), QStringLiteral("NO"));
+    fake(0).send(fake(0).notification(notification(
+        "<changed><line name=\"dev_aoip_1_1\"><configuration><auto_rtp_connect>yes</auto_rtp_connect>"
+        "</configuration></line></changed>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device(0)->Info().DeviceLists.Interfaces.Aoip.Line1.Config.auto_rtp_connect; }, 3000));
+    ASSERT_FALSE(adv.isNull());
+    click(ch<QPushButton>(adv, "BOk"));
+    ASSERT_TRUE(waitUpdates(0, 1));
+    settle(100);
+    for (const QString& body : updates(0))
+        EXPECT_FALSE(body.contains(QLatin1String("auto_rtp_connect"))) << body.toStdString();
+    expectNoUpdatesBut({0});
 }
 
 // ---------------------------------------------------------------- Nolk mixer

@@ -27,6 +27,8 @@
 #include <QNetworkProxy>
 #include <QTableView>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -528,6 +530,30 @@ TEST_F(ListGridTest, TextColumnsFitTheirTextsUntilTheUserSizesThem)
     ASSERT_TRUE(waitFor([&] { return grid.isNull(); }));
     open();
     EXPECT_EQ(view()->horizontalHeader()->sectionSize(ColDescText), 40);
+}
+
+// The longest model name stands whole in the Device column: its text and the
+// margins the view draws around a cell's text.
+TEST_F(ListGridTest, TheDeviceColumnShowsTheLongestModelNameWhole)
+{
+    QFile::remove(TfmListItemsMain::LayoutFilePath());
+    FakeDevice fake3;
+    ASSERT_TRUE(fake3.listen());
+    const int talum3Id = addRow(QStringLiteral("T3"), fake3.port(), true, 7);
+    ASSERT_NE(addPanel(talum3Id, fake3.port(), 7), nullptr);
+    open();
+    ASSERT_EQ(cell(talum3Id, ColDescText).toString(), "Corvane Talum3");
+    QTableView* table = view();
+    ASSERT_FALSE(table->horizontalHeader()->isSectionHidden(ColDescText));
+    const QModelIndex index = grid->Proxy()->index(viewRowOf(talum3Id), ColDescText);
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, table) + 1;
+    const int needed = QFontMetrics(option.font).horizontalAdvance(QStringLiteral("Corvane Talum3")) + 2 * margin
+                       + (table->showGrid() ? 1 : 0);
+    EXPECT_GE(table->columnWidth(ColDescText), needed);
+    EXPECT_GE(table->visualRect(index).width(), needed - (table->showGrid() ? 1 : 0));
 }
 
 // The docked window reports its closing as a signal, once, after the panel
