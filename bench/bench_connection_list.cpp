@@ -2,20 +2,16 @@
 // connection list, with a short or a 1 MB description in the installation (a
 // file written by another program or an older version): the program's CPU
 // time per second of a 10 s window, with the list shown and without it.
+#include "BenchMainWindow.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
-#include "device/ui/uMessageService.h"
 #include "shell/uMainCommands.h"
 #include "shell/ufmMain.h"
 #include "shell/ui/ufmEquipmentConnection.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
-#include "storage/udmADOProjects.h"
 #include "support/TempProgramFolder.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -23,11 +19,10 @@
 
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+using namespace corvane::bench;
 using corvane::test::TempProgramFolder;
 
 namespace {
@@ -39,28 +34,6 @@ double processCpuMs()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
-
-void runFor(int Ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Pred>
-bool runUntil(Pred Done, int TimeoutMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!Done()) {
-        if (waited.elapsed() > TimeoutMs)
-            return false;
-        runFor(5);
-    }
-    return true;
-}
-
-double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // Arguments: description length in characters, whether the connection list is shown.
 void BM_ConnectionListBlinking(benchmark::State& state)
@@ -74,28 +47,13 @@ void BM_ConnectionListBlinking(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TempProgramFolder folder;
-        folder.copyProgramData();
-        {
-            QFile ini(folder.iniPath());
-            if (!ini.open(QIODevice::WriteOnly)) {
-                state.SkipWithError("no settings file");
-                break;
-            }
-            ini.write(QByteArray("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n"
-                                 "VisualEquipmentsConnetionList=")
-                      + (shown ? "1" : "0") + "\n");
-        }
-        const QString file = TdmADOConnection::InstallationFilePath(QStringLiteral("Studio"));
-        if (!QFile::copy(folder.path(QStringLiteral("data/CorvaneBrisal.mdb")), file)) {
-            state.SkipWithError("no installation file");
+        if (!prepareStudio(folder, QByteArray("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n"
+                                              "VisualEquipmentsConnetionList=")
+                                       + (shown ? "1" : "0") + "\n")) {
+            state.SkipWithError("no program folder");
             break;
         }
-        {
-            TdmADOProjects projects;
-            projects.OpenProjectsDatabase();
-            projects.AddProject(QStringLiteral("Studio"));
-            projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Studio")));
-        }
+        const QString file = TdmADOConnection::InstallationFilePath(QStringLiteral("Studio"));
         int id = -1;
         {
             TdmADOConnection module;
@@ -154,17 +112,4 @@ BENCHMARK(BM_ConnectionListBlinking)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvane::MessageService::SetResponder([](const QString& text, bool) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runWindowBenchmarks(argc, argv); }

@@ -1,4 +1,4 @@
-// One 11 MB notification naming a line's change 200,000 times.
+// One 12.7 MB notification naming a line's change 200,000 times.
 //  - BM_HugeNotification: the reader alone, into a model, and the reader
 //    events it fires (each a line status the device object passes on).
 //  - BM_HugeNotificationInTheProgram: the main window on two devices on
@@ -7,24 +7,21 @@
 //    the events list, the main thread's longest stall meanwhile, the longest
 //    wait of the other device's keep-alive beyond its interval, the entries
 //    added and whether the other device stayed connected.
+#include "BenchMainWindow.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
-#include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/udmXMLCorvaneBrisal.h"
 #include "shell/uEventsListModel.h"
 #include "shell/ufmMain.h"
 #include "storage/udmADOConnection.h"
-#include "storage/udmADOProjects.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "support/FakeDevice.h"
 #include "support/TempProgramFolder.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QMutex>
 #include <QThread>
@@ -32,11 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+using namespace corvane::bench;
 using corvane::test::FakeDevice;
 using corvane::test::QwpFrame;
 using corvane::test::TempProgramFolder;
@@ -60,8 +56,6 @@ const QByteArray& body()
     return b;
 }
 
-double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 void BM_HugeNotification(benchmark::State& state)
 {
     long events = 0;
@@ -77,29 +71,6 @@ void BM_HugeNotification(benchmark::State& state)
     state.counters["events"] = double(events);
 }
 BENCHMARK(BM_HugeNotification)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", minOf);
-
-// Runs the event loop until Done holds, looking every 2 ms.
-template <typename Pred>
-bool runUntil(Pred Done, int TimeoutMs)
-{
-    if (Done())
-        return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.setInterval(2);
-    QElapsedTimer waited;
-    waited.start();
-    bool done = false;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        done = Done();
-        if (done || waited.elapsed() > TimeoutMs)
-            loop.quit();
-    });
-    look.start();
-    loop.exec();
-    return done;
-}
 
 // A fake device living on the fakes' thread; every call goes there and waits.
 class RemoteFake {
@@ -162,27 +133,11 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TempProgramFolder folder;
-        folder.copyProgramData();
-        {
-            QFile ini(folder.iniPath());
-            if (!ini.open(QIODevice::WriteOnly)) {
-                state.SkipWithError("no settings file");
-                break;
-            }
-            // Keep-alives every 100 ms, so the other device's wait shows to a tenth of a second.
-            ini.write("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n"
-                      "[CONNECTION_CONTROL]\nKeepAliveTimeToSend=100\n");
-        }
-        if (!QFile::copy(folder.path(QStringLiteral("data/CorvaneBrisal.mdb")),
-                         TdmADOConnection::InstallationFilePath(QStringLiteral("Studio")))) {
-            state.SkipWithError("no installation file");
+        // Keep-alives every 100 ms, so the other device's wait shows to a tenth of a second.
+        if (!prepareStudio(folder, "[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n"
+                                   "[CONNECTION_CONTROL]\nKeepAliveTimeToSend=100\n")) {
+            state.SkipWithError("no program folder");
             break;
-        }
-        {
-            TdmADOProjects projects;
-            projects.OpenProjectsDatabase();
-            projects.AddProject(QStringLiteral("Studio"));
-            projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Studio")));
         }
         RemoteFake sender(fakes), other(fakes);
         const int senderId = addDevice(sender, QStringLiteral("Sender"));
@@ -195,7 +150,7 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
             state.SkipWithError("the devices did not connect");
             break;
         }
-        runUntil([] { return false; }, 500); // the connects' queries settle
+        runFor(500); // the connects' queries settle
 
         // The other device's keep-alives, as it sees them arrive.
         QMutex lock;
@@ -233,7 +188,7 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
                                      last = true;
                          });
         turns.start();
-        runUntil([] { return false; }, 300);
+        runFor(300);
         state.ResumeTiming();
 
         const qint64 sent = clock.nsecsElapsed();
@@ -242,7 +197,7 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
         const double elapsed = double(clock.nsecsElapsed() - sent) / 1e6;
 
         state.PauseTiming();
-        runUntil([] { return false; }, 1000); // what the message left for later turns
+        runFor(1000); // what the message left for later turns
         turns.stop();
         if (!done) {
             state.SkipWithError("the last change never reached the events list");
@@ -282,17 +237,4 @@ BENCHMARK(BM_HugeNotificationInTheProgram)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    corvane::MessageService::SetResponder([](const QString& text, bool) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runWindowBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // The program's start on an installation of N devices in demonstration mode:
 // the time from the main window's creation until every panel's device is
 // connected, and the resident memory per device with its panel.
+#include "BenchMainWindow.h"
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -133,29 +134,7 @@ int connectedCount(TfmMain& main)
     return n;
 }
 
-// Runs the event loop until Done holds, looking every 2 ms: unlike a wait
-// that sleeps between its looks, the program's own work never waits on it.
-template <typename Pred>
-bool runUntil(Pred Done, int TimeoutMs)
-{
-    if (Done())
-        return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.setInterval(2);
-    QElapsedTimer waited;
-    waited.start();
-    bool done = false;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        done = Done();
-        if (done || waited.elapsed() > TimeoutMs)
-            loop.quit();
-    });
-    look.start();
-    loop.exec();
-    return done;
-}
+using corvane::bench::runUntil;
 
 void BM_StartInstallation(benchmark::State& state)
 {
