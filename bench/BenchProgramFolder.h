@@ -1,19 +1,19 @@
 #pragma once
-// A program folder for the benches that run the main window: the settings file,
-// data/ with an installation "Fleet" (empty unless filled) and the projects
-// database, log/ for the text log, as the program lays them out.
+// A program folder in a given folder (a small file system, say) for the benches
+// that run the main window: the settings file, data/ with an installation
+// "Fleet" and the projects database, log/ for the text log, as the program
+// lays them out.
+#include "BenchMainWindow.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOProjects.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <sys/resource.h>
 
-namespace bench {
+namespace corvane::bench {
 
 inline void copyTree(const QString& from, const QString& to)
 {
@@ -57,11 +57,4 @@ inline double processCpuMs()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-inline void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace bench
+} // namespace corvane::bench

@@ -11,7 +11,7 @@
 //   bench/full_disk.sh build/release/bench/bench_full_disk   (mounts a small tmpfs)
 // or CORVANE_FULLDISK_DIR=<folder on a small file system> bench_full_disk.
 // CORVANE_FULLDISK_RATE (events/s, 200), _BEFORE_S (10), _FULL_S (20), _AFTER_S (40).
-#include "bench/BenchProgramFolder.h"
+#include "BenchProgramFolder.h"
 #include "device/udmDemoCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "shell/uEventsListModel.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         return true;
     });
     QTemporaryDir mirror;
-    if (!bench::prepareProgramFolder(dir, mirror.path() + QStringLiteral("/registry"),
+    if (!corvane::bench::prepareProgramFolder(dir, mirror.path() + QStringLiteral("/registry"),
                                      "[GENERAL]\nDEMOVERSION=1\nAvoidAutoDiscovering=1\n"
                                      "[LOG]\nTX_RX=1\nDBEVENTS=1\nTEXTEVENTS=1\n")) {
         std::fprintf(stderr, "could not prepare the program folder\n");
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
             notices << text;
         }
     });
-    bench::runFor(2000); // started: the installation open, its first entries written
+    corvane::bench::runFor(2000); // started: the installation open, its first entries written
 
     // A steady stream: the events due by now are sent at each look, so a slow
     // turn of the loop does not lower the rate.
@@ -144,20 +144,20 @@ int main(int argc, char** argv)
     pace.start();
 
     const QString filler = dir + QStringLiteral("/filler");
-    const double cpu0 = bench::processCpuMs();
-    bench::runFor(beforeMs);
-    const double cpu1 = bench::processCpuMs();
+    const double cpu0 = corvane::bench::processCpuMs();
+    corvane::bench::runFor(beforeMs);
+    const double cpu1 = corvane::bench::processCpuMs();
     const int sentBefore = sent;
     const qint64 filled = fill(filler);
     std::printf("filled: %.1f MB filler, %lld bytes free\n", double(filled) / 1e6, freeBytes(dir));
-    const double fillCpu = bench::processCpuMs();
-    bench::runFor(fullMs);
-    const double cpu2 = bench::processCpuMs();
+    const double fillCpu = corvane::bench::processCpuMs();
+    corvane::bench::runFor(fullMs);
+    const double cpu2 = corvane::bench::processCpuMs();
     const int sentFull = sent - sentBefore;
     QFile::remove(filler);
-    bench::runFor(afterMs);
+    corvane::bench::runFor(afterMs);
     pace.stop();
-    const double cpu3 = bench::processCpuMs();
+    const double cpu3 = corvane::bench::processCpuMs();
     const int total = sent;
 
     main->CloseWithoutQuestion();

@@ -8,7 +8,7 @@
 // CORVANE_SETTINGS_SECTIONS="10000,30000,40000" (40,000 sections: about 5 MB),
 // CORVANE_SETTINGS_RUNS (5), CORVANE_SETTINGS_CAP_S (a start taking longer is
 // cut and reported as such; 300).
-#include "bench/BenchProgramFolder.h"
+#include "BenchProgramFolder.h"
 #include "device/udmDemoCorvane.h"
 #include "device/ui/uMessageService.h"
 #include "shell/uEventsListModel.h"
@@ -50,7 +50,7 @@ Start startOnce(int capMs)
     Start result;
     QElapsedTimer clock;
     clock.start();
-    const double cpu0 = bench::processCpuMs();
+    const double cpu0 = corvane::bench::processCpuMs();
     auto main = std::make_unique<TfmMain>();
     main->show();
     bool started = false;
@@ -59,14 +59,14 @@ Start startOnce(int capMs)
             started = true;
     });
     while (!started && clock.elapsed() < capMs)
-        bench::runFor(2);
+        corvane::bench::runFor(2);
     QCoreApplication::sendPostedEvents();
     result.wallMs = double(clock.nsecsElapsed()) / 1e6;
-    result.cpuMs = bench::processCpuMs() - cpu0;
+    result.cpuMs = corvane::bench::processCpuMs() - cpu0;
     result.done = started;
     main->CloseWithoutQuestion();
     main.reset();
-    bench::runFor(50);
+    corvane::bench::runFor(50);
     return result;
 }
 
@@ -150,17 +150,17 @@ int main(int argc, char** argv)
                 dir.setAutoRemove(false);
                 std::printf("  folder %s\n", qPrintable(dir.path()));
             }
-            if (!bench::prepareProgramFolder(dir.path(), dir.path() + QStringLiteral("/registry"), settings)) {
+            if (!corvane::bench::prepareProgramFolder(dir.path(), dir.path() + QStringLiteral("/registry"), settings)) {
                 std::fprintf(stderr, "could not prepare the program folder\n");
                 return 1;
             }
-            bench::runFor(100); // the file settled, as a file written a while ago
+            corvane::bench::runFor(100); // the file settled, as a file written a while ago
             first.push_back(startInChild(dir.path(), capMs));
             if (!first.back().done) {
                 std::printf("  run %d: first start cut at %d s\n", r + 1, capMs / 1000);
                 break;
             }
-            bench::runFor(100);
+            corvane::bench::runFor(100);
             again.push_back(startInChild(dir.path(), capMs));
             std::printf("  run %d: first start %.0f ms (CPU %.0f), next start %.0f ms (CPU %.0f)\n", r + 1,
                         first.back().wallMs, first.back().cpuMs, again.back().wallMs, again.back().cpuMs);

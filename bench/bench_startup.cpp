@@ -1,7 +1,8 @@
 // The program's start on an installation of N devices in demonstration mode:
 // the time from the main window's creation until every panel's device is
 // connected, and the resident memory per device with its panel.
-#include "bench/BenchProgramFolder.h"
+#include "BenchMainWindow.h"
+#include "BenchProgramFolder.h"
 #include "device/uTCorvane.h"
 #include "device/udmDemoCorvane.h"
 #include "device/udmNetWorkCorvaneBrisal.h"
@@ -58,8 +59,8 @@ bool prepare(const QTemporaryDir& dir, int count)
     corvane::SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
     corvane::SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
     QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
-    bench::copyTree(QStringLiteral(CORVANE_BUILD_DATA_DIR), dir.path() + QStringLiteral("/data"));
-    bench::copyTree(QStringLiteral(CORVANE_SOURCE_DIR "/data"), dir.path() + QStringLiteral("/data"));
+    corvane::bench::copyTree(QStringLiteral(CORVANE_BUILD_DATA_DIR), dir.path() + QStringLiteral("/data"));
+    corvane::bench::copyTree(QStringLiteral(CORVANE_SOURCE_DIR "/data"), dir.path() + QStringLiteral("/data"));
     QFile ini(dir.path() + QStringLiteral("/ControlCorvane.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         return false;
@@ -123,29 +124,7 @@ int connectedCount(TfmMain& main)
     return n;
 }
 
-// Runs the event loop until Done holds, looking every 2 ms: unlike a wait
-// that sleeps between its looks, the program's own work never waits on it.
-template <typename Pred>
-bool runUntil(Pred Done, int TimeoutMs)
-{
-    if (Done())
-        return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    look.setInterval(2);
-    QElapsedTimer waited;
-    waited.start();
-    bool done = false;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        done = Done();
-        if (done || waited.elapsed() > TimeoutMs)
-            loop.quit();
-    });
-    look.start();
-    loop.exec();
-    return done;
-}
+using corvane::bench::runUntil;
 
 void BM_StartInstallation(benchmark::State& state)
 {

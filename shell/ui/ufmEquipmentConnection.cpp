@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -31,6 +32,28 @@ QIcon StateIcon(int image)
     }
     return icons[image];
 }
+
+// Paints a row's state picture in the first column from the window's record
+// of it: a blink repaints that cell alone, so the description beside it is
+// neither measured nor laid out again.
+class StateDelegate : public QStyledItemDelegate {
+public:
+    StateDelegate(std::function<int(const QModelIndex&)> ImageOf, QObject* Parent)
+        : QStyledItemDelegate(Parent)
+        , m_imageOf(std::move(ImageOf))
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QIcon icon = StateIcon(m_imageOf(index));
+        if (!icon.isNull())
+            icon.paint(painter, option.rect, Qt::AlignCenter);
+    }
+
+private:
+    std::function<int(const QModelIndex&)> m_imageOf;
+};
 } // namespace
 
 TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBrisalVisualList* List)
@@ -45,6 +68,11 @@ TfmEquipmentConnection::TfmEquipmentConnection(QWidget* Owner, int, TCorvaneBris
     m_list = ui->ListView1;
     m_list->setColumnWidth(0, 20);
     m_list->setColumnWidth(1, 230);
+    m_list->setItemDelegateForColumn(0, new StateDelegate(
+                                            [this](const QModelIndex& index) {
+                                                return m_imageOf.value(m_list->itemFromIndex(index), -1);
+                                            },
+                                            m_list));
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, &TfmEquipmentConnection::TimerIsAnyOFFTimer);
@@ -163,7 +191,7 @@ void TfmEquipmentConnection::SetItemImage(QTreeWidgetItem* item, int Image)
     if (Image == 1)
         --m_rowsNotUp;
     m_imageOf.insert(item, Image);
-    item->setIcon(1, StateIcon(Image));
+    m_list->viewport()->update(m_list->visualRect(m_list->indexFromItem(item, 0)));
 }
 
 bool TfmEquipmentConnection::RowLinkUp(int Row) const

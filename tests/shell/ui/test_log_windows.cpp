@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -277,6 +278,59 @@ TEST_F(LogWindowsTest, ConnectionListBlinksOnlyWhileADeviceIsDown)
     flushDeletes();
     EXPECT_TRUE(closed);
     EXPECT_TRUE(alive.isNull());
+}
+
+// Counts how often the view measures and draws the cells it is set on.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++uses;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++uses;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int uses = 0;
+};
+
+// The blink of a row that is down changes its state picture only: the
+// description beside it is neither measured nor drawn again, however long
+// the device stays down.
+TEST_F(LogWindowsTest, ConnectionListBlinkLeavesTheDescriptionAlone)
+{
+    TfmCorvaneVisual* idle = idlePanel(QStringLiteral("Idle"), QStringLiteral("127.0.0.1"), 4599);
+    ASSERT_TRUE(idle);
+    TfmEquipmentConnection window(nullptr, list->Count(), list.get());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.List()->topLevelItemCount(), 1);
+    CountingDelegate counter;
+    window.List()->setItemDelegateForColumn(1, &counter);
+    QTest::qWait(50);
+    counter.uses = 0;
+    QTreeWidget* tree = window.List();
+    const QPoint stateCell = tree->visualRect(tree->indexFromItem(tree->topLevelItem(0), 0)).center();
+    QList<int> shown;
+    QList<bool> red;
+    int byBlinks = 0;
+    for (int i = 0; i < 4; ++i) {
+        window.TimerIsAnyOFFTimer();
+        QTest::qWait(20);
+        shown << window.RowImage(0);
+        byBlinks += counter.uses;
+        // The grab draws every cell; what it draws is not the blink's.
+        const QImage shot = tree->viewport()->grab().toImage();
+        red << (shot.pixelColor(stateCell * shot.devicePixelRatio()) == QColor(200, 0, 0));
+        counter.uses = 0;
+    }
+    EXPECT_EQ(shown, (QList<int>{-1, 0, -1, 0}));
+    EXPECT_EQ(red, (QList<bool>{false, true, false, true})) << "the state picture still blinks";
+    EXPECT_EQ(byBlinks, 0);
+    window.List()->setItemDelegateForColumn(1, nullptr);
 }
 
 TEST_F(LogWindowsTest, WindowsForgetThePanelListWhenItGoes)

@@ -1,0 +1,93 @@
+#pragma once
+// What the benches that run the main window share: an installation "Studio"
+// in a temporary program folder, the event loop run until a condition holds,
+// the smallest of the repetitions, and a main that answers every message box.
+#include "device/ui/uMessageService.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmADOProjects.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace corvane::bench {
+
+// Runs the event loop until Done holds, looking every 2 ms: unlike a wait
+// that sleeps between its looks, the program's own work never waits on it.
+template <typename Pred>
+bool runUntil(Pred Done, int TimeoutMs)
+{
+    if (Done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(2);
+    QElapsedTimer waited;
+    waited.start();
+    bool done = false;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        done = Done();
+        if (done || waited.elapsed() > TimeoutMs)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+    return done;
+}
+
+// Runs the event loop for Ms, adding no wake-up of its own.
+inline void runFor(int Ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// The program folder's (a TempProgramFolder's) settings file holds Ini;
+// installation "Studio", from the template, is the one opened last. False
+// when any of it failed.
+template <typename ProgramFolder>
+bool prepareStudio(const ProgramFolder& Folder, const QByteArray& Ini)
+{
+    Folder.copyProgramData();
+    QFile ini(Folder.iniPath());
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(Ini) != Ini.size())
+        return false;
+    if (!QFile::copy(Folder.path(QStringLiteral("data/CorvaneBrisal.mdb")),
+                     TdmADOConnection::InstallationFilePath(QStringLiteral("Studio"))))
+        return false;
+    TdmADOProjects projects;
+    if (!projects.OpenProjectsDatabase())
+        return false;
+    projects.AddProject(QStringLiteral("Studio"));
+    projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Studio")));
+    return true;
+}
+
+inline int runWindowBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    corvane::MessageService::SetResponder([](const QString& text, bool) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return true;
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace corvane::bench
