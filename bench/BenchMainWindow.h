@@ -54,6 +54,17 @@ inline void runFor(int Ms)
 
 inline double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
+// The installations list of the current program folder holds Name, the one opened last.
+inline bool listOpenedLast(const QString& Name)
+{
+    TdmADOProjects projects;
+    if (!projects.OpenProjectsDatabase())
+        return false;
+    projects.AddProject(Name);
+    projects.SetLastOpenProject(projects.GetProjectId(Name));
+    return true;
+}
+
 // The program folder's (a TempProgramFolder's) settings file holds Ini;
 // installation "Studio", from the template, is the one opened last. False
 // when any of it failed.
@@ -67,12 +78,7 @@ bool prepareStudio(const ProgramFolder& Folder, const QByteArray& Ini)
     if (!QFile::copy(Folder.path(QStringLiteral("data/CorvaneBrisal.mdb")),
                      TdmADOConnection::InstallationFilePath(QStringLiteral("Studio"))))
         return false;
-    TdmADOProjects projects;
-    if (!projects.OpenProjectsDatabase())
-        return false;
-    projects.AddProject(QStringLiteral("Studio"));
-    projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Studio")));
-    return true;
+    return listOpenedLast(QStringLiteral("Studio"));
 }
 
 inline int runWindowBenchmarks(int argc, char** argv)

@@ -5,7 +5,6 @@
 // lays them out.
 #include "BenchMainWindow.h"
 #include "protocol/uProgramPaths.h"
-#include "storage/udmADOProjects.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,12 +40,7 @@ inline bool prepareProgramFolder(const QString& dir, const QString& mirror, cons
     ini.close();
     if (!QFile::copy(dir + QStringLiteral("/data/CorvaneBrisal.mdb"), dir + QStringLiteral("/data/Fleet.mdb")))
         return false;
-    TdmADOProjects projects;
-    if (!projects.OpenProjectsDatabase())
-        return false;
-    projects.AddProject(QStringLiteral("Fleet"));
-    projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Fleet")));
-    return true;
+    return corvane::bench::listOpenedLast(QStringLiteral("Fleet"));
 }
 
 inline double processCpuMs()

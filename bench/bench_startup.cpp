@@ -94,12 +94,7 @@ bool prepare(const QTemporaryDir& dir, int count)
         unit.Commit();
     }
     corvane::CloseDatabase(QStringLiteral("bench.fleet"));
-    TdmADOProjects projects;
-    if (!projects.OpenProjectsDatabase())
-        return false;
-    projects.AddProject(QStringLiteral("Fleet"));
-    projects.SetLastOpenProject(projects.GetProjectId(QStringLiteral("Fleet")));
-    return true;
+    return corvane::bench::listOpenedLast(QStringLiteral("Fleet"));
 }
 
 double threadCpuMs()
