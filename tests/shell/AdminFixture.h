@@ -6,6 +6,7 @@
 #include "shell/uRestartService.h"
 #include "device/ui/uFileDialogService.h"
 #include "storage/udmADOProjects.h"
+#include "support/WidgetTestHelpers.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,17 +42,6 @@ protected:
         FileDialogService::SetResponder({});
         RestartService::SetStarter({});
         PanelsTest::TearDown();
-    }
-
-    // Runs Action on the modal dialog that opens next (once the loop reaches it).
-    static void onNextModal(std::function<void(QWidget*)> Action)
-    {
-        QTimer::singleShot(0, qApp, [Action] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                Action(modal);
-            else
-                onNextModal(Action);
-        });
     }
 
     TdmADOProjects projects;
