@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -43,6 +44,20 @@ TCallerLineShapes CallerLineShapes(const QRect& A, const QRect& B)
     out.Rise = Normalised(B.x() - half, aMiddle, 1, B.y() - A.y());
     out.CallerLabel = QPoint(A.x(), A.y() - 12);
     return out;
+}
+
+QPoint ViewOriginKeeping(const QRect& Seen, const QPoint& Pointer)
+{
+    QPoint origin = Seen.topLeft();
+    if (Pointer.x() < Seen.left())
+        origin.setX(Pointer.x());
+    else if (Pointer.x() > Seen.right())
+        origin.setX(Pointer.x() - Seen.width() + 1);
+    if (Pointer.y() < Seen.top())
+        origin.setY(Pointer.y());
+    else if (Pointer.y() > Seen.bottom())
+        origin.setY(Pointer.y() - Seen.height() + 1);
+    return origin;
 }
 
 } // namespace corvane
@@ -88,7 +103,7 @@ void TfrEquipmentPreConfig::mouseMoveEvent(QMouseEvent* Event)
     // The box's top-left corner follows the pointer, kept on the canvas.
     const QPoint at = mapToParent(Event->position().toPoint());
     move(QPoint(std::max(0, at.x()), std::max(0, at.y())));
-    emit dragMoved(this);
+    emit dragMoved(this, at);
 }
 
 void TfrEquipmentPreConfig::mouseReleaseEvent(QMouseEvent* Event)
@@ -124,9 +139,9 @@ TfmCallsPreConfig::TfmCallsPreConfig(QWidget* Owner, TCorvaneBrisalVisualList* P
         // Every box starts where the design put the body: all on top of each other.
         frame->move(24, 32);
         connect(frame, &TfrEquipmentPreConfig::startDragged, this, &TfmCallsPreConfig::ClearLines);
-        connect(frame, &TfrEquipmentPreConfig::dragMoved, this, [this](TfrEquipmentPreConfig* moved) {
+        connect(frame, &TfrEquipmentPreConfig::dragMoved, this, [this](TfrEquipmentPreConfig*, const QPoint& Pointer) {
             FitCanvas();
-            ui->ScrollBody->ensureWidgetVisible(moved, 0, 0);
+            FollowPointer(Pointer);
         });
         connect(frame, &TfrEquipmentPreConfig::endDragged, this, &TfmCallsPreConfig::B1Click);
         m_frames.push_back(frame);
@@ -147,6 +162,17 @@ void TfmCallsPreConfig::FitCanvas()
     }
     if (ui->Canvas->size() != size)
         ui->Canvas->resize(size);
+}
+
+void TfmCallsPreConfig::FollowPointer(const QPoint& Pointer)
+{
+    QWidget* view = ui->ScrollBody->viewport();
+    const QRect seen(ui->Canvas->mapFrom(view, QPoint(0, 0)), view->size());
+    const QPoint shift = corvane::ViewOriginKeeping(seen, Pointer) - seen.topLeft();
+    QScrollBar* across = ui->ScrollBody->horizontalScrollBar();
+    QScrollBar* down = ui->ScrollBody->verticalScrollBar();
+    across->setValue(across->value() + shift.x());
+    down->setValue(down->value() + shift.y());
 }
 
 void TfmCallsPreConfig::ClearLines()

@@ -32,6 +32,12 @@ struct TCallerLineShapes {
 };
 TCallerLineShapes CallerLineShapes(const QRect& A, const QRect& B);
 
+// Where the view's top-left goes while a box is dragged: where it is while
+// the pointer is in Seen, else just far enough to bring the pointer to the
+// nearest edge. Scrolling moves the canvas under the pointer, so it never
+// scrolls to show the box.
+QPoint ViewOriginKeeping(const QRect& Seen, const QPoint& Pointer);
+
 } // namespace corvane
 
 // One device's box on the canvas.
@@ -44,7 +50,8 @@ public:
 
 signals:
     void startDragged(TfrEquipmentPreConfig* frame);
-    void dragMoved(TfrEquipmentPreConfig* frame);
+    // Pointer: where the pointer is on the canvas.
+    void dragMoved(TfrEquipmentPreConfig* frame, const QPoint& Pointer);
     void endDragged(TfrEquipmentPreConfig* frame);
 
 protected:
@@ -81,6 +88,7 @@ private:
     // The canvas holds every box with a margin, never smaller than its design:
     // boxes dragged past it make it grow, and it scrolls.
     void FitCanvas();
+    void FollowPointer(const QPoint& Pointer);
 
     std::vector<TfrEquipmentPreConfig*> m_frames;
     std::vector<TLine> m_lines;

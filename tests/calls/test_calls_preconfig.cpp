@@ -39,6 +39,22 @@ TEST(CallerLineShapes, HalfTheGapEachWayAndNormalisedRectangles)
     }
 }
 
+TEST(ViewOriginKeeping, MovesOnlyWhenThePointerLeavesTheViewAndOnlyToItsEdge)
+{
+    const QRect seen(100, 50, 400, 300); // right 499, bottom 349
+    struct Case {
+        QPoint Pointer, Origin;
+    };
+    const QList<Case> cases = {
+        {{100, 50}, {100, 50}},  {{499, 349}, {100, 50}}, {{480, 340}, {100, 50}}, // inside, edges included
+        {{500, 200}, {101, 50}}, {{530, 200}, {131, 50}},                          // past the right edge
+        {{99, 200}, {99, 50}},   {{300, 400}, {100, 101}},                         // left, below
+        {{20, 10}, {20, 10}},                                                      // left and above
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewOriginKeeping(seen, c.Pointer), c.Origin) << c.Pointer.x() << "," << c.Pointer.y();
+}
+
 class CallsPreConfigTest : public MainWindowFixture {
 protected:
     // The main window on an installation with Count devices; the canvas opened.
@@ -74,6 +90,24 @@ protected:
         QMouseEvent move(QEvent::MouseMove, local, box->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(box, &move);
         QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromParent(To));
+    }
+
+    // Drags a box as a hand does: the pointer crosses the view in Steps small
+    // moves from the grip to To (view coordinates), each taken against the
+    // canvas as it lies under the pointer at that moment.
+    static void dragInView(QScrollArea* Scroll, TfrEquipmentPreConfig* Box, const QPoint& To, int Steps)
+    {
+        QWidget* view = Scroll->viewport();
+        const QPoint grip(5, 5);
+        const QPoint from = Box->mapTo(view, grip);
+        QTest::mousePress(Box, Qt::LeftButton, {}, grip);
+        for (int i = 1; i <= Steps; ++i) {
+            const QPoint at(from.x() + (To.x() - from.x()) * i / Steps, from.y() + (To.y() - from.y()) * i / Steps);
+            const QPoint local = Box->mapFrom(view, at);
+            QMouseEvent move(QEvent::MouseMove, local, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(Box, &move);
+        }
+        QTest::mouseRelease(Box, Qt::LeftButton, {}, Box->mapFrom(view, To));
     }
 
     static void expectLineBetween(TfmCallsPreConfig* canvas, int First, int Second)
@@ -145,7 +179,7 @@ TEST_F(CallsPreConfigTest, TheCanvasGrowsAndScrollsWithABoxDraggedPastIt)
     expectLineBetween(canvas, 0, 1);
     for (const auto& shape : canvas->Lines()[0].Shapes)
         EXPECT_TRUE(canvasArea->rect().contains(shape->geometry()));
-    // The view has followed the box.
+    // The view has followed the pointer: the box's corner is in it.
     EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
     const QRect seen(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()),
@@ -155,6 +189,50 @@ TEST_F(CallsPreConfigTest, TheCanvasGrowsAndScrollsWithABoxDraggedPastIt)
     // Back inside: the design area again, never less.
     drag(called, QPoint(300, 200));
     EXPECT_EQ(canvasArea->size(), design);
+}
+
+// Near the view's right and bottom edges the box hangs out of the view: the
+// view stays where it is while the pointer is in it, and the box stays under
+// the pointer. Only a pointer that leaves the view scrolls it, just enough.
+TEST_F(CallsPreConfigTest, ABoxNearTheViewsEdgesStaysUnderThePointer)
+{
+    TfmCallsPreConfig* canvas = open(3, {modelMorvik, modelBrisal, modelNolk});
+    ASSERT_NE(canvas, nullptr);
+    auto* scroll = canvas->findChild<QScrollArea*>(QStringLiteral("ScrollBody"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* view = scroll->viewport();
+    const QSize seen = view->size();
+    ASSERT_GT(seen.width(), 300);
+    ASSERT_GT(seen.height(), 200);
+    const auto scrolled = [&] {
+        return QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value());
+    };
+
+    TfrEquipmentPreConfig* box = canvas->Frames()[1];
+    struct Case {
+        const char* Where;
+        QPoint Pointer; // in the view
+    };
+    for (const Case& c : {Case{"right", {seen.width() - 100, 120}}, Case{"bottom", {200, seen.height() - 20}},
+                          Case{"corner", {seen.width() - 7, seen.height() - 7}}}) {
+        SCOPED_TRACE(c.Where);
+        dragInView(scroll, box, c.Pointer, 240);
+        EXPECT_EQ(scrolled(), QPoint(0, 0));
+        EXPECT_EQ(box->pos(), c.Pointer) << "the box ran away from the pointer";
+        expectLineBetween(canvas, 0, 1);
+    }
+
+    // The pointer leaves the view on the right: the view follows it, the box stays under it.
+    const QPoint out(seen.width() + 30, 120);
+    dragInView(scroll, box, out, 1);
+    EXPECT_EQ(box->pos(), out);
+    EXPECT_EQ(scrolled(), QPoint(31, 0));
+    EXPECT_TRUE(QRect(scrolled(), seen).contains(box->pos()));
+    expectLineBetween(canvas, 0, 1);
+
+    for (const auto& fake : devices)
+        for (const QwpFrame& frame : fake->frames())
+            EXPECT_FALSE(frame.body.contains("type=\"update\""));
 }
 
 TEST_F(CallsPreConfigTest, TwoDevicesAndOne)
