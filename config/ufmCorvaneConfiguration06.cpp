@@ -132,9 +132,10 @@ TfmCorvaneConfiguration06::~TfmCorvaneConfiguration06() = default;
 void TfmCorvaneConfiguration06::UpdateReceiveButtons()
 {
     // Each channel's receive side follows its own AoIP line: off in RTMP.
+    // "I/F Setup" stays off while an interface dialog is open, whichever child closed.
     for (int ch = 0; ch < 2; ++ch) {
         const bool on = !LineRtmp(ch);
-        C[ch].IFSetup->setEnabled(on);
+        C[ch].IFSetup->setEnabled(on && !InterfaceChildOpen());
         C[ch].AudioRx->setEnabled(on);
         C[ch].OutGain->setEnabled(on && !FOutGain);
     }

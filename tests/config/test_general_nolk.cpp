@@ -9,7 +9,10 @@
 
 #include "device/uTCorvaneFactory.h"
 #include "config/GeneralWindowFixture.h"
+#include "config/ufmChannelIFAOIP.h"
 #include "config/ufmMixerNolk.h"
+#include "panels/FamiliesFixture.h"
+#include "panels/ufmCorvaneNolkVisual01.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -191,4 +194,65 @@ TEST_F(NolkGeneralTest, RtmpOnChannelTwoTurnsOnlyItsReceiveSideOff)
         EXPECT_TRUE(c(name)->isEnabled()) << name;
     ASSERT_TRUE(fake.waitFor([&] { return !updates().isEmpty(); }));
     EXPECT_TRUE(updates().last().contains(QLatin1String("<mode>RTMP</mode>"))) << updates().last().toStdString();
+}
+
+// "I/F Setup" stays off while its AoIP dialog is open, whichever other child
+// of the window closes meanwhile (the mixer, an advanced or a gain dialog),
+// opened from the Nolk's panel beside a device of another family.
+class NolkGeneralBesideOthersTest : public FamiliesTest {};
+
+TEST_F(NolkGeneralBesideOthersTest, IfSetupStaysOffWhileItsAoipDialogIsOpenWhateverOtherChildCloses)
+{
+    Unit& nolk = add(modelNolk, QStringLiteral("Nolk"));
+    Unit& ostrand = add(modelOstrand, QStringLiteral("Ostrand"));
+    nolk.Click("BGeneral");
+    QPointer<TfmCorvaneConfiguration06> general =
+        qobject_cast<TfmCorvaneConfiguration06*>(static_cast<TfmCorvaneNolkVisual*>(nolk.Panel)->General.data());
+    ASSERT_TRUE(general);
+    const auto button = [](QWidget* w, const char* name) { return w->findChild<QPushButton*>(QLatin1String(name)); };
+    QPushButton* setup[2] = {button(general, "BIFSetup1"), button(general, "BIFSetup2")};
+    ASSERT_TRUE(setup[0]->isEnabled() && setup[1]->isEnabled());
+    QTest::mouseClick(setup[0], Qt::LeftButton);
+    QPointer<TfmChannelIFAOIP> aoip = qobject_cast<TfmChannelIFAOIP*>(general->FChannelIFAOIP.data());
+    ASSERT_TRUE(aoip);
+    EXPECT_FALSE(setup[0]->isEnabled());
+    EXPECT_FALSE(setup[1]->isEnabled());
+
+    struct Child {
+        const char* Opener;
+        std::function<QDialog*()> Opened;
+        const char* Close; // its closing button, or nothing: closed as a window
+    };
+    for (const Child& child :
+         {Child{"btnInputMixer", [&]() -> QDialog* { return general->FMixer.data(); }, nullptr},
+          Child{"BCh2Adv", [&]() -> QDialog* { return general->FChannelAdvanced[1].data(); }, "BCancel"},
+          Child{"BInGainCH1", [&]() -> QDialog* { return general->FInGain.data(); }, nullptr}}) {
+        SCOPED_TRACE(child.Opener);
+        QTest::mouseClick(button(general, child.Opener), Qt::LeftButton);
+        QPointer<QDialog> opened = child.Opened();
+        ASSERT_TRUE(opened);
+        if (child.Close)
+            QTest::mouseClick(button(opened, child.Close), Qt::LeftButton);
+        else
+            opened->close();
+        ASSERT_TRUE(waitFor([&] { return opened.isNull(); }));
+        EXPECT_TRUE(aoip);
+        EXPECT_FALSE(setup[0]->isEnabled()) << "re-enabled while its AoIP dialog is open";
+        EXPECT_FALSE(setup[1]->isEnabled()) << "re-enabled while an AoIP dialog is open";
+    }
+    settle();
+    EXPECT_TRUE(nolk.Updates().isEmpty());
+
+    // Its Apply sends line 1 to the Nolk alone; then both buttons come back.
+    QTest::mouseClick(button(aoip, "BOk"), Qt::LeftButton);
+    ASSERT_TRUE(nolk.Fake->waitFor([&] { return !nolk.Updates().isEmpty(); }));
+    EXPECT_EQ(nolk.ChangeIds(), QList<int>{110});
+    EXPECT_TRUE(nolk.Updates().first().contains(QLatin1String("<line name=\"dev_aoip_1_1\">")));
+    ASSERT_TRUE(waitFor([&] { return aoip.isNull(); }));
+    EXPECT_TRUE(setup[0]->isEnabled());
+    EXPECT_TRUE(setup[1]->isEnabled());
+    settle();
+    EXPECT_TRUE(ostrand.Updates().isEmpty());
+    general->close();
+    flushDeletes();
 }
