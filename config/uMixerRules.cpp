@@ -116,12 +116,15 @@ void TNolkMixer::Reload()
 }
 
 // The sliders show a value outside their range at its nearest end; an item
-// the user changes leaves with what was shown, never the raw value.
-static void AsShown(TAnaAudInConfig& C)
+// the user changes leaves with what was shown, never the raw value. The line
+// input shows no offset: its reference gain leaves as the device gave it.
+static void AsShown(int Strip, TAnaAudInConfig& C)
 {
     C.Gain = Clamp(C.Gain, kNolkLevelMax);
     C.SetEq(1, qint16(Clamp(C.GetEq(1), kNolkEqMax)));
     C.SetEq(2, qint16(Clamp(C.GetEq(2), kNolkEqMax)));
+    if (Strip != kNolkLineIn)
+        C.ReferenceGain = Clamp(C.ReferenceGain, kNolkOffsetMax);
 }
 
 static void AsShown(TAnaAudOutConfig& C)
@@ -170,7 +173,7 @@ int TNolkMixer::ClickInput(int Strip, TButton Button)
     if (Strip == kNolkMic4) {
         if (TAnaAudInItem* line = InputItem(kNolkLineIn)) {
             line->Config.Enabled = false;
-            AsShown(line->Config);
+            AsShown(kNolkLineIn, line->Config);
             FSender.SendInput(*line);
         }
     } else if (Strip == kNolkLineIn) {
@@ -185,7 +188,7 @@ int TNolkMixer::ClickInput(int Strip, TButton Button)
         item->Config.Bus = quint8(Button - Prg);
         kind = 1;
     }
-    AsShown(item->Config);
+    AsShown(Strip, item->Config);
     FSender.SendInput(*item);
     return kind;
 }
@@ -201,7 +204,7 @@ void TNolkMixer::MoveInput(int Strip, TSlider Slider, int Position)
         item->Config.SetEq(2, qint16(Clamp(Position, kNolkEqMax)));
     else
         item->Config.Gain = Clamp(Position, kNolkLevelMax);
-    AsShown(item->Config);
+    AsShown(Strip, item->Config);
     FSender.SendInput(*item);
 }
 

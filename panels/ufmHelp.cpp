@@ -6,6 +6,7 @@
 #include "protocol/ui/uWindowKit.h"
 #include "ui_ufmHelp.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -64,8 +65,25 @@ void TfmHelp::bOKClick()
     // after the close; the acknowledge goes out only once the notice is gone.
     QPointer<TCorvane> device = Device();
     close();
-    if (device)
-        device->SendHelpAcknowledge();
+    Acknowledge(device);
+}
+
+void TfmHelp::closeEvent(QCloseEvent* Event)
+{
+    QPointer<TCorvane> device = Device();
+    TDeviceDialog::closeEvent(Event);
+    // Only the window system's close is spontaneous: the panel closing the
+    // notice (request cleared, panel closed) is not the user's answer.
+    if (Event->spontaneous() && Event->isAccepted())
+        Acknowledge(device);
+}
+
+void TfmHelp::Acknowledge(TCorvane* To)
+{
+    if (m_acknowledged || !To)
+        return;
+    m_acknowledged = true;
+    To->SendHelpAcknowledge();
 }
 
 void TfmHelp::keyPressEvent(QKeyEvent* Event)

@@ -44,4 +44,10 @@ public:
 protected:
     // Esc is the notice's own close: it acknowledges as OK does.
     void keyPressEvent(QKeyEvent* Event) override;
+    // So does the window manager's close (Alt+F4, a close box some draw anyway).
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void Acknowledge(TCorvane* To);
+    bool m_acknowledged = false;
 };

@@ -8,12 +8,20 @@
 #include "config/uMiscHubRules.h"
 #include "config/ufmMiscelaneousSettings.h"
 #include "device/ui/uMessageService.h"
+#include "config/ufmMixerInGain.h"
+#include "config/ufmMixerNolk.h"
 #include "panels/ufmCorvaneBrisalVisual.h"
+#include "panels/ufmCorvaneMorvikVisual01.h"
+#include "panels/ufmCorvaneNolkVisual01.h"
 #include "panels/ufmCorvaneTalumVisual01.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 namespace corvane::test {
 namespace {
@@ -30,6 +38,18 @@ protected:
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
                "<device name=\"dev_channel_2\"><configuration><codec_mode>MONO_LR</codec_mode></configuration>"
                "</device></changed></message>";
+    }
+    static QByteArray HelpButton(bool On)
+    {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+                          "<device name=\"help_button\"><configuration><activate>")
+               + (On ? "yes" : "no") + "</activate></configuration></device></changed></message>";
+    }
+    static QPointer<QDialog> helpNotice(const Unit& u)
+    {
+        if (auto* nolk = dynamic_cast<TfmCorvaneNolkVisual*>(u.Panel))
+            return nolk->Help;
+        return static_cast<TfmCorvaneMorvikVisual*>(u.Panel)->Help;
     }
     static QWidget* general(const Unit& u)
     {
@@ -128,6 +148,101 @@ TEST_F(PanelFamiliesTest, TheHubsCloseRequestClosesTheOtherWindowsOfTalumNolkAnd
         // The disconnection closes every window, the hub too.
         ASSERT_TRUE(waitFor([&] { return hub.isNull() && window.isNull(); }));
     }
+}
+
+// The help notice acknowledges once whenever the user closes it: OK, Esc, or
+// the window manager's close (Alt+F4, a close box some draw all the same).
+// The device clearing the request closes it without an acknowledge.
+TEST_F(PanelFamiliesTest, TheHelpNoticeAcknowledgesOnceHoweverTheUserClosesIt)
+{
+    Unit& nolk = add(modelNolk, QStringLiteral("Nolk"));
+    Unit& morvik = add(modelMorvik, QStringLiteral("Morvik"));
+    enum TClose { WindowManager, Escape, Ok, Cleared };
+    struct Case {
+        Unit* U;
+        TClose How;
+        int Acknowledges;
+    };
+    for (const Case& c : {Case{&nolk, WindowManager, 1}, Case{&morvik, WindowManager, 1}, Case{&nolk, Escape, 1},
+                          Case{&morvik, Ok, 1}, Case{&morvik, Cleared, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.U->Model << " closed by " << c.How);
+        for (const Unit* u : {&nolk, &morvik})
+            u->Fake->clearReceived();
+        c.U->Fake->send(c.U->Fake->notification(HelpButton(true)));
+        ASSERT_TRUE(waitFor([&] { return helpNotice(*c.U); }));
+        QPointer<QDialog> notice = helpNotice(*c.U);
+        ASSERT_TRUE(notice->isVisible());
+        switch (c.How) {
+        case WindowManager: {
+            // What the window system sends to the notice's window.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(notice->windowHandle(), &close);
+            break;
+        }
+        case Escape: QTest::keyClick(notice, Qt::Key_Escape); break;
+        case Ok: QTest::mouseClick(notice->findChild<QPushButton*>(QStringLiteral("bOK")), Qt::LeftButton); break;
+        case Cleared: c.U->Fake->send(c.U->Fake->notification(HelpButton(false))); break;
+        }
+        ASSERT_TRUE(waitFor([&] { return notice.isNull() || !notice->isVisible(); }));
+        EXPECT_FALSE(helpNotice(*c.U));
+        if (c.Acknowledges)
+            ASSERT_TRUE(c.U->Fake->waitFor([&] { return !c.U->Updates().isEmpty(); }));
+        settle();
+        EXPECT_EQ(c.U->ChangeIds(), QList<int>(c.Acknowledges, 134));
+        if (c.Acknowledges) {
+            const QString ack = c.U->Updates().first();
+            EXPECT_TRUE(ack.contains(QLatin1String("<device name=\"help_button\">"))) << ack.toStdString();
+            EXPECT_TRUE(ack.contains(QLatin1String("<activate>no</activate>"))) << ack.toStdString();
+        }
+        for (const Unit* u : {&nolk, &morvik}) {
+            if (u != c.U)
+                EXPECT_TRUE(u->Updates().isEmpty());
+        }
+        flushDeletes();
+    }
+}
+
+// A reference gain past the offset slider's top shows as +65 and leaves as
+// the top position with the next change of that input; the other device
+// hears nothing.
+TEST_F(PanelFamiliesTest, TheNolkMixerSendsTheOffsetGainItShows)
+{
+    Unit& nolk = add(modelNolk, QStringLiteral("Nolk"));
+    Unit& brisal = add(modelBrisal, QStringLiteral("Brisal"));
+    const auto mic2 = [&] {
+        return nolk.Device()->Info().DeviceLists.AnaAudInputs.ItemByName(QStringLiteral("dev_ana_aud_input_mic2"));
+    };
+    ASSERT_TRUE(mic2());
+    nolk.Fake->send(nolk.Fake->notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"dev_ana_aud_input_mic2\"><configuration><reference_gain>40</reference_gain>"
+        "</configuration></device></changed></message>"));
+    ASSERT_TRUE(waitFor([&] { return mic2()->Config.ReferenceGain == 40; }));
+
+    auto* panel = static_cast<TfmCorvaneNolkVisual*>(nolk.Panel);
+    QTest::mouseClick(panel->bMix, Qt::LeftButton);
+    QPointer<TfmMixerNolk> mixer = qobject_cast<TfmMixerNolk*>(panel->Mixer.data());
+    ASSERT_TRUE(mixer);
+    QTest::mouseClick(mixer->findChild<QWidget*>(QStringLiteral("BInGainMic2")), Qt::LeftButton);
+    QPointer<QDialog> offset = mixer->FInGain.data();
+    ASSERT_TRUE(qobject_cast<TfmMixerInGain*>(offset.data()));
+    EXPECT_EQ(offset->findChild<QSlider*>(QStringLiteral("slrLeft"))->value(), 24);
+    EXPECT_EQ(offset->findChild<QLabel*>(QStringLiteral("lbGainL"))->text(), QStringLiteral("+65"));
+    QTest::mouseClick(offset->findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return offset.isNull(); }));
+
+    QTest::mouseClick(mixer->findChild<QWidget*>(QStringLiteral("spCRDMic2")), Qt::LeftButton);
+    ASSERT_TRUE(nolk.Fake->waitFor([&] { return !nolk.Updates().isEmpty(); }));
+    settle();
+    ASSERT_EQ(nolk.ChangeIds(), QList<int>{112});
+    const QString sent = nolk.Updates().first();
+    EXPECT_TRUE(sent.contains(QLatin1String("<device name=\"dev_ana_aud_input_mic2\">"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QLatin1String("<reference_gain>24</reference_gain>"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QLatin1String("<bus>CRD</bus>"))) << sent.toStdString();
+    EXPECT_EQ(mic2()->Config.ReferenceGain, 24);
+    EXPECT_TRUE(brisal.Updates().isEmpty());
+    mixer->close();
+    flushDeletes();
 }
 
 } // namespace
