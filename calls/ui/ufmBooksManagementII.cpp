@@ -17,13 +17,14 @@
 #include "ui_ufmBooksManagementII.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace corvane;
 using namespace corvane::books;
