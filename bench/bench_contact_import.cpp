@@ -2,9 +2,10 @@
 // read, parsed and shown in the preview grid. The largest files each book
 // takes (the General book: 2000 contacts with nine replicas each, 20,001
 // lines; a device book: 250 contacts) and files beyond them, which are refused
-// before they are read. Reports the time the event loop is held and the most
-// memory the process held at any moment while opening (peak_MiB over the
-// resident set before).
+// before they are read. Reports the time the event loop is held and how far
+// the resident set rose above where it stood while opening (peak_MiB; memory
+// the allocator kept from an earlier repetition is reused, so the first run of
+// a case in a fresh process is the one that shows it).
 #include "calls/uContactCsv.h"
 #include "calls/ui/ufmBooksExcelImport.h"
 #include "device/ui/uFileDialogService.h"
@@ -113,13 +114,13 @@ void OpenInWizard(benchmark::State& state, const QString& path, std::optional<in
         return true;
     });
     double peak = 0;
-    const double before = StatusMiB("VmRSS:");
     for (auto _ : state) {
         state.PauseTiming();
         auto* wizard = new TfmBooksExcelImport(nullptr, device, *data.store, QStringLiteral("Bench"));
         auto* open = wizard->findChild<QPushButton*>(QStringLiteral("B2"));
         told.clear();
         ResetPeak();
+        const double before = StatusMiB("VmRSS:");
         state.ResumeTiming();
         open->click();
         state.PauseTiming();
