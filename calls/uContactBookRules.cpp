@@ -94,6 +94,40 @@ std::vector<int> RowsOfContacts(const std::vector<TContact>& Rows, const std::ve
     return out;
 }
 
+bool SameContactUnchanged(const TContact& A, const TContact& B)
+{
+    return SameContact(A, B) && A.Name == B.Name && A.Phone1 == B.Phone1 && A.Phone2 == B.Phone2 && A.Uri == B.Uri;
+}
+
+namespace {
+QString QuotedNames(const QStringList& Names)
+{
+    QStringList quoted;
+    for (const QString& n : Names)
+        quoted << QLatin1Char('"') + n + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString GoneContactsText(const QStringList& Names, const QString& Book)
+{
+    return Names.size() == 1
+        ? QStringLiteral("%1 is no longer in %2: it was not deleted.").arg(QuotedNames(Names), Book)
+        : QStringLiteral("%1 are no longer in %2: they were not deleted.").arg(QuotedNames(Names), Book);
+}
+
+QString CopyQuestion(const QStringList& Names, const QString& Target, bool DeviceFieldsWarning)
+{
+    const QString what = Names.size() <= kNamedInQuestion ? QuotedNames(Names)
+                                                          : QStringLiteral("%1 contact(s)").arg(Names.size());
+    QString text = QStringLiteral("Do you want to copy %1 to %2?").arg(what, Target);
+    if (DeviceFieldsWarning)
+        text += QStringLiteral("\r\nWARNING: Only the \"Description\", \"Phone\" and \"IP/URI\" fields will be stored in "
+                               "the device's agenda. Advanced fields such as Interface, Coding algorithm and SIP "
+                               "account information can only be stored in General contacts.");
+    return text;
+}
+
 TContactFields FieldsFor(int InterfaceItem)
 {
     TContactFields f;

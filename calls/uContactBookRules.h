@@ -6,6 +6,7 @@
 #include "storage/uContactBooksStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -31,6 +32,15 @@ bool DescriptionPasses(const QString& Filter, const QString& Description);
 bool SameContact(const TContact& A, const TContact& B);
 // The rows of Rows holding the contacts of Wanted that are still there, in row order.
 std::vector<int> RowsOfContacts(const std::vector<TContact>& Rows, const std::vector<TContact>& Wanted);
+// The same contact with its name, numbers and URI as they were: a device
+// gives a deleted contact's object name to the next one it creates.
+bool SameContactUnchanged(const TContact& A, const TContact& B);
+// Told when chosen contacts left the book before the answer: "\"Bravo\" is no longer in Studio A: ...".
+QString GoneContactsText(const QStringList& Names, const QString& Book);
+
+// The question of a copy by dragging: the contacts named when they are few, else counted.
+constexpr int kNamedInQuestion = 5;
+QString CopyQuestion(const QStringList& Names, const QString& Target, bool DeviceFieldsWarning);
 
 // The sizes of the texts a grid row holds.
 constexpr int kNameSize = 50;

@@ -4,6 +4,8 @@
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "protocol/uWindows1252.h"
 
+#include "calls/uContactBookRules.h"
+
 #include <algorithm>
 #include <map>
 
@@ -82,20 +84,26 @@ QString JoinFields(const QStringList& Fields, QChar Separator)
     return quoted.join(Separator);
 }
 
-QStringList SplitLine(const QString& Line, QChar Separator)
+QStringList SplitLine(const QString& Line, QChar Separator, qsizetype MaxFields)
 {
-    QString text = Line;
-    if (!text.contains(QLatin1Char('"'))) {
-        // Spaces inside fields stay: every field is read as a quoted one.
-        text.replace(Separator, QStringLiteral("\"%1\"").arg(Separator));
-        text = QLatin1Char('"') + text + QLatin1Char('"');
-    }
     QStringList fields;
+    const auto full = [&fields, MaxFields] { return MaxFields >= 0 && fields.size() >= MaxFields; };
+    if (!Line.contains(QLatin1Char('"'))) {
+        // Spaces inside fields stay: every field is whole between separators,
+        // as if each were written between quotes.
+        for (const QStringView f : QStringView(Line).tokenize(Separator)) {
+            if (full())
+                break;
+            fields << f.toString();
+        }
+        return fields;
+    }
+    const QString& text = Line;
     const qsizetype n = text.size();
     qsizetype p = 0;
     while (p < n && IsBlank(text[p]))
         ++p;
-    while (p < n) {
+    while (p < n && !full()) {
         const qsizetype passStart = p;
         QString field;
         if (text[p] == QLatin1Char('"')) {
@@ -123,7 +131,7 @@ QStringList SplitLine(const QString& Line, QChar Separator)
         while (p < n && IsBlank(text[p]))
             ++p;
         if (p < n && text[p] == Separator) {
-            if (p + 1 == n)
+            if (p + 1 == n && !full())
                 fields << QString();
             do
                 ++p;
@@ -206,6 +214,40 @@ QStringList GeneralBookLines(const std::vector<TContact>& Contacts, const std::v
     return lines;
 }
 
+TImportBound ImportBound(bool DeviceTarget)
+{
+    // The widest line a book writes is some 900 bytes (seventeen full
+    // fields); the average over a whole book is far less.
+    if (DeviceTarget)
+        return {books::kDeviceBookSize, books::kDeviceBookSize + 1, 256 * 1024};
+    return {kGeneralImportContacts, qsizetype(kGeneralImportContacts) * (1 + books::kMaxReplicas) + 1, 2048 * 1024};
+}
+
+QString TooLargeText(bool DeviceTarget)
+{
+    const TImportBound b = ImportBound(DeviceTarget);
+    return QStringLiteral("The file holds more than %1 can take: at most %2 contacts, a file of at most %3 lines and %4 KB.")
+        .arg(DeviceTarget ? QStringLiteral("a device book") : QStringLiteral("the General book"))
+        .arg(b.Contacts)
+        .arg(b.Lines)
+        .arg(b.Bytes / 1024);
+}
+
+qsizetype CountLines(const QByteArray& Bytes)
+{
+    // As DecodeLines cuts: CR LF, CR or LF end a line, and a last line needs no end.
+    qsizetype lines = 0;
+    const char* p = Bytes.constData();
+    const qsizetype n = Bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n')))
+            ++lines;
+    }
+    if (n > 0 && p[n - 1] != '\n' && p[n - 1] != '\r')
+        ++lines;
+    return lines;
+}
+
 bool HeaderAccepted(const QStringList& HeaderFields)
 {
     const auto has = [&HeaderFields](const QString& name) {
@@ -243,7 +285,8 @@ TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget)
     int counter = 0;
     int replicaNumber = 0;
     for (qsizetype row = 1; row < Lines.size(); ++row) {
-        const QStringList fields = SplitLine(Lines[row], sep);
+        // Fields after the seventeenth are never read.
+        const QStringList fields = SplitLine(Lines[row], sep, GeneralHeader().size());
         const auto field = [&fields](int i) { return i < fields.size() ? fields[i] : QString(); };
         int kind = 0;
         if (hasInterface && !DeviceTarget)

@@ -23,7 +23,8 @@ QString QuoteField(const QString& Field, QChar Separator);
 QString JoinFields(const QStringList& Fields, QChar Separator);
 // One line into fields; a line without any double quote has every field kept
 // whole. Spaces and control characters outside quotes separate fields.
-QStringList SplitLine(const QString& Line, QChar Separator);
+// MaxFields stops the split once that many are read (the rest are not wanted).
+QStringList SplitLine(const QString& Line, QChar Separator, qsizetype MaxFields = -1);
 // ';' when the header line holds one, else ','.
 QChar SeparatorOf(const QString& HeaderLine);
 
@@ -36,6 +37,22 @@ QStringList DeviceBookLines(const std::vector<TContact>& Contacts);
 // The file lines of General contacts in the order given: those found in
 // Stored (by IdContact) are written, each followed by its replica lines.
 QStringList GeneralBookLines(const std::vector<TContact>& Contacts, const std::vector<TGeneralContactExport>& Stored);
+
+// What one import may hold: no more contacts than its book takes, and a file
+// of no more lines and bytes than those contacts fill. A device book holds 250
+// contacts and every line of its import is one; the General book takes 2000
+// contacts, each with at most nine replica lines.
+constexpr int kGeneralImportContacts = 2000;
+struct TImportBound {
+    int Contacts = 0;
+    qsizetype Lines = 0; // the header included
+    qint64 Bytes = 0;
+};
+TImportBound ImportBound(bool DeviceTarget);
+// The refusal of a file beyond the bound, naming it.
+QString TooLargeText(bool DeviceTarget);
+// The lines DecodeLines would give for these bytes, counted without decoding.
+qsizetype CountLines(const QByteArray& Bytes);
 
 // The header holds the seventeen names, or at least the first four (names compared ignoring case).
 bool HeaderAccepted(const QStringList& HeaderFields);

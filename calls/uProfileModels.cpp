@@ -1,5 +1,6 @@
 #include "calls/uProfileModels.h"
 
+#include "calls/uRunMark.h"
 #include "config/uCodingRules.h"
 
 #include <QDataStream>
@@ -7,7 +8,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -32,17 +32,6 @@ QIcon deviceIcon(bool connected)
     }
     g.end();
     return QIcon(p);
-}
-
-} // namespace
-
-namespace {
-
-// The mark of this run of the program in the drags it makes.
-const QByteArray& RunMark()
-{
-    static const QByteArray mark = QUuid::createUuid().toRfc4122();
-    return mark;
 }
 
 } // namespace

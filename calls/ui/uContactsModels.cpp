@@ -1,9 +1,12 @@
 #include "calls/ui/uContactsModels.h"
 
 #include "calls/uContactBookRules.h"
+#include "calls/uRunMark.h"
 #include "calls/ui/uContactPictures.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QLineEdit>
 #include <QMimeData>
 
@@ -11,9 +14,54 @@
 
 namespace corvane::books {
 
-void TContactsModel::SetContacts(std::vector<TContact> Contacts)
+QMimeData* MakeContactRowsDrag(const TContactRowsDrag& Drag)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << RunMark() << qint32(Drag.Book) << qint32(Drag.Contacts.size());
+    for (const TContact& c : Drag.Contacts)
+        out << c.ObjectName << qint32(c.Id) << c.Name << c.Phone1 << c.Phone2 << c.Uri << qint32(c.InterfaceId);
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(TContactsModel::kMimeType), bytes);
+    return data;
+}
+
+bool ReadContactRowsDrag(const QMimeData* Data, TContactRowsDrag& Drag)
+{
+    if (!Data || !Data->hasFormat(QString::fromLatin1(TContactsModel::kMimeType)))
+        return false;
+    QByteArray bytes = Data->data(QString::fromLatin1(TContactsModel::kMimeType));
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    QByteArray mark;
+    qint32 book = 0;
+    qint32 count = 0;
+    in >> mark;
+    if (in.status() != QDataStream::Ok || mark != RunMark())
+        return false;
+    in >> book >> count;
+    if (in.status() != QDataStream::Ok || count < 0)
+        return false;
+    std::vector<TContact> contacts;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        TContact c;
+        qint32 id = 0;
+        qint32 interfaceId = 0;
+        in >> c.ObjectName >> id >> c.Name >> c.Phone1 >> c.Phone2 >> c.Uri >> interfaceId;
+        c.Id = id;
+        c.InterfaceId = interfaceId;
+        contacts.push_back(std::move(c));
+    }
+    if (in.status() != QDataStream::Ok)
+        return false;
+    Drag.Book = book;
+    Drag.Contacts = std::move(contacts);
+    return true;
+}
+
+void TContactsModel::SetContacts(std::vector<TContact> Contacts, int Book)
 {
     beginResetModel();
+    m_book = Book;
     m_rows = std::move(Contacts);
     endResetModel();
 }
@@ -143,10 +191,17 @@ QStringList TContactsModel::mimeTypes() const
 
 QMimeData* TContactsModel::mimeData(const QModelIndexList& indexes) const
 {
-    // The drop takes the view's selected rows; the data only marks the drag as ours.
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kMimeType), QByteArray::number(indexes.size()));
-    return data;
+    std::vector<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid() && i.row() < int(m_rows.size()))
+            rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    TContactRowsDrag drag;
+    drag.Book = m_book;
+    for (int r : rows)
+        drag.Contacts.push_back(m_rows[size_t(r)]);
+    return MakeContactRowsDrag(drag);
 }
 
 void TDescriptionFilter::SetText(const QString& Text)
@@ -197,6 +252,54 @@ QVariant TTextRowsModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headers.size())
         return {};
     return m_headers[section];
+}
+
+void TImportedContactsModel::SetContacts(const std::vector<csv::TImportedContact>* Contacts)
+{
+    beginResetModel();
+    m_contacts = Contacts;
+    endResetModel();
+}
+
+int TImportedContactsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_contacts ? 0 : int(m_contacts->size());
+}
+
+int TImportedContactsModel::columnCount(const QModelIndex& parent) const
+{
+    // The seventeen names less the four of a replica line.
+    return parent.isValid() ? 0 : int(csv::GeneralHeader().size()) - 4;
+}
+
+QVariant TImportedContactsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole || !m_contacts || index.row() >= int(m_contacts->size()))
+        return {};
+    const csv::TImportedContact& c = (*m_contacts)[size_t(index.row())];
+    switch (index.column()) {
+    case 0: return c.Description;
+    case 1: return c.Phone1;
+    case 2: return c.Phone2;
+    case 3: return c.URI;
+    case 4: return ChannelInterfaceKindToText(TChannelInterfaceKind(c.IdInterface));
+    case 5: return c.Profile;
+    case 6: return c.AccountSIP;
+    case 7: return c.Format;
+    case 8: return c.Mode;
+    case 9: return QString::number(c.SampleRate);
+    case 10: return QString::number(c.BitRate);
+    case 11: return c.Law;
+    case 12: return c.SampleBits >= 0 ? QString::number(c.SampleBits) : QString();
+    default: return {};
+    }
+}
+
+QVariant TImportedContactsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return {};
+    return csv::GeneralHeader()[section];
 }
 
 } // namespace corvane::books

@@ -3,6 +3,7 @@
 // book (copies, never pointers into a device's lists), the description filter
 // over them, and a plain model of text rows for the codings, replicas and
 // import preview grids.
+#include "calls/uContactCsv.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +13,20 @@
 
 #include <vector>
 
+class QMimeData;
+
 namespace corvane::books {
+
+// What a drag of contact rows carries: the book they come from (0 the General
+// book) and copies of the contacts themselves, never row numbers, which a
+// book read again during the drag would give to other contacts. Only a drag
+// of this run of the program is read.
+struct TContactRowsDrag {
+    int Book = 0;
+    std::vector<TContact> Contacts;
+};
+QMimeData* MakeContactRowsDrag(const TContactRowsDrag& Drag);
+bool ReadContactRowsDrag(const QMimeData* Data, TContactRowsDrag& Drag);
 
 class TContactsModel : public QAbstractTableModel {
     Q_OBJECT
@@ -22,7 +36,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetContacts(std::vector<TContact> Contacts);
+    // Book: the contacts' book (0 the General book), carried by their drags.
+    void SetContacts(std::vector<TContact> Contacts, int Book = 0);
+    int Book() const { return m_book; }
     const std::vector<TContact>& Contacts() const { return m_rows; }
     const TContact& At(int Row) const { return m_rows[size_t(Row)]; }
     void Replace(int Row, const TContact& Contact);
@@ -48,6 +64,7 @@ signals:
 
 private:
     std::vector<TContact> m_rows;
+    int m_book = 0;
     bool m_editable = false;
 };
 
@@ -90,6 +107,24 @@ public:
 private:
     QStringList m_headers;
     QList<QStringList> m_rows;
+};
+
+// The contacts of an import as its preview grid shows them, read from the
+// parse result itself: the wizard keeps one copy of a file's rows.
+class TImportedContactsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    // The rows live in the caller, who calls again whenever they change.
+    void SetContacts(const std::vector<csv::TImportedContact>* Contacts);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const std::vector<csv::TImportedContact>* m_contacts = nullptr;
 };
 
 } // namespace corvane::books

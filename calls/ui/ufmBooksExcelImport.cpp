@@ -27,12 +27,7 @@ TfmBooksExcelImport::TfmBooksExcelImport(QWidget* Owner, std::optional<int> Devi
     SetPlainText(ui->LCaption, Caption);
     ui->LExample->setPixmap(corvane::books::CsvExamplePicture());
     ui->LNote->setVisible(DeviceId.has_value());
-    m_contacts = new TTextRowsModel({QStringLiteral("Description"), QStringLiteral("Phone 1"), QStringLiteral("Phone 2"),
-                                     QStringLiteral("URI"), QStringLiteral("Interface"), QStringLiteral("Profile"),
-                                     QStringLiteral("AccountSIP"), QStringLiteral("Format"), QStringLiteral("Mode"),
-                                     QStringLiteral("SampleRate"), QStringLiteral("BitRate"), QStringLiteral("Law"),
-                                     QStringLiteral("SampleBits")},
-                                    this);
+    m_contacts = new TImportedContactsModel(this);
     m_replicas = new TTextRowsModel({QStringLiteral("Replica"), QStringLiteral("IP"), QStringLiteral("Port"),
                                      QStringLiteral("FEC")},
                                     this);
@@ -59,30 +54,59 @@ void TfmBooksExcelImport::OpenFile()
     const QString path = FileDialogService::OpenFile(this, QStringLiteral("CSV Files (*.csv)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageService::Tell(this, QStringLiteral("The file %1 cannot be read.\r\n%2").arg(path, file.errorString()));
+    // Whatever was shown goes: the rows belong to the file opened last.
+    m_contacts->SetContacts(nullptr);
+    ShowReplicasOf(-1);
+    m_parsed = {};
+    ui->BNext->setEnabled(false);
+    if (!ReadFile(path))
         return;
-    }
-    m_fileName = path;
-    m_lines = csv::DecodeLines(file.readAll());
-    SetPlainText(ui->LFile, path);
-    const QStringList header =
-        m_lines.isEmpty() ? QStringList() : csv::SplitLine(m_lines.first(), csv::SeparatorOf(m_lines.first()));
-    if (!csv::HeaderAccepted(header)) {
-        ui->BNext->setEnabled(false);
-        MessageService::Tell(this, QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
-        return;
-    }
     ui->BNext->setEnabled(true);
     Next();
+}
+
+bool TfmBooksExcelImport::ReadFile(const QString& Path)
+{
+    const bool device = m_deviceId.has_value();
+    const csv::TImportBound bound = csv::ImportBound(device);
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageService::Tell(this, QStringLiteral("The file %1 cannot be read.\r\n%2").arg(Path, file.errorString()));
+        return false;
+    }
+    m_fileName = Path;
+    SetPlainText(ui->LFile, Path);
+    // Size and lines are checked before a byte is decoded: a file the book
+    // cannot hold costs nothing to refuse.
+    QByteArray bytes;
+    if (file.size() <= bound.Bytes)
+        bytes = file.read(bound.Bytes + 1);
+    if (file.size() > bound.Bytes || bytes.size() > bound.Bytes || csv::CountLines(bytes) > bound.Lines) {
+        MessageService::Tell(this, csv::TooLargeText(device));
+        return false;
+    }
+    QStringList lines = csv::DecodeLines(bytes);
+    bytes = QByteArray();
+    const QStringList header =
+        lines.isEmpty() ? QStringList() : csv::SplitLine(lines.first(), csv::SeparatorOf(lines.first()));
+    if (!csv::HeaderAccepted(header)) {
+        MessageService::Tell(this, QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
+        return false;
+    }
+    m_parsed = csv::ParseLines(lines, device);
+    lines = QStringList();
+    if (int(m_parsed.Contacts.size()) > bound.Contacts) {
+        m_parsed = {};
+        MessageService::Tell(this, csv::TooLargeText(device));
+        return false;
+    }
+    return true;
 }
 
 void TfmBooksExcelImport::Next()
 {
     if (m_fileName.isEmpty())
         return;
-    m_parsed = csv::ParseLines(m_lines, m_deviceId.has_value());
     if (!m_parsed.Ok) {
         MessageService::Ask(this,
                             QStringLiteral("Please, check Excel Sheet position (row,col) = %1,%2")
@@ -91,22 +115,7 @@ void TfmBooksExcelImport::Next()
                             MessageService::TButtons::Ok, {}, MessageService::TIcon::Warning);
         return;
     }
-    QList<QStringList> rows;
-    for (const csv::TImportedContact& c : m_parsed.Contacts)
-        rows << QStringList{c.Description,
-                            c.Phone1,
-                            c.Phone2,
-                            c.URI,
-                            ChannelInterfaceKindToText(TChannelInterfaceKind(c.IdInterface)),
-                            c.Profile,
-                            c.AccountSIP,
-                            c.Format,
-                            c.Mode,
-                            QString::number(c.SampleRate),
-                            QString::number(c.BitRate),
-                            c.Law,
-                            c.SampleBits >= 0 ? QString::number(c.SampleBits) : QString()};
-    m_contacts->SetRows(rows);
+    m_contacts->SetContacts(&m_parsed.Contacts);
     ShowReplicasOf(-1);
     ui->Pages->setCurrentWidget(ui->PageGrid);
     ui->BFinish->setEnabled(true);

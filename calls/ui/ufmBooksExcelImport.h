@@ -15,8 +15,9 @@ namespace Ui {
 class TfmBooksExcelImport;
 }
 namespace corvane::books {
+class TImportedContactsModel;
 class TTextRowsModel;
-}
+} // namespace corvane::books
 
 class TfmBooksExcelImport : public QDialog {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
 private:
     void OpenFile();
+    // Reads and parses the file when its book can hold it; else says so.
+    bool ReadFile(const QString& Path);
     void Next();
     void Back();
     void Confirm();
@@ -43,8 +46,8 @@ private:
     std::optional<int> m_deviceId;
     corvane::TContactBooksStore& m_store;
     QString m_fileName;
-    QStringList m_lines;
+    // The file's one copy, parsed as it was opened.
     corvane::csv::TImportResult m_parsed;
-    corvane::books::TTextRowsModel* m_contacts = nullptr;
+    corvane::books::TImportedContactsModel* m_contacts = nullptr;
     corvane::books::TTextRowsModel* m_replicas = nullptr;
 };

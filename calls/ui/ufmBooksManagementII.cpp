@@ -24,6 +24,8 @@
 #include <QSaveFile>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace corvane;
 using namespace corvane::books;
 
@@ -182,7 +184,7 @@ void TfmBooksManagementII::FillRows(const TContactList& Contacts, bool Filtered)
             rows.push_back(*c);
     }
     m_loading = true;
-    m_model->SetContacts(std::move(rows));
+    m_model->SetContacts(std::move(rows), m_shownBook);
     m_loading = false;
 }
 
@@ -372,7 +374,22 @@ void TfmBooksManagementII::DeleteContacts()
     MessageService::Ask(this, text, MessageService::TButtons::OkCancel, [this, chosen, book](bool Ok) {
         if (!Ok || m_closed || book != m_shownBook || !BookTakesChanges(book))
             return;
-        const std::vector<int> still = RowsOfContacts(m_model->Contacts(), chosen);
+        // A row holding the object name but other texts is another contact the
+        // device created after the chosen one went: it is not deleted.
+        std::vector<int> still;
+        QStringList gone;
+        for (const TContact& c : chosen) {
+            const auto& rows = m_model->Contacts();
+            const auto found = std::find_if(rows.begin(), rows.end(),
+                                            [&c](const TContact& r) { return SameContactUnchanged(r, c); });
+            if (found == rows.end())
+                gone << c.Name;
+            else
+                still.push_back(int(found - rows.begin()));
+        }
+        std::sort(still.begin(), still.end());
+        if (!gone.isEmpty())
+            MessageService::Tell(this, GoneContactsText(gone, BookName()));
         if (still.empty())
             return;
         TContactList list;
@@ -462,7 +479,8 @@ bool TfmBooksManagementII::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* e = static_cast<QDropEvent*>(Event);
-        if (e->mimeData()->hasFormat(QString::fromLatin1(TContactsModel::kMimeType))) {
+        TContactRowsDrag drag;
+        if (ReadContactRowsDrag(e->mimeData(), drag)) {
             e->setDropAction(Qt::CopyAction);
             e->accept();
         } else {
@@ -472,11 +490,14 @@ bool TfmBooksManagementII::eventFilter(QObject* Watched, QEvent* Event)
     }
     case QEvent::Drop: {
         auto* e = static_cast<QDropEvent*>(Event);
-        if (!e->mimeData()->hasFormat(QString::fromLatin1(TContactsModel::kMimeType)))
+        TContactRowsDrag drag;
+        if (!ReadContactRowsDrag(e->mimeData(), drag)) {
+            e->ignore();
             return true;
+        }
         e->setDropAction(Qt::CopyAction);
         e->accept();
-        DropOnNode(tree->itemAt(e->position().toPoint()));
+        DropOnNode(tree->itemAt(e->position().toPoint()), drag);
         return true;
     }
     default:
@@ -484,12 +505,13 @@ bool TfmBooksManagementII::eventFilter(QObject* Watched, QEvent* Event)
     }
 }
 
-void TfmBooksManagementII::DropOnNode(QTreeWidgetItem* Node)
+void TfmBooksManagementII::DropOnNode(QTreeWidgetItem* Node, const TContactRowsDrag& Drag)
 {
-    if (!Node)
+    if (!Node || Drag.Contacts.empty())
         return;
+    // The drag's own book, whichever book this window shows.
     const int target = DeviceOfNode(Node);
-    if (target == m_shownBook) {
+    if (target == Drag.Book) {
         MessageService::Tell(this, QStringLiteral("Same book. Select another one."));
         return;
     }
@@ -501,19 +523,13 @@ void TfmBooksManagementII::DropOnNode(QTreeWidgetItem* Node)
         MessageService::Tell(this, Node->text(0) + QStringLiteral(" is disconnected. Select another one."));
         return;
     }
-    const std::vector<int> rows = SelectedSourceRows();
-    if (rows.empty())
-        return;
-    QString text = QStringLiteral("Do you want to copy %1 contact(s) to %2?").arg(rows.size()).arg(Node->text(0));
-    if (target == 0 || m_shownBook == 0)
-        text += QStringLiteral("\r\nWARNING: Only the \"Description\", \"Phone\" and \"IP/URI\" fields will be stored in "
-                               "the device's agenda. Advanced fields such as Interface, Coding algorithm and SIP "
-                               "account information can only be stored in General contacts.");
-    std::vector<TContact> copies;
-    for (int r : rows)
-        copies.push_back(m_model->At(r));
-    MessageService::Ask(this, text, MessageService::TButtons::OkCancel, [this, copies, target](bool Ok) {
-        if (!Ok)
+    QStringList names;
+    for (const TContact& c : Drag.Contacts)
+        names << c.Name;
+    const QString text = CopyQuestion(names, Node->text(0), target == 0 || Drag.Book == 0);
+    MessageService::Ask(this, text, MessageService::TButtons::OkCancel, [this, copies = Drag.Contacts, target](bool Ok) {
+        // The link may have gone down while the question was open.
+        if (!Ok || m_closed || !BookTakesChanges(target))
             return;
         TContactList list;
         for (const TContact& c : copies)

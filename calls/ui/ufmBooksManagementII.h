@@ -28,6 +28,7 @@ class TContactBooksStore;
 namespace books {
 class TContactsModel;
 class TDescriptionFilter;
+struct TContactRowsDrag;
 } // namespace books
 } // namespace corvane
 
@@ -58,7 +59,8 @@ public:
 
     // ---- handlers
     void ShowGeneralBook(int Row = 0);
-    void DropOnNode(QTreeWidgetItem* Node);
+    // Dragged contacts dropped on a book's node: copied there after a question.
+    void DropOnNode(QTreeWidgetItem* Node, const corvane::books::TContactRowsDrag& Drag);
 
 protected:
     void showEvent(QShowEvent* Event) override;

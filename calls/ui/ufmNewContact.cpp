@@ -118,6 +118,20 @@ void TfmNewContact::Add()
                                                   "configured when a particular interface is selected."));
         return;
     }
+    // A device whose link is down would lose its copy: nothing is stored in
+    // any book and what was typed stays, as the other book commands do.
+    for (QTreeWidgetItem* node : ticked) {
+        const int book = node->data(0, kBookRole).toInt();
+        bool connected = true;
+        if (book != 0
+            && !Reported(this, QStringLiteral("Reading the device's state"),
+                         [&] { connected = m_store.IsDeviceConnected(book); }))
+            return;
+        if (!connected) {
+            MessageService::Tell(this, QStringLiteral("Equipment disconnected."));
+            return;
+        }
+    }
     ui->tv1->setEnabled(false);
     TContact contact;
     contact.Name = ui->eDesc->text();

@@ -237,19 +237,19 @@ TEST_F(BooksManager, DraggingCopiesBetweenTheGeneralBookAndADeviceBook)
     open(false);
     ASSERT_EQ(names(), QStringList{QStringLiteral("Gen one")});
     clickRow(0);
+    // The selected rows as the grid's drag carries them.
     const auto drop = [this](QTreeWidget* tree, int node) {
-        QMimeData data;
-        data.setData(QString::fromLatin1(books::TContactsModel::kMimeType), "1");
+        std::unique_ptr<QMimeData> data(grid()->model()->mimeData(grid()->selectionModel()->selectedIndexes()));
         const QPoint at = tree->visualItemRect(tree->topLevelItem(node)).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &enter);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDropEvent event(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &event);
     };
 
     // The General book's row onto the device: the warning, then an addition.
     drop(devices(), 0);
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Do you want to copy 1 contact(s) to Studio A?\r\nWARNING:")));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Do you want to copy \"Gen one\" to Studio A?\r\nWARNING:")));
     TContactList expected;
     expected.AddContact(QString(), QStringLiteral("Gen one"), 3, QString(), QString(), QStringLiteral("sip:Gen one@g"),
                         -1);

@@ -7,6 +7,9 @@
 #include "calls/BooksWindowDriver.h"
 #include "calls/CallDialogFixture.h"
 
+#include "calls/uContactCsv.h"
+#include "calls/ui/uContactsModels.h"
+#include "calls/ui/ufmBooksExcelImport.h"
 #include "calls/ui/ufmBooksManagementAdvance.h"
 #include "calls/ui/ufmBooksManagementII.h"
 #include "calls/ui/ufmEditContact.h"
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -32,11 +36,20 @@ using namespace corvane::test::calldialog;
 
 namespace {
 
-QString ContactObject(const QString& object, const QString& name)
+QString ContactObject(const QString& object, const QString& name, const QString& phone1 = {}, const QString& uri = {})
 {
-    return QStringLiteral("<object type=\"obj_contact\" name=\"%1\"><configuration><name>%2</name></configuration>"
-                          "</object>")
-        .arg(object, name);
+    return QStringLiteral("<object type=\"obj_contact\" name=\"%1\"><configuration><name>%2</name><uri>%3</uri>"
+                          "<phone1>%4</phone1></configuration></object>")
+        .arg(object, name, uri, phone1);
+}
+// The fixture's contacts of Studio A as the device lists them.
+QString Bravo(const QString& object = QStringLiteral("obj_contact_1"))
+{
+    return ContactObject(object, QStringLiteral("Bravo"), QStringLiteral("111"), QStringLiteral("sip:b@x"));
+}
+QString Alpha(const QString& object = QStringLiteral("obj_contact_2"))
+{
+    return ContactObject(object, QStringLiteral("Alpha"), QString(), QStringLiteral("sip:a@x"));
 }
 
 // The device's whole book, as its answer to the contacts query.
@@ -135,6 +148,26 @@ protected:
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // What a drag of a window's selected rows carries, as the grid starts one.
+    static std::unique_ptr<QMimeData> dragOf(TfmBooksManagementII* from)
+    {
+        auto* g = from->findChild<QTableView*>(QStringLiteral("cxGrid2"));
+        return std::unique_ptr<QMimeData>(g->model()->mimeData(g->selectionModel()->selectedIndexes()));
+    }
+    // Drops it on a node of a window's tree; false when the tree refused the drag.
+    static bool dropOn(TfmBooksManagementII* on, const char* tree, int node, const QMimeData& data)
+    {
+        auto* t = on->findChild<QTreeWidget*>(QLatin1String(tree));
+        const QPoint at = t->visualItemRect(t->topLevelItem(node)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(t->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(t->viewport(), &drop);
+        return drop.isAccepted();
+    }
+
     FakeDevice fb;
     int talumId = -1;
     CorvanePtr talum;
@@ -154,9 +187,7 @@ TEST_F(BooksOnTwoDevices, DeleteTakesTheChosenContactsNotTheRowsTheyHeld)
     // While asking, a contact sorting first arrives: Bravo moves a row down.
     MessageService::SetResponder([this](const QString& text, bool) {
         messages << text;
-        fake.send(fake.reply(ContactListReply({ContactObject("obj_contact_3", "Aaron"),
-                                               ContactObject("obj_contact_2", "Alpha"),
-                                               ContactObject("obj_contact_1", "Bravo")})));
+        fake.send(fake.reply(ContactListReply({ContactObject("obj_contact_3", "Aaron"), Alpha(), Bravo()})));
         EXPECT_TRUE(fake.waitFor([this] { return names().size() == 3; }));
         return true;
     });
@@ -257,6 +288,270 @@ TEST_F(BooksOnTwoDevices, ADisconnectedDevicesBookRefusesChangesAndKeepsWhatWasT
     ASSERT_EQ(RemoteControlBodies(fb).size(), 1);
     EXPECT_TRUE(RemoteControlBodies(fb).first().contains(QLatin1String("<name>Tango two</name>")));
     EXPECT_TRUE(RemoteControlBodies(fake).isEmpty());
+}
+
+// A file beyond what its book can hold is refused as it is opened, before it
+// is read, and the message names the limit; the largest file the book takes
+// opens whole. Nothing goes to either device until "Confirm".
+TEST_F(BooksOnTwoDevices, AnImportBeyondItsBookIsRefusedNamingTheLimit)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("book.csv"));
+    const auto write = [&](const QByteArray& head, const QByteArray& line, int count, qint64 size) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray body = head;
+        for (int i = 0; i < count; ++i)
+            body += line;
+        f.write(body);
+        if (size > 0) {
+            ASSERT_TRUE(f.resize(size)); // sparse: written in no time, never read
+        }
+    };
+    FileDialogService::SetResponder([&](bool, const QString&) { return file; });
+    open();
+    const QByteArray deviceHead = "Description;Phone 1;Phone 2;URI\r\n";
+    const QByteArray generalHead = csv::JoinFields(csv::GeneralHeader(), QLatin1Char(';')).toLatin1() + "\r\n";
+    const QString deviceLimit = QStringLiteral("The file holds more than a device book can take: at most 250 "
+                                               "contacts, a file of at most 251 lines and 256 KB.");
+    const QString generalLimit = QStringLiteral("The file holds more than the General book can take: at most 2000 "
+                                                "contacts, a file of at most 20001 lines and 2048 KB.");
+    const auto openWizard = [&](int node) -> TfmBooksExcelImport* {
+        if (node < 0)
+            clickNode(child<QTreeWidget>("tv2"), 0);
+        else
+            showBook(node);
+        trigger("LoadfromExcelfile1");
+        auto* wizard = static_cast<TfmBooksExcelImport*>(window->ImportWizard());
+        if (wizard)
+            QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+        return wizard;
+    };
+    struct Case {
+        const char* what;
+        int node; // -1 the General book
+        QByteArray head, line;
+        int count;
+        qint64 size;
+        QString message;
+    };
+    const Case cases[] = {
+        {"251 contacts into a device book", 0, deviceHead, "Name;1;;sip:n@x\r\n", 251, 0, deviceLimit},
+        {"2001 contacts into the General book", -1, generalHead, "Name;1;;sip:n@x;NOT DEFINED\r\n", 2001, 0,
+         generalLimit},
+        {"blank lines", -1, generalHead, "\r\n", 30000, 0, generalLimit},
+        {"one line of separators", 1, deviceHead, QByteArray(300 * 1024, ';'), 1, 0, deviceLimit},
+        {"32 MB", -1, generalHead, QByteArray(), 0, 32 << 20, generalLimit},
+    };
+    for (const Case& c : cases) {
+        write(c.head, c.line, c.count, c.size);
+        messages.clear();
+        TfmBooksExcelImport* wizard = openWizard(c.node);
+        ASSERT_TRUE(wizard) << c.what;
+        EXPECT_EQ(messages, QStringList{c.message}) << c.what;
+        EXPECT_TRUE(wizard->Parsed().Contacts.empty()) << c.what;
+        EXPECT_FALSE(wizard->findChild<QPushButton*>("BNext")->isEnabled()) << c.what;
+        EXPECT_FALSE(wizard->findChild<QPushButton*>("BFinish")->isEnabled()) << c.what;
+        wizard->reject();
+        flushDeletes();
+    }
+
+    // The largest the General book takes: 2000 contacts with nine replicas each.
+    write(generalHead, "Link;;;10.0.0.1:5004;RTP;;;format_opus;STEREO;48000;128000;;\r\n"
+                       + QByteArray(";;;;;;;;;;;;;1;10.0.0.2;5004;ON\r\n").repeated(9),
+          2000, 0);
+    messages.clear();
+    TfmBooksExcelImport* wizard = openWizard(-1);
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_EQ(wizard->Parsed().Contacts.size(), 2000u);
+    EXPECT_EQ(wizard->Parsed().Contacts.back().Replicas.size(), 9u);
+    EXPECT_EQ(wizard->findChild<QTableView*>("GridContacts")->model()->rowCount(), 2000);
+    wizard->reject();
+    flushDeletes();
+
+    // The largest a device book takes: 250 contacts, sent to that device alone.
+    write(deviceHead, "Name;1;;sip:n@x\r\n", 250, 0);
+    wizard = openWizard(1);
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(wizard->Parsed().Contacts.size(), 250u);
+    EXPECT_TRUE(sentToBrisal().isEmpty());
+    EXPECT_TRUE(sentToTalum().isEmpty());
+    QTest::mouseClick(wizard->findChild<QPushButton*>("BFinish"), Qt::LeftButton);
+    const QStringList talumBodies = sentToTalum();
+    ASSERT_EQ(talumBodies.size(), 1);
+    EXPECT_EQ(talumBodies.first().count(QLatin1String("<name>Name</name>")), 250);
+    EXPECT_TRUE(sentToBrisal().isEmpty());
+}
+
+// A drag carries the contacts dragged: dropped on another books window it
+// copies them, not that window's selection; a book read again during the drag
+// changes nothing; the question names them; a drag of another program is
+// refused; and OK finds the target's link down: told, nothing sent.
+TEST_F(BooksOnTwoDevices, ADragCopiesTheContactsDraggedNotTheRowsAtTheDrop)
+{
+    open();
+    showBook(0);
+    clickRow(1); // Bravo
+    QPointer<TfmBooksManagementII> second = new TfmBooksManagementII(nullptr, -1, *module, true, QStringLiteral("Other"));
+    books::BindToFleet(*second, fleet);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    BooksWindowDriver other{second};
+    other.clickNode(other.devices(), 1);
+    other.clickRow(0); // Tango
+
+    // Onto the second window's General book: Bravo is stored, not its Tango.
+    std::unique_ptr<QMimeData> bravo = dragOf(window);
+    messages.clear();
+    ASSERT_TRUE(dropOn(second, "tv2", 0, *bravo));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Do you want to copy \"Bravo\" to General?\r\nWARNING:")))
+        << messages.first().toStdString();
+    EXPECT_EQ(bookOf(0), QStringList{"Bravo"});
+
+    // The second window shows Studio A too: a drop on Studio A is the same book.
+    other.clickNode(other.devices(), 0);
+    messages.clear();
+    ASSERT_TRUE(dropOn(second, "Tv1", 0, *bravo));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Same book. Select another one.")});
+
+    // Studio A read again during the drag: Bravo moved a row down. Dropped on Studio B, Bravo goes there.
+    fake.send(fake.reply(ContactListReply({ContactObject("obj_contact_3", "Aaron"), Alpha(), Bravo()})));
+    ASSERT_TRUE(fake.waitFor([this] { return names().size() == 3; }));
+    fake.clearReceived();
+    fb.clearReceived();
+    messages.clear();
+    ASSERT_TRUE(dropOn(window, "Tv1", 1, *bravo));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Do you want to copy \"Bravo\" to Studio B?")});
+    TContactList expected;
+    expected.AddContact(QString(), QStringLiteral("Bravo"), 0, QStringLiteral("111"), QString(),
+                        QStringLiteral("sip:b@x"), -1);
+    EXPECT_EQ(sentToTalum(), QStringList{AddContactsMessage(expected)});
+    EXPECT_TRUE(sentToBrisal().isEmpty());
+    fb.clearReceived();
+
+    // A few are named, many counted.
+    MessageService::SetResponder([this](const QString& text, bool) {
+        messages << text;
+        return false;
+    });
+    grid()->selectAll();
+    std::unique_ptr<QMimeData> three = dragOf(window);
+    messages.clear();
+    ASSERT_TRUE(dropOn(window, "Tv1", 1, *three));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Do you want to copy \"Aaron\", \"Alpha\", \"Bravo\" to Studio B?")});
+    QStringList many;
+    for (int i = 1; i <= 7; ++i)
+        many << ContactObject(QStringLiteral("obj_contact_%1").arg(i), QStringLiteral("Name %1").arg(i));
+    fake.send(fake.reply(ContactListReply(many)));
+    ASSERT_TRUE(fake.waitFor([this] { return names().size() == 7; }));
+    grid()->selectAll();
+    std::unique_ptr<QMimeData> seven = dragOf(window);
+    messages.clear();
+    ASSERT_TRUE(dropOn(window, "Tv1", 1, *seven));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Do you want to copy 7 contact(s) to Studio B?")});
+    EXPECT_TRUE(sentToTalum().isEmpty());
+
+    // OK after Studio B's link went down while asking: told, nothing sent.
+    fb.clearReceived();
+    MessageService::SetResponder([this](const QString& text, bool) {
+        messages << text;
+        if (talum->IsConnected()) {
+            talum->Disconnect();
+            settle(100);
+        }
+        return true;
+    });
+    messages.clear();
+    ASSERT_TRUE(dropOn(window, "Tv1", 1, *bravo));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.last(), QStringLiteral("Equipment disconnected."));
+    EXPECT_TRUE(sentToTalum().isEmpty());
+    EXPECT_TRUE(sentToBrisal().isEmpty());
+
+    // A drag made by another program is not taken, however it calls itself.
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(books::TContactsModel::kMimeType), "1");
+    messages.clear();
+    EXPECT_FALSE(dropOn(second, "tv2", 0, foreign));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(bookOf(0), QStringList{"Bravo"});
+    delete second.data();
+}
+
+// "New contact" with a disconnected device ticked stores nothing anywhere,
+// says so and keeps what was typed; with a connected device it goes there.
+TEST_F(BooksOnTwoDevices, NewContactForADisconnectedDeviceKeepsWhatWasTyped)
+{
+    open();
+    showBook(0);
+    brisal->Disconnect();
+    settle(100);
+    ASSERT_FALSE(store->IsDeviceConnected(id));
+    fake.clearReceived();
+    trigger("BNewContactAnt");
+    QDialog* dialog = window->NewContactDialog();
+    ASSERT_TRUE(dialog);
+    auto* tree = dialog->findChild<QTreeWidget*>("tv1");
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    ASSERT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Checked); // Studio A
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("eDesc"), QStringLiteral("Newsroom"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("ePhone1"), QStringLiteral("123"));
+    messages.clear();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Equipment disconnected.")});
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("eDesc")->text(), QStringLiteral("Newsroom"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("ePhone1")->text(), QStringLiteral("123"));
+    EXPECT_TRUE(bookOf(0).isEmpty());
+    EXPECT_TRUE(tree->isEnabled());
+    EXPECT_TRUE(RemoteControlBodies(fake).isEmpty());
+    EXPECT_TRUE(sentToTalum().isEmpty());
+
+    // Studio A unticked, Studio B ticked: the contact goes to General and Studio B.
+    const auto clickNodeOf = [tree](int i) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(i)).center());
+    };
+    clickNodeOf(1);
+    clickNodeOf(2);
+    messages.clear();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TContactList expected;
+    expected.AddContact(QString(), QStringLiteral("Newsroom"), 0, QStringLiteral("123"), QString(), QString(), -1);
+    EXPECT_EQ(sentToTalum(), QStringList{AddContactsMessage(expected)});
+    EXPECT_EQ(bookOf(0), QStringList{"Newsroom"});
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("eDesc")->text().isEmpty());
+    EXPECT_TRUE(RemoteControlBodies(fake).isEmpty());
+}
+
+// The device gives a deleted contact's object name to a new one while
+// "Delete contact" asks: the new contact is not deleted, the user is told,
+// and a chosen contact still there is deleted.
+TEST_F(BooksOnTwoDevices, DeleteSparesANewContactThatTookTheChosenOnesObjectName)
+{
+    open();
+    showBook(0);
+    grid()->selectAll(); // Alpha and Bravo
+    MessageService::SetResponder([this](const QString& text, bool) {
+        messages << text;
+        if (names().contains(QStringLiteral("Bravo"))) {
+            fake.send(fake.reply(ContactListReply({Alpha(), ContactObject("obj_contact_1", "Charlie")})));
+            EXPECT_TRUE(fake.waitFor([this] { return names().contains(QStringLiteral("Charlie")); }));
+        }
+        return true;
+    });
+    messages.clear();
+    trigger("BDeleteContactANt");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first(), QStringLiteral("Do you want to delete 2 contact(s) from\rStudio A ?"));
+    EXPECT_EQ(messages.last(), QStringLiteral("\"Bravo\" is no longer in Studio A: it was not deleted."));
+    TContactList alpha;
+    alpha.AddContact(QStringLiteral("obj_contact_2"), QStringLiteral("Alpha"), 0, {}, {}, QStringLiteral("sip:a@x"), 0);
+    EXPECT_EQ(sentToBrisal(), QStringList{DeleteContactsMessage(alpha)});
+    EXPECT_TRUE(sentToTalum().isEmpty());
+    EXPECT_EQ(names(), QStringList{"Charlie"});
 }
 
 // Texts typed into the grid are held to the sizes of its fields.

@@ -44,10 +44,25 @@ TEST(ContactCsv, SplitsLinesAsTheFilesAreWritten)
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(SplitLine(QString::fromUtf8(c.line), QLatin1Char(c.separator)), c.fields);
+        const QString line = QString::fromUtf8(c.line);
+        EXPECT_EQ(SplitLine(line, QLatin1Char(c.separator)), c.fields);
+        // Stopping early gives the first fields, the same.
+        for (qsizetype max : {0, 1, 2})
+            EXPECT_EQ(SplitLine(line, QLatin1Char(c.separator), max), c.fields.mid(0, max)) << max;
     }
+    EXPECT_EQ(SplitLine(QString(), QLatin1Char(';')), QStringList{QString()});
     EXPECT_EQ(SeparatorOf(QStringLiteral("Description,Phone 1")), QLatin1Char(','));
     EXPECT_EQ(SeparatorOf(QStringLiteral("Description;\"Phone 1\"")), QLatin1Char(';'));
+}
+
+// Lines are counted on the file's bytes as they will be cut once decoded.
+TEST(ContactCsv, LinesAreCountedBeforeDecoding)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("a"), QByteArray("a\r\n"), QByteArray("a\rb\nc"),
+                                   QByteArray("\n\n"), QByteArray("\r\r\n\r"), QByteArray("a\r\nb\r\n\r\n"),
+                                   QByteArray("x\0\ny")}) {
+        EXPECT_EQ(CountLines(bytes), DecodeLines(bytes).size()) << bytes.toStdString();
+    }
 }
 
 // NUL and the other control characters are blanks between fields, so a

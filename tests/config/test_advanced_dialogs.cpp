@@ -635,17 +635,18 @@ TEST_F(AdvancedDialogTest, ThePickersDeleteTakesTheChosenContactWhenTheBookIsRea
     fake.clearReceived();
     other.clearReceived();
 
-    const auto object = [](const char* name, const char* text) {
+    // The device lists each contact whole: a contact is known by its object name and texts.
+    const auto object = [](const char* name, const char* text, const char* uri = "") {
         return QStringLiteral("<object type=\"obj_contact\" name=\"%1\"><configuration><name>%2</name>"
-                              "</configuration></object>")
-            .arg(QLatin1String(name), QLatin1String(text));
+                              "<uri>%3</uri></configuration></object>")
+            .arg(QLatin1String(name), QLatin1String(text), QLatin1String(uri));
     };
     MessageService::SetResponder([&](const QString& text, bool) {
         told << text;
         fake.send(fake.reply(QStringLiteral("<message type=\"query-results\"><results id=\"25\"><list "
                                             "name=\"list_contact\"><items>%1%2%3</items></list></results></message>")
-                                 .arg(object("obj_contact_3", "Aaron"), object("obj_contact_2", "Alpha"),
-                                      object("obj_contact_1", "Bravo"))
+                                 .arg(object("obj_contact_3", "Aaron"), object("obj_contact_2", "Alpha", "sip:a@x"),
+                                      object("obj_contact_1", "Bravo", "sip:b@x"))
                                  .toUtf8()));
         EXPECT_TRUE(fake.waitFor([&] { return picker->ShownContacts().size() == 3; }));
         return true;

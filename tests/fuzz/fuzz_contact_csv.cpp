@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList lines = DecodeLines(bytes);
+    check(CountLines(bytes) == lines.size());
     check(throughFile(lines) == lines);
     if (lines.isEmpty())
         return 0;
@@ -87,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringList fields = SplitLine(line, sep);
         check(!fields.isEmpty());
         check(SplitLine(JoinFields(fields, sep), sep) == fields);
+        check(SplitLine(line, sep, 17) == fields.mid(0, 17));
     }
     (void)HeaderAccepted(SplitLine(lines.first(), sep));
 
