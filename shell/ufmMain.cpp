@@ -345,10 +345,11 @@ void TfmMain::OpenInstallation(const QString& Name)
             FConnection->Disconnect();
         FCompactionError.clear();
         if (!FConnection->OpenInstallation(Name)) {
+            const QString failure = InstallationOpenFailureText(Name); // Name may be the list's, forgotten next
             // The file stays where it is: only the list forgets it, and only it;
             // the next start opens one of the others.
             Guarded("forgetting the installation", [this] { ForgetRefusedInstallation(*FProjects); });
-            MessageService::Warn(nullptr, InstallationOpenFailureText(Name));
+            MessageService::Warn(nullptr, failure);
             CloseWithoutQuestion();
             return;
         }

@@ -305,17 +305,18 @@ TEST_F(MainStartup, EventsKeptThroughAFullDiskAreStoredOrCountedAtTheClose)
         main.reset();
         FullDiskVfs::SetFull(false);
         const QStringList stored = storedEvents(name);
+        const QStringList equipment = column(name, QStringLiteral("SELECT Equipment FROM REGISTERINGEVENTSTEMPLATE"));
         vfs.reset();
         if (c.roomAgain) {
             for (int i = 0; i < 20; ++i)
-                EXPECT_TRUE(stored.contains(QStringLiteral("Kept %1").arg(i))) << i;
+                EXPECT_TRUE(equipment.contains(QStringLiteral("Kept %1").arg(i))) << i;
             EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
                                     [](const QString& t) { return t.startsWith(QLatin1String("Events recording resumed")); }))
                 << stored.join('|').toStdString();
             EXPECT_EQ(stored.value(stored.size() - 1), QStringLiteral("App closed")) << stored.join('|').toStdString();
             EXPECT_FALSE(messages.join('|').contains(QLatin1String("are lost"))) << messages.join('|').toStdString();
         } else {
-            EXPECT_FALSE(stored.contains(QStringLiteral("Kept 0")));
+            EXPECT_FALSE(equipment.contains(QStringLiteral("Kept 0")));
             const QStringList lost = messages.filter(QStringLiteral("are lost"));
             ASSERT_EQ(lost.size(), 1) << messages.join('|').toStdString();
             EXPECT_TRUE(lost[0].startsWith(QLatin1String("21 events could not be stored"))) << lost[0].toStdString();
