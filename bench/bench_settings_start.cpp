@@ -6,6 +6,7 @@
 // next start of the same folder finds both filled.
 //
 // CORVANE_SETTINGS_SECTIONS="10000,30000,40000" (40,000 sections: about 5 MB),
+// or CORVANE_SETTINGS_LINE_KB="7000,20000": one foreign key whose value is one line of that size,
 // CORVANE_SETTINGS_RUNS (5), CORVANE_SETTINGS_CAP_S (a start taking longer is
 // cut and reported as such; 300).
 #include "BenchProgramFolder.h"
@@ -25,6 +26,13 @@
 #include <vector>
 
 namespace {
+
+// One section of the program and one foreign key holding a line of `kb` KB.
+QByteArray longLineOf(int kb)
+{
+    return "[GENERAL]\r\nDEMOVERSION=1\r\nAvoidAutoDiscovering=1\r\n[Notes]\r\nText=" + QByteArray(kb * 1024, 'n')
+           + "\r\n";
+}
 
 QByteArray settingsOf(int sections)
 {
@@ -135,13 +143,14 @@ int main(int argc, char** argv)
     const int capMs = 1000 * (qEnvironmentVariableIntValue("CORVANE_SETTINGS_CAP_S") ?: 300);
     if (argc == 3 && QByteArray(argv[1]) == "--start")
         return startChild(QString::fromLocal8Bit(argv[2]), capMs);
-    QByteArray sizes = qgetenv("CORVANE_SETTINGS_SECTIONS");
+    const QByteArray lines = qgetenv("CORVANE_SETTINGS_LINE_KB");
+    QByteArray sizes = lines.isEmpty() ? qgetenv("CORVANE_SETTINGS_SECTIONS") : lines;
     if (sizes.isEmpty())
         sizes = "10000,30000,40000";
     const int runs = std::max(1, qEnvironmentVariableIntValue("CORVANE_SETTINGS_RUNS") ?: 5);
     for (const QByteArray& size : sizes.split(',')) {
-        const int sections = size.trimmed().toInt();
-        const QByteArray settings = settingsOf(sections);
+        const int sections = lines.isEmpty() ? size.trimmed().toInt() : 1;
+        const QByteArray settings = lines.isEmpty() ? settingsOf(sections) : longLineOf(size.trimmed().toInt());
         std::vector<Start> first, again;
         for (int r = 0; r < runs; ++r) {
             QTemporaryDir dir;

@@ -199,4 +199,23 @@ QString InstallationOpenFailureText(const QString& Name)
            + QStringLiteral("\r\nInstallation will be initialized. Please reboot the application.");
 }
 
+void ForgetRefusedInstallation(TdmADOProjects& Projects)
+{
+    const int refused = Projects.LastOpenIdProject;
+    if (refused != -1)
+        Projects.DeleteProject(refused);
+    Projects.LastOpenIdProject = -1;
+    Projects.LastOpenDescription.clear();
+    TProjectList others;
+    Projects.GetProjects(others);
+    if (others.Count() > 0)
+        Projects.SetLastOpenProject(others.GetItem(0)->IdProject);
+}
+
+QString RestoredTablesText(const QString& Name, const QStringList& Tables)
+{
+    return QStringLiteral("The installation %1 lacked the tables %2: they were made again, empty.")
+        .arg(Name, Tables.join(QStringLiteral(", ")));
+}
+
 } // namespace corvane

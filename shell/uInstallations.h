@@ -4,6 +4,7 @@
 // the installations list. Every name is checked (InstallationNameError) before
 // a file is touched, also a name read back from the list.
 #include <QString>
+#include <QStringList>
 
 class TdmADOConnection;
 class TdmADOProjects;
@@ -50,5 +51,12 @@ QString RenameOpenInstallation(TdmADOProjects& Projects, TdmADOConnection& Open,
 // names the real reason (the file is missing, read-only or cannot be read as
 // an installation). The file itself is never touched.
 QString InstallationOpenFailureText(const QString& Name);
+
+// After that failure: the list forgets the installation opened last, and only
+// it; the first of the others (if any) is opened at the next start.
+void ForgetRefusedInstallation(TdmADOProjects& Projects);
+
+// Tells which of the template's tables an installation lacked and got again, empty.
+QString RestoredTablesText(const QString& Name, const QStringList& Tables);
 
 } // namespace corvane

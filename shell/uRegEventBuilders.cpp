@@ -89,6 +89,11 @@ TRegEvent BuildRecordingNotice(const QString& Text, const QDateTime& Now)
     return e;
 }
 
+QString LostEventsText(int Lost)
+{
+    return QStringLiteral("%1 events could not be stored in the database and are lost.").arg(Lost);
+}
+
 TRegEvent BuildTextEntry(const QString& Text, int EventId, const QDateTime& Now)
 {
     TRegEvent e = startEntry(EventId, Now);

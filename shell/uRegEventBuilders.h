@@ -36,6 +36,8 @@ TRegEvent BuildLineStatusEntry(const TEntryRowFields& Row, TCorvaneModel Model, 
                                const QString& LineState, const QDateTime& Now = QDateTime::currentDateTime());
 // A program entry with id RecordingNoticeEventId and the given text.
 TRegEvent BuildRecordingNotice(const QString& Text, const QDateTime& Now = QDateTime::currentDateTime());
+// Told at the closing when events kept through a full disk still could not be stored.
+QString LostEventsText(int Lost);
 // The equipment text of a replaced device row.
 QString ReplacedEquipmentText(const QString& NewDescription, const QString& OldDescription);
 

@@ -11,6 +11,7 @@
 #include "protocol/ui/uDragAndDrogLine.h"
 #include "shell/uEventsListModel.h"
 #include "storage/uEventsRecorder.h"
+#include "shell/uTerminationSignal.h"
 #include "shell/uInstallations.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
@@ -112,6 +113,12 @@ TfmMain::TfmMain(QWidget* parent)
     FRecorder = new TEventsRecorder(this);
     FRecorder->OnFailed = [this](const QString& Error) { EventsRecordingFailed(Error); };
     FRecorder->OnResumed = [this](int Stored, int Dropped) { EventsRecordingResumed(Stored, Dropped); };
+    // Ended from outside (SIGTERM): closed as the user closes it, without the question.
+    FTermination = new TTerminationSignal(this);
+    connect(FTermination, &TTerminationSignal::Received, this, [this] {
+        FEndedBySignal = true;
+        CloseWithoutQuestion();
+    });
     ui->ListEvents->setModel(FEvents);
     ui->ListEvents->setIconSize(QSize(12, 12));
     for (int c = 0; c < TEventsListModel::ColumnCount; ++c)
@@ -338,14 +345,18 @@ void TfmMain::OpenInstallation(const QString& Name)
             FConnection->Disconnect();
         FCompactionError.clear();
         if (!FConnection->OpenInstallation(Name)) {
-            // The file stays where it is: only the list forgets it.
-            Guarded("forgetting the installations", [this] { FProjects->ClearProjects(); });
-            MessageService::Warn(nullptr, InstallationOpenFailureText(Name));
+            const QString failure = InstallationOpenFailureText(Name); // Name may be the list's, forgotten next
+            // The file stays where it is: only the list forgets it, and only it;
+            // the next start opens one of the others.
+            Guarded("forgetting the installation", [this] { ForgetRefusedInstallation(*FProjects); });
+            MessageService::Warn(nullptr, failure);
             CloseWithoutQuestion();
             return;
         }
         if (!FCompactionError.isEmpty())
             MessageService::Warn(nullptr, std::exchange(FCompactionError, QString()));
+        if (!FConnection->RestoredTables.isEmpty())
+            MessageService::Warn(nullptr, RestoredTablesText(Name, FConnection->RestoredTables));
         if (FFirstOpen) {
             FFirstOpen = false;
             LogComputerEvent(2);
@@ -944,8 +955,17 @@ void TfmMain::FormClose()
         ui->PanelBody->verticalScrollBar()->setValue(0);
     });
     Guarded("recording the closing", [this] {
-        if (FProjects && FProjects->LastOpenIdProject != -1 && FConnection && FConnection->Connected())
+        if (FProjects && FProjects->LastOpenIdProject != -1 && FConnection && FConnection->Connected()) {
+            // What a full disk kept gets one last try before the closing is recorded after it.
+            FRecorder->StoreBeforeClose();
             LogComputerEvent(3);
+        }
+        if (const int lost = FRecorder->StoreBeforeClose(); lost > 0) {
+            const QString text = LostEventsText(lost);
+            qWarning("%s", qUtf8Printable(text));
+            if (!FEndedBySignal)
+                MessageService::Warn(nullptr, text);
+        }
     });
     FreeAllChildren();
 }

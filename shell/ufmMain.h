@@ -27,6 +27,7 @@ class TdmADOProjects;
 class TAudioFormatsAOIPSupportedList;
 class TEventsListModel;
 class TEventsRecorder;
+class TTerminationSignal;
 class TfmProgressControl;
 class TfmCorvaneVisual;
 class TCorvaneBrisalVisualList;
@@ -265,6 +266,9 @@ private:
     int FDemoTicks = 0;
     bool FFirstOpen = true;
     bool FAskOnClose = true;
+    // Closing because SIGTERM came: nobody may be there to answer a message.
+    bool FEndedBySignal = false;
+    TTerminationSignal* FTermination = nullptr;
     bool FMainEnabled = true;
     bool FTerminated = false;
     bool FClosing = false;

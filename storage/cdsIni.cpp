@@ -4,9 +4,13 @@
 #include "protocol/uProgramPaths.h"
 #include "storage/uIniFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,6 +117,95 @@ QString& unreadableSettings()
     return why;
 }
 
+// Defaults that reads write back and values they mirror, per file, not yet
+// saved: saved together once the event loop turns (or at exit) instead of the
+// whole file once per read.
+struct PendingWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// The writes wait on the file as it was when they were made: a file another
+// program has written since takes none of them (its values win, as they would
+// have over writes made at once; later reads put back what is still missing).
+struct PendingFile {
+    corvane::IniFileStamp stamp;
+    std::vector<PendingWrite> writes;
+};
+
+QHash<QString, PendingFile>& pendingWrites()
+{
+    static QHash<QString, PendingFile> writes;
+    return writes;
+}
+
+// The writes pending for the file, or none when it changed under them.
+const std::vector<PendingWrite>* pendingFor(const QString& path)
+{
+    const auto it = pendingWrites().find(path);
+    if (it == pendingWrites().end())
+        return nullptr;
+    if (it->stamp != corvane::IniFile::CurrentStamp(path)) {
+        pendingWrites().erase(it);
+        return nullptr;
+    }
+    return &it->writes;
+}
+
+bool& flushQueued()
+{
+    static bool queued = false;
+    return queued;
+}
+
+// A file just loaded reads as it will once the pending writes are saved.
+void applyPending(corvane::IniFile& file)
+{
+    if (const std::vector<PendingWrite>* writes = pendingFor(file.Path())) {
+        for (const PendingWrite& w : *writes)
+            file.SetValue(w.section, w.key, w.value);
+    }
+}
+
+// Saves the file; what was pending for it is in it now.
+void saveNow(corvane::IniFile& file)
+{
+    file.Save();
+    pendingWrites().remove(file.Path());
+}
+
+void flushAtExit()
+{
+    TdsIni::FlushPending();
+}
+
+void deferWrite(corvane::IniFile& file, const QString& section, const QString& key, const QString& value)
+{
+    bool found = false;
+    if (file.Value(section, key, &found) == value && found)
+        return;
+    file.SetValue(section, key, value);
+    auto it = pendingWrites().find(file.Path());
+    if (it == pendingWrites().end())
+        it = pendingWrites().insert(file.Path(), {corvane::IniFile::CurrentStamp(file.Path()), {}});
+    it->writes.push_back({section, key, value});
+    if (flushQueued())
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        TdsIni::FlushPending();
+        return;
+    }
+    flushQueued() = true;
+    static const bool atExit = [] {
+        qAddPostRoutine(flushAtExit);
+        return true;
+    }();
+    (void)atExit;
+    QMetaObject::invokeMethod(app, [] { TdsIni::FlushPending(); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 TdsIni::TdsIni() = default;
@@ -149,9 +242,11 @@ void TdsIni::OpenFiles()
     try {
         m_ini = std::make_unique<corvane::IniFile>(GetFileName());
         m_ini->Load();
+        applyPending(*m_ini);
         if (SaveInRegistry) {
             m_registry = std::make_unique<corvane::IniFile>(GetRegistryFileName());
             m_registry->Load();
+            applyPending(*m_registry);
             synchronise();
         }
     } catch (...) {
@@ -199,14 +294,14 @@ void TdsIni::synchronise()
     if (textToBool(m_registry->Value(kRegistrySection, kUpdatedKey), false)) {
         // A new file on a computer that was synchronised before: take the user's settings.
         m_ini->SetValues(*m_registry);
-        m_ini->Save();
+        saveNow(*m_ini);
     } else {
         m_registry->SetValues(*m_ini);
     }
     m_registry->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
-    m_registry->Save();
+    saveNow(*m_registry);
     m_ini->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
-    m_ini->Save();
+    saveNow(*m_ini);
 }
 
 QString TdsIni::readValue(const QString& section, const QString& key, const QString& defaultText,
@@ -252,13 +347,13 @@ void TdsIni::writeValue(const QString& section, const QString& key, const QStrin
         m_ini->SetValue(section, key, text);
         if (m_ini->Modified())
             rememberedReads().clear();
-        m_ini->Save();
+        saveNow(*m_ini);
     }
     if (toRegistry && m_registry) {
         m_registry->SetValue(section, key, text);
         if (m_registry->Modified())
             rememberedReads().clear();
-        m_registry->Save();
+        saveNow(*m_registry);
     }
 }
 
@@ -266,9 +361,9 @@ void TdsIni::keepRead(const QString& section, const QString& key, bool isDefault
                       const QString& valueText)
 {
     if (isDefault)
-        writeValue(section, key, defaultText, true, false);
-    if (SaveInRegistry)
-        writeValue(section, key, valueText, false, true);
+        deferWrite(*m_ini, section, key, defaultText);
+    if (SaveInRegistry && m_registry)
+        deferWrite(*m_registry, section, key, valueText);
 }
 
 QString TdsIni::ReadString(const QString& section, const QString& key, const QString& defaultValue)
@@ -408,4 +503,23 @@ void TdsIni::WriteInteger(const QString& section, const QString& key, int value)
 void TdsIni::WriteBool(const QString& section, const QString& key, bool value)
 {
     WriteString(section, key, boolText(value));
+}
+
+void TdsIni::FlushPending()
+{
+    flushQueued() = false;
+    const QHash<QString, PendingFile> pending = std::exchange(pendingWrites(), {});
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (it->stamp != corvane::IniFile::CurrentStamp(it.key()))
+            continue; // written by another program since
+        try {
+            corvane::IniFile file(it.key());
+            file.Load();
+            for (const PendingWrite& w : it->writes)
+                file.SetValue(w.section, w.key, w.value);
+            file.Save();
+        } catch (const std::exception& e) {
+            qWarning("The settings read could not be written back: %s", e.what());
+        }
+    }
 }

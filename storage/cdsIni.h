@@ -41,6 +41,11 @@ public:
     static QString UnreadableSettings();
     static void ForgetUnreadableSettings();
 
+    // Defaults that reads put back into a file (and values they mirror) are
+    // saved together when the event loop next turns, or at exit; this saves
+    // them now. Writes save at once, with what is pending for their file.
+    static void FlushPending();
+
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
     int ReadInteger(const QString& section, const QString& key, int defaultValue);
     // An integer that must lie within [floor, ceiling]: a value outside reads as

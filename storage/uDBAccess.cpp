@@ -413,7 +413,10 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error);
 }
 
-QStringList DatabaseFileTables(const QString& path)
+namespace {
+
+// The first column of every row `sql` yields on the file, read as DatabaseFileTables reads.
+QStringList readOnlyColumn(const QString& path, const QString& sql, const QVariantList& values = {})
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -428,7 +431,7 @@ QStringList DatabaseFileTables(const QString& path)
     // or the engine would make the log's files beside it.
     const bool walWithoutLog = head.size() == 20 && head.at(18) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal"));
     const QString name = NewConnectionName(QStringLiteral("corvane.probe"));
-    QStringList tables;
+    QStringList rows;
     QString error;
     int code = 0;
     {
@@ -438,9 +441,12 @@ QStringList DatabaseFileTables(const QString& path)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+            const bool prepared = q.prepare(sql);
+            for (const QVariant& value : values)
+                q.addBindValue(value);
+            if (prepared && q.exec()) {
                 while (q.next())
-                    tables << q.value(0).toString();
+                    rows << q.value(0).toString();
             } else {
                 error = q.lastError().text();
                 code = q.lastError().nativeErrorCode().toInt() & 0xff;
@@ -454,7 +460,19 @@ QStringList DatabaseFileTables(const QString& path)
     QSqlDatabase::removeDatabase(name);
     if (!error.isEmpty())
         throw EDatabaseError(error, code);
-    return tables;
+    return rows;
+}
+
+} // namespace
+
+QStringList DatabaseFileTables(const QString& path)
+{
+    return readOnlyColumn(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+}
+
+QStringList DatabaseFileColumns(const QString& path, const QString& table)
+{
+    return readOnlyColumn(path, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
 }
 
 void UseWriteAheadLog(const QSqlDatabase& db)

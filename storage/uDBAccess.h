@@ -43,6 +43,8 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
 // (nor to a log beside it): a file that is empty or does not begin as a
 // database raises EDatabaseError before any engine sees it.
 QStringList DatabaseFileTables(const QString& path);
+// The column names of one table of such a file, read the same way; none when it has no such table.
+QStringList DatabaseFileColumns(const QString& path, const QString& table);
 // Writes through a write-ahead log beside the file (every commit still synced to
 // disk). A file in this mode is whole on its own only after CheckpointDatabase
 // or after its last connection closed: copy, rename or replace it only then.

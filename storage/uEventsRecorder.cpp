@@ -122,6 +122,24 @@ void TEventsRecorder::Retry()
         scheduleRetry();
 }
 
+int TEventsRecorder::StoreBeforeClose()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen() && db.databaseName() == m_databaseName) {
+        if (m_failing) {
+            Retry();
+        } else {
+            try {
+                corvane::FlushWrites(db);
+            } catch (const std::exception&) {
+                // The batch's watcher took its entries back among the kept.
+            }
+        }
+    }
+    m_retry.stop();
+    return int(m_kept.size() + m_unconfirmed.size());
+}
+
 void TEventsRecorder::fail(const QString& Error)
 {
     if (!m_failing) {

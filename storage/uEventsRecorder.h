@@ -34,6 +34,10 @@ public:
     void Record(const TdmADOConnection& Connection, int Kind, const TRegEvent& Entry);
     // Writes what is kept now and commits it (also run by the retry timer).
     void Retry();
+    // One last try before the program closes: what is kept is written and
+    // committed now, whatever the back-off. Returns how many entries are still
+    // not in the database (lost if the program ends).
+    int StoreBeforeClose();
     // How many entries wait until the database takes them again (not those of
     // the open write batch, which it took).
     int Kept() const { return int(m_kept.size()); }

@@ -378,6 +378,14 @@ bool IniFile::SettledStamp(const QString& path, IniFileStamp* stamp)
     return stampOf(path, stamp) && settled(*stamp);
 }
 
+IniFileStamp IniFile::CurrentStamp(const QString& path)
+{
+    IniFileStamp stamp;
+    if (!stampOf(path, &stamp))
+        stamp = IniFileStamp{};
+    return stamp;
+}
+
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
@@ -427,7 +435,11 @@ void IniFile::Load()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         throw ECorvaneError(QStringLiteral("Unable to read %1").arg(m_path));
-    const QByteArray bytes = f.readAll();
+    // The text, its index and the copy kept to compare cost many times the
+    // file's size: a file beyond any the program writes is refused unread.
+    const QByteArray bytes = f.size() > kMaxFileBytes ? QByteArray() : f.readAll();
+    if (f.size() > kMaxFileBytes || bytes.size() > kMaxFileBytes)
+        throw ECorvaneError(QStringLiteral("%1 is larger than %2 MB").arg(m_path).arg(kMaxFileBytes >> 20));
     if (isKnown && known->bytes == bytes) {
         m_text = known->text;
         m_eol = known->eol;

@@ -25,6 +25,9 @@ struct IniText;
 
 class IniFile {
 public:
+    // A larger file is not read (Load raises): settings take a few kilobytes.
+    static constexpr qint64 kMaxFileBytes = qint64(8) << 20;
+
     explicit IniFile(const QString& path);
     ~IniFile();
 
@@ -35,6 +38,8 @@ public:
     // (file times move in clock ticks) that any later change shows in the
     // stamp; false for a missing file or one changed a moment ago.
     static bool SettledStamp(const QString& path, IniFileStamp* stamp);
+    // The stamp of the file now, settled or not; the default stamp when missing.
+    static IniFileStamp CurrentStamp(const QString& path);
 
     // Writes the file when anything changed since Load; creates its folder.
     // Raises ECorvaneError when the file cannot be written.

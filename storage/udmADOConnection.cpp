@@ -98,14 +98,13 @@ QString TdmADOConnection::CompactionTempPath(const QString& path)
 
 TdmADOConnection::TFileKind TdmADOConnection::InstallationFileKind(const QString& path)
 {
-    // The tables every installation has had since its template.
-    static const char* const kTables[] = {"CORVANELIST", "CORVANELISTITEMS", "EQUIPMENTTYPE", "RELATIONEQUIPMENTTYPE",
-                                          "CONTACTBOOK", "PROFILES", "PROFILEAUDIOFORMATS",
-                                          "REGISTERINGEVENTSTEMPLATE"};
+    // The equipment table with its own key and device ids is what only an
+    // installation has; any other table of the template that is missing is
+    // restored at the open.
     try {
-        const QStringList tables = DatabaseFileTables(path);
-        for (const char* table : kTables) {
-            if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+        const QStringList columns = DatabaseFileColumns(path, QStringLiteral("CORVANELIST"));
+        for (const char* column : {"IdCorvaneDDBB", "IdCorvaneDevice"}) {
+            if (!columns.contains(QLatin1String(column), Qt::CaseInsensitive))
                 return TFileKind::Other;
         }
         return TFileKind::Installation;
@@ -121,6 +120,7 @@ TdmADOConnection::TFileKind TdmADOConnection::InstallationFileKind(const QString
 bool TdmADOConnection::OpenInstallation(const QString& name)
 {
     InstallationName = name;
+    RestoredTables.clear();
     Disconnect();
     try {
         const QString path = InstallationFilePath(name);
@@ -315,11 +315,18 @@ void TdmADOConnection::UpgradeSchema()
         // The whole upgrade is one unit: a program killed half-way leaves the file
         // as it was, and the next open runs the upgrade again.
         DbTransaction upgrade(d);
+        RestoreTemplateTables();
         if (!HasTable(d, QStringLiteral("AccountSIP")))
             CreateAccountSIPTable();
         if (!HasTable(d, QStringLiteral("ReplicaRTP")))
             CreateReplicaRTPTable();
         AddMissingColumns(d, "CONTACTBOOK", {"idInterface INTEGER", "idProfile INTEGER", "IdAccountSIP INTEGER"});
+        if (RestoredTables.contains(QStringLiteral("EQUIPMENTTYPE"))) {
+            ensureType(0, "CORVANE_BRISAL", "Corvane Brisal");
+            ensureType(1, "CORVANE_OSTRAND", "Corvane Ostrand");
+            ensureType(2, "CORVANE_TALUM", "Corvane Talum");
+            ensureType(3, "CORVANE_VASTREL", "Corvane Vastrel");
+        }
         ensureType(4, "CORVANE_NOLK", "Corvane Nolk");
         ensureType(7, "CORVANE_MORVIK", "Corvane Morvik");
         ensureType(5, "CORVANE_TALUM2", "Corvane Talum2");
@@ -374,6 +381,45 @@ void TdmADOConnection::UpgradeSchema()
         upgrade.Commit();
     }
     DropEquipmentForeignKeys(); // a pragma that does nothing inside a transaction
+}
+
+void TdmADOConnection::RestoreTemplateTables()
+{
+    // The template's tables as the template makes them (the equipment table
+    // itself is what makes a file an installation, so it is never missing).
+    static const char* const kTemplateTables[][2] = {
+        {"CORVANELISTITEMS", "CREATE TABLE CORVANELISTITEMS (IdCorvaneDDBB INTEGER, CH1Status INTEGER, CH2Status INTEGER, "
+                             "CH1StatusStr TEXT COLLATE NOCASE, CH2StatusStr TEXT COLLATE NOCASE, CH1OnAir INTEGER, "
+                             "CH2OnAir INTEGER, CH1AudioTx INTEGER, CH1AudioRx INTEGER, CH2AudioTx INTEGER, "
+                             "CH2AudioRx INTEGER)"},
+        {"EQUIPMENTTYPE", "CREATE TABLE EQUIPMENTTYPE (Id INTEGER, DescDevice TEXT COLLATE NOCASE, "
+                          "DescText TEXT COLLATE NOCASE)"},
+        {"RELATIONEQUIPMENTTYPE", "CREATE TABLE RELATIONEQUIPMENTTYPE (IdCorvaneDDBB INTEGER, IdEquipmentType INTEGER)"},
+        {"CONTACTBOOK", "CREATE TABLE CONTACTBOOK (IdContact INTEGER PRIMARY KEY AUTOINCREMENT, IdCorvaneDDBB INTEGER, "
+                        "Description TEXT(50) COLLATE NOCASE, Phone1 TEXT(50) COLLATE NOCASE, "
+                        "Phone2 TEXT(50) COLLATE NOCASE, URI TEXT(100) COLLATE NOCASE, IdObject TEXT COLLATE NOCASE)"},
+        {"PROFILES", "CREATE TABLE PROFILES (IdProfile INTEGER PRIMARY KEY AUTOINCREMENT, IdCorvaneDDBB INTEGER, "
+                     "Description TEXT COLLATE NOCASE, IdObj TEXT COLLATE NOCASE)"},
+        {"PROFILEAUDIOFORMATS", "CREATE TABLE PROFILEAUDIOFORMATS (IdProfileItem INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "IdProfile INTEGER, Format TEXT(50) COLLATE NOCASE, DisplayName TEXT(50) COLLATE NOCASE, "
+                                "Mode TEXT(50) COLLATE NOCASE, Law TEXT(50) COLLATE NOCASE, "
+                                "AutoSync TEXT(50) COLLATE NOCASE, SampleRate INTEGER, BitRate INTEGER, SampleBits INTEGER)"},
+        {"REGISTERINGEVENTSTEMPLATE", "CREATE TABLE REGISTERINGEVENTSTEMPLATE (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "DateTimeEvent TEXT, IdCorvaneDevice TEXT COLLATE NOCASE, "
+                                      "Equipment TEXT(50) COLLATE NOCASE, EventId INTEGER, "
+                                      "EventText TEXT(250) COLLATE NOCASE, EquipmentType TEXT(50) COLLATE NOCASE)"},
+    };
+    QSqlDatabase d = db();
+    for (const auto& [table, sql] : kTemplateTables) {
+        const QString name = QString::fromLatin1(table);
+        if (HasTable(d, name))
+            continue;
+        UpgradeSql(d, QString::fromLatin1(sql));
+        RestoredTables << name;
+    }
+    if (RestoredTables.contains(QStringLiteral("REGISTERINGEVENTSTEMPLATE")))
+        UpgradeSql(d, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_REGISTERINGEVENTS_DATE "
+                                     "ON REGISTERINGEVENTSTEMPLATE (DateTimeEvent)"));
 }
 
 void TdmADOConnection::CreateAccountSIPTable()

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     // (its copy could be put in its place neither from beside "data" nor from
     // inside it); empty when it was compacted.
     QString CompactionSkipped;
+    // The template's tables the last open found missing and made again, empty.
+    QStringList RestoredTables;
 
     // The installation file of a name (raises EDatabaseError for a name that
     // InstallationNameError refuses), and the compaction's temporary file of a path.
@@ -48,6 +51,7 @@ public:
     static TFileKind InstallationFileKind(const QString& path);
     bool CompactDatabase(const QString& path);
     void UpgradeSchema();
+    void RestoreTemplateTables();
 
     std::unique_ptr<TBasicCorvaneNecessaryTPCIPClient> GetEquipmentEntry(int IdCorvaneDDBB);
     std::unique_ptr<TBasicCorvaneNecessaryList> GetEquipmentList();

@@ -6,6 +6,7 @@
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
+#include "support/FullDiskVfs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <csignal>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -202,6 +205,122 @@ TEST_F(MainStartup, UnusableInstallationFileIsKeptAndTheMessageNamesWhy)
         TdmADOProjects projects;
         ASSERT_TRUE(projects.OpenProjectsDatabase());
         EXPECT_EQ(projects.LastOpenIdProject, -1) << c.name;
+    }
+}
+
+// An installation that lost one of the template's tables is still an
+// installation: it opens with the table made again and says so once.
+TEST_F(MainStartup, AnInstallationLackingATemplateTableOpensWithTheTableMadeAgain)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Other"), false);
+    for (const char* table : {"REGISTERINGEVENTSTEMPLATE", "PROFILES"}) {
+        SCOPED_TRACE(table);
+        const QString name = QStringLiteral("Lost") + QString::fromLatin1(table).left(4);
+        makeInstallation(name);
+        runOn(name, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+        closeFile(name);
+        messages.clear();
+        TfmMain& m = start();
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages[0].contains(QLatin1String(table))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(name)) << messages[0].toStdString();
+        m.close();
+        main.reset();
+        EXPECT_EQ(storedEvents(name), (QStringList{"App started", "App closed"}));
+        EXPECT_EQ(column(name, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).value(0),
+                  table == std::string("PROFILES") ? QStringLiteral("0") : QStringLiteral("2"));
+        TdmADOProjects projects;
+        ASSERT_TRUE(projects.OpenProjectsDatabase());
+        EXPECT_TRUE(projects.ProjectExists(QStringLiteral("Other")));
+        EXPECT_TRUE(projects.ProjectExists(name));
+        EXPECT_EQ(projects.LastOpenDescription, name);
+    }
+}
+
+// A file refused as an installation takes only its own row from the list:
+// the others stay, and the next start opens one of them.
+TEST_F(MainStartup, ARefusedInstallationLeavesTheOthersListed)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Other"), false);
+    makeInstallation(QStringLiteral("Junk"));
+    {
+        QFile junk(TdmADOConnection::InstallationFilePath(QStringLiteral("Junk")));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write(QByteArray(4096, 'j'));
+    }
+    start();
+    ASSERT_TRUE(waitTerminated());
+    main.reset();
+    {
+        TdmADOProjects projects;
+        ASSERT_TRUE(projects.OpenProjectsDatabase());
+        EXPECT_FALSE(projects.ProjectExists(QStringLiteral("Junk")));
+        EXPECT_TRUE(projects.ProjectExists(QStringLiteral("Other")));
+        EXPECT_EQ(projects.LastOpenDescription, QStringLiteral("Other"));
+    }
+    messages.clear();
+    start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(main->ProjectsModule()->LastOpenDescription, QStringLiteral("Other"));
+}
+
+// Events kept through a full disk are stored at the close once there is room
+// again, long before the back-off's next try, also when the program is ended
+// by SIGTERM; when the disk is still full the close says how many are lost.
+TEST_F(MainStartup, EventsKeptThroughAFullDiskAreStoredOrCountedAtTheClose)
+{
+    prepareFolder();
+    struct Case {
+        const char* name;
+        bool roomAgain;
+        bool bySignal;
+    };
+    for (const Case c : {Case{"Closed", true, false}, Case{"Terminated", true, true}, Case{"StillFull", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        makeInstallation(name);
+        messages.clear();
+        auto vfs = std::make_unique<FullDiskVfs>();
+        TfmMain& m = start();
+        ASSERT_TRUE(waitLoaded());
+        TEventsRecorder* recorder = m.EventsRecorder();
+        recorder->RetryMs = 60000; // the next try lies far beyond the close
+        FullDiskVfs::SetFull(true);
+        for (int i = 0; i < 20; ++i)
+            m.LogTextEvent(QStringLiteral("Kept %1").arg(i), 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->Failing(); }, 10000));
+        FullDiskVfs::SetFull(!c.roomAgain);
+        messages.clear();
+        if (c.bySignal) {
+            ASSERT_EQ(std::raise(SIGTERM), 0);
+        } else {
+            answers = {true};
+            m.close();
+        }
+        ASSERT_TRUE(waitTerminated());
+        main.reset();
+        FullDiskVfs::SetFull(false);
+        const QStringList stored = storedEvents(name);
+        const QStringList equipment = column(name, QStringLiteral("SELECT Equipment FROM REGISTERINGEVENTSTEMPLATE"));
+        vfs.reset();
+        if (c.roomAgain) {
+            for (int i = 0; i < 20; ++i)
+                EXPECT_TRUE(equipment.contains(QStringLiteral("Kept %1").arg(i))) << i;
+            EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                                    [](const QString& t) { return t.startsWith(QLatin1String("Events recording resumed")); }))
+                << stored.join('|').toStdString();
+            EXPECT_EQ(stored.value(stored.size() - 1), QStringLiteral("App closed")) << stored.join('|').toStdString();
+            EXPECT_FALSE(messages.join('|').contains(QLatin1String("are lost"))) << messages.join('|').toStdString();
+        } else {
+            EXPECT_FALSE(equipment.contains(QStringLiteral("Kept 0")));
+            const QStringList lost = messages.filter(QStringLiteral("are lost"));
+            ASSERT_EQ(lost.size(), 1) << messages.join('|').toStdString();
+            EXPECT_TRUE(lost[0].startsWith(QLatin1String("21 events could not be stored"))) << lost[0].toStdString();
+        }
     }
 }
 

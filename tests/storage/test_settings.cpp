@@ -6,6 +6,7 @@
 #include "storage/uSecretStore.h"
 #include "support/TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,8 +18,11 @@ using corvane::test::TempProgramFolder;
 
 namespace {
 
+// The file as another program finds it once the event loop turned: the
+// defaults that reads put back are saved together then.
 QByteArray readAll(const QString& path)
 {
+    TdsIni::FlushPending();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -40,12 +44,14 @@ protected:
     bool mirrorUntouched() const { return QDir(folder.mirrorDir()).isEmpty(); }
     QString fileValue(const QString& section, const QString& key, bool* found = nullptr) const
     {
+        TdsIni::FlushPending();
         corvane::IniFile f(ini());
         f.Load();
         return f.Value(section, key, found);
     }
     QString mirrorValue(const QString& section, const QString& key, bool* found = nullptr) const
     {
+        TdsIni::FlushPending();
         corvane::IniFile f(mirror());
         f.Load();
         return f.Value(section, key, found);
@@ -681,4 +687,52 @@ TEST_F(Settings, DefaultRemotePassIsUnsetUntilSetAndNeverStoredInTheClear)
     SetDefaultRemotePass(7);
     QFile::remove(corvane::SecretKeyFilePath());
     EXPECT_THROW(GetDefaultRemotePass(), corvane::ESecretUnreadable);
+}
+
+// A first start reads hundreds of settings, each missing: their defaults go
+// into the file together, once, not the whole file once per read (a large
+// file made that take seconds). Another reader of the same key meanwhile
+// reads what the file will hold.
+TEST_F(Settings, DefaultsReadAtAFirstStartAreWrittenOnceTogether)
+{
+    writeAll(ini(), QByteArray("[OTHER]\nBIG=") + QByteArray(1 << 16, 'x') + "\n");
+    TdsIni i;
+    i.ReadString("OTHER", "BIG", ""); // the first open marks the file and its mirror as synchronised
+    const QByteArray before = [&] { QFile f(ini()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    for (int k = 0; k < 200; ++k)
+        EXPECT_EQ(i.ReadInteger("GENERAL", QStringLiteral("KEY%1").arg(k), k), k);
+    EXPECT_EQ(TdsIni().ReadInteger("GENERAL", "KEY7", 99), 7) << "reads what the file will hold";
+    {
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "nothing written per read";
+    }
+    // The loop turns: all of them at once.
+    QCoreApplication::processEvents();
+    corvane::IniFile f(ini());
+    f.Load();
+    for (int k = 0; k < 200; ++k)
+        EXPECT_EQ(f.Value("GENERAL", QStringLiteral("KEY%1").arg(k)), QString::number(k)) << k;
+    EXPECT_EQ(f.Value("OTHER", "BIG").size(), 1 << 16);
+    bool found = false;
+    mirrorValue("GENERAL", "KEY199", &found);
+    EXPECT_TRUE(found) << "the mirror too";
+}
+
+// A settings file far beyond any the program writes is not read into memory:
+// every read gives its default, the user is told why once, the file stays.
+TEST_F(Settings, AFileBeyondTheBoundIsNotReadAndStaysAsItIs)
+{
+    const QByteArray big = QByteArray("[GENERAL]\nQWPVERSION=1.0\nBLOB=")
+                           + QByteArray(int(corvane::IniFile::kMaxFileBytes), 'y') + "\n";
+    writeAll(ini(), big);
+    TdsIni::ForgetUnreadableSettings();
+    TdsIni i;
+    EXPECT_EQ(i.ReadString("GENERAL", "QWPVERSION", "1.1"), "1.1");
+    EXPECT_TRUE(TdsIni::UnreadableSettings().contains(QLatin1String("larger than 8 MB")))
+        << TdsIni::UnreadableSettings().toStdString();
+    EXPECT_THROW(i.WriteString("GENERAL", "QWPVERSION", "1.2"), ECorvaneError);
+    TdsIni::FlushPending();
+    EXPECT_EQ(QFileInfo(ini()).size(), big.size());
+    TdsIni::ForgetUnreadableSettings();
 }
