@@ -498,11 +498,16 @@ void TCallOnChannelLogic::ApplyContactSipAccount(const TContact& Contact)
     }
     const QString providerName = m_device->ContactProviderName(Contact.Id);
     const TProviderList& providers = m_device->Info().Books.Providers;
-    for (int i = 0; i < providers.Count(); ++i) {
-        const TProvider* provider = providers.At(i);
-        if (provider->Conf.Name.compare(providerName, Qt::CaseInsensitive) == 0) {
-            line.SetProvider(provider->Name);
-            break;
+    const auto named = [&providerName](const TProvider* Provider) {
+        return Provider && Provider->Conf.Name.compare(providerName, Qt::CaseInsensitive) == 0;
+    };
+    // Two slots may carry one name: a line already on one of them stays there.
+    if (!named(providers.FindByName(line.provider))) {
+        for (int i = 0; i < providers.Count(); ++i) {
+            if (named(providers.At(i))) {
+                line.SetProvider(providers.At(i)->Name);
+                break;
+            }
         }
     }
     line.SetUsername(user);

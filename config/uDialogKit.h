@@ -39,4 +39,13 @@ enum class TPasteByKey { Filtered, Refused };
 void MakeFilteredEdit(QLineEdit* Edit, std::function<bool(QChar)> Allowed,
                       TPasteByKey Paste = TPasteByKey::Filtered);
 
+// A value "Apply" writes from a dialog filled once: what the device reported
+// since the dialog was filled (Now differs from Loaded) stays, unless the
+// user changed that control; otherwise the control's value (Written).
+template <typename T>
+T KeepNewerReport(bool UserChanged, const T& Loaded, const T& Now, const T& Written)
+{
+    return !UserChanged && !(Now == Loaded) ? Now : Written;
+}
+
 } // namespace corvane

@@ -41,4 +41,22 @@ TLockFlags FlagsOfBoxes(const std::vector<TLockBox>& Boxes, const std::vector<bo
     return flags;
 }
 
+TLockFlags FlagsToSend(const std::vector<TLockBox>& Boxes, const std::vector<bool>& Shown,
+                       const std::vector<bool>& Checked, TLockFlags Loaded, TLockFlags Now)
+{
+    const TLockFlags boxes = FlagsOfBoxes(Boxes, Checked);
+    // The bits of the boxes the user changed.
+    TLockFlags changed;
+    for (std::size_t i = 0; i < Boxes.size() && i < Checked.size() && i < Shown.size(); ++i) {
+        if (Checked[i] != Shown[i])
+            (Boxes[i].Option ? changed.Options : changed.Lock) |= 1 << Boxes[i].Bit;
+    }
+    const auto merge = [](int Written, int Was, int Reported, int Changed) {
+        const int keep = (Was ^ Reported) & ~Changed;
+        return (Written & ~keep) | (Reported & keep);
+    };
+    return {merge(boxes.Lock, Loaded.Lock, Now.Lock, changed.Lock),
+            merge(boxes.Options, Loaded.Options, Now.Options, changed.Options)};
+}
+
 } // namespace corvane::locks

@@ -23,4 +23,10 @@ struct TLockFlags {
 // The flags built from nothing: a bit that no box shows is 0.
 TLockFlags FlagsOfBoxes(const std::vector<TLockBox>& Boxes, const std::vector<bool>& Checked);
 
+// The flags "Ok" sends from a dialog filled with Loaded when the device now
+// reports Now: the boxes' flags, but a bit the device changed meanwhile stays
+// as reported unless the user changed its box (Shown: the boxes as filled).
+TLockFlags FlagsToSend(const std::vector<TLockBox>& Boxes, const std::vector<bool>& Shown,
+                       const std::vector<bool>& Checked, TLockFlags Loaded, TLockFlags Now);
+
 } // namespace corvane::locks

@@ -33,8 +33,12 @@ void TLocksDialog::load()
     if (!Device())
         return;
     const TConfigLocksItemConf& conf = Device()->Info().ConfigList.Locks.Conf;
-    for (qsizetype i = 0; i < m_boxes.size() && i < qsizetype(m_table.size()); ++i)
+    m_loaded = {conf.LockFlags, conf.OptionsFlags};
+    m_shown.clear();
+    for (qsizetype i = 0; i < m_boxes.size() && i < qsizetype(m_table.size()); ++i) {
         m_boxes[i]->setChecked(locks::BoxChecked(m_table[size_t(i)], conf.LockFlags, conf.OptionsFlags));
+        m_shown.push_back(m_boxes[i]->isChecked());
+    }
 }
 
 void TLocksDialog::apply()
@@ -44,8 +48,9 @@ void TLocksDialog::apply()
     std::vector<bool> checked;
     for (QCheckBox* box : m_boxes)
         checked.push_back(box->isChecked());
-    const locks::TLockFlags flags = locks::FlagsOfBoxes(m_table, checked);
     TConfiglocksItem& item = Device()->EditInfo().ConfigList.Locks;
+    const locks::TLockFlags flags =
+        locks::FlagsToSend(m_table, m_shown, checked, m_loaded, {item.Conf.LockFlags, item.Conf.OptionsFlags});
     item.Conf.LockFlags = flags.Lock;
     if (std::any_of(m_table.begin(), m_table.end(), [](const locks::TLockBox& b) { return b.Option; }))
         item.Conf.OptionsFlags = flags.Options;

@@ -32,6 +32,9 @@ protected:
 private:
     std::vector<locks::TLockBox> m_table;
     QList<QCheckBox*> m_boxes;
+    // The flags and boxes as filled: a newer report of what the user left stays.
+    locks::TLockFlags m_loaded;
+    std::vector<bool> m_shown;
 };
 
 } // namespace corvane

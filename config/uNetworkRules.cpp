@@ -83,6 +83,34 @@ TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model)
     return form;
 }
 
+TNetworkForm FollowReports(const TNetworkForm& Shown, const TNetworkForm& Reported, const TNetworkPages& Changed)
+{
+    TNetworkForm form = Shown;
+    if (!Changed[pageSnmp]) {
+        form.TrapIp = Reported.TrapIp;
+        form.TrapVersion = Reported.TrapVersion;
+    }
+    if (!Changed[pageSysLog]) {
+        form.SysLogEnabled = Reported.SysLogEnabled;
+        form.SysLogHost = Reported.SysLogHost;
+        form.SysLogPort = Reported.SysLogPort;
+        form.SysLogInterface = Reported.SysLogInterface;
+    }
+    if (!Changed[pageRemoteControl]) {
+        form.OutgoingMode = Reported.OutgoingMode;
+        form.RemoteHost = Reported.RemoteHost;
+        form.RemotePort = Reported.RemotePort;
+        form.Incoming = Reported.Incoming;
+        form.IncomingEnabled = Reported.IncomingEnabled;
+        form.Outgoing = Reported.Outgoing;
+        form.UsePassword = Reported.UsePassword;
+        form.Password = Reported.Password;
+    }
+    if (!Changed[pageProtocol])
+        form.Protocol = Reported.Protocol;
+    return form;
+}
+
 void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model)
 {
     if (!NetworkLayoutOf(Model).IncomingTiedToMode)
@@ -113,24 +141,10 @@ int PasswordNumber(const QString& Text)
     return ok ? value : 0;
 }
 
-void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config)
-{
-    for (int n = 0; n < 3; ++n) {
-        TConfigSNMPItemsConfigTarget& target = *Config.Snmp.Conf.Target(n + 1);
-        target.Ip = Form.TrapIp[n];
-        // A list left without a choice keeps a value the device reported that the
-        // list does not show; only a value never reported takes the default.
-        if (Form.TrapVersion[n] >= 0 || target.Version == snmpVersionUnknown)
-            target.Version = Form.TrapVersion[n] == 0 ? snmpVersion1 : snmpVersion2c;
-    }
-    TSysLogItemConfig& syslog = Config.SysLog.Conf;
-    syslog.Enabled = Form.SysLogEnabled;
-    syslog.ServerHost = Form.SysLogHost;
-    syslog.ServerPort = Form.SysLogPort.toInt();
-    if (Form.SysLogInterface >= 0 || syslog.Interface == ethernetPortUnknown)
-        syslog.Interface = Form.SysLogInterface == 1 ? ethernetPort2 : ethernetPort1;
+namespace {
 
-    TConfigRemCtrlItemConf& remote = Config.RemoteControl.Conf;
+void WriteRemoteControl(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigRemCtrlItemConf& remote)
+{
     if (Form.OutgoingMode >= 0 || remote.OutgoingMode.isEmpty())
         remote.OutgoingMode = Form.OutgoingMode == 1 ? QStringLiteral("AUTO") : QStringLiteral("MANUAL");
     remote.ServerHost = Form.RemoteHost;
@@ -146,8 +160,32 @@ void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPasswo
         remote.Password = PasswordNumber(Form.Password);
     else if (DefaultPassword)
         remote.Password = *DefaultPassword;
+}
 
-    if (Form.Protocol >= 0)
+} // namespace
+
+void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config,
+                      const TNetworkPages& Pages)
+{
+    for (int n = 0; n < 3 && Pages[pageSnmp]; ++n) {
+        TConfigSNMPItemsConfigTarget& target = *Config.Snmp.Conf.Target(n + 1);
+        target.Ip = Form.TrapIp[n];
+        // A list left without a choice keeps a value the device reported that the
+        // list does not show; only a value never reported takes the default.
+        if (Form.TrapVersion[n] >= 0 || target.Version == snmpVersionUnknown)
+            target.Version = Form.TrapVersion[n] == 0 ? snmpVersion1 : snmpVersion2c;
+    }
+    TSysLogItemConfig& syslog = Config.SysLog.Conf;
+    if (Pages[pageSysLog]) {
+        syslog.Enabled = Form.SysLogEnabled;
+        syslog.ServerHost = Form.SysLogHost;
+        syslog.ServerPort = Form.SysLogPort.toInt();
+        if (Form.SysLogInterface >= 0 || syslog.Interface == ethernetPortUnknown)
+            syslog.Interface = Form.SysLogInterface == 1 ? ethernetPort2 : ethernetPort1;
+    }
+    if (Pages[pageRemoteControl])
+        WriteRemoteControl(Form, DefaultPassword, Config.RemoteControl.Conf);
+    if (Pages[pageProtocol] && Form.Protocol >= 0)
         Config.Qwp.Conf.Protocol = Form.Protocol == 0 ? qwpTransportTcp : qwpTransportUdp;
 }
 

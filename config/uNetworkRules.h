@@ -52,16 +52,24 @@ struct TNetworkForm {
 
 // The form a device's items open with, the model type's layout applied.
 TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model);
+
+// One flag per page (TNetworkPage): the pages the user changed, or the pages to write.
+using TNetworkPages = std::array<bool, 4>;
+constexpr TNetworkPages kAllNetworkPages{true, true, true, true};
+// The form to show after a device report: the pages the user changed as
+// Shown, the others as Reported.
+TNetworkForm FollowReports(const TNetworkForm& Shown, const TNetworkForm& Reported, const TNetworkPages& Changed);
 // The incoming list after the outgoing mode changed to Mode (a list index).
 void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model);
 
 // The first fault that stops "Apply" on Page, or "" when there is none.
 QString NetworkFormFault(const TNetworkForm& Form, int Page);
 
-// Writes the SNMP, syslog, remote-control and protocol items from a form that
-// passed NetworkFormFault. DefaultPassword is sent while " Use Password" is
-// off; without one the device keeps the password the model holds.
-void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config);
+// Writes the SNMP, syslog, remote-control and protocol items of Pages from a
+// form that passed NetworkFormFault. DefaultPassword is sent while " Use
+// Password" is off; without one the device keeps the password the model holds.
+void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config,
+                      const TNetworkPages& Pages = kAllNetworkPages);
 // The protocol item on the Protocol page: UDP for "UDP", TCP otherwise.
 TQwpTransport ProtocolToSend(const TNetworkForm& Form);
 // The number of a password text (0 when it is no number).

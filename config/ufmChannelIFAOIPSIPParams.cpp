@@ -223,9 +223,12 @@ void TfmChannelIFAOIPSIPParams::cbSIPAccountsChange()
                 ui->EauUSer->setText(a.AuthUser);
                 ui->EauPwd->setText(a.AuthPwd);
                 ui->EauRml->setText(a.AuthRealm);
-                const int provider = ui->CProviders1->findText(a.ProviderName, Qt::MatchExactly);
-                if (provider >= 0)
-                    ui->CProviders1->setCurrentIndex(provider);
+                // Two entries may carry one name: the chosen one of that name stays.
+                if (ui->CProviders1->currentIndex() < 0 || ui->CProviders1->currentText() != a.ProviderName) {
+                    const int provider = ui->CProviders1->findText(a.ProviderName, Qt::MatchExactly);
+                    if (provider >= 0)
+                        ui->CProviders1->setCurrentIndex(provider);
+                }
                 return;
             }
         });

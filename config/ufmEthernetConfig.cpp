@@ -60,6 +60,15 @@ void TEthernetDialog::LoadModules()
         const QString host = Device()->Host();
         for (int i = 0; i < 2; ++i)
             items.GetItem(i)->UsedByLink = items.GetItem(i)->Config.ip == host;
+        // A module the device did not describe is neither edited nor sent.
+        const bool second = SecondModuleReported();
+        Module& m = m_modules[1];
+        for (QWidget* w : {static_cast<QWidget*>(m.Ip), static_cast<QWidget*>(m.Mask),
+                           static_cast<QWidget*>(m.Gateway), static_cast<QWidget*>(m.Dns),
+                           static_cast<QWidget*>(m.Tick)})
+            w->setEnabled(second);
+        if (!second)
+            m.Status->setText(QStringLiteral("Not reported by the device"));
     }
 }
 
@@ -70,7 +79,7 @@ void TEthernetDialog::ShowTick(int Index)
 
 void TEthernetDialog::ImgTICKClick(int Index)
 {
-    if (Index < 0 || Index >= m_count)
+    if (Index < 0 || Index >= m_count || !m_modules[Index].Tick->isEnabled())
         return;
     m_modules[Index].Dhcp = !m_modules[Index].Dhcp;
     ShowTick(Index);
@@ -137,8 +146,12 @@ void TEthernetDialog::Commit(const std::array<TEthernetEdits, 2>& Edits, const s
     TEthernetItems& items = Device()->EditInfo().DeviceLists.Ethernets;
     for (int i = 0; i < Count; ++i)
         WriteEthernetModule(Edits[i], Dhcp[i], *items.GetItem(i));
-    // The model class puts one module or both in the update.
-    Device()->SendEthernetUpdate(items);
+    // The model class puts one module or both in the update; a module the
+    // device did not describe is never sent empty.
+    if (Count == 1 && m_count == 2)
+        Device()->SendEthernetFirstUpdate(items);
+    else
+        Device()->SendEthernetUpdate(items);
     close();
 }
 

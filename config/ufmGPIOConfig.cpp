@@ -5,6 +5,7 @@
 #include "ui_ufmGPIOConfigTalum3.h"
 
 #include "config/uAoipRules.h"
+#include "config/uDialogKit.h"
 #include "config/ufrGpioVirtual.h"
 #include "device/uTCorvane.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -64,6 +65,8 @@ void TGpioDialog::load()
     if (!Device())
         return;
     const TDeviceLists& lists = Device()->Info().DeviceLists;
+    m_loadedGpis.assign(m_gpis.size(), TLoadedRow());
+    m_loadedGpos.assign(m_gpos.size(), TLoadedRow());
     for (size_t i = 0; i < m_gpis.size(); ++i) {
         const TDigBinInputItem* item = lists.DigBinInputs.GetItem(int(i));
         if (!item)
@@ -74,10 +77,15 @@ void TGpioDialog::load()
             m_gpis[i].Pulse->setChecked(true);
         else if (item->Config.Mode == gpiModeToggle)
             m_gpis[i].Toggle->setChecked(true);
+        m_loadedGpis[i] = {item->Config.Function, item->Config.Mode, m_gpis[i].Function->currentIndex(),
+                           m_gpis[i].Pulse->isChecked(), m_gpis[i].Toggle->isChecked()};
     }
     for (size_t i = 0; i < m_gpos.size(); ++i) {
-        if (const TDigBinOutputItem* item = lists.DigBinOutputs.GetItem(int(i)))
+        if (const TDigBinOutputItem* item = lists.DigBinOutputs.GetItem(int(i))) {
             Apply(m_gpos[i], LoadGpo(m_variant, int(i), item->Config.Function));
+            m_loadedGpos[i].Function = item->Config.Function;
+            m_loadedGpos[i].Index = m_gpos[i]->currentIndex();
+        }
     }
     m_virtual->Load(lists.DigVirInputs, lists.DigVirOutputs);
 }
@@ -106,14 +114,25 @@ void TGpioDialog::apply()
     TDeviceLists& lists = Device()->EditInfo().DeviceLists;
     for (size_t i = 0; i < m_gpis.size(); ++i) {
         if (TDigBinInputItem* item = lists.DigBinInputs.GetItem(int(i))) {
+            const TLoadedRow& was = m_loadedGpis[i];
+            const int index = m_gpis[i].Function->currentIndex();
             item->Config.Function =
-                StoreGpi(m_variant, int(i), m_gpis[i].Function->currentIndex(), item->Config.Function);
-            item->Config.Mode = m_gpis[i].Pulse->isChecked() ? gpiModePulse : gpiModeToggle;
+                KeepNewerReport<quint8>(index != was.Index, was.Function, item->Config.Function,
+                                        StoreGpi(m_variant, int(i), index, item->Config.Function));
+            const bool pulse = m_gpis[i].Pulse->isChecked();
+            const bool toggle = m_gpis[i].Toggle->isChecked();
+            item->Config.Mode = KeepNewerReport<quint8>(pulse != was.Pulse || toggle != was.Toggle, was.Mode,
+                                                        item->Config.Mode, pulse ? gpiModePulse : gpiModeToggle);
         }
     }
     for (size_t i = 0; i < m_gpos.size(); ++i) {
-        if (TDigBinOutputItem* item = lists.DigBinOutputs.GetItem(int(i)))
-            item->Config.Function = StoreGpo(m_variant, int(i), m_gpos[i]->currentIndex(), item->Config.Function);
+        if (TDigBinOutputItem* item = lists.DigBinOutputs.GetItem(int(i))) {
+            const TLoadedRow& was = m_loadedGpos[i];
+            const int index = m_gpos[i]->currentIndex();
+            item->Config.Function =
+                KeepNewerReport<quint8>(index != was.Index, was.Function, item->Config.Function,
+                                        StoreGpo(m_variant, int(i), index, item->Config.Function));
+        }
     }
     m_virtual->Write(lists.DigVirInputs, lists.DigVirOutputs);
     for (int change : UpdateOrder(m_variant))

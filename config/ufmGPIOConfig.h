@@ -5,7 +5,8 @@
 // model and sends the four lists in the variant's order. Three variants:
 // TfmGPIOConfig (two-channel Brisal, 2 GPIs, 2 GPOs), TfmGPIOConfigTalum
 // (4 GPIs, 4 GPOs) and TfmGPIOConfigTalum3 (4 GPIs, 6 GPOs). They reload
-// only when their hub says so.
+// only when their hub says so; Apply sends back what the user left as shown
+// as the device last reported it.
 #include "config/uDeviceDialog.h"
 #include "config/uGpioRules.h"
 
@@ -54,9 +55,21 @@ protected:
 private:
     void Send(int ChangeId);
 
+    // A physical row as the last load found it in the model and showed it:
+    // Apply keeps a newer report of what the user left as shown.
+    struct TLoadedRow {
+        quint8 Function = 0;
+        quint8 Mode = 0;
+        int Index = -1;
+        bool Pulse = false;
+        bool Toggle = false;
+    };
+
     gpio::TGpioVariant m_variant;
     std::vector<TGpiRow> m_gpis;
     std::vector<QComboBox*> m_gpos;
+    std::vector<TLoadedRow> m_loadedGpis;
+    std::vector<TLoadedRow> m_loadedGpos;
     TfrGpioVirtual* m_virtual = nullptr;
 };
 

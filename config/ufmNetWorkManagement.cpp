@@ -49,48 +49,76 @@ TfmNetWorkManagement::TfmNetWorkManagement(QWidget* Owner, TCorvane* Device)
     connect(ui->Coutgoingconnectionmode, &QComboBox::activated, this,
             &TfmNetWorkManagement::CoutgoingconnectionmodeChange);
     connect(ui->ckValidate, &QCheckBox::toggled, this, &TfmNetWorkManagement::ckValidateClick);
+    // What the user changes, page by page: those pages no longer follow the device.
+    ChangedOnEdit(pageSnmp, {ui->EIP1, ui->EIP2, ui->EIP3, ui->CProtocolVersion1, ui->CProtocolVersion2,
+                             ui->CProtocolVersion3});
+    ChangedOnEdit(pageSysLog, {ui->EServerhost, ui->EServerport, ui->CsyslogSend});
+    ChangedOnEdit(pageRemoteControl, {ui->Coutgoingconnectionmode, ui->EServerRemoteHost, ui->EServerRemotePort,
+                                      ui->CAcceptIncoming1, ui->CSendOutGoingConnections, ui->ckValidate,
+                                      ui->edPassword});
+    ChangedOnEdit(pageProtocol, {ui->cbQWP});
 
     SelectPage(pageSnmp);
     ui->LCorvane->setText(DeviceDescription());
-    load();
-}
-
-TfmNetWorkManagement::~TfmNetWorkManagement() = default;
-
-void TfmNetWorkManagement::load()
-{
-    if (!Device())
-        return;
     const TNetworkLayout layout = NetworkLayoutOf(FModel);
-    ui->CAcceptIncoming1->clear();
     ui->CAcceptIncoming1->addItems(layout.IncomingItems);
-    ShowForm(NetworkFormOf(Device()->Info().ConfigList, FModel));
     if (!layout.InterfaceRowsShown) {
         for (QWidget* w : {static_cast<QWidget*>(ui->LSendLogs), static_cast<QWidget*>(ui->CsyslogSend),
                            static_cast<QWidget*>(ui->LSendOutGoingConnections),
                            static_cast<QWidget*>(ui->CSendOutGoingConnections)})
             w->hide();
     }
+    ReloadOn(&TCorvane::networkConfigChanged);
+    load();
+}
+
+TfmNetWorkManagement::~TfmNetWorkManagement() = default;
+
+void TfmNetWorkManagement::ChangedOnEdit(int Page, std::initializer_list<QWidget*> Controls)
+{
+    // Signals of the user's own edits only, never of loading.
+    const auto changed = [this, Page] { FChanged[size_t(Page)] = true; };
+    for (QWidget* w : Controls) {
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            connect(edit, &QLineEdit::textEdited, this, changed);
+        else if (auto* list = qobject_cast<QComboBox*>(w))
+            connect(list, &QComboBox::activated, this, changed);
+        else if (auto* box = qobject_cast<QCheckBox*>(w))
+            connect(box, &QCheckBox::clicked, this, changed);
+    }
+}
+
+void TfmNetWorkManagement::load()
+{
+    if (!Device())
+        return;
+    // The pages the user changed keep what the user made of them.
+    ShowForm(FollowReports(Form(), NetworkFormOf(Device()->Info().ConfigList, FModel), FChanged));
     ShowSysLogState();
 }
 
 void TfmNetWorkManagement::ShowForm(const TNetworkForm& Form)
 {
+    // An edit whose text stays keeps its cursor and selection.
+    const auto show = [](QLineEdit* Edit, const QString& Text) {
+        if (Edit->text() != Text)
+            Edit->setText(Text);
+    };
     const std::array<QLineEdit*, 3> ips{ui->EIP1, ui->EIP2, ui->EIP3};
     const std::array<QComboBox*, 3> versions{ui->CProtocolVersion1, ui->CProtocolVersion2, ui->CProtocolVersion3};
     for (int n = 0; n < 3; ++n) {
-        ips[n]->setText(Form.TrapIp[n]);
+        show(ips[n], Form.TrapIp[n]);
         versions[n]->setCurrentIndex(Form.TrapVersion[n]);
     }
     FSysLogEnabled = Form.SysLogEnabled;
-    ui->EServerhost->setText(Form.SysLogHost);
-    ui->EServerport->setText(Form.SysLogPort);
+    show(ui->EServerhost, Form.SysLogHost);
+    show(ui->EServerport, Form.SysLogPort);
     ui->CsyslogSend->setCurrentIndex(Form.SysLogInterface);
     ui->Coutgoingconnectionmode->setCurrentIndex(Form.OutgoingMode);
-    ui->EServerRemoteHost->setText(Form.RemoteHost);
-    ui->EServerRemotePort->setText(Form.RemotePort);
+    show(ui->EServerRemoteHost, Form.RemoteHost);
+    show(ui->EServerRemotePort, Form.RemotePort);
     ui->ckValidate->setChecked(Form.UsePassword);
-    ui->edPassword->setText(Form.Password);
+    show(ui->edPassword, Form.Password);
     ui->edPassword->setEnabled(Form.UsePassword);
     ui->CAcceptIncoming1->setCurrentIndex(Form.Incoming);
     ui->CAcceptIncoming1->setEnabled(Form.IncomingEnabled);
@@ -175,6 +203,7 @@ bool TfmNetWorkManagement::eventFilter(QObject* Watched, QEvent* Event)
 
 void TfmNetWorkManagement::ImgSysLogEnableClick()
 {
+    FChanged[pageSysLog] = true;
     FSysLogEnabled = !FSysLogEnabled;
     ShowSysLogState();
 }
@@ -223,9 +252,20 @@ void TfmNetWorkManagement::BOkClick()
         Tell(fault);
         return;
     }
+    // Only the pages the user changed go back: the others hold the device's
+    // own values, which a newer report may already have moved.
+    TNetworkPages pages = FChanged;
+    if (page == pageProtocol)
+        pages = {false, false, false, FChanged[pageProtocol]};
+    const bool sends = page == pageProtocol ? pages[pageProtocol]
+                                            : pages[pageSnmp] || pages[pageSysLog] || pages[pageRemoteControl];
+    if (!sends) {
+        close();
+        return;
+    }
     // The password sent while " Use Password" is off; none set: the device keeps its own.
     std::optional<int> defaultPassword;
-    if (page != pageProtocol && !form.UsePassword) {
+    if (pages[pageRemoteControl] && !form.UsePassword) {
         try {
             defaultPassword = GetDefaultRemotePass();
         } catch (const std::exception& e) {
@@ -234,10 +274,11 @@ void TfmNetWorkManagement::BOkClick()
         }
     }
     Confirm(page == pageProtocol ? ProtocolWarningText() : QString(), false,
-            [this, page, form, defaultPassword] { Commit(page, form, defaultPassword); });
+            [this, page, form, defaultPassword, pages] { Commit(page, form, defaultPassword, pages); });
 }
 
-void TfmNetWorkManagement::Commit(int Page, const TNetworkForm& Form, std::optional<int> DefaultPassword)
+void TfmNetWorkManagement::Commit(int Page, const TNetworkForm& Form, std::optional<int> DefaultPassword,
+                                  const TNetworkPages& Pages)
 {
     QPointer<TCorvane> device = Device();
     if (!device)
@@ -250,16 +291,19 @@ void TfmNetWorkManagement::Commit(int Page, const TNetworkForm& Form, std::optio
         close();
         return;
     }
-    WriteNetworkForm(Form, DefaultPassword, config);
+    WriteNetworkForm(Form, DefaultPassword, config, Pages);
     const TSNMPItem snmp = config.Snmp;
     const TSysLogItem syslog = config.SysLog;
     const TConfigRemCtrlItem remote = config.RemoteControl;
-    device->SendSnmpUpdate(snmp);
-    device->SendSyslogUpdate(syslog);
-    device->SendRemoteControlUpdate(remote);
+    if (Pages[pageSnmp])
+        device->SendSnmpUpdate(snmp);
+    if (Pages[pageSysLog] && device)
+        device->SendSyslogUpdate(syslog);
+    if (Pages[pageRemoteControl] && device)
+        device->SendRemoteControlUpdate(remote);
     QWidget* owner = parentWidget();
     close();
-    if (Form.UsePassword && device)
+    if (Pages[pageRemoteControl] && Form.UsePassword && device)
         Reported(owner, QStringLiteral("Storing the remote-control password"),
                  [&] { device->StoreRemotePass(remote.Conf.Password); });
 }

@@ -1,14 +1,16 @@
 #pragma once
 // A device's network settings kept as configuration items: SNMP trap
 // targets, the syslog client, remote control and the control protocol, one
-// page each. The controls are filled once, at opening. "Apply" checks every
-// field, asks the network warning, then writes the model and sends: on the
-// Protocol page only the protocol item (change 132), elsewhere SNMP and
-// syslog (change 130) and remote control (change 132), after which a used
-// password is stored as the code the device's password is checked against.
+// page each. A page the user has not changed follows the device's reports.
+// "Apply" checks every field, asks the network warning, then writes the model
+// and sends the pages the user changed: on the Protocol page only the
+// protocol item (change 132), elsewhere SNMP and syslog (change 130) and
+// remote control (change 132), after which a used password is stored as the
+// code the device's password is checked against.
 #include "config/ufmEthernetConfigConfirm.h"
 #include "config/uNetworkRules.h"
 
+#include <initializer_list>
 #include <memory>
 
 class QFrame;
@@ -36,6 +38,8 @@ public:
     // What the controls hold now.
     corvane::TNetworkForm Form() const;
     bool SysLogEnabled() const { return FSysLogEnabled; }
+    // The pages the user changed.
+    const corvane::TNetworkPages& Changed() const { return FChanged; }
 
     std::unique_ptr<Ui::TfmNetWorkManagement> ui;
 
@@ -45,9 +49,12 @@ protected:
 private:
     void ShowForm(const corvane::TNetworkForm& Form);
     void ShowSysLogState();
-    void Commit(int Page, const corvane::TNetworkForm& Form, std::optional<int> DefaultPassword);
+    void Commit(int Page, const corvane::TNetworkForm& Form, std::optional<int> DefaultPassword,
+                const corvane::TNetworkPages& Pages);
     QFrame* SelectorOf(QObject* Watched) const;
+    void ChangedOnEdit(int Page, std::initializer_list<QWidget*> Controls);
 
     bool FSysLogEnabled = false;
+    corvane::TNetworkPages FChanged{};
     TCorvaneModel FModel = 0;
 };

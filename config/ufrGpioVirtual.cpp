@@ -47,6 +47,7 @@ void TfrGpioVirtual::Load(const TDigVirInputItems& Inputs, const TDigVirOutputIt
             m_inputs[i].Function->setCurrentIndex(VirtualGpiIndex(item->Config.InputFunction));
             m_inputs[i].Address->setText(ShownAddress(item->Config.Ip));
             m_inputs[i].Id->setValue(item->Config.VirtId);
+            m_loadedInputs[i] = {item->Config.InputFunction, item->Config.Ip, item->Config.VirtId, Shown(m_inputs[i])};
         }
     }
     for (int i = 0; i < kVirtualGpos; ++i) {
@@ -54,6 +55,8 @@ void TfrGpioVirtual::Load(const TDigVirInputItems& Inputs, const TDigVirOutputIt
             m_outputs[i].Function->setCurrentIndex(VirtualGpoIndex(item->Config.OutputFunction));
             m_outputs[i].Address->setText(ShownAddress(item->Config.Ip));
             m_outputs[i].Id->setValue(item->Config.VirtId);
+            m_loadedOutputs[i] = {item->Config.OutputFunction, item->Config.Ip, item->Config.VirtId,
+                                  Shown(m_outputs[i])};
         }
     }
 }
@@ -94,20 +97,30 @@ std::array<TVirtualRow, kVirtualGpos> TfrGpioVirtual::Outputs() const
 
 void TfrGpioVirtual::Write(TDigVirInputItems& Inputs, TDigVirOutputItems& Outputs) const
 {
+    // Address and ID as the user left or changed them.
+    const auto writeRest = [](const TVirtualRow& Row, const TLoaded& Was, TDigVirtualItemConfig& Config) {
+        Config.Ip = KeepNewerReport<QString>(Row.Address != Was.Shown.Address, Was.Ip, Config.Ip, Row.Address);
+        Config.VirtId = KeepNewerReport<int>(Row.Id != Was.Shown.Id, Was.Id, Config.VirtId, Row.Id);
+    };
     const auto inputs = this->Inputs();
     for (int i = 0; i < kVirtualGpis; ++i) {
         if (TDigVirtualtem* item = Inputs.GetItem(i)) {
-            item->Config.InputFunction = VirtualGpiStore(i, inputs[i].Index, item->Config.InputFunction);
-            item->Config.Ip = inputs[i].Address;
-            item->Config.VirtId = inputs[i].Id;
+            const TLoaded& was = m_loadedInputs[i];
+            item->Config.InputFunction =
+                KeepNewerReport<quint8>(inputs[i].Index != was.Shown.Index, was.Function, item->Config.InputFunction,
+                                        VirtualGpiStore(i, inputs[i].Index, item->Config.InputFunction));
+            writeRest(inputs[i], was, item->Config);
         }
     }
     const auto outputs = this->Outputs();
     for (int i = 0; i < kVirtualGpos; ++i) {
         if (TDigVirtualtem* item = Outputs.GetItem(i)) {
-            item->Config.OutputFunction = VirtualGpoStore(i, outputs[i].Index, item->Config.OutputFunction);
-            item->Config.Ip = outputs[i].Address;
-            item->Config.VirtId = outputs[i].Id;
+            const TLoaded& was = m_loadedOutputs[i];
+            item->Config.OutputFunction =
+                KeepNewerReport<quint8>(outputs[i].Index != was.Shown.Index, was.Function,
+                                        item->Config.OutputFunction,
+                                        VirtualGpoStore(i, outputs[i].Index, item->Config.OutputFunction));
+            writeRest(outputs[i], was, item->Config);
         }
     }
 }

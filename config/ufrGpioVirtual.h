@@ -34,7 +34,7 @@ public:
     std::array<gpio::TVirtualRow, gpio::kVirtualGpos> Outputs() const;
     // The first address edit holding text that is no address; null when none.
     QLineEdit* FirstBadAddress() const;
-    // Rows -> model.
+    // Rows -> model; what the user left as shown keeps a newer report.
     void Write(TDigVirInputItems& Inputs, TDigVirOutputItems& Outputs) const;
 
     std::unique_ptr<Ui::TfrGpioVirtual> ui;
@@ -46,8 +46,17 @@ private:
         QSpinBox* Id;
     };
     static gpio::TVirtualRow Shown(const TRow& Row);
+    // A row as the last load found it in the model, and as it showed it.
+    struct TLoaded {
+        quint8 Function = 0;
+        QString Ip;
+        int Id = 0;
+        gpio::TVirtualRow Shown;
+    };
     std::array<TRow, gpio::kVirtualGpis> m_inputs;
     std::array<TRow, gpio::kVirtualGpos> m_outputs;
+    std::array<TLoaded, gpio::kVirtualGpis> m_loadedInputs;
+    std::array<TLoaded, gpio::kVirtualGpos> m_loadedOutputs;
 };
 
 } // namespace corvane

@@ -329,6 +329,8 @@ public:
     virtual void SendVirtBinOutputUpdate(const TDigVirOutputItems& Items);
     virtual void SendSyncOutputUpdate(const TSyncOutputItem& Item);
     virtual void SendEthernetUpdate(const TEthernetItems& Items);
+    // Module 1 alone, whatever the model: a two-module model that described one.
+    void SendEthernetFirstUpdate(const TEthernetItems& Items);
     virtual bool HasEnabledReplicas(int Channel);
     virtual bool CanAssignInterface(int Channel, int Code);
     virtual int GetBackupConflict(int Channel, int Code);

@@ -64,6 +64,10 @@ void TCorvane::SendEthernetUpdate(const TEthernetItems& Items)
 {
     SendItemUpdate(changeIdEthernet, Items.GetXmlFirst());
 }
+void TCorvane::SendEthernetFirstUpdate(const TEthernetItems& Items)
+{
+    SendItemUpdate(changeIdEthernet, Items.GetXmlFirst());
+}
 
 // ---- questions
 

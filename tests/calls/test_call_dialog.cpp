@@ -334,6 +334,42 @@ TEST_F(CallDialog, EachContactKindSendsItsUpdatesBeforeTheCall)
     }
 }
 
+// Two provider slots may carry one name: a line already on a slot of the
+// account's provider stays there; on another provider it takes the first so named.
+TEST_F(CallDialog, AProxyContactKeepsTheLinesSlotOfItsProvidersName)
+{
+    for (const char* slot : {"obj_provider_3", "obj_provider_4"}) {
+        auto provider = std::make_unique<TProvider>();
+        provider->SetName(QLatin1String(slot));
+        provider->Conf.SetName(QStringLiteral("Carrier"));
+        corvane::test::InfoOf(brisal).Books.Providers.Add(std::move(provider));
+    }
+    const int account = AddSipAccount(QStringLiteral("CARRIER"), QStringLiteral("pw"));
+    const int proxy = AddContactRow(QStringLiteral("proxy"), 5);
+    TdmBooks(db()).SetContactProfile(proxy, 0, account);
+    TDeviceAOIPLineConfig& line = corvane::test::InfoOf(brisal).DeviceLists.Interfaces.Aoip.Line1.Config;
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {{"obj_provider_4", "obj_provider_4"}, {"obj_provider_1", "obj_provider_3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        SetChannel(*brisal, 0, QStringLiteral("dev_aoip_1_1"), aoipModeProxySip);
+        line.SetProvider(QLatin1String(c.before));
+        open(0);
+        fake.clearReceived();
+        dialog->ApplyContact(contactOf(proxy, QStringLiteral("p"), 5));
+        const QStringList bodies = sent();
+        ASSERT_FALSE(bodies.isEmpty());
+        EXPECT_EQ(changeIds({bodies.last()}), std::vector<int>{110});
+        const qsizetype from = bodies.last().indexOf(QLatin1String("<line name=\"dev_aoip_1_1\">"));
+        ASSERT_GE(from, 0);
+        const QString sentLine = bodies.last().mid(from, bodies.last().indexOf(QLatin1String("</line>"), from) - from);
+        EXPECT_TRUE(sentLine.contains(QStringLiteral("<provider>%1</provider>").arg(QLatin1String(c.after))))
+            << sentLine.toStdString();
+    }
+}
+
 TEST_F(CallDialog, TheSipPasswordIsNeverShown)
 {
     const int account = AddSipAccount(QStringLiteral("none"), QStringLiteral("hidden-pw"));

@@ -427,6 +427,38 @@ TEST_F(AoipDialogTest, AStoredAccountIsFoundAndAssignedOnlyWhenTheUserSaysYes)
     EXPECT_TRUE(UpdateBodies(fake).isEmpty()); // nothing until Apply
 }
 
+// Two provider slots carry one name: assigning an account of that name keeps
+// the line on the slot it is on.
+TEST_F(AoipDialogTest, AnAccountOfTheChosenProvidersNameKeepsTheChosenSlot)
+{
+    connected();
+    device->EditInfo().Books.Providers.FindByName(QStringLiteral("obj_provider_2"))->Conf.SetName(
+        QStringLiteral("SIP Provider A"));
+    line(1).SetProvider(QStringLiteral("obj_provider_2"));
+    RunSql(db(),
+           "INSERT INTO AccountSIP (Description, DisplayName, UserName, AuthUser, AuthPwd, AuthRealm, ProviderName) "
+           "VALUES ('Other', 'Other', 'other', 'other', ?, 'other.example', 'SIP Provider A')",
+           {ProtectSecret(QStringLiteral("other-pw"))});
+    auto* aoip = keep(new TfmChannelIFAOIP(nullptr, 1, device.get()));
+    QTest::mouseClick(ui<QPushButton>(aoip, "BSipParams"), Qt::LeftButton);
+    auto* w = qobject_cast<TfmChannelIFAOIPSIPParams*>(aoip->FSipParams.data());
+    ASSERT_NE(w, nullptr);
+    auto* providers = ui<QComboBox>(w, "CProviders1");
+    ASSERT_EQ(providers->count(), 2);
+    EXPECT_EQ(providers->currentIndex(), 1);
+    auto* accounts = ui<QComboBox>(w, "cbSIPAccounts");
+    accounts->setCurrentIndex(0);
+    emit accounts->activated(0);
+    EXPECT_EQ(ui<QLineEdit>(w, "EUserNamePRX")->text(), QStringLiteral("other"));
+    EXPECT_EQ(providers->currentIndex(), 1);
+
+    QTest::mouseClick(ui<QPushButton>(w, "BOk"), Qt::LeftButton);
+    ASSERT_TRUE(waitUpdates(1));
+    const QString sent = LineXml(UpdateBodies(fake).first(), QStringLiteral("dev_aoip_1_2"));
+    EXPECT_TRUE(sent.contains(QLatin1String("<provider>obj_provider_2</provider>"))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QLatin1String("<username>other</username>")));
+}
+
 // "Manage Proxy SIP Accounts" opens the accounts window modally, once; what
 // was changed there is listed when it closes, the chosen account kept.
 TEST_F(AoipDialogTest, TheAccountsWindowOpensFromTheSipDialogAndItsChangesReachTheAccountList)

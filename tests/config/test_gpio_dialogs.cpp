@@ -3,7 +3,9 @@
 // Apply; and what a stored value the lists cannot show becomes.
 #include "MiscFixture.h"
 
+#include "config/uLinkLabel.h"
 #include "config/ufmGPIOConfig.h"
+#include "config/ufmMiscelaneousSettings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -331,6 +333,52 @@ TEST_F(GpioDialogTest, StoredValuesTheListsCannotShow)
         EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
         device.reset();
     }
+}
+
+// The Talum hub never reloads its GPIO dialog: what the user changed goes
+// back as changed, what the user left goes back as the device last reported it.
+TEST_F(GpioDialogTest, TheTalumHubsDialogSendsNewerReportsOfWhatTheUserLeft)
+{
+    TCorvane* d = connected(3);
+    TDeviceLists& lists = d->EditInfo().DeviceLists;
+    lists.DigBinOutputs.GetItem(0)->Config.Function = gpoFunctionIncoming;
+    lists.DigBinOutputs.GetItem(1)->Config.Function = gpoFunctionSync;
+    lists.DigBinInputs.GetItem(0)->Config.Mode = gpiModePulse;
+    QPointer<TfmMiscelaneousSettings> hub =
+        qobject_cast<TfmMiscelaneousSettings*>(config::CreateMiscellaneousHub(owner.get(), d));
+    ASSERT_FALSE(hub.isNull());
+    hub->show();
+    QTest::mouseClick(hub->Link(misc::TMiscLink::Gpio), Qt::LeftButton);
+    dialog = qobject_cast<TGpioDialog*>(hub->Child(misc::TMiscChild::GpioTalum));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(control(QStringLiteral("CGPO2"))->currentIndex(), 0);
+
+    // The user's changes: GPO1 fixed at logic '0', virtual GPO2's ID.
+    select(QStringLiteral("CGPO1"), 2);
+    control<QSpinBox>(QStringLiteral("seVGPO2"))->setValue(12);
+    // The device reports GPO1, GPO2, GPI1's mode and virtual GPO2 moved meanwhile.
+    notifyChanged(QStringLiteral(
+        "<device name=\"dev_dig_bin_output_1\"><configuration><function>FORCE_0</function></configuration></device>"
+        "<device name=\"dev_dig_bin_output_2\"><configuration><function>FORCE_0</function></configuration></device>"
+        "<device name=\"dev_dig_bin_input_1\"><configuration><mode>TOGGLE</mode></configuration></device>"
+        "<device name=\"dev_virt_bin_output_2\"><configuration><function>SYNC</function><virt_id>3</virt_id>"
+        "<dest_ip>10.0.0.9</dest_ip></configuration></device>"));
+    ASSERT_TRUE(fake.waitFor([&] { return d->Info().DeviceLists.DigVirOutputs.GetItem(1)->Config.VirtId == 3; }));
+    EXPECT_EQ(control(QStringLiteral("CGPO2"))->currentIndex(), 0) << "this hub does not reload its GPIO dialog";
+
+    apply();
+    ASSERT_TRUE(waitUpdates(4));
+    const auto has = [&](int change, const char* item, const QString& tag, const QString& value) {
+        const QString xml = ItemOf(update(change), QLatin1String(item));
+        EXPECT_TRUE(xml.contains(Tag(tag, value))) << item << " " << xml.toStdString();
+    };
+    has(121, "dev_dig_bin_output_1", QStringLiteral("function"), QStringLiteral("FORCE_1")); // the user's
+    has(121, "dev_dig_bin_output_2", QStringLiteral("function"), QStringLiteral("FORCE_0")); // the device's
+    has(120, "dev_dig_bin_input_1", QStringLiteral("mode"), QStringLiteral("TOGGLE"));
+    has(136, "dev_virt_bin_output_2", QStringLiteral("virt_id"), QStringLiteral("12"));
+    has(136, "dev_virt_bin_output_2", QStringLiteral("function"), QStringLiteral("SYNC"));
+    has(136, "dev_virt_bin_output_2", QStringLiteral("dest_ip"), QStringLiteral("10.0.0.9"));
+    delete hub.data();
 }
 
 } // namespace

@@ -222,6 +222,47 @@ TEST_F(LockDialogsTest, OkSendsTheFlagsOfTheBoxesAndStoresThem)
     }
 }
 
+// The device reports new locks while the dialog is open: "Ok" sends the
+// boxes the user changed and the device's newer bits for the rest.
+TEST_F(LockDialogsTest, OkKeepsNewerReportsOfTheBoxesTheUserLeft)
+{
+    struct Case {
+        TCorvaneModel Model;
+        const char* Toggled;
+        int ReportedLock; // while the dialog is open
+        int ReportedOptions;
+        int SentLock;
+        int SentOptions;
+    };
+    const Case cases[] = {
+        // ck7 locks bit 10; the device locked bit 0 meanwhile.
+        {modelNolk, "ck7", 1, 0, 1025, -1},
+        // The user unlocks ck1 (bit 0) that the device locked too: the user's box holds.
+        {modelNolk, "ck1", 1 | 4, 0, 4, -1},
+        // CKA2 sets option bit 1; the device set option bit 0 and locked bit 3.
+        {modelMorvik, "CKA2", 8, 1, 8, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Model << " " << c.Toggled);
+        connected(c.Model);
+        report(c.Toggled == std::string("ck1") ? 1 : 0, 0);
+        TLocksDialog* dialog = openLocks();
+        ASSERT_NE(dialog, nullptr);
+        toggle(dialog, c.Toggled);
+        report(c.ReportedLock, c.ReportedOptions);
+        fake.clearReceived();
+        press(dialog, "bOK");
+        const QString sent = locksUpdate();
+        EXPECT_TRUE(sent.contains(QStringLiteral("<lock_flags>%1</lock_flags>").arg(c.SentLock))) << sent.toStdString();
+        if (c.SentOptions >= 0)
+            EXPECT_TRUE(sent.contains(QStringLiteral("<options_flags>%1</options_flags>").arg(c.SentOptions)))
+                << sent.toStdString();
+        delete hub.data();
+        device.reset();
+        fake.closeConnection();
+    }
+}
+
 TEST_F(LockDialogsTest, CancelAndTheCloseBoxStoreAndSendNothing)
 {
     for (TCorvaneModel model : {modelNolk, modelMorvik}) {

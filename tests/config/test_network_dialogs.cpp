@@ -424,8 +424,10 @@ TEST_F(NetworkDialogTest, AnUnusedPasswordSendsTheDefaultOrTheDevicesOwnAndStore
         Click(Child<QCheckBox>(dlg, "ckValidate"));
         Click(Child<QPushButton>(dlg, "BOk"));
         answerWarning(dlg, true);
-        ASSERT_TRUE(waitUpdates(3));
-        const QString remote = UpdateBodies(fake).value(2);
+        ASSERT_TRUE(waitUpdates(1));
+        settle();
+        ASSERT_EQ(UpdateBodies(fake).size(), 1) << "only the page the user changed";
+        const QString remote = UpdateBodies(fake).value(0);
         EXPECT_TRUE(remote.contains("<password_enabled>no</password_enabled>"));
         EXPECT_TRUE(remote.contains(fallback ? "<password>5678</password>" : "<password>1234</password>"))
             << remote.toStdString();
@@ -476,10 +478,70 @@ TEST_F(NetworkDialogTest, ATiedIncomingListFollowsTheOutgoingMode)
 
     Click(Child<QPushButton>(dlg, "BOk"));
     answerWarning(dlg, true);
-    ASSERT_TRUE(waitUpdates(3));
-    const QString sent = UpdateBodies(fake).value(2);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    ASSERT_EQ(UpdateBodies(fake).size(), 1);
+    const QString sent = UpdateBodies(fake).value(0);
     EXPECT_TRUE(sent.contains("<incoming_interface>dev_ethernet_1</incoming_interface>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<outgoing_interface>dev_ethernet_1</outgoing_interface>"));
+}
+
+// The device moves its syslog server while the user edits a trap target:
+// the syslog page shows the move and Apply sends the SNMP page alone.
+TEST_F(NetworkDialogTest, UntouchedPagesFollowTheDeviceAndApplySendsOnlyTheChangedPages)
+{
+    TCorvane* d = connected();
+    QPointer<QWidget> w = config::CreateNetworkWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmNetWorkManagement*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    Retype(Child<QLineEdit>(dlg, "EIP1"), "192.168.10.50");
+    Retype(Child<QLineEdit>(dlg, "EServerRemotePort"), "4500");
+    const auto report = [&](const char* items) {
+        fake.send(fake.notification(
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>")
+            + items + "</changed></message>"));
+    };
+    report("<config name=\"config_syslog\"><configuration><enabled>yes</enabled><interface>dev_ethernet_1"
+           "</interface><server_host>10.9.9.9</server_host><server_port>601</server_port></configuration></config>");
+    ASSERT_TRUE(fake.waitFor([&] { return d->Info().ConfigList.SysLog.Conf.ServerPort == 601; }));
+    settle();
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerhost")->text(), "10.9.9.9");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerport")->text(), "601");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP1")->text(), "192.168.10.50") << "a changed page keeps the user's values";
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerRemotePort")->text(), "4500");
+
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, true);
+    ASSERT_TRUE(waitUpdates(2));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 2) << sent.join('\n').toStdString();
+    const TConfigList& config = d->Info().ConfigList;
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdSnmpSyslog, config.Snmp.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<ip>192.168.10.50</ip>"));
+    EXPECT_EQ(sent[1], ItemUpdateMessage(changeIdRemoteControl, config.RemoteControl.GetXml()));
+    EXPECT_TRUE(sent[1].contains("<server_port>4500</server_port>"));
+    for (const QString& body : sent)
+        EXPECT_FALSE(body.contains("config_syslog")) << "the device's newer syslog is not written over";
+    EXPECT_EQ(config.SysLog.Conf.ServerHost, "10.9.9.9");
+    EXPECT_EQ(config.SysLog.Conf.ServerPort, 601);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(NetworkDialogTest, ApplyWithNothingChangedSendsNothing)
+{
+    TCorvane* d = connected();
+    QPointer<QWidget> w = config::CreateNetworkWindow(nullptr, d);
+    ASSERT_FALSE(w.isNull());
+    w->show();
+    Click(Child<QPushButton>(w, "BOk"));
+    EXPECT_EQ(w->findChild<TfmEthernetConfigConfirm*>(), nullptr);
+    settle();
+    EXPECT_TRUE(UpdateBodies(fake).isEmpty());
+    QTest::qWait(20);
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(NetworkDialogTest, TheDeviceGoingWhileTheWarningIsOpenSendsNothing)
@@ -487,6 +549,7 @@ TEST_F(NetworkDialogTest, TheDeviceGoingWhileTheWarningIsOpenSendsNothing)
     TCorvane* d = connected();
     QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
     dlg->show();
+    Retype(Child<QLineEdit>(dlg, "EIP3"), "10.1.1.1");
     Click(Child<QPushButton>(dlg, "BOk"));
     QPointer<TfmEthernetConfigConfirm> warning = dlg->findChild<TfmEthernetConfigConfirm*>();
     ASSERT_FALSE(warning.isNull());
@@ -606,16 +669,50 @@ TEST_F(NetworkDialogTest, TwoModuleModelReportingOneModuleChecksAndWritesThatMod
     ASSERT_NE(dlg, nullptr);
     dlg->show();
     EXPECT_EQ(Child<QLineEdit>(dlg, "EIP1")->text(), "192.168.10.41");
+    // Module 2 cannot be edited, and says why.
+    for (const char* name : {"EIP2", "EMask2", "EGateway2", "EDNS2"})
+        EXPECT_FALSE(Child<QLineEdit>(dlg, name)->isEnabled()) << name;
+    EXPECT_FALSE(Child<QLabel>(dlg, "ImgTICK2")->isEnabled());
+    EXPECT_EQ(Child<QLabel>(dlg, "LSTATUS2")->text(), "Not reported by the device");
+    Click(Child<QLabel>(dlg, "ImgTICK2"));
+    EXPECT_FALSE(dlg->Dhcp(1));
+    EXPECT_TRUE(Child<QLineEdit>(dlg, "EIP1")->isEnabled());
+
     Retype(Child<QLineEdit>(dlg, "EGateway1"), "192.168.10.254");
     Click(Child<QPushButton>(dlg, "BOk"));
     EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
     answerWarning(dlg, true, true);
     ASSERT_TRUE(waitUpdates(1));
+    settle();
     const TEthernetItems& modules = d->Info().DeviceLists.Ethernets;
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdEthernet, modules.GetXmlFirst()));
+    EXPECT_TRUE(sent[0].contains("<gateway>192.168.10.254</gateway>"));
+    EXPECT_FALSE(sent[0].contains("dev_ethernet_2")) << "module 2 was not described: not sent";
     EXPECT_EQ(modules.GetItem(0)->Config.gateway, "192.168.10.254");
     EXPECT_TRUE(modules.GetItem(1)->Config.ip.isEmpty()) << "the unreported module is not written";
     QTest::qWait(20);
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(NetworkDialogTest, ASecondModuleReadLaterOpensItsFields)
+{
+    TCorvane* d = connected(modelTalum2);
+    QPointer<QWidget> w = config::CreateEthernetWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmEthernetConfig*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    EXPECT_FALSE(Child<QLineEdit>(dlg, "EIP2")->isEnabled());
+    TEthernetITem& second = *d->EditInfo().DeviceLists.Ethernets.GetItem(1);
+    second.Info = {"10.20.0.17", "255.255.0.0", "10.20.0.1", "10.20.0.2"};
+    second.Status = QStringLiteral("LINK_DOWN");
+    emit d->ethernetReceived(d);
+    EXPECT_TRUE(Child<QLineEdit>(dlg, "EIP2")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(dlg, "ImgTICK2")->isEnabled());
+    EXPECT_EQ(Child<QLabel>(dlg, "LSTATUS2")->text(), "LINK_DOWN");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP2")->text(), "10.20.0.17");
+    dlg->close();
 }
 
 TEST_F(NetworkDialogTest, EthernetKeepsAMistypedAddressAndNamesIt)
