@@ -699,7 +699,7 @@ TEST_F(BrisalLogonTest, AnUnansweredPromptTimesOutAndLeavesTheDeviceUnconnected)
     prompt->Timer1->setInterval(10);
     EXPECT_TRUE(fake.waitForClosed());
     settle(300);
-    EXPECT_EQ(list->Count(), 1);
+    ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 1);
     EXPECT_FALSE(panel->Device->IsConnected());
     EXPECT_FALSE(corvane::test::DeviceOf(panel->Device).RemoteCodeVerified());
