@@ -23,6 +23,27 @@ TDeviceAOIPLine& LineOf(TCorvaneInformation& Info, int Channel)
     return Channel == 0 ? aoip.Line1 : aoip.Line2;
 }
 
+QString LocalSipUri(const TCorvaneInformation& Info, int Channel)
+{
+    const TDeviceAOIPLineConfig& c = LineOf(Info, Channel).Config;
+    const auto moduleAddress = [&Info](int Module) {
+        const TEthernetITem* item = Info.DeviceLists.Ethernets.GetItem(Module);
+        if (!item)
+            return QString();
+        return item->Info.ip.isEmpty() ? item->Config.ip : item->Info.ip;
+    };
+    QString host;
+    if (c.mode == aoipModeDirectSip) {
+        host = moduleAddress(c.sip_interface);
+    } else if (c.mode == aoipModeProxySip) {
+        if (const TProvider* provider = Info.Books.Providers.FindByName(c.provider))
+            host = provider->Conf.Domain;
+    }
+    if (c.username.isEmpty() || host.isEmpty())
+        return QString();
+    return QStringLiteral("sip:%1@%2").arg(c.username, host);
+}
+
 std::optional<int> WholeNumber(const QString& Text)
 {
     bool ok = false;

@@ -26,6 +26,11 @@ bool HasTwoEthernetModules(TCorvaneModel Model);
 const TDeviceAOIPLine& LineOf(const TCorvaneInformation& Info, int Channel);
 TDeviceAOIPLine& LineOf(TCorvaneInformation& Info, int Channel);
 
+// The line's own SIP address, "sip:user@host": the address of its SIP
+// Ethernet module (direct SIP) or its provider's domain (proxy SIP); "" while
+// the user name or the host is not known.
+QString LocalSipUri(const TCorvaneInformation& Info, int Channel);
+
 // ---- numbers typed by the user
 // A whole number, blanks around it allowed; none for anything else.
 std::optional<int> WholeNumber(const QString& Text);

@@ -174,9 +174,4 @@ void MakeClickable(QLabel* Image, std::function<void()> Click)
     new EventHook(Image, QEvent::MouseButtonRelease, std::move(Click));
 }
 
-void OnPointerEnter(QWidget* Widget, std::function<void()> Enter)
-{
-    new EventHook(Widget, QEvent::Enter, std::move(Enter));
-}
-
 } // namespace corvane

@@ -25,7 +25,5 @@ QPixmap ModelFrontPicture(int ModelType);
 
 // Runs Click when the left button is released over Image; the image gets a hand cursor.
 void MakeClickable(QLabel* Image, std::function<void()> Click);
-// Runs Enter each time the pointer enters Widget.
-void OnPointerEnter(QWidget* Widget, std::function<void()> Enter);
 
 } // namespace corvane

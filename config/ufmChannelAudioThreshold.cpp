@@ -51,9 +51,10 @@ bool TfmChannelAudioThreshold::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->EInterval->findChild<QLineEdit*>() && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            // The arrows and focus moves go on to the spin box; text never reaches the edit.
+            // The arrows, focus moves and Esc (which closes the dialog) go on to
+            // the spin box; text never reaches the edit.
             if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
-                || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
                 return false;
         }
         return true;

@@ -124,6 +124,7 @@ void TfmChannelIFAOIPSIPParams::RefreshLine()
     ui->LInfoChannel->setText(
         QStringLiteral("Configuration: %1 -SIP parameters").arg(line.DisplayName(Device()->Model())));
     ui->LCorvane->setText(DeviceDescription());
+    ui->LLocalUri->setText(QStringLiteral("Local uri : ") + LocalSipUri(Device()->Info(), ChannelIndex()));
     const bool proxy = c.mode == aoipModeProxySip;
     ui->PageControl1->setTabVisible(0, !proxy);
     ui->PageControl1->setTabVisible(1, proxy);

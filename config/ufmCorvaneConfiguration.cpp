@@ -34,13 +34,18 @@ using namespace corvane::config;
 
 namespace {
 
-// Swallows every key: the interface combos and the level edits change only by the mouse.
+// Swallows the keys that would change a value: the interface combos and the
+// level edits change only by the mouse. Esc still closes the window and Tab
+// still moves on, wherever the focus is.
 class TKeySwallower : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return key != Qt::Key_Escape && key != Qt::Key_Tab && key != Qt::Key_Backtab;
     }
 };
 

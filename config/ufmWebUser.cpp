@@ -3,6 +3,7 @@
 #include "ui_ufmWebUser.h"
 
 #include "config/ufmWebUserInfo.h"
+#include "protocol/ui/uHoverHint.h"
 #include "config/uPeripheryPictures.h"
 #include "protocol/ui/uWindowKit.h"
 #include "device/uTCorvane.h"
@@ -42,7 +43,9 @@ TfmWebUser::TfmWebUser(QWidget* Owner, TCorvane* Device)
     ui->setupUi(this);
     ui->LCorvane->setText(DeviceDescription());
     ui->Image3->setPixmap(HelpPicture());
-    corvane::OnPointerEnter(ui->Image3, [this] { Image3MouseEnter(); });
+    m_hint = new corvane::THoverHint(ui->Image3, [this] {
+        return new TfmWebUserInfo(this, this->Device() ? this->Device()->Model() : 0);
+    });
     // Typed by the user only: a reload leaves "Apply" as it is.
     for (QLineEdit* edit : {ui->EauUSer, ui->EauPwd})
         connect(edit, &QLineEdit::textEdited, this, [this] { ui->BOk->setEnabled(true); });
@@ -64,7 +67,7 @@ TfmWebUser::~TfmWebUser() = default;
 
 TfmWebUserInfo* TfmWebUser::Hint() const
 {
-    return m_hint.data();
+    return m_hint ? qobject_cast<TfmWebUserInfo*>(m_hint->Hint()) : nullptr;
 }
 
 void TfmWebUser::LoadValues()
@@ -84,15 +87,4 @@ void TfmWebUser::apply()
     item.Conf.Login = ui->EauUSer->text();
     item.Conf.Password = ui->EauPwd->text();
     Device()->SendWebUserUpdate(item);
-}
-
-void TfmWebUser::Image3MouseEnter()
-{
-    const QPoint at = QCursor::pos();
-    if (m_hint) {
-        m_hint->show();
-        m_hint->raise();
-        return;
-    }
-    m_hint = new TfmWebUserInfo(this, Device() ? Device()->Model() : 0, at);
 }

@@ -10,6 +10,9 @@
 #include <memory>
 
 class TfmWebUserInfo;
+namespace corvane {
+class THoverHint;
+}
 
 namespace Ui {
 class TfmWebUser;
@@ -24,12 +27,11 @@ public:
     void load() override { LoadValues(); }
     void apply() override;
     void LoadValues();
+    // The help mark's hint, shown while the pointer is on the mark or on it.
     TfmWebUserInfo* Hint() const;
 
     std::unique_ptr<Ui::TfmWebUser> ui;
 
 private:
-    void Image3MouseEnter();
-
-    QPointer<TfmWebUserInfo> m_hint;
+    corvane::THoverHint* m_hint = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "config/uPeripheryPictures.h"
 #include "protocol/ui/uWindowKit.h"
 
-TfmWebUserInfo::TfmWebUserInfo(QWidget* Owner, int ModelType, const QPoint& At)
+TfmWebUserInfo::TfmWebUserInfo(QWidget* Owner, int ModelType)
     : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , ui(std::make_unique<Ui::TfmWebUserInfo>())
 {
@@ -18,8 +18,6 @@ TfmWebUserInfo::TfmWebUserInfo(QWidget* Owner, int ModelType, const QPoint& At)
     ui->Image1->setPixmap(corvane::TickBoxPicture(true));
     ui->ImgBrowser->setPixmap(corvane::BrowserPicture());
     ui->ImgModel->setPixmap(corvane::ModelFrontPicture(ModelType));
-    corvane::PlaceOnScreenAt(this, At, At);
-    show();
 }
 
 TfmWebUserInfo::~TfmWebUserInfo() = default;

@@ -12,8 +12,8 @@ class TfmWebUserInfo;
 class TfmWebUserInfo : public QWidget {
     Q_OBJECT
 public:
-    // Shown at once with its top-left corner at At (kept on that screen).
-    TfmWebUserInfo(QWidget* Owner, int ModelType, const QPoint& At);
+    // Placed and shown by its opener.
+    TfmWebUserInfo(QWidget* Owner, int ModelType);
     ~TfmWebUserInfo() override;
 
     std::unique_ptr<Ui::TfmWebUserInfo> ui;

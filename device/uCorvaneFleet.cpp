@@ -34,12 +34,18 @@ void TCorvaneFleet::Bind(TCorvane* Device)
     // A device of a model not known yet is only being identified: its panel keeps its
     // connection to itself, so no window records or shows it.
     connect(Device, &TCorvane::connected, this, [this, Device](int statusCode, const QString& description) {
-        if (m_active && !Device->AsksIdentityOnly())
+        if (!m_active)
+            return;
+        if (!Device->AsksIdentityOnly())
             emit connected(Device, statusCode, description);
+        emit linkChanged(Device, true);
     });
     connect(Device, &TCorvane::disconnected, this, [this, Device](int statusCode, const QString& description) {
-        if (m_active && !Device->AsksIdentityOnly())
+        if (!m_active)
+            return;
+        if (!Device->AsksIdentityOnly())
             emit disconnected(Device, statusCode, description);
+        emit linkChanged(Device, false);
     });
     Relay(Device, &TCorvane::activity, &TCorvaneFleet::activity);
     Relay(Device, &TCorvane::watchdogExpired, &TCorvaneFleet::watchdogExpired);

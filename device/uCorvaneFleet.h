@@ -55,6 +55,9 @@ signals:
     // Each signal of TCorvane, with the device first.
     void connected(TCorvane* device, int statusCode, const QString& description);
     void disconnected(TCorvane* device, int statusCode, const QString& description);
+    // The device's link came up or went down, also while the device is only
+    // being identified (whose connected and disconnected are not relayed).
+    void linkChanged(TCorvane* device, bool up);
     void activity(TCorvane* device, int count, int second, bool incoming);
     void watchdogExpired(TCorvane* device, QObject* sender);
     void nameChanged(TCorvane* device, QObject* sender);

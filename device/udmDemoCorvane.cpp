@@ -233,17 +233,32 @@ void TdmDemoCorvane::ReplyListInfo()
 QString TdmDemoCorvane::GetDeviceId() const
 {
     QString id;
+    bool row = false;
     if (Connection) {
         try {
-            id = corvane::DbText(corvane::SqlScalar(
-                Connection->DDBBAccess(), QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
-                {IdCorvaneDDBB}));
+            QSqlQuery q = corvane::RunSql(Connection->DDBBAccess(),
+                                          QStringLiteral("SELECT IdCorvaneDevice FROM CORVANELIST WHERE IdCorvaneDDBB = ?"),
+                                          {IdCorvaneDDBB});
+            row = q.next();
+            if (row)
+                id = corvane::DbText(q.value(0));
         } catch (const std::exception& e) {
             qCWarning(lcDemo) << "device id of device" << IdCorvaneDDBB << "not read:" << e.what();
             id.clear();
         }
     }
-    return id.isEmpty() ? QString::fromLatin1(DefaultDeviceId) : id;
+    if (!id.isEmpty())
+        return id;
+    // A row without a device id (an imported one) gets an id of its own: the
+    // id is how the program tells devices apart.
+    if (row)
+        return OwnDeviceId(IdCorvaneDDBB);
+    return QString::fromLatin1(DefaultDeviceId);
+}
+
+QString TdmDemoCorvane::OwnDeviceId(qint32 IdCorvaneDDBB)
+{
+    return QStringLiteral("02AB%1").arg(quint32(IdCorvaneDDBB), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 void TdmDemoCorvane::SimulateCall(const QString& Xml)

@@ -25,8 +25,10 @@ public:
         const char* FileName;
     };
     static const TDemoSite DemoSites[5];
-    // The device id answered when the installation has none for the device.
+    // The device id answered when the installation has no row for the device.
     static constexpr const char* DefaultDeviceId = "02AB01212124";
+    // The id answered for a row without one: "02AB" and the row's key in hex.
+    static QString OwnDeviceId(qint32 IdCorvaneDDBB);
 
     TdmDemoCorvane(TdmNetWorkCorvaneBrisal* Owner, THandler NotificationHandler, THandler ReplyHandler,
                    const QString& Host, qint32 IdCorvaneDDBB, TdmADOConnection* Connection);

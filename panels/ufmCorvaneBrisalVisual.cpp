@@ -16,6 +16,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "device/ui/uListGridFollow.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "storage/udmRegEvents.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QDesktopServices>
@@ -144,8 +145,17 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     Logon.DeviceName = [this] { return NameLabel->text(); };
     Logon.OnGiveUp = [this] {
         FRecreateAfterLogon = false;
+        if (OnRegisterEvent)
+            OnRegisterEvent(IdCorvaneDDBB, corvane::LogonRefusedEventId);
         if (OnDelete)
             OnDelete(IdCorvaneDDBB);
+    };
+    // Nobody answered: the device stays in the installation, unconnected,
+    // until it is connected again (and asked again).
+    Logon.OnNoAnswer = [this] {
+        if (OnRegisterEvent)
+            OnRegisterEvent(IdCorvaneDDBB, corvane::LogonUnansweredEventId);
+        DisconnectAndStayDown();
     };
     Logon.OnFinished = [this] {
         if (!FRecreateAfterLogon)
@@ -1069,7 +1079,8 @@ TfmVumeterXBase* TfmCorvaneBrisalVisual::CreateVumeter()
 
 bool TfmCorvaneBrisalVisual::HasOwnModalWindow() const
 {
-    return Logon.Running() || TfmCorvaneVisual::HasOwnModalWindow();
+    // A prompt waiting for another device's holds nothing back: freed, the panel withdraws it.
+    return Logon.Asking() || TfmCorvaneVisual::HasOwnModalWindow();
 }
 
 void TfmCorvaneBrisalVisual::Delete1Click()

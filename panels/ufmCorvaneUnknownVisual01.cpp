@@ -4,6 +4,7 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "panels/ufmCorvaneUnknownVisualInfoUser.h"
+#include "protocol/ui/uHoverHint.h"
 #include "protocol/ui/uWindowKit.h"
 #include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
@@ -30,23 +31,6 @@ int TryingBlinkInterval(bool Shown)
     return Shown ? 5000 : 500;
 }
 
-QPoint HintPlace(QPoint Cursor, QSize Size, QRect Area)
-{
-    // Clear of the pointer's own picture.
-    constexpr int kGap = 16;
-    int x = Cursor.x() + kGap;
-    if (Area.isValid() && x + Size.width() > Area.right() + 1)
-        x = Cursor.x() - kGap - Size.width();
-    int y = Cursor.y() + kGap;
-    if (Area.isValid() && y + Size.height() > Area.bottom() + 1)
-        y = Cursor.y() - kGap - Size.height();
-    if (Area.isValid()) {
-        x = std::max(x, Area.left());
-        y = std::max(y, Area.top());
-    }
-    return QPoint(x, y);
-}
-
 } // namespace corvane::panels
 
 namespace {
@@ -54,8 +38,6 @@ namespace {
 constexpr int kPanelGrey = 9803157;  // RGB 149, 149, 149
 constexpr int kFrameRed = 255;
 constexpr int kScreenText = 1900543; // RGB 255, 255, 28
-// How long a pointer leaving the help mark or its hint has to reach the other.
-constexpr int kHintLeaveMs = 150;
 
 void Fill(QWidget* Widget, int Colour)
 {
@@ -95,7 +77,7 @@ TfmCorvaneUnknownVisual::TfmCorvaneUnknownVisual(QWidget* Owner, TdmADOConnectio
     bold.setBold(true);
     ui->LName->setFont(bold);
     ui->Image2->setPixmap(TfmCorvaneUnknownVisualInfoUser::HelpPicture());
-    ui->Image2->installEventFilter(this);
+    FHint = new corvane::THoverHint(ui->Image2, [this] { return new TfmCorvaneUnknownVisualInfoUser(this, QPoint()); });
 
     connect(ui->Delete1, &QAction::triggered, this, &TfmCorvaneUnknownVisual::Delete1Click);
     connect(main, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
@@ -123,7 +105,12 @@ TfmCorvaneUnknownVisual::TfmCorvaneUnknownVisual(QWidget* Owner, TdmADOConnectio
 TfmCorvaneUnknownVisual::~TfmCorvaneUnknownVisual()
 {
     TimerShake00->stop();
-    delete InfoUser.data();
+    delete InfoUser();
+}
+
+QWidget* TfmCorvaneUnknownVisual::InfoUser() const
+{
+    return FHint ? FHint->Hint() : nullptr;
 }
 
 void TfmCorvaneUnknownVisual::BindDeviceEvents()
@@ -189,49 +176,3 @@ void TfmCorvaneUnknownVisual::Delete1Click()
     box->open();
 }
 
-void TfmCorvaneUnknownVisual::Image2MouseEnter()
-{
-    if (InfoUser)
-        return;
-    const QPoint cursor = QCursor::pos();
-    auto* hint = new TfmCorvaneUnknownVisualInfoUser(this, QPoint());
-    hint->move(corvane::panels::HintPlace(cursor, hint->frameGeometry().size().expandedTo(hint->size()),
-                                          corvane::AvailableAreaAt(cursor)));
-    hint->installEventFilter(this);
-    InfoUser = hint;
-    hint->show();
-}
-
-bool TfmCorvaneUnknownVisual::PointerOnMarkOrHint() const
-{
-    const QPoint at = QCursor::pos();
-    if (ui && ui->Image2->isVisible() && ui->Image2->rect().contains(ui->Image2->mapFromGlobal(at)))
-        return true;
-    return InfoUser && InfoUser->frameGeometry().contains(at);
-}
-
-void TfmCorvaneUnknownVisual::Image2MouseLeave()
-{
-    // The pointer may be on its way from the mark to the hint or back: look
-    // once the move has been delivered.
-    QTimer::singleShot(kHintLeaveMs, this, [this] {
-        if (InfoUser && !PointerOnMarkOrHint())
-            delete InfoUser.data();
-    });
-}
-
-bool TfmCorvaneUnknownVisual::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Watched == ui->Image2) {
-        if (Event->type() == QEvent::Enter)
-            Image2MouseEnter();
-        else if (Event->type() == QEvent::Leave)
-            Image2MouseLeave();
-        return false;
-    }
-    if (Watched == InfoUser.data() && Event->type() == QEvent::Leave) {
-        Image2MouseLeave();
-        return false;
-    }
-    return TfmCorvaneVisual::eventFilter(Watched, Event);
-}

@@ -25,11 +25,11 @@ bool ReplacesUnknownPanel(TCorvaneModel StoredModel);
 // The next interval of the "Trying to connect ..." blink, by whether the
 // label is shown now: on for half a second every five and a half.
 int TryingBlinkInterval(bool Shown);
-// Where the help hint of Size opens for the pointer at Cursor: below and right
-// of it, on the other side where the screen Area leaves no room, never under
-// the pointer (a window there takes the pointer off the help mark).
-QPoint HintPlace(QPoint Cursor, QSize Size, QRect Area);
 } // namespace corvane::panels
+
+namespace corvane {
+class THoverHint;
+}
 
 class TfmCorvaneUnknownVisual : public TfmCorvaneVisual {
     Q_OBJECT
@@ -52,23 +52,15 @@ public:
 
     // ---- user actions
     void Delete1Click();
-    void Image2MouseEnter();
-    // The pointer left the mark or the hint: the hint goes unless the pointer
-    // is on the other one.
-    void Image2MouseLeave();
 
-    // The hint, none while not shown.
-    QPointer<QWidget> InfoUser;
+    // The help mark's hint, none while not shown.
+    QWidget* InfoUser() const;
     QTimer* TimerShake00 = nullptr;
     std::unique_ptr<Ui::TfmCorvaneUnknownVisual> ui;
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
-    bool PointerOnMarkOrHint() const;
+    corvane::THoverHint* FHint = nullptr;
 
-private:
     void DoListInfoReceived();
     void TimerShake00Timer();
 };

@@ -396,6 +396,7 @@ bool TfmCorvaneVisual::Connect()
 {
     if (!Device)
         return false;
+    m_stayDown = false;
     if (Device->IsTCPIPClient()) {
         if (OnRegisterEvent)
             OnRegisterEvent(IdCorvaneDDBB, 12);
@@ -477,8 +478,21 @@ void TfmCorvaneVisual::DoDeviceConnected(int StatusCode, const QString& Descript
         OnConnected(StatusCode, Description, Device ? Device->DeviceMac() : QString());
 }
 
+void TfmCorvaneVisual::DisconnectAndStayDown()
+{
+    if (!Device)
+        return;
+    m_stayDown = true;
+    Device->Disconnect();
+    // The drop may have been heard already (the reconnect timer it started is stopped there).
+    if (!Device->IsConnected())
+        Device->StopReconnecting();
+}
+
 void TfmCorvaneVisual::DoDeviceDisconnected(int StatusCode, const QString& Description)
 {
+    if (m_stayDown && Device)
+        Device->StopReconnecting();
     ShowConnectionState(csDisconnected);
     if (!OnDisconnected)
         return;

@@ -243,6 +243,8 @@ protected:
 
     // A device that calls in loses its panel with its connection: fires OnDelete as such.
     void RequestRemovalOnDrop();
+    // Drops the device's link and keeps it down until the next Connect.
+    void DisconnectAndStayDown();
 
     // Base handlers bound by every model panel.
     void DoDeviceConnected(int StatusCode, const QString& Description);
@@ -296,6 +298,7 @@ private:
     void EndDrag();
     bool m_recreatePending = false;
     bool m_removalOnDrop = false;
+    bool m_stayDown = false;
     QPointer<corvane::TCorvaneFleet> m_fleet;
 };
 

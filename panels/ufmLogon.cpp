@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <deque>
+
 namespace {
 
 // The program's main window, when one is shown. Only shown windows are
@@ -55,7 +58,10 @@ TfmLogon::TfmLogon(const QString& DeviceName, int Attempt)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(TimeOutMs);
-    connect(Timer1, &QTimer::timeout, this, &QDialog::reject);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        FTimedOut = true;
+        reject();
+    });
     connect(ui->B2, &QPushButton::clicked, this, &TfmLogon::B2Click);
     connect(ui->BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, Timer1, &QTimer::stop);
@@ -84,7 +90,7 @@ TfmLogon* TfmLogon::AskAccessCode(const QString& DeviceName, int Attempt, TDone 
     auto* window = new TfmLogon(DeviceName, Attempt);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::finished, window, [window, Done](int result) {
-        const int code = result == QDialog::Accepted ? window->Code() : 0;
+        const int code = result == QDialog::Accepted ? window->Code() : window->FTimedOut ? NoAnswer : 0;
         window->deleteLater();
         if (Done)
             Done(code);
@@ -120,18 +126,121 @@ bool MasterAccessCodeMatches(int Code)
     return CodeMatches(stored, Code);
 }
 
+namespace {
+
+struct TWaitingPrompt {
+    TLogonPrompts::TOwner Owner;
+    QString DeviceName;
+    int Attempt = 1;
+    TfmLogon::TDone Done;
+};
+
+struct TPromptLine {
+    std::deque<TWaitingPrompt> Waiting;
+    QPointer<TfmLogon> Shown;
+    TLogonPrompts::TOwner ShownOwner;
+};
+
+TPromptLine& PromptLine()
+{
+    static TPromptLine line;
+    return line;
+}
+
+void ShowNextPrompt()
+{
+    TPromptLine& line = PromptLine();
+    while (!line.Shown && !line.Waiting.empty()) {
+        TWaitingPrompt next = std::move(line.Waiting.front());
+        line.Waiting.pop_front();
+        if (next.Owner.expired())
+            continue;
+        TfmLogon::TDone done = std::move(next.Done);
+        TfmLogon* window = nullptr;
+        window = TfmLogon::AskAccessCode(next.DeviceName, next.Attempt, [done, &line](int Code) {
+            line.Shown.clear();
+            line.ShownOwner.reset();
+            if (done)
+                done(Code);
+            ShowNextPrompt();
+        });
+        line.Shown = window;
+        line.ShownOwner = next.Owner;
+        // Freed without closing (its owner went): the next one is shown.
+        QObject::connect(window, &QObject::destroyed, qApp, [] {
+            QTimer::singleShot(0, qApp, [] { ShowNextPrompt(); });
+        });
+    }
+}
+
+} // namespace
+
+void TLogonPrompts::Ask(const TOwner& Owner, const QString& DeviceName, int Attempt, TfmLogon::TDone Done)
+{
+    TPromptLine& line = PromptLine();
+    TWaitingPrompt prompt{Owner, DeviceName, Attempt, std::move(Done)};
+    if (Attempt > 1)
+        line.Waiting.push_front(std::move(prompt));
+    else
+        line.Waiting.push_back(std::move(prompt));
+    ShowNextPrompt();
+}
+
+void TLogonPrompts::Withdraw(const bool* Owner)
+{
+    TPromptLine& line = PromptLine();
+    const auto owned = [Owner](const TOwner& o) {
+        const std::shared_ptr<bool> held = o.lock();
+        return !held || held.get() == Owner;
+    };
+    line.Waiting.erase(std::remove_if(line.Waiting.begin(), line.Waiting.end(),
+                                      [&](const TWaitingPrompt& p) { return owned(p.Owner); }),
+                       line.Waiting.end());
+    if (line.Shown && owned(line.ShownOwner)) {
+        TfmLogon* shown = line.Shown.data();
+        line.Shown.clear();
+        line.ShownOwner.reset();
+        delete shown;
+    }
+}
+
+TfmLogon* TLogonPrompts::Shown()
+{
+    return PromptLine().Shown.data();
+}
+
+bool TLogonPrompts::WaitingFor(const bool* Owner)
+{
+    for (const TWaitingPrompt& p : PromptLine().Waiting) {
+        const std::shared_ptr<bool> owner = p.Owner.lock();
+        if (owner && owner.get() == Owner)
+            return true;
+    }
+    return false;
+}
+
+int TLogonPrompts::Waiting()
+{
+    return int(PromptLine().Waiting.size());
+}
+
 TLogonLoop::TLogonLoop()
     : FAlive(std::make_shared<bool>(true))
 {
     Prompt = [this](const QString& Name, int Attempt, TfmLogon::TDone Done) {
-        FWindow = TfmLogon::AskAccessCode(Name, Attempt, std::move(Done));
+        TLogonPrompts::Ask(FAlive, Name, Attempt, std::move(Done));
     };
 }
 
 TLogonLoop::~TLogonLoop()
 {
     *FAlive = false;
-    delete FWindow.data();
+    TLogonPrompts::Withdraw(FAlive.get());
+}
+
+bool TLogonLoop::Asking() const
+{
+    return FRunning && !TLogonPrompts::WaitingFor(FAlive.get());
 }
 
 void TLogonLoop::Request(TCorvane* Device)
@@ -162,9 +271,12 @@ void TLogonLoop::Ask()
 
 void TLogonLoop::Answer(int Code)
 {
-    FWindow.clear();
     if (!FDevice) {
         Finish();
+        return;
+    }
+    if (Code == TfmLogon::NoAnswer) {
+        Unanswered();
         return;
     }
     if (Code <= 0) {
@@ -233,6 +345,21 @@ void TLogonLoop::Fail(const QString& Text)
         OnError(message);
     else
         MessageService::Ask(nullptr, message, MessageService::TButtons::Ok, {}, MessageService::TIcon::Warning);
+}
+
+// Nobody was there to answer: nothing is removed. The device stays not
+// verified, so its next configuration read asks again.
+void TLogonLoop::Unanswered()
+{
+    FRunning = false;
+    FPending = false;
+    std::weak_ptr<bool> alive = FAlive;
+    if (OnNoAnswer)
+        OnNoAnswer();
+    if (alive.expired() || !*alive.lock())
+        return;
+    if (OnFinished)
+        OnFinished();
 }
 
 void TLogonLoop::GiveUp()

@@ -25,21 +25,25 @@ public:
     TfmLogon(const QString& DeviceName, int Attempt);
     ~TfmLogon() override;
 
+    // Done's code when the prompt closed by itself, nobody having answered.
+    static constexpr int NoAnswer = -1;
+
     // Opens the prompt modally without blocking: Done gets the typed number,
-    // or 0 when it was cancelled, timed out or left empty. The window deletes
-    // itself after closing.
+    // 0 when it was cancelled or left empty, NoAnswer when it timed out. The
+    // window deletes itself after closing.
     static TfmLogon* AskAccessCode(const QString& DeviceName, int Attempt, TDone Done);
 
     // The typed number; 0 when nothing was typed.
     int Code() const;
 
-    QTimer* Timer1 = nullptr; // 30 s, then the prompt closes as refused
+    QTimer* Timer1 = nullptr; // 30 s shown, then the prompt closes unanswered
     std::unique_ptr<Ui::TfmLogon> ui;
 
     static constexpr int TimeOutMs = 30000;
 
 private:
     void B2Click();
+    bool FTimedOut = false;
 };
 
 namespace corvane {
@@ -48,6 +52,22 @@ namespace corvane {
 // MasterAccessCode. Empty (the default) means none. A plain value found in
 // the settings file is rewritten there in its protected form at its first use.
 bool MasterAccessCodeMatches(int Code);
+
+// The logon prompts of every device wait in one line: one is shown at a time,
+// the next once it has closed, so each prompt's time runs only while it is
+// seen. A later attempt of the device being asked goes first.
+class TLogonPrompts {
+public:
+    using TOwner = std::weak_ptr<bool>;
+    static void Ask(const TOwner& Owner, const QString& DeviceName, int Attempt, TfmLogon::TDone Done);
+    // The owner's waiting prompts are dropped and its shown prompt closes unanswered.
+    static void Withdraw(const bool* Owner);
+    // The prompt shown now; none while the line is empty.
+    static TfmLogon* Shown();
+    // The owner has a prompt waiting behind another owner's.
+    static bool WaitingFor(const bool* Owner);
+    static int Waiting();
+};
 
 // Asks a device's access code while the device object says its stored code
 // does not match, as many times as the rules allow, then either stores the
@@ -68,8 +88,12 @@ public:
     TPrompt Prompt;
     // The name shown in the prompt (the panel's name label).
     std::function<QString()> DeviceName;
-    // The user gave up: the device is to be removed.
+    // The user refused (Cancel, an empty or all-zero code, the last wrong
+    // code): the device is to be removed.
     std::function<void()> OnGiveUp;
+    // Nobody answered in time: the device stays, not verified (its next
+    // configuration read asks again).
+    std::function<void()> OnNoAnswer;
     // The loop ended, whichever way (after OnGiveUp when it gave up).
     std::function<void()> OnFinished;
     // The entered code could not be stored or checked; a warning box when unset.
@@ -78,6 +102,8 @@ public:
     // The device reported its remote-control configuration.
     void Request(TCorvane* Device);
     bool Running() const { return FRunning; }
+    // Running, and not just waiting in the line behind another device's prompt.
+    bool Asking() const;
     int Attempt() const { return FAttempt; }
 
 private:
@@ -85,12 +111,12 @@ private:
     void Answer(int Code);
     void Finish();
     void GiveUp();
+    void Unanswered();
     void Fail(const QString& Text);
     void ResumePending();
 
     QPointer<TCorvane> FDevice;
     QPointer<TCorvane> FPendingDevice;
-    QPointer<TfmLogon> FWindow;
     std::shared_ptr<bool> FAlive;
     int FAttempt = 0;
     bool FRunning = false;

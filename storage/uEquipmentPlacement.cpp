@@ -2,7 +2,10 @@
 
 #include "storage/uDBAccess.h"
 
+#include <QRect>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 int GetLastEquipmentId(const QSqlDatabase& Connection)
 {
@@ -35,26 +38,45 @@ void SaveEquipmentPosition(const QSqlDatabase& Connection, int IdCorvaneDDBB, in
                     {Top, Left, IdCorvaneDDBB});
 }
 
-bool IsEquipmentPositionTaken(const TBasicCorvaneNecessaryList& List, int Top)
+namespace corvane {
+
+QPoint FreePanelPlace(const std::vector<QPoint>& Others, int AreaWidth)
 {
-    for (int i = 0; i < List.Count(); ++i) {
-        if (List.GetItem(i)->VisualTOP == Top)
-            return true;
+    constexpr int kMargin = 10;
+    const int stepX = kPanelPlaceWidth + kPanelPlaceGap;
+    const int stepY = kPanelPlaceHeight + kPanelPlaceGap;
+    const int columns = std::max(1, (AreaWidth - kMargin + kPanelPlaceGap) / stepX);
+    const auto covers = [&](const QRect& place) {
+        for (const QPoint& other : Others) {
+            if (place.intersects(QRect(other, QSize(kPanelPlaceWidth, kPanelPlaceHeight))))
+                return true;
+        }
+        return false;
+    };
+    // Each other panel blocks at most four places: the rows needed are bounded.
+    const int rows = int(Others.size()) * 4 / columns + 2;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QRect place(kMargin + c * stepX, kMargin + r * stepY, kPanelPlaceWidth, kPanelPlaceHeight);
+            if (!covers(place))
+                return place.topLeft();
+        }
     }
-    return false;
+    int bottom = 0;
+    for (const QPoint& other : Others)
+        bottom = std::max(bottom, other.y() + kPanelPlaceHeight);
+    return QPoint(kMargin, bottom + kPanelPlaceGap);
 }
 
-int FindFreeEquipmentPosition(const TBasicCorvaneNecessaryList& List)
-{
-    int candidate = 10;
-    while (IsEquipmentPositionTaken(List, candidate))
-        candidate += 50;
-    return candidate;
-}
+} // namespace corvane
 
-void PlaceNewEquipmentIcon(const QSqlDatabase& Connection, int IdCorvaneDDBB)
+void PlaceNewEquipmentIcon(const QSqlDatabase& Connection, int IdCorvaneDDBB, int AreaWidth)
 {
     const auto positions = LoadOtherEquipmentPositions(Connection, IdCorvaneDDBB);
-    const int candidate = FindFreeEquipmentPosition(*positions);
-    SaveEquipmentPosition(Connection, IdCorvaneDDBB, candidate, candidate);
+    std::vector<QPoint> others;
+    others.reserve(size_t(positions->Count()));
+    for (int i = 0; i < positions->Count(); ++i)
+        others.emplace_back(positions->GetItem(i)->VisualLEFT, positions->GetItem(i)->VisualTOP);
+    const QPoint place = corvane::FreePanelPlace(others, AreaWidth);
+    SaveEquipmentPosition(Connection, IdCorvaneDDBB, place.y(), place.x());
 }

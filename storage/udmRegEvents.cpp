@@ -207,6 +207,8 @@ QString TdmRegEvents::GetEventText(int eventId)
     case 23: return audioText("Channel 2 audio Tx ON");
     case 24: return audioText("Channel 2 audio Tx OFF");
     case 25: return QStringLiteral("force Disconnect");
+    case 27: return QStringLiteral("Access code not given: left unconnected");
+    case 28: return QStringLiteral("Access code refused: removed from the installation");
     default: return QStringLiteral("Unknown");
     }
 }

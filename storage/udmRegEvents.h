@@ -40,6 +40,11 @@ struct TRegEventRow {
 };
 
 namespace corvane {
+// A logon prompt nobody answered left its device in the installation, not
+// connected; a refused logon removed its device. Each names the device.
+constexpr int LogonUnansweredEventId = 27;
+constexpr int LogonRefusedEventId = 28;
+
 // The sizes of the register's text columns: a stored text is held to them.
 constexpr int kRegIdCorvaneDeviceChars = 50;
 constexpr int kRegEquipmentChars = 50;

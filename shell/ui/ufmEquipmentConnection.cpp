@@ -105,10 +105,9 @@ void TfmEquipmentConnection::Subscribe()
     using corvane::TCorvaneFleet;
     connect(fleet, &TCorvaneFleet::deviceAdded, this, &TfmEquipmentConnection::AddDeviceRow);
     connect(fleet, &TCorvaneFleet::deviceRemoved, this, &TfmEquipmentConnection::RemoveDeviceRow);
-    connect(fleet, &TCorvaneFleet::connected, this,
-            [this](TCorvane* d, int, const QString&) { SetConnectionStateOfDevice(d->DeviceId(), 2); });
-    connect(fleet, &TCorvaneFleet::disconnected, this,
-            [this](TCorvane* d, int, const QString&) { SetConnectionStateOfDevice(d->DeviceId(), 3); });
+    // The link's state, also of a device still being identified: its panel says it is there.
+    connect(fleet, &TCorvaneFleet::linkChanged, this,
+            [this](TCorvane* d, bool up) { SetConnectionStateOfDevice(d->DeviceId(), up ? 2 : 3); });
     connect(fleet, &TCorvaneFleet::nameChanged, this, [this](TCorvane* d, QObject*) {
         const QString name = d->Description();
         for (auto it = m_rowOfId.constFind(d->DeviceId()); it != m_rowOfId.cend() && it.key() == d->DeviceId(); ++it)

@@ -353,6 +353,7 @@ TEST_F(AoipDialogTest, DirectSipWritesNamesAndTheSipModuleEscapedAndTellsThePane
     EXPECT_TRUE(ui<QTabWidget>(w, "PageControl1")->isTabVisible(0));
     EXPECT_FALSE(ui<QTabWidget>(w, "PageControl1")->isTabVisible(1));
     EXPECT_EQ(ui<QLineEdit>(w, "EUserNameDIR")->text(), QStringLiteral("studio1"));
+    EXPECT_EQ(ui<QLabel>(w, "LLocalUri")->text(), QStringLiteral("Local uri : sip:studio1@192.168.10.41"));
     EXPECT_TRUE(ui<QRadioButton>(w, "RETH1")->isChecked());
     TypeInto(ui<QLineEdit>(w, "EUserNameDIR"), QStringLiteral("desk"));
     TypeInto(ui<QLineEdit>(w, "EDisplayNameDIR"), QStringLiteral("R&D <Studio>"));
@@ -378,6 +379,7 @@ TEST_F(AoipDialogTest, ProxySipShowsTheConfiguredProvidersAndSendsTheChosenOnesO
     ASSERT_EQ(ui<QComboBox>(w, "CProviders1")->count(), 2);
     EXPECT_EQ(ui<QComboBox>(w, "CProviders1")->itemText(0), QStringLiteral("SIP Provider A"));
     EXPECT_EQ(ui<QComboBox>(w, "CProviders1")->currentText(), QStringLiteral("Backup Proxy"));
+    EXPECT_EQ(ui<QLabel>(w, "LLocalUri")->text(), QStringLiteral("Local uri : sip:studio2@proxy.example.net"));
     // The password is masked and never copied out of its edit.
     EXPECT_EQ(ui<QLineEdit>(w, "EauPwd")->echoMode(), QLineEdit::Password);
     emit ui<QLineEdit>(w, "EauPwd")->customContextMenuRequested(QPoint(2, 2));

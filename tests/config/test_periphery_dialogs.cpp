@@ -606,28 +606,47 @@ TEST_F(PeripheryDialogTest, WebUserWithoutANameIsNotSentAndKeepsThePassword)
     dlg->close();
 }
 
-TEST_F(PeripheryDialogTest, WebUserHintOpensOnceWhereThePointerFirstCame)
+// The hint shows beside the pointer while the pointer is on the "?" mark or
+// on the hint, and goes once it has left both (it stayed for ever, over Cancel).
+TEST_F(PeripheryDialogTest, WebUserHintGoesWhenThePointerLeavesTheMark)
 {
     TCorvane* d = make(modelOstrand);
     QPointer<TfmWebUser> dlg = new TfmWebUser(nullptr, d);
     dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    QLabel* mark = Child<QLabel>(dlg, "Image3");
+    const QPoint onMark = mark->mapToGlobal(QPoint(3, 3));
     auto enter = [&] {
+        QCursor::setPos(onMark);
         const QPointF at(3, 3);
-        QEnterEvent event(at, at, Child<QLabel>(dlg, "Image3")->mapToGlobal(at));
-        QCoreApplication::sendEvent(Child<QLabel>(dlg, "Image3"), &event);
+        QEnterEvent event(at, at, QPointF(onMark));
+        QCoreApplication::sendEvent(mark, &event);
     };
+    QEvent leave(QEvent::Leave);
     enter();
     QPointer<TfmWebUserInfo> hint = dlg->Hint();
     ASSERT_FALSE(hint.isNull());
-    EXPECT_EQ(hint->size(), QSize(443, 307));
-    const QPoint first = hint->pos();
-    hint->hide();
-    QCursor::setPos(first + QPoint(40, 40));
-    enter();
-    EXPECT_EQ(dlg->Hint(), hint.data());
-    EXPECT_EQ(dlg->findChildren<TfmWebUserInfo*>().size(), 1);
     EXPECT_TRUE(hint->isVisible());
-    EXPECT_EQ(hint->pos(), first);
+    EXPECT_EQ(hint->size(), QSize(443, 307));
+    EXPECT_FALSE(hint->frameGeometry().contains(onMark)) << "not under the pointer";
+    enter();
+    EXPECT_EQ(dlg->Hint(), hint.data()) << "one hint";
+    EXPECT_EQ(dlg->findChildren<TfmWebUserInfo*>().size(), 1);
+
+    // Onto the hint: it stays. Then away from both: it goes.
+    QCursor::setPos(hint->frameGeometry().center());
+    QCoreApplication::sendEvent(mark, &leave);
+    QTest::qWait(300);
+    EXPECT_FALSE(hint.isNull());
+    QCursor::setPos(onMark + QPoint(700, 700));
+    QCoreApplication::sendEvent(hint.data(), &leave);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint.isNull(); }, 2000)) << "the hint never hides";
+    EXPECT_EQ(dlg->Hint(), nullptr);
+
+    // Back on the mark: shown again.
+    enter();
+    ASSERT_NE(dlg->Hint(), nullptr);
+    hint = dlg->Hint();
     dlg->close();
     QTest::qWait(20);
     EXPECT_TRUE(hint.isNull()) << "the hint goes with the dialog";

@@ -207,15 +207,22 @@ TEST_F(DemoSimulator, QueriesAreAnsweredWithHostAndDeviceId)
     ASSERT_EQ(rec.answers.size(), 2);
     EXPECT_EQ(rec.answers[1].body, Canned("OstrandListInfo.txt", {"001EC0AA0042"}));
 
-    // No row, or a row without a device id: the fixed id.
+    // Rows without a device id (imported ones) each get one of their own; no row: the fixed id.
     const int bare = AddDevice(QString(), QStringLiteral("10.0.0.9"), modelVastrel);
+    const int bare2 = AddDevice(QString(), QStringLiteral("10.0.0.10"), modelBrisal);
     auto other = Make(QStringLiteral("10.0.0.9"), bare, module.get());
     other->Send(qskRemoteControl, corvane::ListInfoQueryText(queryIdListInfo));
     auto unknown = Make(QStringLiteral("10.0.0.9"), 999, module.get());
     unknown->Send(qskRemoteControl, corvane::SystemQueryText());
-    ASSERT_EQ(rec.answers.size(), 4);
-    EXPECT_EQ(rec.answers[2].body, Canned("VastrelListInfo.txt", {"02AB01212124"}));
+    auto other2 = Make(QStringLiteral("10.0.0.10"), bare2, module.get());
+    other2->Send(qskRemoteControl, corvane::ListInfoQueryText(queryIdListInfo));
+    ASSERT_EQ(rec.answers.size(), 5);
+    const QString own = QStringLiteral("02AB%1").arg(bare, 8, 16, QLatin1Char('0')).toUpper();
+    const QString own2 = QStringLiteral("02AB%1").arg(bare2, 8, 16, QLatin1Char('0')).toUpper();
+    EXPECT_EQ(rec.answers[2].body, Canned("VastrelListInfo.txt", {own}));
     EXPECT_EQ(rec.answers[3].body, Canned("Vastrel.txt", {"10.0.0.9", "10.0.0.9", "02AB01212124"}));
+    EXPECT_EQ(rec.answers[4].body, Canned("BrisalListInfo.txt", {own2}));
+    EXPECT_NE(own, own2);
 }
 
 TEST_F(DemoSimulator, EverythingElseIsSwallowed)

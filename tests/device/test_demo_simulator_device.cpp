@@ -58,7 +58,7 @@ TEST_F(DemoDevice, MadridConnectsFillsItsModelAndFollowsCallsAndContacts)
 
     TCorvaneInformation& info = corvane::test::InfoOf(device);
     EXPECT_EQ(info.ListInfo.Product.Info.ModelType, modelVastrel);
-    EXPECT_EQ(info.ListInfo.Equipment.Info.EquipmentId, QStringLiteral("02AB01212124"));
+    EXPECT_EQ(info.ListInfo.Equipment.Info.EquipmentId, TdmDemoCorvane::OwnDeviceId(id)); // its row has none
     EXPECT_EQ(info.DeviceLists.Interfaces.Aoip.Line1.Config.username, QStringLiteral("madrid1"));
     EXPECT_EQ(info.DeviceLists.Ethernets.GetItem(0)->Config.ip, QStringLiteral("172.56.21.12"));
     EXPECT_EQ(ContactRows(id), info.Books.Contacts.Count());

@@ -680,7 +680,7 @@ TEST_F(BrisalLogonTest, TenWrongCodesRemoveTheDeviceAndCloseItsLink)
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 0);
 }
 
-TEST_F(BrisalLogonTest, AnUnansweredPromptTimesOutAndRemovesTheDevice)
+TEST_F(BrisalLogonTest, AnUnansweredPromptTimesOutAndLeavesTheDeviceUnconnected)
 {
     ASSERT_NE(add(false), nullptr); // the real prompt
     ASSERT_TRUE(describe());
@@ -697,8 +697,12 @@ TEST_F(BrisalLogonTest, AnUnansweredPromptTimesOutAndRemovesTheDevice)
     EXPECT_TRUE(prompt->Timer1->isActive());
     EXPECT_EQ(list->Count(), 1);
     prompt->Timer1->setInterval(10);
-    ASSERT_TRUE(waitFor([&] { return list->Count() == 0; }));
     EXPECT_TRUE(fake.waitForClosed());
+    settle(300);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM CORVANELIST WHERE IdCorvaneDDBB = ?"), {id}), 1);
+    EXPECT_FALSE(panel->Device->IsConnected());
+    EXPECT_FALSE(corvane::test::DeviceOf(panel->Device).RemoteCodeVerified());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace corvane;
@@ -125,6 +126,27 @@ TEST_F(LogonLoopTest, RefusalsGiveUpAtOnce)
         EXPECT_EQ(attempts.size(), 1u);
         EXPECT_EQ(giveUps, before + 1) << refusal;
     }
+}
+
+TEST_F(LogonLoopTest, NoAnswerKeepsTheDeviceAndTheNextReadAsksAgain)
+{
+    int noAnswers = 0;
+    int finished = 0;
+    loop.OnNoAnswer = [&] { ++noAnswers; };
+    loop.OnFinished = [&] { ++finished; };
+    answers = {TfmLogon::NoAnswer};
+    loop.Request(device);
+    EXPECT_EQ(noAnswers, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(giveUps, 0);
+    EXPECT_FALSE(loop.Running());
+    EXPECT_FALSE(corvane::test::DeviceOf(device).RemoteCodeVerified());
+
+    answers = {1234};
+    loop.Request(device);
+    EXPECT_EQ(attempts, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(corvane::test::DeviceOf(device).RemoteCodeVerified());
+    EXPECT_EQ(noAnswers, 1);
 }
 
 TEST_F(LogonLoopTest, NoPromptWhileTheCodeIsAccepted)
@@ -317,7 +339,7 @@ TEST(TfmLogon, EmptyOrZeroCodesAndCancelRefuse)
 
 TEST(TfmLogon, LaterAttemptsShowTheWarningAndTimeOutAfterThirtySeconds)
 {
-    int code = -1;
+    int code = -100;
     QPointer<TfmLogon> w = OpenPrompt(2, &code);
     EXPECT_EQ(w->size(), QSize(264, 175));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("Label1"))->isVisible());
@@ -326,6 +348,60 @@ TEST(TfmLogon, LaterAttemptsShowTheWarningAndTimeOutAfterThirtySeconds)
     EXPECT_EQ(w->Timer1->interval(), 30000);
     QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edPassword")), QStringLiteral("12"));
     w->Timer1->setInterval(20); // restarts it, shortened
-    EXPECT_TRUE(QTest::qWaitFor([&] { return code != -1; }, 2000));
-    EXPECT_EQ(code, 0); // a time-out is a refusal, whatever was typed
+    EXPECT_TRUE(QTest::qWaitFor([&] { return code != -100; }, 2000));
+    EXPECT_EQ(code, TfmLogon::NoAnswer); // not a refusal, whatever was typed
+}
+
+// Every device's prompt waits in one line: one is shown at a time, the next
+// when it closes (a device's next attempt first), and a prompt's owner that
+// goes takes its prompts with it.
+TEST(TfmLogon, PromptsAreShownOneAtATime)
+{
+    auto a = std::make_shared<bool>(true);
+    auto b = std::make_shared<bool>(true);
+    auto c = std::make_shared<bool>(true);
+    std::vector<QString> answered;
+    std::function<void(const QString&, int)> then;
+    const auto ask = [&](const std::shared_ptr<bool>& owner, const QString& name, int attempt) {
+        TLogonPrompts::Ask(owner, name, attempt, [&answered, &then, name](int code) {
+            answered.push_back(name + QLatin1Char('=') + QString::number(code));
+            if (auto next = std::exchange(then, nullptr))
+                next(name, code);
+        });
+    };
+    const auto shownName = [] {
+        TfmLogon* shown = TLogonPrompts::Shown();
+        return shown ? shown->findChild<QLabel*>(QStringLiteral("lbDesc"))->text() : QString();
+    };
+    ask(a, QStringLiteral("A"), 1);
+    ask(b, QStringLiteral("B"), 1);
+    ask(c, QStringLiteral("C"), 1);
+    int visible = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        visible += qobject_cast<TfmLogon*>(w) && w->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(shownName(), QStringLiteral("A"));
+    EXPECT_EQ(TLogonPrompts::Waiting(), 2);
+
+    // A's wrong code: its second attempt, asked from the answer, goes before B.
+    then = [&](const QString& name, int) { ask(a, name, 2); };
+    QTest::keyClicks(TLogonPrompts::Shown()->findChild<QLineEdit*>(QStringLiteral("edPassword")), QStringLiteral("12"));
+    QTest::mouseClick(TLogonPrompts::Shown()->findChild<QPushButton*>(QStringLiteral("B2")), Qt::LeftButton);
+    EXPECT_EQ(answered, (std::vector<QString>{"A=12"}));
+    EXPECT_EQ(shownName(), QStringLiteral("A"));
+    EXPECT_EQ(TLogonPrompts::Waiting(), 2);
+    // Its owner goes: the prompt closes unanswered, and B shows.
+    a.reset();
+    TLogonPrompts::Withdraw(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownName() == QLatin1String("B"); }, 2000));
+    EXPECT_EQ(answered.size(), 1u);
+    // B times out: C shows, its own time running from now.
+    TLogonPrompts::Shown()->Timer1->setInterval(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownName() == QLatin1String("C"); }, 2000));
+    EXPECT_EQ(answered.back(), QStringLiteral("B=%1").arg(TfmLogon::NoAnswer));
+    EXPECT_GT(TLogonPrompts::Shown()->Timer1->remainingTime(), 29000);
+    QTest::mouseClick(TLogonPrompts::Shown()->findChild<QPushButton*>(QStringLiteral("BClose")), Qt::LeftButton);
+    EXPECT_EQ(answered.back(), QStringLiteral("C=0"));
+    EXPECT_EQ(TLogonPrompts::Shown(), nullptr);
+    EXPECT_EQ(TLogonPrompts::Waiting(), 0);
 }

@@ -7,6 +7,7 @@
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "panels/ufmCorvaneUnknownVisual01.h"
 #include "panels/ufmCorvaneUnknownVisualInfoUser.h"
+#include "protocol/ui/uHoverHint.h"
 #include "protocol/uQwpRequests.h"
 #include "storage/uInstallationOperations.h"
 
@@ -240,7 +241,7 @@ TEST_F(UnknownPanelTest, TheHelpMarkShowsTheHintBesideThePointerWhileThePointerI
     QCursor::setPos(onMark);
     QEnterEvent enter(QPointF(4, 4), mark->mapTo(mark->window(), QPointF(4, 4)), QPointF(onMark));
     QApplication::sendEvent(mark, &enter);
-    auto* hint = qobject_cast<TfmCorvaneUnknownVisualInfoUser*>(panel->InfoUser.data());
+    auto* hint = qobject_cast<TfmCorvaneUnknownVisualInfoUser*>(panel->InfoUser());
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_FALSE(hint->frameGeometry().contains(QCursor::pos())) << "not under the pointer";
@@ -253,22 +254,22 @@ TEST_F(UnknownPanelTest, TheHelpMarkShowsTheHintBesideThePointerWhileThePointerI
               QStringLiteral("* The equipment is on.\n* The IP address of the equipment \n   is reachable from the PC."));
     const QPointer<QWidget> shown(hint);
     QApplication::sendEvent(mark, &enter); // entered again: the hint shown stays
-    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+    EXPECT_EQ(panel->InfoUser(), shown.data());
 
     // The pointer goes from the mark to the hint: it stays.
     QCursor::setPos(hint->frameGeometry().center());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(mark, &leave);
     QTest::qWait(300);
-    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+    EXPECT_EQ(panel->InfoUser(), shown.data());
     // Back on the mark, then away from both: it goes.
     QCursor::setPos(onMark);
     QApplication::sendEvent(shown.data(), &leave);
     QTest::qWait(300);
-    EXPECT_EQ(panel->InfoUser.data(), shown.data());
+    EXPECT_EQ(panel->InfoUser(), shown.data());
     QCursor::setPos(onMark + QPoint(400, 400));
     QApplication::sendEvent(mark, &leave);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->InfoUser.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->InfoUser(); }, 2000));
     EXPECT_TRUE(shown.isNull());
 }
 
@@ -278,11 +279,11 @@ TEST(UnknownPanelRules, TheHintGoesBesideThePointerAndStaysOnTheScreen)
     const QRect screen(0, 0, 1000, 800);
     const QSize hint(228, 153);
     for (const QPoint pointer : {QPoint(10, 10), QPoint(990, 10), QPoint(10, 790), QPoint(990, 790), QPoint(500, 400)}) {
-        const QRect placed(corvane::panels::HintPlace(pointer, hint, screen), hint);
+        const QRect placed(corvane::HintPlace(pointer, hint, screen), hint);
         EXPECT_TRUE(screen.contains(placed)) << pointer.x() << "," << pointer.y();
         EXPECT_FALSE(placed.adjusted(-2, -2, 2, 2).contains(pointer)) << pointer.x() << "," << pointer.y();
     }
-    EXPECT_EQ(corvane::panels::HintPlace(QPoint(500, 400), hint, screen), QPoint(516, 416));
+    EXPECT_EQ(corvane::HintPlace(QPoint(500, 400), hint, screen), QPoint(516, 416));
 }
 
 } // namespace

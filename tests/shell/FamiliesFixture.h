@@ -34,7 +34,7 @@ protected:
     // the program loaded on it and every device described by its reply.
     void startOnFamilies(std::initializer_list<TCorvaneModel> Models, const TEditReply& Edit = {})
     {
-        prepareFolder();
+        prepareFolder(extraIni);
         makeInstallation(QStringLiteral("Studio"));
         for (TCorvaneModel model : Models) {
             Member m;
@@ -49,7 +49,7 @@ protected:
             m.Id = addDevice(QStringLiteral("Studio"), QStringLiteral("Unit %1").arg(members.size() + 1),
                              m.Fake->port(), true, model);
             ASSERT_GT(m.Id, 0);
-            {
+            if (storeAccessCodes) {
                 // The reference replies protect remote control with 1234.
                 TdmADOConnection module;
                 ASSERT_TRUE(module.OpenInstallation(QStringLiteral("Studio")));
@@ -96,6 +96,10 @@ protected:
     void settle(int ms = 150) { QTest::qWait(ms); }
 
     std::vector<Member> members;
+    // Settings of the start (lines of GENERAL, or sections of their own).
+    QByteArray extraIni;
+    // False: the access codes are not stored, and the program asks them.
+    bool storeAccessCodes = true;
 };
 
 } // namespace corvane::test

@@ -809,7 +809,7 @@ const std::vector<SweepWindow> kSweepWindows = {
          const QPointF at(2, 2);
          QEnterEvent enter(at, at, image->mapToGlobal(at));
          QApplication::sendEvent(image, &enter);
-         return panel->InfoUser.data();
+         return panel->InfoUser();
      },
      {}, modelUnknown, SweepStart::Undescribed},
     {"UnknownDeleteQuestion", [](SweepRun& r) -> QWidget* {

@@ -2,6 +2,11 @@
 
 #include "storage/uEquipmentPlacement.h"
 
+#include <QRect>
+#include <QSqlQuery>
+
+#include <vector>
+
 using namespace corvane;
 using namespace corvane::test;
 
@@ -44,30 +49,62 @@ TEST(EquipmentRecords, ListsOwnTheirEntries)
     EXPECT_EQ(types.GetItem(0), nullptr);
 }
 
+// A new panel goes where it covers no other panel (a diagonal step of 50 px
+// laid panels of 450 x 165 over each other).
+TEST(PanelPlacement, ANewPanelCoversNoOtherPanel)
+{
+    struct Case {
+        const char* name;
+        std::vector<QPoint> others;
+        int areaWidth;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, 1280, {10, 10}},
+        {"one", {{10, 10}}, 1280, {465, 10}},
+        {"a full row", {{10, 10}, {465, 10}}, 1280, {10, 180}},
+        {"one exactly over another", {{10, 10}, {10, 10}}, 1280, {465, 10}},
+        {"a narrow area", {{10, 10}}, 300, {10, 180}},
+        {"moved by hand", {{400, 60}, {900, 10}}, 1280, {10, 350}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(corvane::FreePanelPlace(c.others, c.areaWidth), c.expected) << c.name;
+
+    // A 38-px cascade and a row along the top: whatever is there, the place is free.
+    const std::vector<QPoint> cascade = {{10, 10}, {48, 48}, {86, 86}, {124, 124}, {600, 10}, {1000, 10}};
+    const QRect place(corvane::FreePanelPlace(cascade, 1280), QSize(corvane::kPanelPlaceWidth, corvane::kPanelPlaceHeight));
+    for (const QPoint& other : cascade)
+        EXPECT_FALSE(place.intersects(QRect(other, place.size()))) << other.x() << "," << other.y();
+}
+
 using IconPlacement = InstallationFixture;
 
-TEST_F(IconPlacement, NewIconGoesOnTheFirstFreeDiagonalPlace)
+TEST_F(IconPlacement, DevicesAddedOneAfterTheOtherAreLaidSideBySide)
 {
     ASSERT_TRUE(open());
     EXPECT_EQ(GetLastEquipmentId(db()), 0);
-    const int lone = module->AddEquipment("AA00", "10.0.0.1", 1, "lone", true, 1);
-    PlaceNewEquipmentIcon(db(), lone);
-    EXPECT_EQ(scalarInt("SELECT VisualTOP * 1000 + VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {lone}),
-              10010);
+    std::vector<int> ids;
+    for (int i = 0; i < 9; ++i) {
+        ids.push_back(module->AddEquipment(QStringLiteral("AA%1").arg(i), QStringLiteral("10.0.0.%1").arg(i + 1), 1,
+                                           QStringLiteral("unit %1").arg(i), true, 1));
+        PlaceNewEquipmentIcon(db(), ids.back());
+    }
+    EXPECT_EQ(GetLastEquipmentId(db()), ids.back());
+    std::vector<QRect> placed;
+    for (int id : ids) {
+        QSqlQuery q = RunSql(db(), "SELECT VisualLEFT, VisualTOP FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {id});
+        ASSERT_TRUE(q.next());
+        placed.emplace_back(q.value(0).toInt(), q.value(1).toInt(), corvane::kPanelPlaceWidth, corvane::kPanelPlaceHeight);
+    }
+    EXPECT_EQ(placed[0].topLeft(), QPoint(10, 10));
+    EXPECT_EQ(placed[1].topLeft(), QPoint(465, 10));
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " and " << j;
 
-    RunSql(db(), "UPDATE CORVANELIST SET VisualTOP = 60, VisualLEFT = 400 WHERE IdCorvaneDDBB = ?", {lone});
-    const int other = module->AddEquipment("AA01", "10.0.0.2", 1, "other", true, 1);
-    SaveEquipmentPosition(db(), other, 10, 900);
-    const int added = module->AddEquipment("AA02", "10.0.0.3", 1, "new", true, 1);
-    PlaceNewEquipmentIcon(db(), added);
-    EXPECT_EQ(scalarInt("SELECT VisualTOP * 1000 + VisualLEFT FROM CORVANELIST WHERE IdCorvaneDDBB = ?", {added}),
-              110110);
-    EXPECT_EQ(GetLastEquipmentId(db()), added);
-
-    auto others = LoadOtherEquipmentPositions(db(), added);
-    ASSERT_EQ(others->Count(), 2);
-    EXPECT_EQ(others->GetItem(0)->IdCorvaneDevice, QStringLiteral("AA00"));
-    EXPECT_EQ(others->GetItem(0)->VisualLEFT, 400);
+    auto others = LoadOtherEquipmentPositions(db(), ids.back());
+    ASSERT_EQ(others->Count(), 8);
+    EXPECT_EQ(others->GetItem(0)->IdCorvaneDevice, QStringLiteral("AA0"));
 }
 
 TEST(InboundClients, FindAndRemoveByConnectionId)
