@@ -3,6 +3,7 @@
 // as its texts (the discovery list, the incoming calls, the inbound server)
 // as rows arrive and change. Each at 1,000 and 5,000 rows, shown; the time per
 // row stays flat when the cost is linear.
+#include "BenchMainWindow.h"
 #include "protocol/ui/uViewFit.h"
 #include "shell/uEventsListModel.h"
 
@@ -77,13 +78,4 @@ BENCHMARK(BM_FittedTableRowByRow)->Arg(1000)->Arg(5000)->Iterations(1)->Repetiti
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runWindowBenchmarks(argc, argv); }
