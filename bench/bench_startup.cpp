@@ -1,6 +1,7 @@
 // The program's start on an installation of N devices in demonstration mode:
 // the time from the main window's creation until every panel's device is
-// connected, and the resident memory per device with its panel.
+// connected, and the resident memory per device with its panel. A summary at
+// the end gives each size and how the time grows from 1,000 to 2,000 devices.
 #include "BenchMainWindow.h"
 #include "BenchProgramFolder.h"
 #include "device/uTCorvane.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,46 @@ int connectedCount(TfmMain& main)
 }
 
 using corvane::bench::runUntil;
+
+// Every size's times (ms), for the summary after the last run.
+struct SizeTimes {
+    std::vector<double> Connected;
+    std::vector<double> Described;
+};
+std::map<int, SizeTimes>& timesBySize()
+{
+    static std::map<int, SizeTimes> times;
+    return times;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// Start-up at each size, and how the time grows from 1,000 to 2,000 devices
+// (2.0 is linear).
+void printSummary()
+{
+    const auto& times = timesBySize();
+    if (times.empty())
+        return;
+    std::printf("\nstart-up (ms, min / median): devices  connected  described\n");
+    for (const auto& [count, t] : times)
+        std::printf("  %5d  %6.0f / %6.0f  %6.0f / %6.0f  (%zu runs)\n", count, minimum(t.Connected),
+                    median(t.Connected), minimum(t.Described), median(t.Described), t.Connected.size());
+    const auto small = times.find(1000);
+    const auto large = times.find(2000);
+    if (small != times.end() && large != times.end() && median(small->second.Described) > 0)
+        std::printf("ratio 2,000 / 1,000 devices: connected %.2f (min %.2f), described %.2f (min %.2f)\n",
+                    median(large->second.Connected) / median(small->second.Connected),
+                    minimum(large->second.Connected) / minimum(small->second.Connected),
+                    median(large->second.Described) / median(small->second.Described),
+                    minimum(large->second.Described) / minimum(small->second.Described));
+    std::fflush(stdout);
+}
 
 void BM_StartInstallation(benchmark::State& state)
 {
@@ -203,6 +245,9 @@ void BM_StartInstallation(benchmark::State& state)
                     main->EventsModel()->rowCount(), formsBuilt);
         std::fflush(stdout);
         ms.push_back(elapsed);
+        timesBySize()[count].Connected.push_back(elapsed);
+        if (allDescribed)
+            timesBySize()[count].Described.push_back(describedMs);
         cpuMs.push_back(cpu);
         kib.push_back(double(rss1 - rss0) / 1024.0 / double(count));
         main->CloseWithoutQuestion();
@@ -225,18 +270,16 @@ void BM_StartInstallation(benchmark::State& state)
                 count, ms.front(), ms[ms.size() / 2], cpuMs.front(), cpuMs[cpuMs.size() / 2], kib.front(),
                 kib[kib.size() / 2], ms.size());
 }
-// CORVANE_START_DEVICES="200,400" (and CORVANE_START_RUNS) measure other sizes in place of these.
+// 500, 1,000 and 2,000 devices, three runs each; CORVANE_START_DEVICES="200,400"
+// and CORVANE_START_RUNS measure other sizes and counts in place of these.
 void registerRuns()
 {
-    const QByteArray sizes = qgetenv("CORVANE_START_DEVICES");
-    if (sizes.isEmpty()) {
-        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
-            ->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
-            ->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
-        return;
-    }
-    const int runs = std::max(1, qEnvironmentVariableIntValue("CORVANE_START_RUNS"));
+    QByteArray sizes = qgetenv("CORVANE_START_DEVICES");
+    if (sizes.isEmpty())
+        sizes = "500,1000,2000";
+    const int runs = qEnvironmentVariableIsEmpty("CORVANE_START_RUNS")
+                         ? 3
+                         : std::max(1, qEnvironmentVariableIntValue("CORVANE_START_RUNS"));
     for (const QByteArray& size : sizes.split(','))
         benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
             ->Arg(size.trimmed().toInt())->Iterations(runs)->Unit(benchmark::kMillisecond);
@@ -262,6 +305,7 @@ int main(int argc, char** argv)
     registerRuns();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printSummary();
     benchmark::Shutdown();
     return 0;
 }

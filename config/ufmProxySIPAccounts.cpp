@@ -6,6 +6,7 @@
 #include "protocol/ui/uWindowKit.h"
 #include "storage/uSecretStore.h"
 #include "ui_ufmProxySIPAccounts.h"
+#include "protocol/ui/uViewFit.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,6 +22,8 @@ TfmProxySIPAccounts::TfmProxySIPAccounts(QWidget* Owner, const TdmADOConnection*
     ui->setupUi(this);
     ui->GridAccounts->setModel(&m_model);
     ui->GridAccounts->verticalHeader()->hide();
+    corvane::KeepColumnsFitted(ui->GridAccounts)->WidenWindow = true;
+    corvane::WidenWindowToColumns(ui->GridAccounts);
     MakeFilteredEdit(ui->EUserNamePRX, IsSipUserNameChar);
     MakeFilteredEdit(ui->EDisplayNamePRX, IsSipDisplayNameChar);
     MakeFilteredEdit(ui->EauRml, IsSipRealmChar);

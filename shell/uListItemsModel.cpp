@@ -1,4 +1,6 @@
 #include "shell/uListItemsModel.h"
+
+#include <QFont>
 #include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
@@ -315,6 +317,14 @@ QVariant Model::data(const QModelIndex& Index, int Role) const
     case Qt::CheckStateRole:
         if (IsCheckColumn(column) && raw >= 0)
             return raw == 1 ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::FontRole:
+        // As the cell is drawn, so that its width is measured in its own font.
+        if (kind == ColCh1Status && ListCellLook(true, cells->StatusStr, false, true).Bold) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return QVariant();
     case Qt::TextAlignmentRole:
         if (kind == ColDescription || kind == ColIP || kind == ColDescText || kind == ColCh1Status)

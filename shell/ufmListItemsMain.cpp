@@ -1,5 +1,7 @@
 #include "shell/ufmListItemsMain.h"
 
+#include "protocol/ui/uViewFit.h"
+
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
@@ -138,8 +140,12 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     connect(ui->cbGroup, &QComboBox::currentIndexChanged, this, [this](int) { GroupChanged(); });
 
     RestoreLayout();
+    // Widen only: a column never shrinks below its design width. Rows that
+    // change are measured alone, so a status change costs its own row.
+    m_fitter = corvane::KeepColumnsFitted(view, {ColDescription, ColIP, ColDescText, ColCh1Status, ColCh2Status},
+                                          [this](int Column) { return m_userSized.contains(Column); });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int Column, int, int) {
-        if (!m_fitting)
+        if (!m_fitter->Fitting())
             m_userSized.insert(Column);
     });
     ReadListSettings();
@@ -172,6 +178,7 @@ TfmListItemsMain::~TfmListItemsMain()
     // Nothing may tick into a list that is going away.
     m_timerIsAnyOff.stop();
     m_downTimer.stop();
+    m_connectionTimer.stop();
     StoreLayout();
     Ini.WriteInteger(kGeneral, QStringLiteral("LIST_FONT_SIZE"), FontSize);
     if (DockedPanel) {
@@ -231,10 +238,18 @@ void TfmListItemsMain::SubscribeFleet(TCorvaneFleet& Fleet)
     };
     connect(&Fleet, &TCorvaneFleet::deviceAdded, this, reload);
     connect(&Fleet, &TCorvaneFleet::deviceRemoved, this, reload);
-    connect(&Fleet, &TCorvaneFleet::connected, this,
-            [this](TCorvane* d, int, const QString&) { SetConnection(d->DeviceMac(), 2); });
-    connect(&Fleet, &TCorvaneFleet::disconnected, this,
-            [this](TCorvane* d, int, const QString&) { SetConnection(d->DeviceMac(), 3); });
+    // The general status and the requery read every device: the connections
+    // of a start (one event each) share one of them a few times a second, or
+    // a start of n devices would cost n².
+    m_connectionTimer.setSingleShot(true);
+    m_connectionTimer.setInterval(200);
+    connect(&m_connectionTimer, &QTimer::timeout, this, [this] { SetConnection(QString(), 0); });
+    const auto connection = [this](TCorvane*, int, const QString&) {
+        if (!m_connectionTimer.isActive())
+            m_connectionTimer.start();
+    };
+    connect(&Fleet, &TCorvaneFleet::connected, this, connection);
+    connect(&Fleet, &TCorvaneFleet::disconnected, this, connection);
     connect(&Fleet, &TCorvaneFleet::channelLineStatus, this,
             [this](TCorvane* d, int channel, const QString& text) { SetStatusCells(d->DeviceId(), channel, text); });
     connect(&Fleet, &TCorvaneFleet::channelAudioPresence, this, [this](TCorvane* d, TChannelItem* item, bool, bool) {
@@ -251,6 +266,7 @@ void TfmListItemsMain::PanelListGone()
 {
     m_timerIsAnyOff.stop();
     m_downTimer.stop();
+    m_connectionTimer.stop();
     if (DockedPanel) {
         DockedPanel->disconnect(this);
         delete DockedPanel.data();
@@ -378,19 +394,8 @@ void TfmListItemsMain::Requery()
 
 void TfmListItemsMain::FitColumns()
 {
-    if (m_proxy->rowCount() == 0)
-        return;
-    // Widen only: a column never shrinks below its design width.
-    const QAbstractItemView* view = ui->cxGrid;
-    m_fitting = true;
-    for (int c : {int(ColDescription), int(ColIP), int(ColDescText)}) {
-        if (m_userSized.contains(c))
-            continue;
-        const int wanted = std::max(view->sizeHintForColumn(c), m_header->sectionSizeHint(c));
-        if (wanted > m_header->sectionSize(c))
-            m_header->resizeSection(c, wanted);
-    }
-    m_fitting = false;
+    if (m_proxy->rowCount() > 0)
+        m_fitter->FitAll();
 }
 
 // ---- general status

@@ -28,6 +28,7 @@ class TCorvaneBrisalVisualList;
 class TdmADOConnection;
 namespace corvane {
 class TCorvaneFleet;
+class TColumnFitter;
 }
 class TfmCorvaneBrisalVisualOnListItem;
 
@@ -121,7 +122,7 @@ private:
     // Text columns widen to their texts when rows come, until the user sizes
     // them (or a stored layout brings the user's sizes): then they are the user's.
     QSet<int> m_userSized;
-    bool m_fitting = false;
+    corvane::TColumnFitter* m_fitter = nullptr;
     void FitColumns();
     std::unique_ptr<corvane::ListItemPanelDevices> m_devices;
     std::unique_ptr<TdmListMain> m_list;
@@ -130,6 +131,7 @@ private:
     corvane::listitems::BandedHeader* m_header = nullptr;
     QTimer m_timerIsAnyOff;
     QTimer m_downTimer;
+    QTimer m_connectionTimer;
     QNetworkAccessManager m_http;
     QAction* m_reset = nullptr;
     QMenu* m_popup = nullptr;

@@ -27,8 +27,10 @@ TfmCallIncomingGeneral::TfmCallIncomingGeneral(QWidget* Owner, const QString& In
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colDate, 140);
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colFrom, 160);
     ui->ListCallVisual->setColumnWidth(TCallIncomingModel::colTo, 180);
-    // A call's names and addresses may be longer than the design's widths.
-    corvane::KeepColumnsFitted(ui->ListCallVisual);
+    // A call's names and addresses may be longer than the design's widths:
+    // the window grows so that the device called stays in sight.
+    corvane::KeepColumnsFitted(ui->ListCallVisual)->WidenWindow = true;
+    corvane::WidenWindowToColumns(ui->ListCallVisual);
 
     Calls.OnAnswer = [this](int Id, int Channel, int Answer) {
         if (OnAnswer)

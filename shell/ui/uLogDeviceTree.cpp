@@ -8,10 +8,14 @@
 #include "protocol/uXmlMask.h"
 #include "shell/ui/uShellServices.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "protocol/ui/uViewFit.h"
 #include "protocol/ui/uWindowKit.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace corvane::logmode {
 
@@ -57,6 +61,14 @@ void FillDeviceTree(QTreeWidget* Tree, TCorvaneBrisalVisualList* List, bool With
     }
     if (Tree->topLevelItemCount() > 0)
         Tree->setCurrentItem(Tree->topLevelItem(0));
+    // The list is as wide as its longest name (up to half the screen), so that
+    // no device's name is cut while the window has room.
+    int widest = 0;
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        widest = std::max(widest, CellTextWidth(Tree, Tree->model()->index(i, 0)));
+    const int frame = 2 * Tree->frameWidth() + Tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Tree);
+    const QRect area = AvailableAreaAt(Tree->window()->geometry().center());
+    Tree->setMinimumWidth(std::min(widest + frame, std::max(100, area.width() / 2)));
 }
 
 int SelectedDeviceId(const QTreeWidget* Tree)

@@ -7,6 +7,7 @@
 #include "ui_ufmEquipmentConnection.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -130,12 +131,15 @@ void TfmEquipmentConnection::AddDeviceRow(TCorvane* Device)
     }
     // At the device's place in the fleet (a re-created device object keeps its place).
     const auto& devices = m_fleet->Devices();
-    int index = 0;
-    for (const TCorvane* d : devices) {
-        if (d == Device)
-            break;
-        if (m_rowOfId.contains(d->DeviceId()))
-            ++index;
+    int index = m_list->topLevelItemCount();
+    if (devices.empty() || devices.back() != Device) {
+        index = 0;
+        for (const TCorvane* d : devices) {
+            if (d == Device)
+                break;
+            if (m_rowOfId.contains(d->DeviceId()))
+                ++index;
+        }
     }
     auto* item = new QTreeWidgetItem({QString(), Device->Description()});
     m_list->insertTopLevelItem(index, item);
@@ -190,7 +194,17 @@ void TfmEquipmentConnection::SetItemImage(QTreeWidgetItem* item, int Image)
     if (Image == 1)
         --m_rowsNotUp;
     m_imageOf.insert(item, Image);
-    m_list->viewport()->update(m_list->visualRect(m_list->indexFromItem(item, 0)));
+    UpdateStateColumn();
+}
+
+void TfmEquipmentConnection::UpdateStateColumn()
+{
+    // The strip of state pictures, not the row's rectangle: finding a row's
+    // place lays out the rows above it (their heights vary with their texts),
+    // which made a refresh of n rows cost n² text layouts.
+    QHeaderView* header = m_list->header();
+    const int left = header->sectionViewportPosition(0);
+    m_list->viewport()->update(QRect(left, 0, header->sectionSize(0), m_list->viewport()->height()));
 }
 
 bool TfmEquipmentConnection::RowLinkUp(int Row) const
@@ -211,12 +225,20 @@ void TfmEquipmentConnection::Refresh()
     m_imageOf.clear();
     m_rowsNotUp = 0;
     if (m_fleet) {
+        // All rows in one insertion: the view lays them out once, when it paints.
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(m_fleet->Devices().size()));
         for (TCorvane* device : m_fleet->Devices()) {
-            auto* item = new QTreeWidgetItem(m_list, {QString(), device->Description()});
+            auto* item = new QTreeWidgetItem({QString(), device->Description()});
             item->setData(0, kIdRole, device->DeviceId());
             m_rowOfId.insert(device->DeviceId(), item);
-            SetRowImage(m_list->topLevelItemCount() - 1, device->IsConnected() ? 1 : 0);
+            const int image = device->IsConnected() ? 1 : 0;
+            m_imageOf.insert(item, image);
+            if (image != 1)
+                ++m_rowsNotUp;
+            items.append(item);
         }
+        m_list->addTopLevelItems(items);
     }
     m_blink->start();
 }

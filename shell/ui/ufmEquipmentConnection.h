@@ -59,6 +59,7 @@ private:
     void SetRowState(int Row, int State);
     void SetItemImage(QTreeWidgetItem* Item, int Image);
     void SetItemState(QTreeWidgetItem* Item, int State);
+    void UpdateStateColumn();
     void FollowBlinking();
 
     QPointer<TCorvaneBrisalVisualList> m_panels;

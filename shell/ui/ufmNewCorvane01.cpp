@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 
@@ -167,7 +168,7 @@ void TfmNewCorvane01::RefreshList()
         return;
     std::vector<QStringList> rows;
     FRowIds.clear();
-    QStringList reported;
+    QSet<QString> reported; // a list would make the lookups below cost n²
     const int panels = FList ? FList->Count() : 0;
     for (int i = 0; i < panels; ++i) {
         try {
@@ -200,6 +201,7 @@ void TfmNewCorvane01::RefreshList()
     sortRows(rows);
     MemCorvaneList->SetRows(std::move(rows));
     FitColumnsToTexts(cxGridDBTableView);
+    WidenWindowToColumns(cxGridDBTableView);
     if (MemCorvaneList->rowCount() > 0)
         cxGridDBTableView->setCurrentIndex(MemCorvaneList->index(0, ecDescription));
     BNew->setEnabled(!AddDialog);

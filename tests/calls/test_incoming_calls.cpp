@@ -224,6 +224,8 @@ TEST_F(IncomingWindow, EveryColumnShowsItsWholeText)
         ASSERT_TRUE(window.UpdateIncomingCall(
             brisal, 1, QStringLiteral("INCOMING_CALL sip:outside-broadcast-van-seven@sip.provider.example.com")));
         corvane::test::ExpectColumnsShowTheirTexts(window.findChild<QTableView*>("ListCallVisual"), "incoming calls");
+        // The device called is read without scrolling.
+        corvane::test::ExpectColumnsInSight(window.findChild<QTableView*>("ListCallVisual"), "incoming calls");
     }
     brisal->Free();
 }

@@ -9,6 +9,7 @@
 #include "storage/uInstallationOperations.h"
 #include "storage/uProfileOperations.h"
 #include "storage/uSecretStore.h"
+#include "support/TextFit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -187,6 +188,19 @@ TEST_F(SipAccountsWindow, AnAccountIsStoredOnlyByApplyWithItsPasswordProtected)
     ASSERT_EQ(ReadSipAccounts(*module).size(), 1u);
     EXPECT_EQ(SipAccountPassword(ReadSipAccounts(*module)[0]), "Second-Secret-0815");
     EXPECT_FALSE(installationBytes().contains("Second-Secret-0815"));
+}
+
+// The list shows every caption and value whole, in sight without scrolling.
+TEST_F(SipAccountsWindow, TheListShowsEveryCaptionAndValueWhole)
+{
+    ch<QAction>(window.get(), "bNew")->trigger();
+    fillAll();
+    type(ch<QLineEdit>(window.get(), "EauRml"), "registrar.outside-broadcast.example.net");
+    QTest::mouseClick(ch<QPushButton>(window.get(), "BEdit1"), Qt::LeftButton);
+    ASSERT_EQ(ReadSipAccounts(*module).size(), 1u);
+    auto* grid = ch<QTableView>(window.get(), "GridAccounts");
+    ExpectColumnsShowTheirTexts(grid, "SIP accounts");
+    ExpectColumnsInSight(grid, "SIP accounts");
 }
 
 TEST_F(SipAccountsWindow, APlainPasswordOfAnOlderVersionIsUsedAndProtectedAtItsNextApply)

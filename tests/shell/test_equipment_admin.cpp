@@ -87,6 +87,7 @@ TEST_F(EquipmentManager, EveryColumnShowsItsWholeText)
     module->SetMacName(QStringLiteral("A unit with a long description for the list"), QStringLiteral("0050C2FFEE01"));
     manager->RefreshList();
     ExpectColumnsShowTheirTexts(manager->cxGridDBTableView, "equipment manager");
+    ExpectColumnsInSight(manager->cxGridDBTableView, "equipment manager");
 }
 
 TEST_F(EquipmentManager, AddChecksItsFieldsAndTheAddressThenPlacesANewPanel)

@@ -15,6 +15,7 @@
 #include "storage/InstallationFaults.h"
 #include "storage/cdsIni.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
+#include "support/TextFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -530,6 +531,22 @@ TEST_F(ListGridTest, TextColumnsFitTheirTextsUntilTheUserSizesThem)
     ASSERT_TRUE(waitFor([&] { return grid.isNull(); }));
     open();
     EXPECT_EQ(view()->horizontalHeader()->sectionSize(ColDescText), 40);
+}
+
+// A channel's status is shown whole beside the room the grid has, in the bold
+// the status cells are drawn in, and follows each change.
+TEST_F(ListGridTest, ChannelStatusShowsWhole)
+{
+    QFile::remove(TfmListItemsMain::LayoutFilePath());
+    ASSERT_TRUE(describeBoth());
+    open();
+    fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", "CONNECTED sip:outside-broadcast-van@studio.example.com")));
+    EXPECT_TRUE(waitFor([&] { return cell(brisalId, ColCh1Status).toString().contains("outside-broadcast-van"); }));
+    settle(300);
+    ExpectColumnsShowTheirTexts(view(), "list items grid", {ColCh1Status, ColCh2Status});
+    grid->SetStatusCells(ostrandId, 0, QStringLiteral("CALL_ERROR remote party not reachable at this address"));
+    settle(300);
+    ExpectColumnsShowTheirTexts(view(), "list items grid", {ColCh1Status, ColCh2Status});
 }
 
 // The longest model name stands whole in the Device column: its text and the

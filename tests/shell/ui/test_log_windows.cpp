@@ -1,6 +1,7 @@
 // Log-mode windows and the connection list on panels of the fake device.
 #include "shell/ui/ToolWindowsFixture.h"
 #include "support/CorvaneTestAccess.h"
+#include "support/TextFit.h"
 
 #include "device/udmNetWorkCorvaneBrisal.h"
 #include "protocol/uProgramPaths.h"
@@ -100,6 +101,28 @@ TEST_F(LogWindowsTest, DataInShowsOnlyTheSelectedActiveDeviceAndMasksSecrets)
     EXPECT_FALSE(fileText(notepad).contains(QLatin1String("secret")));
     window.B1Click();
     EXPECT_EQ(window.MemoText(), QString());
+}
+
+// The device list of each log window shows every name whole beside the memo.
+TEST_F(LogWindowsTest, DeviceListsShowEveryNameWhole)
+{
+    idlePanel(QStringLiteral("Studio A"), QStringLiteral("127.0.0.1"), 4500);
+    idlePanel(QStringLiteral("Outside broadcast van seven, rear rack"), QStringLiteral("127.0.0.1"), 4501);
+    TfmLogDataIn dataIn(nullptr);
+    TfmLogSystemAndErrors dataTree(nullptr);
+    TfmSocketsList sockets(nullptr);
+    TfmEquipmentScreen screen(nullptr);
+    const QList<std::pair<const char*, TfmLogDeviceWindow*>> windows = {
+        {"Port DataIn", &dataIn}, {"data tree", &dataTree}, {"sockets", &sockets}, {"screen", &screen}};
+    for (const auto& [name, window] : windows) {
+        window->SetPanelList(list.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        ASSERT_EQ(window->Tree()->topLevelItemCount(), 2) << name;
+        QCoreApplication::sendPostedEvents();
+        ExpectColumnsShowTheirTexts(window->Tree(), name);
+        window->close();
+    }
 }
 
 TEST_F(LogWindowsTest, DataTreeShowsTheLastSystemReplyMasked)
@@ -330,6 +353,42 @@ TEST_F(LogWindowsTest, ConnectionListBlinkLeavesTheDescriptionAlone)
     EXPECT_EQ(shown, (QList<int>{-1, 0, -1, 0}));
     EXPECT_EQ(red, (QList<bool>{false, true, false, true})) << "the state picture still blinks";
     EXPECT_EQ(byBlinks, 0);
+    window.List()->setItemDelegateForColumn(1, nullptr);
+}
+
+// Filling the list, a device joining and a state change repaint state
+// pictures without measuring the descriptions of the rows above them: a
+// refresh of n rows measures each row at most once, not n²/2 times.
+TEST_F(LogWindowsTest, ConnectionListRefreshMeasuresNoRowAbove)
+{
+    constexpr int rows = 40;
+    for (int i = 0; i < rows; ++i)
+        ASSERT_TRUE(idlePanel(i % 3 ? QStringLiteral("Desk %1").arg(i) : QStringLiteral("Desk %1\nRack B").arg(i),
+                              QStringLiteral("127.0.0.1"), quint16(4600 + i)));
+    TfmEquipmentConnection window(nullptr, list->Count(), list.get());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CountingDelegate counter;
+    window.List()->setItemDelegateForColumn(1, &counter);
+    QTest::qWait(20);
+
+    counter.uses = 0;
+    window.Refresh();
+    ASSERT_EQ(window.List()->topLevelItemCount(), rows);
+    EXPECT_LE(counter.uses, rows) << "the refresh laid out the rows above each row";
+
+    counter.uses = 0;
+    ASSERT_TRUE(idlePanel(QStringLiteral("Late"), QStringLiteral("127.0.0.1"), 4699));
+    ASSERT_EQ(window.List()->topLevelItemCount(), rows + 1);
+    EXPECT_LE(counter.uses, rows + 1) << "a device joining laid out the rows above it";
+
+    QTest::qWait(20);
+    counter.uses = 0;
+    const int last = list->GetItem(list->Count() - 1)->IdCorvaneDDBB;
+    window.SetConnectionStateOfDevice(last, 2);
+    window.SetConnectionStateOfDevice(last, 3);
+    EXPECT_EQ(window.RowImage(rows), 0);
+    EXPECT_EQ(counter.uses, 0) << "a state change measured descriptions";
     window.List()->setItemDelegateForColumn(1, nullptr);
 }
 
