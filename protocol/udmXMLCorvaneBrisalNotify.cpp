@@ -71,19 +71,32 @@ void TdmXMLCorvaneBrisal::ReadNotification(TCorvaneInformation* Information)
 }
 
 namespace {
-// What one change is about: its element, its name and the blocks it holds
-// (a channel's status and its configuration are two changes).
+// What one change is about: its element, the object's type, its name and which
+// of the blocks the readers read it holds (a channel's status and its
+// configuration are two changes). Whatever else the element carries does not
+// make it another change: a message's work follows the items it changes.
 QString changeKey(XmlNode child, const QString& name)
 {
     QString key = child.localName();
     key += QChar(0);
-    key += name;
-    for (XmlNode block = child.firstChild(); !block.isNull(); block = block.nextSibling()) {
-        if (block.isElement()) {
-            key += QChar(1);
-            key += block.localName();
-        }
+    if (child.hasLocalName("object")) {
+        key += child.attribute("type");
+        key += QChar(0);
     }
+    key += name;
+    int blocks = 0;
+    for (XmlNode block = child.firstChild(); !block.isNull(); block = block.nextSibling()) {
+        if (!block.isElement())
+            continue;
+        if (block.hasLocalName("status"))
+            blocks |= 1;
+        else if (block.hasLocalName("configuration"))
+            blocks |= 2;
+        else if (block.hasLocalName("information"))
+            blocks |= 4;
+    }
+    key += QChar(0);
+    key += QChar(u'0' + blocks);
     return key;
 }
 } // namespace

@@ -299,3 +299,28 @@ TEST(ReaderNotify, RepeatedChangesOfOneItemCollapseToTheLast)
     EXPECT_TRUE(info.DeviceLists.Channels.GetItem(0).Config.on_air);
     EXPECT_EQ(info.DeviceLists.Channels.GetItem(0).MainBackupState, "BACKUP_ACTIVE");
 }
+
+// Each repeat carries some other element (empty, or an attribute more): still
+// one change of that item, read at its last occurrence. An object of another
+// type under the same name is another item.
+TEST(ReaderNotify, ChangesCarryingOtherElementsStillCollapse)
+{
+    QByteArray inner = "<changed>";
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        inner += "<line name=\"dev_aoip_1_1\" seq=\"" + n + "\"><status>CALLING " + n + "</status><x" + n + "/></line>"
+                 "<device name=\"dev_channel_2\"><y" + n + "/><configuration><on_air>yes</on_air></configuration></device>"
+                 "<object name=\"c1\" type=\"obj_contact\"><z" + n + "/><configuration><name>Desk " + n
+                 + "</name></configuration></object>";
+    }
+    inner += "<object name=\"c1\" type=\"obj_profile\"><configuration><name>P</name></configuration></object>"
+             "<line name=\"dev_aoip_1_1\"><status>CONNECTED last</status><other/></line></changed>";
+    TCorvaneInformation info;
+    Recorder rec;
+    Notify(info, Note(inner.constData()), rec);
+    ASSERT_EQ(rec.events.size(), 5) << rec.events.mid(0, 8).join('|').toStdString();
+    EXPECT_EQ(rec.events.join('|').toStdString(), "onair dev_channel_2|config dev_channel_2|"
+                                                  "contactchanged -1 c1/Desk 19999/0|profilechanged -1 c1/P/0|"
+                                                  "linestatus dev_aoip_1_1");
+    EXPECT_EQ(info.DeviceLists.Interfaces.Aoip.Line1.Status, "CONNECTED last");
+}
