@@ -794,10 +794,18 @@ void TdmNetWorkCorvaneBrisal::AccountHeld()
 
 // The links that hold the most make room, this one among them with what it
 // would hold: a device that receives a little must not pay for the peers that
-// keep much.
+// keep much. A link closed says so and is called again later.
 bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
 {
     const qsizetype bound = corvane::BoundAllLinks();
+    const auto drop = [bound](TdmNetWorkCorvaneBrisal* link, qsizetype keeping) {
+        qCWarning(lcLink).nospace() << "the links together would keep more than " << bound / (1024 * 1024)
+                                    << " MiB of received text; closing the connection to " << link->Host
+                                    << " (keeping " << keeping / 1024 << " KiB), it is connected again later";
+        link->Queue.Clear();
+        link->m_queuedBytes = 0;
+        link->CloseReceiving();
+    };
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     for (size_t tries = corvane::AllLinks().size(); corvane::HeldAllLinks() + Adding > bound; --tries) {
         TdmNetWorkCorvaneBrisal* most = this;
@@ -809,25 +817,14 @@ bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
             }
         }
         if (most == this || tries == 0) {
-            DropReceived(m_held + Adding);
+            drop(this, m_held + Adding);
             return true;
         }
-        most->DropReceived(mostHeld);
+        drop(most, mostHeld);
         if (!self)
             return true;
     }
     return false;
-}
-
-void TdmNetWorkCorvaneBrisal::DropReceived(qsizetype Keeping)
-{
-    qCWarning(lcLink).nospace() << "the links together would keep more than "
-                                << corvane::BoundAllLinks() / (1024 * 1024)
-                                << " MiB of received text; closing the connection to " << Host << " (keeping "
-                                << Keeping / 1024 << " KiB), it is connected again later";
-    Queue.Clear();
-    m_queuedBytes = 0;
-    CloseReceiving();
 }
 
 void TdmNetWorkCorvaneBrisal::CloseReceiving()
