@@ -447,6 +447,7 @@ TEST_F(InboundServerTest, SilentAndDrippingConnectionsDoNotLockDevicesOut)
 TEST_F(InboundServerTest, NewConnectionsMakeRoomByClosingTheNewestOfTheBusiestAddress)
 {
     server->SetEvictionGraceMs(0);
+    server->SetIdentifyDeadlineMs(60 * 1000); // none closes for its silence on a loaded machine
     std::vector<std::unique_ptr<RawDevice>> raw;
     const auto open = [&](const QString& address) {
         const int before = server->Clients().Count();
