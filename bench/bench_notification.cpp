@@ -1,4 +1,5 @@
-// One 12.7 MB notification naming a line's change 200,000 times.
+// One 12.7 MB notification naming a line's change 200,000 times (argument 1:
+// 14.6 MB, each change also carrying an empty element of a name of its own).
 //  - BM_HugeNotification: the reader alone, into a model, and the reader
 //    events it fires (each a line status the device object passes on).
 //  - BM_HugeNotificationInTheProgram: the main window on two devices on
@@ -41,19 +42,26 @@ namespace {
 
 constexpr int kChanges = 200000;
 
-QByteArray hugeNotification()
+// Variant 0: the same change again and again; 1: each change also carries an
+// empty element of a name of its own.
+QByteArray hugeNotification(int variant)
 {
     QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>";
-    for (int i = 0; i < kChanges - 1; ++i)
-        body += "<line name=\"dev_aoip_1_1\"><status>CALLING " + QByteArray::number(i) + "</status></line>";
+    for (int i = 0; i < kChanges - 1; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        body += "<line name=\"dev_aoip_1_1\"><status>CALLING " + n + "</status>";
+        if (variant == 1)
+            body += "<x" + n + "/>";
+        body += "</line>";
+    }
     body += "<line name=\"dev_aoip_1_1\"><status>CONNECTED last</status></line></changed></message>";
     return body;
 }
 
-const QByteArray& body()
+const QByteArray& body(int variant)
 {
-    static const QByteArray b = hugeNotification();
-    return b;
+    static const QByteArray b[] = {hugeNotification(0), hugeNotification(1)};
+    return b[variant];
 }
 
 void BM_HugeNotification(benchmark::State& state)
@@ -64,13 +72,13 @@ void BM_HugeNotification(benchmark::State& state)
         TdmXMLCorvaneBrisal reader;
         events = 0;
         reader.OnLineStatusRead = [&](const QString&) { ++events; };
-        reader.LoadNotification(body());
+        reader.LoadNotification(body(int(state.range(0))));
         reader.ReadNotification(&info);
     }
-    state.counters["MB"] = double(body().size()) / 1e6;
+    state.counters["MB"] = double(body(int(state.range(0))).size()) / 1e6;
     state.counters["events"] = double(events);
 }
-BENCHMARK(BM_HugeNotification)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", minOf);
+BENCHMARK(BM_HugeNotification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", minOf);
 
 // A fake device living on the fakes' thread; every call goes there and waits.
 class RemoteFake {
@@ -129,7 +137,7 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
 {
     QThread fakes;
     fakes.start();
-    const QByteArray bytes = body();
+    const QByteArray bytes = body(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         TempProgramFolder folder;
@@ -230,6 +238,8 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
     fakes.wait();
 }
 BENCHMARK(BM_HugeNotificationInTheProgram)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

@@ -37,8 +37,8 @@ public:
     // "Add selected": inserts every marked row, binds every marked takeover
     // row to its device; unmarked rows are declined for the session.
     virtual void BIncludeClick() = 0;
-    // "Cancel": stops the countdown and hides the window; the rows stay, and
-    // are declined for the session.
+    // "Cancel": stops the countdown and hides the window; the listed devices
+    // are declined for the session and their connections closed.
     virtual void BCancelClick() = 0;
     // A click on a row toggles its mark.
     virtual void ToggleRow(int Row) = 0;

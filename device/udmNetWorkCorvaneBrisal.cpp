@@ -52,6 +52,13 @@ qsizetype& HeldAllLinks()
     return held;
 }
 
+// Every link alive, for the bound of all links together to find those holding the most.
+std::vector<TdmNetWorkCorvaneBrisal*>& AllLinks()
+{
+    static std::vector<TdmNetWorkCorvaneBrisal*> links;
+    return links;
+}
+
 qsizetype& BoundAllLinks()
 {
     static qsizetype bound = kMaxReceiveAllLinks;
@@ -271,6 +278,7 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     this->Port = Port;
     DaemonConnectionId = -1;
     DataModuleCreate();
+    corvane::AllLinks().push_back(this);
 
     TimerWatchDogKeepAlive.setInterval(settings.WatchdogKeepAlive * 1000);
     TimerKeepAlive.setInterval(settings.KeepAliveTimeToSend);
@@ -295,6 +303,7 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
 TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal()
 {
     DataModuleDestroy();
+    std::erase(corvane::AllLinks(), this);
     corvane::HeldAllLinks() -= m_held;
     m_held = 0;
 }
@@ -783,18 +792,39 @@ void TdmNetWorkCorvaneBrisal::AccountHeld()
     m_held = now;
 }
 
+// The links that hold the most make room, this one among them with what it
+// would hold: a device that receives a little must not pay for the peers that
+// keep much. A link closed says so and is called again later.
 bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
 {
     const qsizetype bound = corvane::BoundAllLinks();
-    if (corvane::HeldAllLinks() + Adding <= bound)
-        return false;
-    qCWarning(lcLink).nospace() << "the links together would keep more than " << bound / (1024 * 1024)
-                                << " MiB of received text; closing the connection to " << Host << " (keeping "
-                                << (m_held + Adding) / 1024 << " KiB), it is connected again later";
-    Queue.Clear();
-    m_queuedBytes = 0;
-    CloseReceiving();
-    return true;
+    const auto drop = [bound](TdmNetWorkCorvaneBrisal* link, qsizetype keeping) {
+        qCWarning(lcLink).nospace() << "the links together would keep more than " << bound / (1024 * 1024)
+                                    << " MiB of received text; closing the connection to " << link->Host
+                                    << " (keeping " << keeping / 1024 << " KiB), it is connected again later";
+        link->Queue.Clear();
+        link->m_queuedBytes = 0;
+        link->CloseReceiving();
+    };
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    for (size_t tries = corvane::AllLinks().size(); corvane::HeldAllLinks() + Adding > bound; --tries) {
+        TdmNetWorkCorvaneBrisal* most = this;
+        qsizetype mostHeld = m_held + Adding;
+        for (TdmNetWorkCorvaneBrisal* link : corvane::AllLinks()) {
+            if (link != this && link->m_held > mostHeld) {
+                most = link;
+                mostHeld = link->m_held;
+            }
+        }
+        if (most == this || tries == 0) {
+            drop(this, m_held + Adding);
+            return true;
+        }
+        drop(most, mostHeld);
+        if (!self)
+            return true;
+    }
+    return false;
 }
 
 void TdmNetWorkCorvaneBrisal::CloseReceiving()

@@ -29,7 +29,8 @@ namespace corvane {
 // A link never keeps more than this of an unfinished message.
 constexpr qsizetype kMaxReceiveBuffer = 16 * 1024 * 1024;
 // All links together never keep more than this of received text not yet
-// dispatched; a link whose text would pass it is closed and called again later.
+// dispatched; the links holding the most are closed to stay within it, and
+// called again later.
 constexpr qsizetype kMaxReceiveAllLinks = 64 * 1024 * 1024;
 // Another bound for all links together (tests, measurements); 0: the default.
 void SetReceiveBoundAllLinks(qsizetype Bytes);
@@ -186,8 +187,9 @@ private:
     bool DispatchGuarded(TCorvaneMessage& Message);
     void CloseBrokenStream(const char* why);
     void CloseReceiving();
-    // Whether Adding more bytes would take all links together past their bound;
-    // if so the link is closed, says so, and is called again later.
+    // Whether Adding more bytes would take all links together past their bound
+    // once the links holding the most were closed; this link is closed too
+    // when it would hold the most. A closed link says so and is called again later.
     bool PassesBoundAllLinks(qsizetype Adding);
     // Brings this link's share of the total up to date.
     void AccountHeld();

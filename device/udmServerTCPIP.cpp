@@ -132,13 +132,24 @@ void TdmServerTCPIP::SetAutoInsertTicks(int Value)
 void TdmServerTCPIP::SetUnboundSilenceMs(int Value)
 {
     m_silenceMs = Value;
-    m_sweep.setInterval(qBound(20, qMin(m_silenceMs, m_identifyMs) / 4, 1000));
+    SetSweepInterval();
 }
 
 void TdmServerTCPIP::SetIdentifyDeadlineMs(int Value)
 {
     m_identifyMs = Value;
-    m_sweep.setInterval(qBound(20, qMin(m_silenceMs, m_identifyMs) / 4, 1000));
+    SetSweepInterval();
+}
+
+void TdmServerTCPIP::SetListedClaimMs(int Value)
+{
+    m_listedMs = Value;
+    SetSweepInterval();
+}
+
+void TdmServerTCPIP::SetSweepInterval()
+{
+    m_sweep.setInterval(qBound(20, qMin(qMin(m_silenceMs, m_identifyMs), m_listedMs) / 4, 1000));
 }
 
 TCorvaneAsClient* TdmServerTCPIP::RowClient(int Row) const
@@ -203,11 +214,23 @@ int TdmServerTCPIP::NewestPastGrace(const std::vector<int>& Ids) const
     return -1;
 }
 
+int TdmServerTCPIP::OldestPastGrace(const std::vector<int>& Ids) const
+{
+    for (int id : Ids) {
+        const Connection* c = Conn(id);
+        if (c && c->Opened.elapsed() >= m_graceMs)
+            return id;
+    }
+    return -1;
+}
+
 // A flood of connections from many addresses must not push out a device that
 // takes its time to answer: the newest connection of the busiest address goes
 // first, and only once it had its grace time. The new connection is the
 // newest of its own address, so when that address is the busiest (or as busy
-// as any), the new one is what goes.
+// as any), the new one is what goes. A flood from a fresh address each time
+// leaves every address one: then the oldest goes, so each connection is kept
+// for as long as the flood takes to fill every room, and at least its grace.
 bool TdmServerTCPIP::MakeRoomForConnection(const QString& Address)
 {
     for (;;) {
@@ -239,6 +262,8 @@ bool TdmServerTCPIP::MakeRoomForConnection(const QString& Address)
                 victimCount = it.value().size();
             }
         }
+        if (victim < 0 && mine == 1)
+            victim = OldestPastGrace(all);
         if (victim < 0)
             return false;
         CloseNow(victim, QStringLiteral("Too many unidentified connections"));
@@ -265,16 +290,29 @@ bool TdmServerTCPIP::FromKnownAddress(const QString& Id, const QString& Address)
 }
 
 // Claims that wait for nothing (held while the device is connected elsewhere,
-// declined, or of a device without a panel) make room, oldest first; rows
-// listed for the user stay, they wait for the user's decision.
+// declined, or of a device without a panel) make room, oldest first; then the
+// rows listed for the user, the oldest of the address that holds the most:
+// rows nobody decides on must not keep a new or moved device out.
 bool TdmServerTCPIP::MakeRoomForClaim(const QString& Address)
 {
-    const auto oldestWaitingForNothing = [this](const std::vector<int>& ids) {
+    const auto victimOf = [this](const std::vector<int>& ids) {
         for (int id : ids) {
             if (RowOfConnection(id) < 0)
                 return id;
         }
-        return -1;
+        QHash<QString, int> perAddress;
+        for (int id : ids)
+            ++perAddress[Conn(id)->PeerAddress];
+        int victim = -1;
+        int most = 0;
+        for (int id : ids) {
+            const int n = perAddress.value(Conn(id)->PeerAddress);
+            if (n > most) {
+                most = n;
+                victim = id;
+            }
+        }
+        return victim;
     };
     for (;;) {
         std::vector<int> claims = UnboundClaims(Address);
@@ -283,7 +321,7 @@ bool TdmServerTCPIP::MakeRoomForClaim(const QString& Address)
             if (int(claims.size()) < corvane::kMaxUnboundClaims)
                 return true;
         }
-        const int victim = oldestWaitingForNothing(claims);
+        const int victim = victimOf(claims);
         if (victim < 0)
             return false;
         if (Connection* c = Conn(victim))
@@ -642,6 +680,8 @@ void TdmServerTCPIP::HoldTakeoverRows(const QString& Id)
 void TdmServerTCPIP::AddListItem(TCorvaneAsClient& Client, bool Takeover, const QString& Description)
 {
     Client.Description = Description;
+    if (Connection* c = Conn(Client.ConnectionId))
+        c->Listed.start();
     const int row = int(m_rows.size());
     m_model.beginInsertRows(QModelIndex(), row, row);
     m_rows.push_back(ListedRow{Client.ConnectionId, Description, !Takeover, Takeover, false});
@@ -820,13 +860,20 @@ void TdmServerTCPIP::InsertMarked(bool ByUser)
         emit HideRequested();
 }
 
+// The user said no to every row still waiting: declined, and their
+// connections closed, so rows left undecided keep no room taken.
 void TdmServerTCPIP::BCancelClick()
 {
     TimerAutoInsert.stop();
+    std::vector<int> declined;
     for (const ListedRow& row : m_rows) {
-        if (!row.Done)
+        if (!row.Done) {
             Decline(row);
+            declined.push_back(row.ConnectionId);
+        }
     }
+    for (int connectionId : declined)
+        CloseNow(connectionId, QStringLiteral("Declined"));
     emit HideRequested();
 }
 
@@ -848,8 +895,9 @@ void TdmServerTCPIP::TimerAutoInsertTimer()
 // Lists held claims whose device has gone meanwhile (an own client's drop is
 // seen only by the link) and holds listed takeover claims again while their
 // device is connected; closes connections that did not say who they are in
-// time, and identified ones that wait for nothing and stay silent. Listed and
-// declined connections stay: they carry the user's decision.
+// time, identified ones that stay silent, and listed ones left undecided too
+// long. Declined connections stay: they carry the user's decision, and give
+// way to any new claim. A new device's row stays while the countdown runs.
 void TdmServerTCPIP::Sweep()
 {
     if (m_refused != m_refusedLogged) {
@@ -872,6 +920,7 @@ void TdmServerTCPIP::Sweep()
     });
     std::vector<int> late;
     std::vector<int> silent;
+    std::vector<int> undecided;
     for (const auto& [connectionId, c] : m_connections) {
         if (BoundDevice(connectionId))
             continue;
@@ -880,10 +929,27 @@ void TdmServerTCPIP::Sweep()
                 late.push_back(connectionId);
             continue;
         }
-        if (c->Declined || RowOfConnection(connectionId) >= 0)
+        if (c->Declined)
             continue;
+        const int row = RowOfConnection(connectionId);
+        if (row >= 0) {
+            const ListedRow& r = m_rows[size_t(row)];
+            if (r.Done)
+                continue;
+            if (c->Listed.elapsed() >= m_listedMs) {
+                undecided.push_back(connectionId);
+                continue;
+            }
+            if (!r.Takeover && TimerAutoInsert.isActive())
+                continue; // the countdown decides on it
+        }
         if (c->LastHeard.elapsed() >= m_silenceMs)
             silent.push_back(connectionId);
+    }
+    for (int connectionId : undecided) {
+        if (Connection* c = Conn(connectionId))
+            qCInfo(lcInbound) << "closing a listed connection from" << c->PeerAddress << "left undecided";
+        CloseNow(connectionId, QStringLiteral("Undecided"));
     }
     for (int connectionId : late) {
         if (Connection* c = Conn(connectionId))

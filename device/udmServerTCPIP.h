@@ -35,21 +35,25 @@ constexpr qsizetype kMaxIdentificationBytes = 64 * 1024;
 constexpr int kIdentifyDeadlineMs = 5 * 1000;
 // Connections that have not said who it is, at once and from one address.
 // Beyond either cap the newest connection of the busiest address makes room
-// (the new one itself when its address is the busiest), and never one younger
-// than the grace time: a device gets that long to answer whatever floods in.
+// (the new one itself when its address is the busiest); when every address
+// holds one, the oldest goes. Never one younger than the grace time: a device
+// gets that long to answer whatever floods in.
 constexpr int kMaxUnidentifiedConnections = 32;
 constexpr int kMaxUnidentifiedPerAddress = 8;
 constexpr int kEvictionGraceMs = 1000;
 // Identified connections bound to no device (listed, held or declined) at once
 // and from one address. Beyond either cap the oldest claim that waits for
-// nothing (held or declined, not listed for the user) gives way; when there is
-// none the new claim is closed. A claim from the address a known device last
-// spoke from, or that the program dials, is never refused.
+// nothing (held or declined, not listed for the user) gives way, else the
+// oldest listed one of the busiest address. A claim from the address a known
+// device last spoke from, or that the program dials, is never refused.
 constexpr int kMaxUnboundClaims = 32;
 constexpr int kMaxUnboundClaimsPerAddress = 8;
-// An identified connection that is neither bound, listed nor declined and
-// silent this long is closed.
+// An identified connection that is neither bound nor declined and silent this
+// long is closed; a listed one too, unless the countdown will decide on it.
 constexpr int kUnboundSilenceMs = 60 * 1000;
+// A listed connection the user has not decided on this long is closed, however
+// much it sends: it comes back listed if it connects again.
+constexpr int kListedClaimMs = 5 * 60 * 1000;
 
 } // namespace corvane
 
@@ -108,6 +112,8 @@ public:
     void SetIdentifyDeadlineMs(int Value);
     // For tests: how long a new connection is safe from making room.
     void SetEvictionGraceMs(int Value) { m_graceMs = Value; }
+    // For tests: how long a listed connection waits for the user's decision.
+    void SetListedClaimMs(int Value);
     // New connections closed at once, for want of room, since the start.
     int RefusedConnections() const { return m_refused; }
 
@@ -122,9 +128,8 @@ public:
     // "Add selected": inserts every marked row, binds every marked takeover
     // row to its device; unmarked rows are declined for the session.
     void BIncludeClick() override;
-    // "Cancel": stops the countdown and hides the window; the rows stay, and
-    // are declined for the session: no countdown inserts them, only the
-    // user's own "Add selected".
+    // "Cancel": stops the countdown and hides the window; the listed devices
+    // are declined for the session and their connections closed.
     void BCancelClick() override;
     // Whether that equipment id was declined by the user this session.
     bool IsDeclined(const QString& EquipmentId) const { return m_declined.contains(EquipmentId); }
@@ -147,6 +152,7 @@ private:
         corvane::QwpMessageCutter Cutter;
         QElapsedTimer Opened;
         QElapsedTimer LastHeard;
+        QElapsedTimer Listed;            // since its row was added
         QPointer<TCorvane> BoundDevice;  // the device whose link this connection feeds
         bool Held = false;               // claims a device that is connected elsewhere
         bool Declined = false;           // an identity the user declined: not listed again
@@ -187,8 +193,9 @@ private:
     std::vector<int> Unidentified(const QString& Address) const;
     // Makes room for a new connection from Address; false: the new one goes.
     bool MakeRoomForConnection(const QString& Address);
-    // The newest of these connections past the grace time; -1 when none.
+    // The newest (oldest) of these connections past the grace time; -1 when none.
     int NewestPastGrace(const std::vector<int>& Ids) const;
+    int OldestPastGrace(const std::vector<int>& Ids) const;
     // Identified connections bound to no device, of one address or (empty) of all.
     std::vector<int> UnboundClaims(const QString& Address) const;
     // Whether a claim of that id comes from where the device is known to be.
@@ -199,6 +206,7 @@ private:
     Connection* Conn(int ConnectionId) const;
     void TimerAutoInsertTimer();
     void CloseAll();
+    void SetSweepInterval();
 
     QString m_installationName;
     TdmADOConnection* m_connection;
@@ -215,6 +223,7 @@ private:
     int m_silenceMs = corvane::kUnboundSilenceMs;
     int m_identifyMs = corvane::kIdentifyDeadlineMs;
     int m_graceMs = corvane::kEvictionGraceMs;
+    int m_listedMs = corvane::kListedClaimMs;
     int m_refused = 0;
     int m_refusedLogged = 0;
     // The user's decisions of this session: equipment ids (and id@address of

@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,19 +72,32 @@ void TdmXMLCorvaneBrisal::ReadNotification(TCorvaneInformation* Information)
 }
 
 namespace {
-// What one change is about: its element, its name and the blocks it holds
-// (a channel's status and its configuration are two changes).
+// What one change is about: its element, the object's type, its name and which
+// of the blocks the readers read it holds (a channel's status and its
+// configuration are two changes). Whatever else the element carries does not
+// make it another change: a message's work follows the items it changes.
 QString changeKey(XmlNode child, const QString& name)
 {
     QString key = child.localName();
     key += QChar(0);
-    key += name;
-    for (XmlNode block = child.firstChild(); !block.isNull(); block = block.nextSibling()) {
-        if (block.isElement()) {
-            key += QChar(1);
-            key += block.localName();
-        }
+    if (child.hasLocalName("object")) {
+        key += child.attribute("type");
+        key += QChar(0);
     }
+    key += name;
+    int blocks = 0;
+    for (XmlNode block = child.firstChild(); !block.isNull(); block = block.nextSibling()) {
+        if (!block.isElement())
+            continue;
+        if (block.hasLocalName("status"))
+            blocks |= 1;
+        else if (block.hasLocalName("configuration"))
+            blocks |= 2;
+        else if (block.hasLocalName("information"))
+            blocks |= 4;
+    }
+    key += QChar(0);
+    key += QChar(u'0' + blocks);
     return key;
 }
 } // namespace
@@ -110,11 +124,50 @@ void TdmXMLCorvaneBrisal::ReadChangedItems(TCorvaneInformation* Information, Xml
         changes.emplace_back(child, std::move(name));
     }
     lastOf.squeeze();
+    // Book objects are reported once per message, in one list per book after
+    // the items: each report rewrites the book, so one message of many objects
+    // costs one write, not one per object.
+    TBookObjectBatch books;
+    std::vector<std::unique_ptr<TProvider>> providers;
     for (size_t i = 0; i < changes.size(); ++i) {
         if (lastOf.value(keys[i]) != qsizetype(i))
             continue;
         const auto& [child, name] = changes[i];
-        ReadChangedItem(Information, child, name, child.localName());
+        if (!child.hasLocalName("object")) {
+            ReadChangedItem(Information, child, name, child.localName());
+            continue;
+        }
+        switch (ObjectKindOf(child)) {
+        case 0:
+            if (auto contact = ReadContact(child)) {
+                contact->ObjectName = name;
+                books.Contacts().Add(std::move(contact));
+            } else {
+                books.Contacts();
+            }
+            break;
+        case 2:
+            if (auto profile = ReadProfile(child)) {
+                profile->Name = name;
+                books.Profiles().Add(std::move(profile));
+            } else {
+                books.Profiles();
+            }
+            break;
+        case 1:
+            if (auto provider = ReadProvider(child)) {
+                provider->SetName(name);
+                providers.push_back(std::move(provider));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    books.Report(OnContactChanged, OnProfileChanged);
+    for (const auto& provider : providers) {
+        if (OnProviderChanged)
+            OnProviderChanged(provider.get());
     }
     if (!nameless.isNull())
         nameless.requiredAttribute("name");
@@ -200,38 +253,6 @@ void TdmXMLCorvaneBrisal::ReadChangedItem(TCorvaneInformation* Information, XmlN
         default:
             break;
         }
-    } else if (ElementName == QLatin1String("object")) {
-        switch (ObjectKindOf(ItemNode)) {
-        case 0: {
-            TContactList list;
-            if (auto contact = ReadContact(ItemNode)) {
-                contact->ObjectName = Name;
-                list.Add(std::move(contact));
-            }
-            if (OnContactChanged)
-                OnContactChanged(-1, &list);
-            break;
-        }
-        case 2: {
-            TProfileList list;
-            if (auto profile = ReadProfile(ItemNode)) {
-                profile->Name = Name;
-                list.Add(std::move(profile));
-            }
-            if (OnProfileChanged)
-                OnProfileChanged(-1, &list);
-            break;
-        }
-        case 1:
-            if (auto provider = ReadProvider(ItemNode)) {
-                provider->SetName(Name);
-                if (OnProviderChanged)
-                    OnProviderChanged(provider.get());
-            }
-            break;
-        default:
-            break;
-        }
     } else if (ElementName == QLatin1String("config")) {
         TConfigList& c = Information->ConfigList;
         if (Name == QLatin1String("config_ancillary_data"))
@@ -248,7 +269,7 @@ void TdmXMLCorvaneBrisal::ReadChangedItem(TCorvaneInformation* Information, XmlN
         if (Name == QLatin1String("info_settings"))
             ReadInfoSettings(&Information->ListInfo.Settings, ItemNode);
     }
-    // `call` and any other element: no effect.
+    // `call` and any other element: no effect; objects are read by ReadChangedItems.
 }
 
 void TdmXMLCorvaneBrisal::ReadAddedObjects(XmlNode AddedNode)

@@ -728,6 +728,9 @@ TEST_F(LinkTest, EndlessTextWithoutAMessageClosesAtTheBound)
 // Devices that each keep an unfinished reply below the bound of one link: all
 // links together stay within their own bound. The link whose text would pass
 // it is closed, says so, and is connected again later; the others keep theirs.
+// Four peers keep unfinished replies; a fifth device's reply would take all
+// links past their bound: the link holding the most is closed, not the one
+// that received last, and the fifth device's reply is delivered.
 TEST_F(LinkTest, AllLinksTogetherKeepNoMoreThanTheirBound)
 {
     Make({.reconnectMs = 300});
@@ -751,6 +754,7 @@ TEST_F(LinkTest, AllLinksTogetherKeepNoMoreThanTheirBound)
     std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> links;
     std::vector<int> drops(kLinks, 0);
     std::vector<int> ups(kLinks, 0);
+    int replies = 0;
     for (int i = 0; i < kLinks; ++i) {
         devices.push_back(std::make_unique<FakeDevice>());
         ASSERT_TRUE(devices.back()->listen());
@@ -761,22 +765,31 @@ TEST_F(LinkTest, AllLinksTogetherKeepNoMoreThanTheirBound)
         links.back()->Connect();
         ASSERT_TRUE(Wait([&] { return links.back()->Connected && devices.back()->isConnected(); }));
     }
-    // 800 KiB of a 1 MiB reply each: four fit in 3.5 MiB, five do not.
-    const QByteArray unfinished = device.reply(QByteArray(1024 * 1024, 'r')).left(800 * 1024);
-    for (int i = 0; i < kLinks; ++i) {
-        devices[size_t(i)]->send(unfinished);
-        Wait([&] { return links[size_t(i)]->Buffer.size() == unfinished.size() || drops[size_t(i)] > 0; }, 3000);
-        EXPECT_LE(corvane::ReceiveHeldAllLinks(), kBound) << "after device " << i;
+    links[4]->OnReply = [&replies](TQwpMessageKind, qint32&, const QString&, const QString&) { ++replies; };
+    // Unfinished 1 MiB replies: 600, 700, 900 and 800 KiB of them, 3000 KiB in all.
+    const QByteArray whole = device.reply(QByteArray(1024 * 1024, 'r'));
+    const qsizetype kept[] = {600 * 1024, 700 * 1024, 900 * 1024, 800 * 1024};
+    for (int i = 0; i < 4; ++i) {
+        devices[size_t(i)]->send(whole.left(kept[i]));
+        ASSERT_TRUE(Wait([&] { return links[size_t(i)]->Buffer.size() == kept[i]; }, 3000)) << "device " << i;
     }
-    int kept = 0;
-    for (int i = 0; i < kLinks; ++i)
-        kept += links[size_t(i)]->Buffer.size() == unfinished.size();
-    EXPECT_EQ(kept, 4) << "links keeping their unfinished reply";
-    EXPECT_EQ(drops[4], 1) << "the link that would pass the bound is closed";
-    EXPECT_TRUE(links[4]->Buffer.isEmpty());
+    // The fifth device's whole reply of 700 KiB does not fit beside them.
+    devices[4]->send(device.reply(QByteArray(700 * 1024, 's')));
+    EXPECT_TRUE(Wait([&] { return replies == 1; }, 3000)) << "the fifth device's reply is delivered";
+    EXPECT_LE(corvane::ReceiveHeldAllLinks(), kBound);
+    EXPECT_EQ(drops, (std::vector<int>{0, 0, 1, 0, 0})) << "only the link holding the most is closed";
+    EXPECT_TRUE(links[2]->Buffer.isEmpty());
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(links[size_t(i)]->Buffer.size(), kept[i]) << "device " << i;
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
                             [](const QString& m) { return m.contains(QLatin1String("links together")); }));
-    EXPECT_TRUE(Wait([&] { return ups[4] == 2 && links[4]->Connected; })) << "connected again later";
+    EXPECT_TRUE(Wait([&] { return ups[2] == 2 && links[2]->Connected; })) << "connected again later";
+
+    // A link that would itself hold the most is the one closed.
+    devices[4]->send(device.reply(QByteArray(3 * 1024 * 1024, 't')).left(2000 * 1024));
+    EXPECT_TRUE(Wait([&] { return drops[4] == 1; }, 3000));
+    EXPECT_EQ(drops, (std::vector<int>{0, 0, 1, 0, 1}));
+    EXPECT_LE(corvane::ReceiveHeldAllLinks(), kBound);
     links.clear();
     EXPECT_EQ(corvane::ReceiveHeldAllLinks(), 0);
 }

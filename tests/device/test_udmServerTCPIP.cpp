@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace corvane::test;
 
 namespace {
@@ -445,6 +447,7 @@ TEST_F(InboundServerTest, SilentAndDrippingConnectionsDoNotLockDevicesOut)
 TEST_F(InboundServerTest, NewConnectionsMakeRoomByClosingTheNewestOfTheBusiestAddress)
 {
     server->SetEvictionGraceMs(0);
+    server->SetIdentifyDeadlineMs(60 * 1000); // none closes for its silence on a loaded machine
     std::vector<std::unique_ptr<RawDevice>> raw;
     const auto open = [&](const QString& address) {
         const int before = server->Clients().Count();
@@ -525,9 +528,113 @@ TEST_F(InboundServerTest, AFloodOfConnectionsLeavesRoomForDevicesThatTakeTheirTi
     EXPECT_GT(opened, 800);
 }
 
+// A slow flood of silent connections, each from an address of its own, keeps
+// every room taken: the oldest that had its grace time makes room, so devices
+// that answer within a second get in.
+TEST_F(InboundServerTest, AFloodFromFreshAddressesLeavesRoomForDevices)
+{
+    server->SetAutoInsertTicks(100000); // they stay listed
+    int opened = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    const auto openOne = [&] {
+        auto s = std::make_unique<QTcpSocket>();
+        const int n = opened++;
+        if (!s->bind(QHostAddress(QStringLiteral("127.0.%1.%2").arg(10 + n / 250).arg(1 + n % 250)), 0))
+            return;
+        s->connectToHost(QHostAddress::LocalHost, server->ServerPort());
+        flood.push_back(std::move(s));
+    };
+    for (int i = 0; i < corvane::kMaxUnidentifiedConnections; ++i)
+        openOne();
+    ASSERT_TRUE(fake.waitFor([&] { return server->Clients().Count() == corvane::kMaxUnidentifiedConnections; }));
+    settle(corvane::kEvictionGraceMs + 100);
+    QTimer flooding; // about ten a second
+    QObject::connect(&flooding, &QTimer::timeout, openOne);
+    flooding.start(100);
+
+    constexpr int kDevices = 5;
+    std::vector<std::unique_ptr<RawDevice>> devices;
+    for (int i = 0; i < kDevices; ++i) {
+        devices.push_back(std::make_unique<RawDevice>());
+        ASSERT_TRUE(devices.back()->connectFrom(QStringLiteral("127.0.30.%1").arg(i + 1), server->ServerPort()));
+        RawDevice* d = devices.back().get();
+        const QString mac = QStringLiteral("001EC01A2C%1").arg(0x40 + i, 2, 16, QLatin1Char('0')).toUpper();
+        QTimer::singleShot(500, d->socket.get(), [this, d, mac] { d->answer(fake, ListInfoAnswer(mac)); });
+        settle(300);
+    }
+    fake.waitFor([&] { return server->Rows().size() == size_t(kDevices); }, 5000);
+    flooding.stop();
+    EXPECT_EQ(server->Rows().size(), size_t(kDevices)) << "devices that got in, after " << opened << " flood connections";
+    EXPECT_LE(server->Clients().Count(), corvane::kMaxUnidentifiedConnections + kDevices);
+}
+
+// Thirty-two claims of offline devices from four addresses, each listed for
+// the user: a new device and a moved one still get in (the oldest listed
+// claim of the busiest address gives way); Cancel closes the declined; and
+// listed claims left silent, or undecided however much they send, go.
+TEST_F(InboundServerTest, ListedClaimsGiveWayGoOnCancelAndExpire)
+{
+    server->SetAutoInsertTicks(100000); // the new device stays listed
+    constexpr int kClaims = corvane::kMaxUnboundClaims;
+    const auto mac = [](int i) { return QStringLiteral("001EC01B%1").arg(i, 4, 16, QLatin1Char('0')).toUpper(); };
+    for (int i = 0; i < kClaims + 4; ++i)
+        known(mac(i), QStringLiteral("127.0.0.1"), 4000 + i, true); // dialled, never reached
+    std::vector<std::unique_ptr<RawDevice>> claims;
+    const auto claim = [&](const QString& address, const QString& id) {
+        claims.push_back(std::make_unique<RawDevice>());
+        EXPECT_TRUE(claims.back()->connectFrom(address, server->ServerPort()));
+        claims.back()->answer(fake, ListInfoAnswer(id));
+        return claims.back().get();
+    };
+    const auto listed = [&](const QString& id) {
+        for (int r = 0; r < int(server->Rows().size()); ++r) {
+            if (server->RowClient(r) && server->RowClient(r)->EquipmentId == id)
+                return true;
+        }
+        return false;
+    };
+    const auto closed = [](const RawDevice* d) { return d->socket->state() == QAbstractSocket::UnconnectedState; };
+    for (int i = 0; i < kClaims; ++i)
+        claim(QStringLiteral("127.0.7.%1").arg(1 + i % 4), mac(i));
+    ASSERT_TRUE(fake.waitFor([&] { return server->Rows().size() == size_t(kClaims); }, 5000));
+    EXPECT_TRUE(std::all_of(server->Rows().begin(), server->Rows().end(), [](auto& r) { return r.Takeover; }));
+
+    RawDevice* newcomer = claim(QStringLiteral("127.0.6.1"), kMacA);
+    RawDevice* moved = claim(QStringLiteral("127.0.6.2"), mac(kClaims));
+    EXPECT_TRUE(fake.waitFor([&] { return listed(kMacA) && listed(mac(kClaims)); })) << "new and moved devices listed";
+    EXPECT_TRUE(fake.waitFor([&] { return closed(claims[0].get()) && closed(claims[1].get()); })) << "the oldest gave way";
+    EXPECT_EQ(server->Rows().size(), size_t(kClaims));
+    EXPECT_FALSE(closed(newcomer));
+    EXPECT_FALSE(closed(moved));
+
+    server->BCancelClick();
+    EXPECT_TRUE(fake.waitFor([&] { return std::all_of(claims.begin(), claims.end(), [&](auto& d) { return closed(d.get()); }); }))
+        << "Cancel closes the declined connections";
+    EXPECT_TRUE(server->Rows().empty());
+    EXPECT_TRUE(server->IsDeclined(kMacA));
+
+    server->SetUnboundSilenceMs(600);
+    RawDevice* silent = claim(QStringLiteral("127.0.8.1"), mac(kClaims + 1));
+    ASSERT_TRUE(fake.waitFor([&] { return listed(mac(kClaims + 1)) || closed(silent); }));
+    EXPECT_TRUE(fake.waitFor([&] { return closed(silent); }, 5000)) << "a listed claim left silent";
+
+    server->SetUnboundSilenceMs(60 * 1000);
+    server->SetListedClaimMs(1500);
+    RawDevice* dripping = claim(QStringLiteral("127.0.8.2"), mac(kClaims + 2));
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (!closed(dripping))
+            dripping->socket->write("Q");
+    });
+    drip.start(50);
+    ASSERT_TRUE(fake.waitFor([&] { return listed(mac(kClaims + 2)) || closed(dripping); }));
+    EXPECT_TRUE(fake.waitFor([&] { return closed(dripping); }, 8000)) << "a listed claim left undecided";
+    EXPECT_TRUE(server->Rows().empty());
+}
+
 // The user said no (Cancel, or the row unmarked when the countdown ended):
-// the row stays however long the device is silent, and the device connecting
-// again is not listed, nor inserted, this session.
+// Cancel closes the connection, an unmarked row goes when left silent, and
+// the device connecting again is not listed, nor inserted, this session.
 TEST_F(InboundServerTest, DeclinedDeviceStaysOut)
 {
     server->SetUnboundSilenceMs(100);
@@ -544,12 +651,10 @@ TEST_F(InboundServerTest, DeclinedDeviceStaysOut)
             ASSERT_TRUE(first.waitFor([&] { return !server->CountdownRunning(); }));
         }
         EXPECT_TRUE(server->IsDeclined(mac));
-        settle(400); // past the silence sweep
-        EXPECT_EQ(server->Rows().size(), 1u) << "a listed row is not swept";
-        EXPECT_TRUE(first.isConnected());
-
+        if (cancel)
+            EXPECT_TRUE(first.waitForClosed()) << "Cancel closes it";
+        EXPECT_TRUE(first.waitFor([&] { return server->Rows().empty(); }));
         first.closeConnection();
-        ASSERT_TRUE(first.waitFor([&] { return server->Rows().empty(); }));
         FakeDevice again;
         ASSERT_TRUE(connectAndAnswer(again, mac));
         settle(600); // longer than a countdown and the silence sweep

@@ -299,3 +299,34 @@ TEST(ReaderNotify, RepeatedChangesOfOneItemCollapseToTheLast)
     EXPECT_TRUE(info.DeviceLists.Channels.GetItem(0).Config.on_air);
     EXPECT_EQ(info.DeviceLists.Channels.GetItem(0).MainBackupState, "BACKUP_ACTIVE");
 }
+
+// Each repeat carries some other element (empty, or an attribute more): still
+// one change of that item, read at its last occurrence. An object of another
+// type under the same name is another item. Book objects come in one list per
+// book, after the items, however many the message names.
+TEST(ReaderNotify, ChangesCarryingOtherElementsStillCollapse)
+{
+    QByteArray inner = "<changed>";
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        inner += "<line name=\"dev_aoip_1_1\" seq=\"" + n + "\"><status>CALLING " + n + "</status><x" + n + "/></line>"
+                 "<device name=\"dev_channel_2\"><y" + n + "/><configuration><on_air>yes</on_air></configuration></device>"
+                 "<object name=\"c1\" type=\"obj_contact\"><z" + n + "/><configuration><name>Desk " + n
+                 + "</name></configuration></object>";
+        if (i < 1000)
+            inner += "<object name=\"d" + n + "\" type=\"obj_contact\"><configuration><name>N</name></configuration></object>";
+    }
+    inner += "<object name=\"c1\" type=\"obj_profile\"><configuration><name>P</name></configuration></object>"
+             "<line name=\"dev_aoip_1_1\"><status>CONNECTED last</status><other/></line></changed>";
+    TCorvaneInformation info;
+    Recorder rec;
+    Notify(info, Note(inner.constData()), rec);
+    ASSERT_EQ(rec.events.size(), 5) << rec.events.mid(0, 8).join('|').left(2000).toStdString();
+    EXPECT_EQ(rec.events.mid(0, 3).join('|').toStdString(), "onair dev_channel_2|config dev_channel_2|linestatus dev_aoip_1_1");
+    const QString& contacts = rec.events[3];
+    EXPECT_TRUE(contacts.startsWith(QLatin1String("contactchanged -1 d0/N/0 d1/N/1 "))) << contacts.left(80).toStdString();
+    EXPECT_TRUE(contacts.endsWith(QLatin1String(" d999/N/999 c1/Desk 19999/1000"))) << contacts.right(80).toStdString();
+    EXPECT_EQ(contacts.count(QLatin1String("/N/")), 1000);
+    EXPECT_EQ(rec.events[4].toStdString(), "profilechanged -1 c1/P/0");
+    EXPECT_EQ(info.DeviceLists.Interfaces.Aoip.Line1.Status, "CONNECTED last");
+}

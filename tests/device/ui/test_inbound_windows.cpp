@@ -94,16 +94,28 @@ TEST_F(InboundWindowsTest, ServerWindowShowsNewDevicesAndAddsTheMarkedOnes)
 
     clickRow(view, 0); // unmark the first
     EXPECT_EQ(view->model()->data(view->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
-    EXPECT_TRUE(window.isHidden());
-    EXPECT_EQ(window.Server()->Model()->rowCount(), 2) << "the rows stay";
-
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BInclude")), Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(added, 1);
     EXPECT_EQ(panels.shown, QStringList{QStringLiteral("North site 01")});
     EXPECT_EQ(module->FindIdByDevice(QStringLiteral("001EC01A2B3C")), -1);
     EXPECT_NE(module->FindIdByDevice(QStringLiteral("001EC01A2B3D")), -1);
     EXPECT_TRUE(second.waitFor([&] { return !second.framesExceptKeepAlives().isEmpty() && corvane::test::LinkOf(panels.devices.front())->Connected; }));
+    EXPECT_EQ(window.Server()->Model()->rowCount(), 2) << "the unmarked row stays";
+
+    // Cancel declines what is still listed and closes those connections.
+    FakeDevice third;
+    ASSERT_TRUE(third.connectIn(window.Server()->ServerPort()));
+    ASSERT_TRUE(third.waitForFrames(1));
+    third.send(third.reply(ListInfoAnswer(QStringLiteral("001EC01A2B3E"))));
+    ASSERT_TRUE(third.waitFor([&] { return window.Server()->Model()->rowCount() == 3 && window.isVisible(); }));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_TRUE(third.waitForClosed());
+    EXPECT_TRUE(fake.waitForClosed());
+    EXPECT_EQ(window.Server()->Model()->rowCount(), 1) << "the added device's row";
+    EXPECT_TRUE(second.isConnected());
+    EXPECT_EQ(module->FindIdByDevice(QStringLiteral("001EC01A2B3E")), -1);
 }
 
 TEST_F(InboundWindowsTest, DescriptionPromptRefusesEmptyAndTakenDescriptions)
