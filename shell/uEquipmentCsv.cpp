@@ -2,8 +2,9 @@
 
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "protocol/uWindows1252.h"
-#include "storage/uEquipmentPlacement.h"
 #include "storage/udmADOConnection.h"
+
+#include <QLocale>
 
 
 namespace corvane {
@@ -32,7 +33,48 @@ bool hasNonNumericPart(const QString& Address)
     return false;
 }
 
+// The lines of a file, counted without reading them, up to Stop.
+qsizetype csvLineCount(const QByteArray& Bytes, qsizetype Stop)
+{
+    qsizetype lines = 0;
+    bool open = false;
+    for (qsizetype i = 0; i < Bytes.size() && lines < Stop; ++i) {
+        const char c = Bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            ++lines;
+            open = false;
+            if (c == '\r' && i + 1 < Bytes.size() && Bytes.at(i + 1) == '\n')
+                ++i;
+        } else {
+            open = true;
+        }
+    }
+    return lines + (open ? 1 : 0);
+}
+
+TCsvVariant csvVariantOf(const QString& FirstLine)
+{
+    const QString first = FirstLine.toUpper();
+    if (first.contains(QLatin1String("MAC")))
+        return TCsvVariant::FourColumns;
+    if (first.contains(QLatin1String("IP")))
+        return TCsvVariant::ThreeColumns;
+    return TCsvVariant::AddressList;
+}
+
+QString csvDeviceKey(const QString& IP, int Port)
+{
+    return IP + QLatin1Char(':') + QString::number(Port);
+}
+
 } // namespace
+
+QString ImportFileTooLargeText()
+{
+    return QStringLiteral("The file holds more than %1 lines of equipment: at most %1 are read from one file.\r\n"
+                          "Please split it into smaller files.")
+        .arg(QLocale(QLocale::English).toString(kMaxImportLines));
+}
 
 QString EquipmentCsvField(const QString& Field)
 {
@@ -151,19 +193,38 @@ QString ImportStatusText(int Status)
     }
 }
 
-TImportResult ReadEquipmentCsv(const QByteArray& Bytes, const std::function<bool(const QString&)>& ExistingAddress)
+TImportResult ReadEquipmentCsv(const QByteArray& Bytes,
+                               const std::function<bool(const QString& IP, int Port)>& Installed)
 {
     TImportResult result;
-    const QStringList lines = SplitCsvFileLines(Bytes);
-    if (lines.isEmpty())
+    // Counted before anything is read: a huge file costs neither time nor memory.
+    const qsizetype lineCount = csvLineCount(Bytes, kMaxImportLines + 2);
+    if (lineCount == 0)
         return result;
-    const QString first = lines.first().toUpper();
-    if (first.contains(QLatin1String("MAC")))
-        result.Variant = TCsvVariant::FourColumns;
-    else if (first.contains(QLatin1String("IP")))
-        result.Variant = TCsvVariant::ThreeColumns;
-    else
-        result.Variant = TCsvVariant::AddressList;
+    qsizetype firstEnd = Bytes.indexOf('\n');
+    const qsizetype cr = Bytes.indexOf('\r');
+    if (firstEnd < 0 || (cr >= 0 && cr < firstEnd))
+        firstEnd = cr;
+    result.Variant = csvVariantOf(DecodeWindows1252(firstEnd < 0 ? Bytes : Bytes.left(firstEnd)));
+    const qsizetype headerLines = result.Variant == TCsvVariant::AddressList ? 0 : 1;
+    if (lineCount - headerLines > kMaxImportLines) {
+        result.Error = ImportFileTooLargeText();
+        return result;
+    }
+    const QStringList lines = SplitCsvFileLines(Bytes);
+
+    // Address and port name a device: a second row of one device is refused
+    // as one of an installed device is.
+    QSet<QString> listed;
+    const auto duplicate = [&](const QString& IP, int Port) {
+        if (Installed(IP, Port))
+            return true;
+        const QString key = csvDeviceKey(IP, Port);
+        if (listed.contains(key))
+            return true;
+        listed.insert(key);
+        return false;
+    };
 
     if (result.Variant == TCsvVariant::AddressList) {
         for (int i = 0; i < lines.size(); ++i) {
@@ -172,7 +233,7 @@ TImportResult ReadEquipmentCsv(const QByteArray& Bytes, const std::function<bool
             TImportRow row;
             row.Line = i + 1;
             row.IP = lines.at(i);
-            row.Status = ExistingAddress(row.IP) ? isDuplicateIP : isNoDescription;
+            row.Status = duplicate(row.IP, row.Port) ? isDuplicateIP : isNoDescription;
             result.Rows.push_back(row);
         }
         return result;
@@ -215,7 +276,7 @@ TImportResult ReadEquipmentCsv(const QByteArray& Bytes, const std::function<bool
             row.MAC = fields.at(3);
         if (needed == 4 && row.IP == QLatin1String("0.0.0.0"))
             row.Status = isOffLine;
-        else if (ExistingAddress(row.IP))
+        else if (duplicate(row.IP, row.Port))
             row.Status = isDuplicateIP;
         else if (row.Description.isEmpty())
             row.Status = isNoDescription;
@@ -226,32 +287,61 @@ TImportResult ReadEquipmentCsv(const QByteArray& Bytes, const std::function<bool
     return result;
 }
 
-void InsertImportedRows(TdmADOConnection& Connection, std::vector<TImportRow>& Rows,
-                        const std::function<QString(const TImportRow&, const QString&)>& AskName, bool& Changed)
+TEquipmentImport::TEquipmentImport(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, TAskImportName AskName)
+    : FConnection(Connection)
+    , FRows(Rows)
+    , FAskName(std::move(AskName))
 {
-    int counter = Connection.GetMaxId();
-    for (TImportRow& row : Rows) {
-        if (row.Status == isDuplicateIP)
-            continue;
+    FCounter = Connection.GetMaxId();
+    const auto devices = Connection.GetEquipmentTCPIPClientList();
+    for (int i = 0; i < devices->Count(); ++i)
+        FDescriptions.insert(devices->GetItem(i)->Description.toCaseFolded());
+    for (const int top : ReadEquipmentPlaces(Connection))
+        FPlaces.insert(top);
+}
+
+// The first free diagonal place, as a new panel gets one; places are only
+// taken while the rows go in, so the search goes on from the last one.
+int TEquipmentImport::nextPlace()
+{
+    while (FPlaces.contains(FPlace))
+        FPlace += 50;
+    FPlaces.insert(FPlace);
+    return FPlace;
+}
+
+bool TEquipmentImport::Step(const std::function<bool()>& More)
+{
+    do {
+        if (FNext >= FRows.size())
+            return true;
+        TImportRow& row = FRows[FNext];
         if (row.Status == isOffLine) {
-            Connection.SetMacName(row.Description, row.MAC);
-            Changed = true;
-            continue;
+            FConnection.SetMacName(row.Description, row.MAC);
+            ++FWritten;
+        } else if (row.Status != isDuplicateIP) {
+            if (row.Description.isEmpty() || FDescriptions.contains(row.Description.toCaseFolded())) {
+                const QString proposed = FConnection.InstallationName + QLatin1Char(' ') + NextCounterText(FCounter);
+                row.Description = FAskName(row, proposed);
+            }
+            const int id = FConnection.AddEquipment(QString(), row.IP, 0, row.Description, true, row.Port);
+            const int place = nextPlace();
+            SetEquipmentPlace(FConnection, id, place, place);
+            FDescriptions.insert(FConnection.GetEquipmentDescription(id).toCaseFolded());
+            ++FWritten;
         }
-        bool used = row.Description.isEmpty();
-        if (!used) {
-            const auto list = Connection.GetEquipmentTCPIPClientList();
-            for (int i = 0; i < list->Count() && !used; ++i)
-                used = list->GetItem(i)->Description.compare(row.Description, Qt::CaseInsensitive) == 0;
-        }
-        if (used) {
-            const QString proposed = Connection.InstallationName + QLatin1Char(' ') + NextCounterText(counter);
-            row.Description = AskName(row, proposed);
-        }
-        const int id = Connection.AddEquipment(QString(), row.IP, 0, row.Description, true, row.Port);
-        PlaceNewEquipmentIcon(Connection, id);
-        Changed = true;
+        ++FNext;
+    } while (More());
+    return FNext >= FRows.size();
+}
+
+void InsertImportedRows(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, const TAskImportName& AskName,
+                        bool& Changed)
+{
+    TEquipmentImport import(Connection, Rows, AskName);
+    while (!import.Step([] { return true; })) {
     }
+    Changed = Changed || import.Written() > 0;
 }
 
 } // namespace corvane

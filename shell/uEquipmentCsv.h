@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,14 @@ QStringList SplitCsvLine(const QString& Line, QChar Separator);
 
 enum class TCsvVariant { FourColumns, ThreeColumns, AddressList };
 
+// What one file may hold: its lines of equipment (the header aside), and its
+// size, checked before it is read.
+constexpr int kMaxImportLines = 10000;
+constexpr qint64 kMaxImportFileBytes = 16 * 1024 * 1024;
+QString ImportFileTooLargeText();
+
+// "Duplicate IP." is a row whose address and port (together they name a
+// device) an installed device or an earlier row of the file already has.
 enum TImportStatus { isOk = 0, isDuplicateIP = 1, isNoDescription = 2, isOffLine = 3 };
 QString ImportStatusText(int Status);
 
@@ -55,15 +64,45 @@ struct TImportResult {
     bool CanInsert() const { return !WrongHeader && Error.isEmpty() && Variant != TCsvVariant::AddressList; }
 };
 
-// Reads a file's bytes; ExistingAddress answers whether a device of the
-// installation has that address (any port).
-TImportResult ReadEquipmentCsv(const QByteArray& Bytes, const std::function<bool(const QString&)>& ExistingAddress);
+// Reads a file's bytes; Installed answers whether a device of the
+// installation has that address and port. A file of more than
+// kMaxImportLines lines of equipment is refused whole (Error, no rows).
+TImportResult ReadEquipmentCsv(const QByteArray& Bytes,
+                               const std::function<bool(const QString& IP, int Port)>& Installed);
 
-// Inserts the rows of a read file into the installation: names for status 3,
-// devices for 0 and 2 (AskName gives the description when the row's is empty
-// or used: the row, the proposed name). Changed becomes true with the first
-// write; a database error rises, what was written stays.
-void InsertImportedRows(TdmADOConnection& Connection, std::vector<TImportRow>& Rows,
-                        const std::function<QString(const TImportRow&, const QString&)>& AskName, bool& Changed);
+// The description of a row that has none or a used one: the row, the proposed name.
+using TAskImportName = std::function<QString(const TImportRow&, const QString&)>;
+
+// Inserts the rows of a read file into the installation, a few at a time:
+// names for status 3, devices for 0 and 2. The installation's devices and
+// panel places are read once, at creation. A database error rises from the
+// creation or a step; what was written stays.
+class TEquipmentImport {
+public:
+    TEquipmentImport(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, TAskImportName AskName);
+    // Handles rows while More() says so (one at least); true when every row is handled.
+    bool Step(const std::function<bool()>& More);
+    size_t Handled() const { return FNext; }
+    size_t Total() const { return FRows.size(); }
+    // Devices and names written.
+    int Written() const { return FWritten; }
+
+private:
+    int nextPlace();
+
+    TdmADOConnection& FConnection;
+    std::vector<TImportRow>& FRows;
+    TAskImportName FAskName;
+    size_t FNext = 0;
+    int FWritten = 0;
+    int FCounter = 0;
+    QSet<QString> FDescriptions; // case-folded
+    QSet<int> FPlaces;           // panel tops taken
+    int FPlace = 10;
+};
+
+// Every row at once; Changed becomes true with the first write.
+void InsertImportedRows(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, const TAskImportName& AskName,
+                        bool& Changed);
 
 } // namespace corvane

@@ -107,6 +107,7 @@ template <typename F> void TfmMain::Guarded(const char* Step, F&& Work)
 TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfmMain>())
+    , FPorts{corvane::kInboundServerPort, corvane::kDiscoveryPort}
 {
     ui->setupUi(this);
     FEvents = new TEventsListModel(this);
@@ -376,7 +377,7 @@ void TfmMain::StartDiscovery()
 {
     if (FDiscovery)
         return;
-    auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get());
+    auto* window = new TfmAutoDiscovering(this, FInstallationName, FConnection.get(), nullptr, FPorts.Discovery);
     FDiscovery = window;
     connect(window, &TfmAutoDiscovering::discoveryFinished, this, &TfmMain::AddDiscoveredEquipment);
     connect(window, &TfmAutoDiscovering::closed, this, [this] { FDiscovery = nullptr; });
@@ -610,7 +611,8 @@ void TfmMain::FinishLoadEquipment()
         FInboundPanels.reset();
         if (InboundServerWanted()) {
             FInboundPanels = std::make_unique<InboundPanelAdapter>(*FVisualList);
-            FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get());
+            FServer = std::make_unique<TfmServerTCPIP>(this, FInstallationName, FInboundPanels.get(), FConnection.get(),
+                                                       FPorts.Inbound);
             // Panels of devices that connected in join the fleet: the grid,
             // the connection list and the total follow from there.
             FServer->OnEquipmentAdded = [this](QObject*) { DoRemoteEquipmentAdded(); };

@@ -145,6 +145,15 @@ public:
     int EventsPanelHeight() const { return FEventsHeight; }
     TfmAutoDiscovering* DiscoveryWindow() const;
     TfmServerTCPIP* InboundServer() const { return FServer.get(); }
+    // The inbound server's listening port and the port discovery asks on: the
+    // program's own unless others are set before the equipment loads (tests
+    // set free ones, so they pass beside a running program).
+    struct TPorts {
+        quint16 Inbound;
+        quint16 Discovery;
+    };
+    const TPorts& Ports() const { return FPorts; }
+    void SetPorts(const TPorts& Value) { FPorts = Value; }
     TfmCallIncomingGeneral* IncomingCallsWindow() const;
     TfmCallErrorInfoList* CallErrors() const { return FCallErrors; }
     TdmCallOnChannel* CallDispatcher() const;
@@ -226,6 +235,7 @@ private:
     TCorvaneBrisalVisualList* FVisualList = nullptr;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;
+    TPorts FPorts;
     std::unique_ptr<TMainCommands> FCommands;
     QPointer<QWidget> FDiscovery;
     QPointer<QWidget> FIncoming;

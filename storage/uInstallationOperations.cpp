@@ -132,6 +132,21 @@ void PlaceNewEquipmentIcon(const TdmADOConnection& Connection, int IdCorvaneDDBB
     ::PlaceNewEquipmentIcon(Connection.DDBBAccess(), IdCorvaneDDBB);
 }
 
+std::vector<int> ReadEquipmentPlaces(const TdmADOConnection& Connection)
+{
+    const auto rows = LoadOtherEquipmentPositions(Connection.DDBBAccess(), -1);
+    std::vector<int> tops;
+    tops.reserve(size_t(rows->Count()));
+    for (int i = 0; i < rows->Count(); ++i)
+        tops.push_back(rows->GetItem(i)->VisualTOP);
+    return tops;
+}
+
+void SetEquipmentPlace(const TdmADOConnection& Connection, int IdCorvaneDDBB, int Top, int Left)
+{
+    SaveEquipmentPosition(Connection.DDBBAccess(), IdCorvaneDDBB, Top, Left);
+}
+
 bool IsEventRegisterFull(const TdmADOConnection& Connection)
 {
     return TdmRegEvents::IsRegisterFull(Connection.DDBBAccess());

@@ -8,7 +8,11 @@
 #include "shell/ui/uRowsTableModel.h"
 #include "storage/udmADOConnection.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProgressBar>
+#include <QSet>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -103,12 +107,14 @@ TfmLoadFileIPs::TfmLoadFileIPs(TdmADOConnection* Connection, QWidget* Parent)
     Grid->setModel(Rows);
     BInclude = ui->BInclude;
     BClose = ui->BClose;
+    PBInsert = ui->PBInsert;
+    FStepTimer = new QTimer(this);
+    FStepTimer->setSingleShot(true);
+    FStepTimer->setInterval(0);
+    connect(FStepTimer, &QTimer::timeout, this, &TfmLoadFileIPs::insertStep);
     connect(B1, &QPushButton::clicked, this, &TfmLoadFileIPs::B1Click);
     connect(BInclude, &QPushButton::clicked, this, &TfmLoadFileIPs::BIncludeClick);
-    connect(BClose, &QPushButton::clicked, this, [this] {
-        Changed = false;
-        reject();
-    });
+    connect(BClose, &QPushButton::clicked, this, &TfmLoadFileIPs::reject);
 }
 
 TfmLoadFileIPs::~TfmLoadFileIPs() = default;
@@ -123,24 +129,39 @@ void TfmLoadFileIPs::B1Click()
         MessageService::Inform(this, QStringLiteral("The file %1 could not be read.").arg(path));
         return;
     }
+    if (file.size() > kMaxImportFileBytes) {
+        FRows.clear();
+        BInclude->setEnabled(false);
+        showRows();
+        MessageService::Inform(this, QStringLiteral("The file %1 is larger than %2 MB: it cannot be an equipment list.\r\n"
+                                                    "At most %3 lines of equipment are read from one file.")
+                                         .arg(path)
+                                         .arg(kMaxImportFileBytes / (1024 * 1024))
+                                         .arg(kMaxImportLines));
+        return;
+    }
     ReadFile(file.readAll());
 }
 
 void TfmLoadFileIPs::ReadFile(const QByteArray& Bytes)
 {
+    if (FImport)
+        return;
     FRows.clear();
     BInclude->setEnabled(false);
     showRows();
-    QStringList addresses;
+    QSet<QString> installed; // address and port
     try {
         const auto list = FConnection->GetEquipmentTCPIPClientList();
         for (int i = 0; i < list->Count(); ++i)
-            addresses << list->GetItem(i)->IP;
+            installed.insert(list->GetItem(i)->IP + QLatin1Char(':') + QString::number(list->GetItem(i)->Port));
     } catch (const std::exception& e) {
         MessageService::Inform(this, QString::fromUtf8(e.what()));
         return;
     }
-    TImportResult result = ReadEquipmentCsv(Bytes, [&](const QString& ip) { return addresses.contains(ip); });
+    TImportResult result = ReadEquipmentCsv(Bytes, [&](const QString& ip, int port) {
+        return installed.contains(ip + QLatin1Char(':') + QString::number(port));
+    });
     if (result.WrongHeader) {
         MessageService::Inform(this, QStringLiteral("Wrong CSV file format.\r\nPlease check CSV file."));
         return;
@@ -171,7 +192,7 @@ void TfmLoadFileIPs::showRows()
 
 void TfmLoadFileIPs::BIncludeClick()
 {
-    if (FRows.empty())
+    if (FRows.empty() || FImport)
         return;
     auto askName = [this](const TImportRow& row, const QString& proposed) {
         TfmAssigName prompt(this, row.Port, row.IP, proposed,
@@ -180,9 +201,68 @@ void TfmLoadFileIPs::BIncludeClick()
         return prompt.Description();
     };
     try {
-        InsertImportedRows(*FConnection, FRows, askName, Changed);
+        FImport = std::make_unique<TEquipmentImport>(*FConnection, FRows, askName);
     } catch (const std::exception& e) {
         MessageService::Inform(this, QString::fromUtf8(e.what()));
+        QDialog::accept();
+        return;
     }
-    accept();
+    B1->setEnabled(false);
+    BInclude->setEnabled(false);
+    PBInsert->setRange(0, int(FRows.size()));
+    PBInsert->setValue(0);
+    PBInsert->setVisible(true);
+    insertStep();
+}
+
+void TfmLoadFileIPs::insertStep()
+{
+    if (!FImport)
+        return;
+    // A slice of rows per turn: the window paints, and "Cancel" is heard between two.
+    constexpr int kSliceRows = 100;
+    constexpr int kSliceMs = 50;
+    bool done = false;
+    QString error;
+    try {
+        QElapsedTimer slice;
+        slice.start();
+        int rows = 0;
+        done = FImport->Step([&] { return ++rows < kSliceRows && slice.elapsed() < kSliceMs; });
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    Changed = Changed || FImport->Written() > 0;
+    PBInsert->setValue(int(FImport->Handled()));
+    if (error.isEmpty() && !done) {
+        FStepTimer->start();
+        return;
+    }
+    const int written = FImport->Written();
+    FImport.reset();
+    if (!error.isEmpty())
+        MessageService::Inform(this, error);
+    else if (written == 0)
+        MessageService::Inform(this, QStringLiteral("Nothing was inserted: the installation already has every device "
+                                                    "of the file (\"Duplicate IP.\": the same IP and port)."));
+    QDialog::accept();
+}
+
+void TfmLoadFileIPs::reject()
+{
+    if (FImport) {
+        FStepTimer->stop();
+        const size_t handled = FImport->Handled();
+        const size_t total = FImport->Total();
+        FImport.reset();
+        MessageService::Inform(this, QStringLiteral("Insert stopped: %1 of %2 rows were handled; what was inserted "
+                                                    "stays.")
+                                         .arg(handled)
+                                         .arg(total));
+        // Changed stays as the rows left it: the program starts again for what went in.
+        QDialog::accept();
+        return;
+    }
+    Changed = false;
+    QDialog::reject();
 }

@@ -12,6 +12,8 @@ class TfmLoadFileIPs;
 class TfmSaveFileIPs;
 }
 class QLabel;
+class QProgressBar;
+class QTimer;
 class QPushButton;
 class QTableView;
 class TdmADOConnection;
@@ -52,18 +54,27 @@ public:
     void B1Click();
     // Reads a file's bytes into the list (what "..." does after the choice).
     void ReadFile(const QByteArray& Bytes);
+    // Starts the insert: a first step at once, the next ones on a timer, the
+    // progress shown; "Cancel" (or closing) stops it between two rows.
     void BIncludeClick();
+    // While an insert runs: stops it, what went in stays (and is reported).
+    void reject() override;
+    bool Inserting() const { return FImport != nullptr; }
 
     QLabel* LDesc;
     QPushButton* B1;
     QTableView* Grid;
     QPushButton* BInclude;
     QPushButton* BClose;
+    QProgressBar* PBInsert;
     corvane::RowsTableModel* Rows;
 
 private:
     void showRows();
+    void insertStep();
     std::unique_ptr<Ui::TfmLoadFileIPs> ui;
     TdmADOConnection* FConnection;
     std::vector<corvane::TImportRow> FRows;
+    std::unique_ptr<corvane::TEquipmentImport> FImport;
+    QTimer* FStepTimer;
 };

@@ -1,6 +1,5 @@
 #include "device/uPing.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 TEST(PingHost, LoopbackAnswers)
@@ -10,14 +9,18 @@ TEST(PingHost, LoopbackAnswers)
     EXPECT_EQ(PingHost(QStringLiteral("  127.0.0.1 "), false), 0);
 }
 
+// Neither the ping window nor an echo: nothing to wait for.
 TEST(PingHost, EmptyOrAnyAddressFailsAtOnce)
 {
-    for (const QString& address : {QString(), QStringLiteral("   "), QStringLiteral("0.0.0.0")}) {
-        QElapsedTimer t;
-        t.start();
+    int windows = 0;
+    corvane::SetPingWindow([&](const QString&) -> quint8 {
+        ++windows;
+        return 0;
+    });
+    for (const QString& address : {QString(), QStringLiteral("   "), QStringLiteral("0.0.0.0")})
         EXPECT_EQ(PingHost(address, true), 1) << address.toStdString();
-        EXPECT_LT(t.elapsed(), 500);
-    }
+    corvane::SetPingWindow(nullptr);
+    EXPECT_EQ(windows, 0);
 }
 
 TEST(PingHost, TextThatIsNoIPv4AddressFails)

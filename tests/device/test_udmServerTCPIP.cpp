@@ -512,20 +512,28 @@ TEST_F(InboundServerTest, AFloodOfConnectionsLeavesRoomForDevicesThatTakeTheirTi
 
     constexpr int kDevices = 5;
     std::vector<std::unique_ptr<RawDevice>> devices;
+    // Flood connections opened while each device waited to answer: the flood
+    // lasted when they could have taken every unidentified slot over.
+    std::vector<int> floodWhileWaiting(kDevices, -1);
     for (int i = 0; i < kDevices; ++i) {
         devices.push_back(std::make_unique<RawDevice>());
         ASSERT_TRUE(devices.back()->connectFrom(QStringLiteral("127.0.4.%1").arg(i + 1), server->ServerPort()));
         RawDevice* d = devices.back().get();
         const QString mac = QStringLiteral("001EC01A2B%1").arg(0x40 + i, 2, 16, QLatin1Char('0')).toUpper();
-        QTimer::singleShot(1000, d->socket.get(), [this, d, mac] { d->answer(fake, ListInfoAnswer(mac)); });
+        const int openedAtConnect = opened;
+        QTimer::singleShot(1000, d->socket.get(), [&, i, d, mac, openedAtConnect] {
+            floodWhileWaiting[size_t(i)] = opened - openedAtConnect;
+            d->answer(fake, ListInfoAnswer(mac));
+        });
         settle(100);
     }
     const auto listed = [&] { return int(server->Rows().size()); };
-    fake.waitFor([&] { return listed() == kDevices; }, 4000);
+    fake.waitFor([&] { return listed() == kDevices; }, 10000);
     flooding.stop();
     EXPECT_EQ(listed(), kDevices) << "devices that got in, of " << kDevices << ", after " << opened
                                   << " flood connections";
-    EXPECT_GT(opened, 800);
+    for (int i = 0; i < kDevices; ++i)
+        EXPECT_GE(floodWhileWaiting[size_t(i)], corvane::kMaxUnidentifiedConnections) << "device " << i;
 }
 
 // A slow flood of silent connections, each from an address of its own, keeps

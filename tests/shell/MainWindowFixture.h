@@ -241,6 +241,9 @@ protected:
     TfmMain& start()
     {
         main = std::make_unique<TfmMain>();
+        // Never the program's own ports: the inbound server takes a free one,
+        // and discovery asks where the test's fake devices listen.
+        main->SetPorts({0, discoveryPort});
         return *main;
     }
     // Generous: under the sanitizers on a loaded machine a start has taken over 15 s.
@@ -258,8 +261,10 @@ protected:
     std::unique_ptr<TfmMain> main;
     QStringList messages;
     std::deque<bool> answers; // OK true, Cancel false
-    // The start helpers switch the inbound server on (local port 4422).
+    // The start helpers switch the inbound server on (on a port chosen at run time).
     bool withInboundServer = false;
+    // The port discovery sends to (set before start()).
+    quint16 discoveryPort = 0;
 
 private:
     int studioWith(FakeDevice& fake, const QByteArray& extraIni, TCorvaneModel model)

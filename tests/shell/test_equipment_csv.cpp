@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QSqlRecord>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <utility>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -28,9 +32,10 @@ QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
     return out;
 }
 
-std::function<bool(const QString&)> existing(const QStringList& addresses)
+// Installed devices as "address:port".
+std::function<bool(const QString&, int)> existing(const QStringList& devices)
 {
-    return [addresses](const QString& ip) { return addresses.contains(ip); };
+    return [devices](const QString& ip, int port) { return devices.contains(ip + ':' + QString::number(port)); };
 }
 
 struct ExpectedRow {
@@ -157,7 +162,7 @@ TEST(EquipmentCsvRead, TheThreeVariantsWithTheirStatuses)
                                           "10.0.0.300;4422;Bad;\r\n"
                                           "10.0.0;4422;Short;\r\n"
                                           "10.0.0.5;4422;Taken;00DD\r\n",
-                                          existing({"10.0.0.5"}));
+                                          existing({"10.0.0.5:4422"}));
     EXPECT_EQ(four.Variant, TCsvVariant::FourColumns);
     EXPECT_TRUE(four.CanInsert());
     expectRows(four, {{"0.0.0.0", 0, "Old unit", "00CC", isOffLine},
@@ -173,7 +178,7 @@ TEST(EquipmentCsvRead, TheThreeVariantsWithTheirStatuses)
     expectRows(three, {{"0.0.0.0", 4500, "Zero", "", isOk}, {"10.0.0.2", 4422, "Two", "", isOk}});
 
     // A plain list of addresses: port 4422, no description, never insertable.
-    TImportResult list = ReadEquipmentCsv("10.0.0.7\r\nnot an address\r\n10.0.0.5\r\n", existing({"10.0.0.5"}));
+    TImportResult list = ReadEquipmentCsv("10.0.0.7\r\nnot an address\r\n10.0.0.5\r\n", existing({"10.0.0.5:4422"}));
     EXPECT_EQ(list.Variant, TCsvVariant::AddressList);
     EXPECT_FALSE(list.CanInsert());
     expectRows(list, {{"10.0.0.7", 4422, "", "", isNoDescription}, {"10.0.0.5", 4422, "", "", isDuplicateIP}});
@@ -225,7 +230,10 @@ TEST_F(AdminTest, ImportInsertsDevicesAndNamesAsksForMissingNamesAndRestarts)
     QStringList proposed;
     std::function<void(QWidget*)> name = [&](QWidget* w) {
         auto* prompt = qobject_cast<TfmAssigName*>(w);
-        ASSERT_NE(prompt, nullptr);
+        if (!prompt) { // the import window itself, between two steps of the insert
+            onNextModal(name);
+            return;
+        }
         auto* edit = prompt->findChild<QLineEdit*>();
         proposed << edit->text();
         edit->setText(proposed.size() == 1 ? QStringLiteral("Second") : QStringLiteral("Third"));
@@ -236,6 +244,7 @@ TEST_F(AdminTest, ImportInsertsDevicesAndNamesAsksForMissingNamesAndRestarts)
     onNextModal(name);
     const int maxId = module->GetMaxId();
     QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     EXPECT_TRUE(window.Changed);
     EXPECT_EQ(proposed, QStringList({QStringLiteral("Test %1").arg(maxId, 2, 10, QLatin1Char('0')),
                                      QStringLiteral("Test %1").arg(maxId + 1, 2, 10, QLatin1Char('0'))}));
@@ -284,6 +293,154 @@ TEST_F(AdminTest, ImportedDescriptionIsHeldToItsColumn)
     QTest::mouseClick(window.B1, Qt::LeftButton);
     ASSERT_EQ(window.Rows->rowCount(), 1);
     QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     EXPECT_EQ(rowsOf(db(), "SELECT Description FROM CORVANELIST WHERE IP = '10.0.0.9'"),
               QStringList{QStringLiteral("Big ") + QString(46, u'x')});
+}
+
+// Address and port together name a device: the same address on another port
+// is a new device, and a second row of one address and port in the file is
+// refused as one of an installed device is.
+TEST_F(AdminTest, ImportRefusesADeviceByAddressAndPortInTheInstallationAndInTheFile)
+{
+    addRow(QStringLiteral("Studio A"), 4422, true, 1, QStringLiteral("10.0.0.1"));
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    window.ReadFile("IP;Port;Description;MAC\r\n"
+                    "10.0.0.1;5000;Other port;\r\n"
+                    "10.0.0.1;4422;Installed;\r\n"
+                    "10.0.0.2;4422;First;\r\n"
+                    "10.0.0.2;4422;Second;\r\n"
+                    "10.0.0.2;4423;Third;\r\n");
+    ASSERT_EQ(window.Rows->rowCount(), 5);
+    QStringList statuses;
+    for (int r = 0; r < 5; ++r)
+        statuses << window.Rows->Text(r, 4);
+    EXPECT_EQ(statuses, QStringList({"Ok.", "Duplicate IP.", "Ok.", "Duplicate IP.", "Ok."}));
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_TRUE(window.Changed);
+    EXPECT_EQ(rowsOf(db(), "SELECT IP, Port, Description FROM CORVANELIST ORDER BY IdCorvaneDDBB"),
+              QStringList({"10.0.0.1|4422|Studio A", "10.0.0.1|5000|Other port", "10.0.0.2|4422|First",
+                           "10.0.0.2|4423|Third"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // A plain list of addresses: one address twice is one device.
+    window.ReadFile("10.0.0.7\r\n10.0.0.7\r\n10.0.0.1\r\n");
+    statuses.clear();
+    for (int r = 0; r < window.Rows->rowCount(); ++r)
+        statuses << window.Rows->Text(r, 4);
+    EXPECT_EQ(statuses, QStringList({"Descrption is Null.", "Duplicate IP.", "Duplicate IP."}));
+}
+
+TEST_F(AdminTest, ImportOfOnlyRefusedRowsSaysNothingWasInserted)
+{
+    addRow(QStringLiteral("Studio A"), 4422, true, 1, QStringLiteral("10.0.0.1"));
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    window.ReadFile("IP;Port;Description\r\n10.0.0.1;4422;Again\r\n10.0.0.1;4422;Once more\r\n");
+    ASSERT_EQ(window.Rows->rowCount(), 2);
+    ASSERT_TRUE(window.BInclude->isEnabled());
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Nothing was inserted")) << messages[0].toStdString();
+    EXPECT_FALSE(window.Changed) << "no restart for nothing";
+    EXPECT_EQ(rowsOf(db(), "SELECT Description FROM CORVANELIST"), QStringList{"Studio A"});
+}
+
+namespace {
+
+QByteArray importLines(int count, int firstPort = 5000)
+{
+    QByteArray bytes = "IP;Port;Description\r\n";
+    for (int i = 0; i < count; ++i)
+        bytes += "10.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250) + ';'
+                 + QByteArray::number(firstPort) + ";Unit " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+// A file holds at most 10,000 lines of equipment: a longer one is refused
+// whole, without listing a row; a file too large to be a list is not read.
+TEST_F(AdminTest, ImportRefusesAFileOfMoreLinesThanItsBound)
+{
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    window.ReadFile(importLines(10000));
+    EXPECT_EQ(window.Rows->rowCount(), 10000);
+    EXPECT_TRUE(window.BInclude->isEnabled());
+    EXPECT_TRUE(messages.isEmpty());
+
+    window.ReadFile(importLines(10001));
+    EXPECT_EQ(window.Rows->rowCount(), 0);
+    EXPECT_FALSE(window.BInclude->isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("more than 10,000 lines")) << messages[0].toStdString();
+
+    // Bare addresses have no header line: 10,001 of them are too many as well.
+    messages.clear();
+    QByteArray list;
+    for (int i = 0; i < 10001; ++i)
+        list += "10.2." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250) + "\n";
+    window.ReadFile(list);
+    EXPECT_EQ(window.Rows->rowCount(), 0);
+    ASSERT_EQ(messages.size(), 1);
+
+    messages.clear();
+    const QString path = folder.path("huge.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(importLines(10));
+        ASSERT_TRUE(file.resize(17 * 1024 * 1024));
+    }
+    FileDialogService::SetResponder([&](bool, const QString&) { return path; });
+    QTest::mouseClick(window.B1, Qt::LeftButton);
+    EXPECT_EQ(window.Rows->rowCount(), 0);
+    EXPECT_FALSE(window.BInclude->isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("larger than 16 MB")) << messages[0].toStdString();
+}
+
+// A long insert goes in steps the window lives between: its progress shows,
+// and Cancel stops it between two rows; what went in stays, each device on a
+// place of its own, and the program starts again for it.
+TEST_F(AdminTest, ALongInsertShowsItsProgressAndCancelStopsIt)
+{
+    constexpr int kRows = 2000;
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    window.ReadFile(importLines(kRows));
+    ASSERT_EQ(window.Rows->rowCount(), kRows);
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("PBInsert"));
+    ASSERT_NE(progress, nullptr);
+    // The user's Cancel comes between two steps, once 300 rows are shown handled.
+    bool cancelled = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, &window, [&](int value) {
+        if (value >= 300 && !std::exchange(cancelled, true))
+            QTimer::singleShot(0, &window, [&] { QTest::mouseClick(window.BClose, Qt::LeftButton); });
+    });
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible()) << "the click returns before the rows are in";
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->maximum(), kRows);
+    EXPECT_LT(progress->value(), 300);
+    EXPECT_FALSE(window.BInclude->isEnabled());
+    EXPECT_FALSE(window.B1->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000)) << "the next steps run by themselves";
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(window.Changed) << "what went in is loaded by the restart";
+    const QStringList tops = rowsOf(db(), "SELECT VisualTOP FROM CORVANELIST ORDER BY IdCorvaneDDBB");
+    EXPECT_GE(tops.size(), 300);
+    EXPECT_LT(tops.size(), kRows);
+    for (int i = 0; i < tops.size(); ++i)
+        ASSERT_EQ(tops[i], QString::number(10 + 50 * i)) << i;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Insert stopped: %1 of %2").arg(tops.size()).arg(kRows)))
+        << messages[0].toStdString();
+    // Stopped: no step runs after it.
+    QTest::qWait(100);
+    EXPECT_EQ(rowsOf(db(), "SELECT COUNT(*) FROM CORVANELIST"), QStringList{QString::number(tops.size())});
 }

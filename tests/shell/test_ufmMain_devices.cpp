@@ -305,8 +305,6 @@ TEST_F(MainDevices, OneMessageOfThousandsOfChangesOfALineAddsOneEntry)
     const int id = startOnDescribedDevice(fake);
     ASSERT_GT(id, 0);
     TfmMain& m = *main;
-    QTest::qWait(300);
-    const int before = m.EventsModel()->rowCount();
     QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>";
     for (int i = 0; i < 20000; ++i)
         body += "<line name=\"dev_aoip_1_1\"><status>CALLING " + QByteArray::number(i) + "</status></line>";
@@ -315,8 +313,10 @@ TEST_F(MainDevices, OneMessageOfThousandsOfChangesOfALineAddsOneEntry)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return rowsOf(*m.EventsModel(), TEventsListModel::ColEvent).last().endsWith("CONNECTED last"); }, 20000));
     QTest::qWait(300);
-    EXPECT_EQ(m.EventsModel()->rowCount() - before, 1)
-        << rowsOf(*m.EventsModel(), TEventsListModel::ColEvent).join('|').toStdString();
+    // Counted by the line's texts: the start's own entries may still be coming in.
+    const QStringList events = rowsOf(*m.EventsModel(), TEventsListModel::ColEvent);
+    EXPECT_EQ(events.filter(QStringLiteral("CONNECTED last")).size() + events.filter(QStringLiteral("CALLING")).size(), 1)
+        << events.join('|').toStdString();
 }
 
 // However many entries one message could make, it makes its share and one

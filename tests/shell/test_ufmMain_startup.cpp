@@ -51,6 +51,15 @@ TEST_F(MainStartup, ShowsTheTitleAndTheClockAndStartsDisabled)
     ASSERT_TRUE(waitLoaded());
 }
 
+// The program's own ports, as devices and the discovery answer expect them;
+// tests start it on others (MainWindowFixture::start).
+TEST_F(MainStartup, TheProgramListensOn4422AndDiscoversOn6633)
+{
+    TfmMain m;
+    EXPECT_EQ(m.Ports().Inbound, 4422);
+    EXPECT_EQ(m.Ports().Discovery, 6633);
+}
+
 TEST_F(MainStartup, MissingDataFoldersEndTheProgramWithoutCreatingFolders)
 {
     for (const char* present : {"", "data"}) {
@@ -465,7 +474,8 @@ TEST_F(MainStartup, EventsKeptWhileTheDiskIsFullAndStoredWhenItHasRoom)
     ASSERT_TRUE(m.EventsRecorder()->Failing()) << "the size limit never stopped the register";
     for (int i = 0; i < 5; ++i, ++logged)
         m.LogTextEvent(QStringLiteral("Entry %1 ").arg(logged), 2);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    QTest::qWait(50); // and no second one
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
     EXPECT_TRUE(messages[0].startsWith(QLatin1String("Events cannot be stored in the database")));
     EXPECT_EQ(m.EventsModel()->RowEventId(5), RecordingNoticeEventId); // told in the list, under the 5 kept since

@@ -92,7 +92,6 @@
 #include <QTreeWidget>
 #include <QDir>
 #include <QFrame>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QMessageBox>
 
@@ -863,12 +862,12 @@ const std::vector<SweepWindow> kSweepWindows = {
     {"InboundServer", [](SweepRun& r) -> QWidget* {
          TfmServerTCPIP* window = r.Main.InboundServer();
          if (!window || !window->Server()->IsListening()) {
-             ADD_FAILURE() << "the inbound server does not listen on " << kInboundServerPort;
+             ADD_FAILURE() << "the inbound server does not listen";
              return nullptr;
          }
          auto in = std::make_shared<FakeDevice>();
          r.Keep.push_back(in);
-         if (!in->connectIn(kInboundServerPort) || !in->waitForFrames(1))
+         if (!in->connectIn(window->Server()->ServerPort()) || !in->waitForFrames(1))
              return nullptr;
          in->send(in->reply(ListInfoAnswer(QStringLiteral("001EC0FF0001"))));
          (void)QTest::qWaitFor([&] { return window->isVisible(); }, 5000);
@@ -930,16 +929,6 @@ void takeAway(TfmMain& m, FakeDevice& fake, int id, Underneath how)
     }
 }
 
-// The program's fixed ports (inbound server, discovery) are used by one test
-// process at a time: ctest runs the cases side by side.
-std::unique_ptr<QLockFile> lockFixedPort(quint16 port)
-{
-    auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("corvane-test-port-%1.lock").arg(port)));
-    if (!lock->tryLock(60000))
-        ADD_FAILURE() << "port " << port << " stayed taken by another test";
-    return lock;
-}
-
 class WindowSweep : public MainWindowFixture,
                     public ::testing::WithParamInterface<std::tuple<size_t, Underneath>> {
 protected:
@@ -969,7 +958,6 @@ protected:
         case SweepStart::AccessCodeAsked: return startOnDescribedDevice(fake, logMode, entry.Model, false);
         case SweepStart::Undescribed: return startOnDevice(fake, logMode, entry.Model);
         case SweepStart::InboundServer:
-            portLock = lockFixedPort(kInboundServerPort);
             withInboundServer = true;
             return startOnDescribedDevice(fake, logMode, entry.Model);
         case SweepStart::Demo: {
@@ -995,7 +983,6 @@ protected:
 
     std::function<void()> duringQuestion;
     bool answerOk = false;
-    std::unique_ptr<QLockFile> portLock;
 };
 
 TEST_P(WindowSweep, TheWindowOutlivesItsDeviceGoingUnderneathWithoutTouchingFreedMemory) { sweep(); }
@@ -1106,9 +1093,9 @@ TEST_P(DiscoverySweep, TheNamePromptOutlivesTheInstallationOrTheProgramClosing)
     TIPValuesList::SetSystemSource([](TIPValuesList& list) {
         list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
     });
-    const std::unique_ptr<QLockFile> portLock = lockFixedPort(kDiscoveryPort);
     FakeDevice fake;
-    ASSERT_TRUE(fake.bindUdp(kDiscoveryPort, QHostAddress(QStringLiteral("127.0.0.255"))));
+    ASSERT_TRUE(fake.bindUdp(0, QHostAddress(QStringLiteral("127.0.0.255"))));
+    discoveryPort = fake.udpPort();
     folder.copyProgramData();
     writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=5\nINCOMING_RMT_CONNECT=0\n");
     makeInstallation(QStringLiteral("Studio"));
