@@ -14,7 +14,7 @@ TDemoCallControl::TDemoCallControl(QObject* Owner, TdmADOProjects* Projects, cor
     };
     m_dispatcher->OnHangUpOverride = [this](int Id, int Channel) { m_simulation->HangUp(Id, Channel); };
     m_simulation->OnCallError = [this](TCorvane* Device, const QString& Text, int Channel) {
-        m_errors->ShowError(nullptr, Device, Text, Channel);
+        m_errors->ShowError(qobject_cast<QWidget*>(parent()), Device, Text, Channel);
     };
     m_simulation->OnConnectionsChanged = [this] {
         if (m_window)

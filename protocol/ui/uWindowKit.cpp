@@ -1,10 +1,12 @@
 #include "protocol/ui/uWindowKit.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -84,6 +86,46 @@ void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner)
     frame.setSize(frame.size().expandedTo(Window->size()));
     frame.moveCenter(around.center());
     PlaceOnScreenAt(Window, anchor, frame.topLeft());
+}
+
+namespace {
+// Centres its window over the window's owner at its first showing, then goes.
+class TCentreOnFirstShow : public QObject {
+public:
+    explicit TCentreOnFirstShow(QWidget* Window) : QObject(Window) { Window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && Watched == parent()) {
+            auto* window = static_cast<QWidget*>(Watched);
+            window->removeEventFilter(this);
+            CentreOnOwnerScreen(window, window->parentWidget());
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void CentreOverOwnerOnFirstShow(QWidget* Window)
+{
+    if (Window)
+        new TCentreOnFirstShow(Window);
+}
+
+void KeepAboveOpener(QWidget* Window, const QObject* Opener)
+{
+    const QObject* o = Opener;
+    while (o && !o->isWidgetType())
+        o = o->parent();
+    const QWidget* above = o ? static_cast<const QWidget*>(o)->window() : nullptr;
+    if (!Window || !above || above == Window || !above->windowHandle())
+        return;
+    if (!Window->windowHandle())
+        Window->winId(); // its native window, which carries the link
+    if (QWindow* handle = Window->windowHandle())
+        handle->setTransientParent(above->windowHandle());
 }
 
 qreal ScreenRatio(const QWidget* Widget)

@@ -13,13 +13,33 @@
 
 namespace corvane::test {
 
+// Whether the X11 window system hears a window's transient-for link: Qt
+// writes it only for these kinds; a plain Qt::Window keeps its link inside Qt
+// and falls behind its opener at the first click on it.
+inline bool KeptAboveItsTransientParent(const QWindow* Window)
+{
+    switch (Window->type()) {
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+    case Qt::SplashScreen:
+    case Qt::ToolTip:
+    case Qt::Drawer:
+    case Qt::Popup: return true;
+    default: return false;
+    }
+}
+
 // Window is shown and kept above Main: Main is among the windows it is
-// transient for (directly, or through its opener's window).
+// transient for (directly, or through its opener's window), each link of a
+// kind the window system keeps above its parent.
 inline bool SitsAbove(const QWidget* Window, const QWidget* Main)
 {
     if (!Window || !Main || !Window->isVisible() || !Main->windowHandle())
         return false;
     for (const QWindow* w = Window->windowHandle(); w; w = w->transientParent()) {
+        if (!KeptAboveItsTransientParent(w))
+            return false;
         if (w->transientParent() == Main->windowHandle())
             return true;
     }

@@ -17,6 +17,7 @@
 #include "config/ufmMixerMorvik.h"
 #include "config/ufmMixerNolk.h"
 #include "MainWindowFixture.h"
+#include "PanelWindowChecks.h"
 #include "device/InboundFixture.h"
 
 #include "calls/uDemoCallControl.h"
@@ -1017,6 +1018,8 @@ void WindowSweep::sweep()
     const int id = startFor(entry, fake);
     ASSERT_GT(id, 0);
     TfmMain& m = *main;
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
 
     auto underneath = [&] { takeAway(m, fake, id, how); };
     // Shows the window, takes the device away under it (during its question
@@ -1025,6 +1028,9 @@ void WindowSweep::sweep()
         QPointer<QWidget> window = opened;
         window->show();
         QTest::qWait(20);
+        // A click on the main window leaves it in front of it.
+        if (window->isWindow())
+            EXPECT_TRUE(SitsAbove(window, &m)) << entry.Name << " is not kept above the main window";
         bool ran = false;
         if (entry.Ask) {
             duringQuestion = [&] {
