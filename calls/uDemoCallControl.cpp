@@ -1,6 +1,7 @@
 #include "calls/uDemoCallControl.h"
 
 #include "device/ui/ufmDemoControlConnectionList.h"
+#include "protocol/ui/uWindowKit.h"
 
 TDemoCallControl::TDemoCallControl(QObject* Owner, TdmADOProjects* Projects, corvane::TDeviceDirectory& Devices)
     : QObject(Owner)
@@ -40,6 +41,9 @@ void TDemoCallControl::ShowConnectionList()
     if (!m_window)
         return;
     m_window->Fill();
+    // Its owner frees it: no parent, held above the main window by the transient link.
+    corvane::KeepAboveOpener(m_window, this);
     m_window->show();
     m_window->raise();
+    m_window->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -106,6 +107,49 @@ protected:
         return false;
     }
 };
+
+// Links its window to its opener's window now and at every showing (the
+// opener's native window may come later than the window).
+class TKeepAbove : public QObject {
+public:
+    explicit TKeepAbove(QWidget* Window) : QObject(Window)
+    {
+        setObjectName(Name());
+        Window->installEventFilter(this);
+    }
+    static QString Name() { return QStringLiteral("corvaneKeepAbove"); }
+    void SetOpener(const QObject* Opener)
+    {
+        m_opener = Opener;
+        Link();
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && Watched == parent())
+            Link();
+        return false;
+    }
+
+private:
+    void Link()
+    {
+        auto* window = static_cast<QWidget*>(parent());
+        const QObject* o = m_opener.data();
+        while (o && !o->isWidgetType())
+            o = o->parent();
+        const QWidget* above = o ? static_cast<const QWidget*>(o)->window() : nullptr;
+        if (!above || above == window || !above->windowHandle())
+            return;
+        if (!window->windowHandle())
+            window->winId(); // its native window, which carries the link
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(above->windowHandle());
+    }
+
+    QPointer<const QObject> m_opener;
+};
 } // namespace
 
 void CentreOverOwnerOnFirstShow(QWidget* Window)
@@ -116,16 +160,11 @@ void CentreOverOwnerOnFirstShow(QWidget* Window)
 
 void KeepAboveOpener(QWidget* Window, const QObject* Opener)
 {
-    const QObject* o = Opener;
-    while (o && !o->isWidgetType())
-        o = o->parent();
-    const QWidget* above = o ? static_cast<const QWidget*>(o)->window() : nullptr;
-    if (!Window || !above || above == Window || !above->windowHandle())
+    if (!Window)
         return;
-    if (!Window->windowHandle())
-        Window->winId(); // its native window, which carries the link
-    if (QWindow* handle = Window->windowHandle())
-        handle->setTransientParent(above->windowHandle());
+    QObject* found = Window->findChild<QObject*>(TKeepAbove::Name(), Qt::FindDirectChildrenOnly);
+    auto* keep = found ? static_cast<TKeepAbove*>(found) : new TKeepAbove(Window);
+    keep->SetOpener(Opener);
 }
 
 qreal ScreenRatio(const QWidget* Widget)

@@ -241,6 +241,8 @@ protected:
     TfmMain& start()
     {
         main = std::make_unique<TfmMain>();
+        if (showOnStart)
+            main->show(); // as the program does, before any device answers
         return *main;
     }
     // Generous: under the sanitizers on a loaded machine a start has taken over 15 s.
@@ -260,6 +262,8 @@ protected:
     std::deque<bool> answers; // OK true, Cancel false
     // The start helpers switch the inbound server on (local port 4422).
     bool withInboundServer = false;
+    // The main window shown as soon as it is made.
+    bool showOnStart = false;
 
 private:
     int studioWith(FakeDevice& fake, const QByteArray& extraIni, TCorvaneModel model)

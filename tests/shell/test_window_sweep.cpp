@@ -947,6 +947,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // Every window it opens is checked against the shown main window.
+        showOnStart = true;
         // A question answers Cancel (or OK); the one open while the device goes runs that first.
         MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
@@ -1018,7 +1020,6 @@ void WindowSweep::sweep()
     const int id = startFor(entry, fake);
     ASSERT_GT(id, 0);
     TfmMain& m = *main;
-    m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
 
     auto underneath = [&] { takeAway(m, fake, id, how); };
