@@ -3,6 +3,7 @@
 // platform stacks nothing itself: what keeps a window above another on a real
 // desktop is the window system's transient-for link, so that link is checked.
 #include "panels/ufmCorvaneVisual01.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,14 @@ inline bool SitsAbove(const QWidget* Window, const QWidget* Main)
             return true;
     }
     return false;
+}
+
+// Where a window centred over Owner stands: its centre on Owner's, kept on Owner's screen.
+inline QPoint CentredOver(const QWidget* Window, const QWidget* Owner)
+{
+    QRect frame(QPoint(), Window->frameGeometry().size().expandedTo(Window->size()));
+    frame.moveCenter(Owner->frameGeometry().center());
+    return PlaceWithin(AvailableAreaAt(Owner->frameGeometry().center()), frame.size(), frame.topLeft());
 }
 
 // A button of a panel by name ("BVu" is "bvu" on some families); none when absent.

@@ -291,14 +291,6 @@ TEST_F(MainChildWindows, ContactBooksOpenOnTheBookTheyHighlight)
     main->CloseWithoutQuestion();
 }
 
-// Where a window centred over Owner stands: its centre on Owner's, kept on Owner's screen.
-QPoint centredOver(const QWidget* Window, const QWidget* Owner)
-{
-    QRect frame(QPoint(), Window->frameGeometry().size().expandedTo(Window->size()));
-    frame.moveCenter(Owner->frameGeometry().center());
-    return PlaceWithin(AvailableAreaAt(Owner->frameGeometry().center()), frame.size(), frame.topLeft());
-}
-
 TEST_F(MainChildWindows, WindowsOpenCentredOverTheMainWindow)
 {
     startTwoFamilies();
@@ -325,7 +317,7 @@ TEST_F(MainChildWindows, WindowsOpenCentredOverTheMainWindow)
     for (const auto& [name, window] : windows) {
         ASSERT_TRUE(window) << name;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
-        EXPECT_EQ(window->frameGeometry().topLeft(), centredOver(window, main.get())) << name;
+        EXPECT_EQ(window->frameGeometry().topLeft(), CentredOver(window, main.get())) << name;
     }
     main->CloseWithoutQuestion();
 }

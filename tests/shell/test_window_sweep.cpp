@@ -1152,6 +1152,31 @@ TEST_P(DiscoverySweep, TheNamePromptOutlivesTheInstallationOrTheProgramClosing)
     EXPECT_TRUE(discovery.isNull());
 }
 
+// The search window at start-up comes centred over the main window.
+class DiscoveryWindowPlace : public MainWindowFixture {};
+
+TEST_F(DiscoveryWindowPlace, OpensCentredOverTheMainWindow)
+{
+    TIPValuesList::SetSystemSource([](TIPValuesList& list) {
+        list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
+    });
+    const std::unique_ptr<QLockFile> portLock = lockFixedPort(kDiscoveryPort);
+    folder.copyProgramData();
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=5\nINCOMING_RMT_CONNECT=0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    showOnStart = true;
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
+    QPointer<TfmAutoDiscovering> discovery = m.DiscoveryWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(discovery));
+    EXPECT_EQ(discovery->frameGeometry().topLeft(), CentredOver(discovery, &m));
+    EXPECT_TRUE(SitsAbove(discovery, &m));
+    m.CloseWithoutQuestion();
+    main.reset();
+    flushDeletes();
+    EXPECT_TRUE(discovery.isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Discovery, DiscoverySweep, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "ProgramEnds" : "CloseInstallation");
