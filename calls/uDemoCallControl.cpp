@@ -1,6 +1,7 @@
 #include "calls/uDemoCallControl.h"
 
 #include "device/ui/ufmDemoControlConnectionList.h"
+#include "protocol/ui/uWindowKit.h"
 
 TDemoCallControl::TDemoCallControl(QObject* Owner, TdmADOProjects* Projects, corvane::TDeviceDirectory& Devices)
     : QObject(Owner)
@@ -14,7 +15,7 @@ TDemoCallControl::TDemoCallControl(QObject* Owner, TdmADOProjects* Projects, cor
     };
     m_dispatcher->OnHangUpOverride = [this](int Id, int Channel) { m_simulation->HangUp(Id, Channel); };
     m_simulation->OnCallError = [this](TCorvane* Device, const QString& Text, int Channel) {
-        m_errors->ShowError(nullptr, Device, Text, Channel);
+        m_errors->ShowError(qobject_cast<QWidget*>(parent()), Device, Text, Channel);
     };
     m_simulation->OnConnectionsChanged = [this] {
         if (m_window)
@@ -40,6 +41,9 @@ void TDemoCallControl::ShowConnectionList()
     if (!m_window)
         return;
     m_window->Fill();
+    // Its owner frees it: no parent, held above the main window by the transient link.
+    corvane::KeepAboveOpener(m_window, this);
     m_window->show();
     m_window->raise();
+    m_window->activateWindow();
 }

@@ -117,7 +117,7 @@ void TfrEquipmentPreConfig::mouseReleaseEvent(QMouseEvent* Event)
 // ---------------------------------------------------------------- the canvas
 
 TfmCallsPreConfig::TfmCallsPreConfig(QWidget* Owner, TCorvaneBrisalVisualList* Panels)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmCallsPreConfig>())
 {
     ui->setupUi(this);

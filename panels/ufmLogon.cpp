@@ -66,8 +66,10 @@ TfmLogon::TfmLogon(const QString& DeviceName, int Attempt)
     connect(ui->BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, Timer1, &QTimer::stop);
 
-    if (QWidget* main = MainWindow())
+    if (QWidget* main = MainWindow()) {
         corvane::CentreOnOwnerScreen(this, main);
+        corvane::KeepAboveOpener(this, main);
+    }
 }
 
 TfmLogon::~TfmLogon() = default;

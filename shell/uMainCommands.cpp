@@ -157,7 +157,7 @@ void TMainCommands::OpenEvents()
 {
     if (!m_context.Connection || !m_context.Connection())
         return;
-    corvane::OpenOnce<TfmRegEvents>(m_events, this, {m_toolbar.Events}, [this] {
+    corvane::OpenOnce<TfmRegEvents>(m_events, this, {}, [this] {
         return new TfmRegEvents(m_context.Main, m_context.InstallationName(), *m_context.Connection());
     }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
@@ -169,7 +169,7 @@ void TMainCommands::OpenContactBooks()
     if (!connection || !panels)
         return;
     const bool opened = !m_books;
-    corvane::OpenOnce<TfmBooksManagementII>(m_books, this, {m_toolbar.Contacts}, [&] {
+    corvane::OpenOnce<TfmBooksManagementII>(m_books, this, {}, [&] {
         auto* books = new TfmBooksManagementII(m_context.Main, -1, *connection, true, m_context.InstallationName());
         corvane::books::BindToFleet(*books, panels->Fleet());
         return books;
@@ -180,14 +180,14 @@ void TMainCommands::OpenContactBooks()
 
 void TMainCommands::OpenActivity()
 {
-    corvane::OpenOnce<TfmTransitControl>(m_activity, this, {m_toolbar.Activity, m_toolbar.Equipment}, [this] {
+    corvane::OpenOnce<TfmTransitControl>(m_activity, this, {m_toolbar.Equipment}, [this] {
         return new TfmTransitControl(m_context.Main, m_context.InstallationName(), m_context.Panels());
     }, corvane::TOpenMode::Show, [this] { BringMainToFront(); });
 }
 
 void TMainCommands::OpenGeneralSettings()
 {
-    corvane::OpenOnce<TfmGeneralSettings>(m_settings, this, {m_toolbar.Settings}, [this] {
+    corvane::OpenOnce<TfmGeneralSettings>(m_settings, this, {}, [this] {
         auto* settings = new TfmGeneralSettings(m_context.Main, m_context.Projects ? m_context.Projects() : nullptr);
         settings->OnSettingsWritten = [this] {
             if (m_context.SettingsWritten)
@@ -409,6 +409,7 @@ void TMainCommands::ShowLogWindow(QWidget* Window)
         Window->hide(); // shown again below, so the tree is rebuilt
     Window->show();
     Window->raise();
+    Window->activateWindow();
 }
 
 // ------------------------------------------------------------------- fleet

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's commands and child windows: one QAction per command, each
-// child window held in a QPointer and opened once, its opener disabled until
-// it closes; the view modes; the log-mode windows and what the main window
+// child window held in a QPointer and opened once, above the main window (the
+// command run again brings it to the front); the view modes; the log-mode windows and what the main window
 // relays to the tool windows. The main window owns one of these and hands it
 // its toolbar actions, menus and panel areas.
 #include <QObject>

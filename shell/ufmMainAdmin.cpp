@@ -74,7 +74,7 @@ void TfmMain::OpenEquipmentManager()
 {
     if (!FVisualList)
         return;
-    corvane::OpenOnce<TfmNewCorvane01>(FEquipmentManager, this, {ui->BEquipment, ui->BActivity}, [this] {
+    corvane::OpenOnce<TfmNewCorvane01>(FEquipmentManager, this, {ui->BActivity}, [this] {
         auto* manager =
             new TfmNewCorvane01(FInstallationName, ui->PanelBodyContents, FConnection.get(), FVisualList, this);
         manager->OnEquipmentAdded = [this](QObject*) { DoEquipmentCountChanged(); };
@@ -82,7 +82,6 @@ void TfmMain::OpenEquipmentManager()
         return manager;
     }, corvane::TOpenMode::Show, [this] {
         // Closed with the installation: nothing to manage until the next load.
-        ui->BEquipment->setEnabled(FVisualList != nullptr);
         ui->BActivity->setEnabled(FVisualList != nullptr);
     });
 }

@@ -37,7 +37,7 @@ const QString kSection = QStringLiteral("GENERAL");
 
 TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const TdmADOConnection& Connection,
                                            bool AllBooks, const QString& Caption)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmBooksManagementII>())
     , m_store(std::make_unique<TContactBooksStore>(Connection))
     , m_deviceId(DeviceId)
@@ -169,6 +169,16 @@ void TfmBooksManagementII::showEvent(QShowEvent* Event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // Opens on the book it highlights: the device book selected in the list
+    // (the opener's device, or the first), else the General book, which an
+    // interface filter is for.
+    if (ui->Tv1->currentItem() && !m_filterOn) {
+        ui->Tv1->setFocus();
+        ui->Tv1->currentItem()->setSelected(true);
+        RefreshSelectedBookAt(0);
+        return;
+    }
+    ui->Tv1->clearSelection();
     ui->tv2->setFocus();
     ui->tv2->setCurrentItem(ui->tv2->topLevelItem(0));
     ShowGeneralBook();

@@ -8,10 +8,11 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 
-TfmCallErrorInfo::TfmCallErrorInfo(QWidget* /*Owner*/, int Number, TCorvane* Device, const QString& Description)
+TfmCallErrorInfo::TfmCallErrorInfo(QWidget* Owner, int Number, TCorvane* Device, const QString& Description)
     // The list owns the pop-up; a parent would free it behind the list's back.
     : QWidget(nullptr, Qt::Tool)
     , Number(Number)
+    , m_owner(Owner)
     , Device(Device)
     , ui(std::make_unique<Ui::TfmCallErrorInfo>())
 {
@@ -46,6 +47,8 @@ QPoint TfmCallErrorInfo::Position() const
 
 void TfmCallErrorInfo::ShowView()
 {
+    // No parent: held above its owner's window by the window system's link alone.
+    corvane::KeepAboveOpener(this, m_owner);
     show();
 }
 

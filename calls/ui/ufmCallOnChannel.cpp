@@ -1,11 +1,13 @@
 #include "calls/ui/ufmCallOnChannel.h"
 
+#include "calls/udmCallOnChannel.h"
 #include "config/uGeneralWindows.h"
 #include "calls/ui/ufmLastCalls.h"
 #include "device/uTCorvane.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
+#include "protocol/ui/uWindowKit.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 #include "ui_ufmCallOnChannel.h"
@@ -51,6 +53,7 @@ TfmCallOnChannel::TfmCallOnChannel(const TCallDialogRequest& Request, QWidget* O
     : QDialog(Owner, Qt::Tool)
     , ui(new Ui::TfmCallOnChannel)
     , m_logic(Request.Device, Request.Channel, Request.Devices, GetDateFormatIndicated())
+    , m_opener(Request.Owner)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,6 +102,8 @@ QWidget* TfmCallOnChannel::PickerWindow() const
 
 void TfmCallOnChannel::ShowDialog()
 {
+    // Made without a parent (the dispatcher frees it): kept above the window the dispatcher serves.
+    corvane::KeepAboveOpener(this, m_opener);
     show();
     raise();
     activateWindow();

@@ -70,6 +70,7 @@ private:
     corvane::TfrContactCallList m_contactFrames;
     corvane::TfrEquipmentCallList m_equipmentFrames;
     corvane::TContactPickerPort* m_picker = nullptr;
+    QPointer<QObject> m_opener; // the dispatcher
     QPointer<QWidget> m_pickerWindow;
     QPointer<TfmLastCalls> m_lastCalls;
     QPointer<QWidget> m_general;

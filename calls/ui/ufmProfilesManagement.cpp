@@ -1,4 +1,5 @@
 #include "calls/ui/ufmProfilesManagement.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "calls/ui/ufmProfilesCopyExiting.h"
 #include "calls/ui/ufmProfilesInfo.h"
@@ -35,7 +36,7 @@ struct TfmProfilesManagement::TCopyRun {
 TfmProfilesManagement::TfmProfilesManagement(QWidget* Owner, const TdmADOConnection* Connection,
                                              const TAudioFormatsAOIPSupportedList* Supported,
                                              TCorvaneFleet* Fleet, const QString& Caption)
-    : QDialog(Owner, Qt::Window)
+    : QDialog(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmProfilesManagement>())
     , m_connection(Connection)
     , m_supported(Supported)

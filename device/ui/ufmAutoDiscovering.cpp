@@ -1,6 +1,7 @@
 #include "device/ui/ufmAutoDiscovering.h"
 
 #include "protocol/ui/uViewFit.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uAutoDiscoverySearch.h"
 #include "device/ui/uMessageService.h"
@@ -24,6 +25,7 @@ TfmAutoDiscovering::TfmAutoDiscovering(QWidget* Owner, const QString& Installati
 {
     setAttribute(Qt::WA_DeleteOnClose);
     ui->setupUi(this);
+    corvane::CentreOverOwnerOnFirstShow(this);
     m_search = std::make_unique<TAutoDiscoverySearch>(InstallationName, Connection);
     ui->LProjectName->setText(InstallationName);
     ui->ListViewCorvane->setModel(m_search->Model());

@@ -1,10 +1,13 @@
 #include "protocol/ui/uWindowKit.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -84,6 +87,84 @@ void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner)
     frame.setSize(frame.size().expandedTo(Window->size()));
     frame.moveCenter(around.center());
     PlaceOnScreenAt(Window, anchor, frame.topLeft());
+}
+
+namespace {
+// Centres its window over the window's owner at its first showing, then goes.
+class TCentreOnFirstShow : public QObject {
+public:
+    explicit TCentreOnFirstShow(QWidget* Window) : QObject(Window) { Window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && Watched == parent()) {
+            auto* window = static_cast<QWidget*>(Watched);
+            window->removeEventFilter(this);
+            CentreOnOwnerScreen(window, window->parentWidget());
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// Links its window to its opener's window now and at every showing (the
+// opener's native window may come later than the window).
+class TKeepAbove : public QObject {
+public:
+    explicit TKeepAbove(QWidget* Window) : QObject(Window)
+    {
+        setObjectName(Name());
+        Window->installEventFilter(this);
+    }
+    static QString Name() { return QStringLiteral("corvaneKeepAbove"); }
+    void SetOpener(const QObject* Opener)
+    {
+        m_opener = Opener;
+        Link();
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && Watched == parent())
+            Link();
+        return false;
+    }
+
+private:
+    void Link()
+    {
+        auto* window = static_cast<QWidget*>(parent());
+        const QObject* o = m_opener.data();
+        while (o && !o->isWidgetType())
+            o = o->parent();
+        const QWidget* above = o ? static_cast<const QWidget*>(o)->window() : nullptr;
+        if (!above || above == window || !above->windowHandle())
+            return;
+        if (!window->windowHandle())
+            window->winId(); // its native window, which carries the link
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(above->windowHandle());
+    }
+
+    QPointer<const QObject> m_opener;
+};
+} // namespace
+
+void CentreOverOwnerOnFirstShow(QWidget* Window)
+{
+    if (Window)
+        new TCentreOnFirstShow(Window);
+}
+
+void KeepAboveOpener(QWidget* Window, const QObject* Opener)
+{
+    if (!Window)
+        return;
+    QObject* found = Window->findChild<QObject*>(TKeepAbove::Name(), Qt::FindDirectChildrenOnly);
+    auto* keep = found ? static_cast<TKeepAbove*>(found) : new TKeepAbove(Window);
+    keep->SetOpener(Opener);
 }
 
 qreal ScreenRatio(const QWidget* Widget)

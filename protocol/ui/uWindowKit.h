@@ -10,6 +10,7 @@
 #include <QString>
 
 class QLabel;
+class QObject;
 class QWidget;
 
 namespace corvane {
@@ -33,6 +34,18 @@ QRect AvailableAreaAt(const QPoint& Point);
 void PlaceOnScreenAt(QWidget* Window, const QPoint& Anchor, const QPoint& Wanted);
 // Centres Window over Owner on Owner's screen, or on the screen under the cursor without one.
 void CentreOnOwnerScreen(QWidget* Window, const QWidget* Owner);
+// Centres Window over its parent's window the first time it is shown; later
+// showings leave it where the user put it.
+void CentreOverOwnerOnFirstShow(QWidget* Window);
+
+// A window the program opens over another: of the dialog kind, the only kind
+// the X11 window system keeps above the window it is transient for (a plain
+// Qt::Window with a parent falls behind it at the first click on it).
+inline constexpr Qt::WindowFlags kOverOpenerWindow =
+    Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+// A window without a parent (its owner frees it) made transient for the
+// window of Opener's nearest widget ancestor, so it stays above it.
+void KeepAboveOpener(QWidget* Window, const QObject* Opener);
 
 // The device-pixel ratio of the screen Widget shows on; without one, the highest ratio of the screens.
 qreal ScreenRatio(const QWidget* Widget = nullptr);

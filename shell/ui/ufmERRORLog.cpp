@@ -1,4 +1,5 @@
 #include "shell/ui/ufmERRORLog.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -11,10 +12,11 @@
 #include <QTreeWidget>
 
 TfmERRORLog::TfmERRORLog(QWidget* Owner)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmERRORLog>())
 {
     ui->setupUi(this);
+    corvane::CentreOverOwnerOnFirstShow(this);
     m_list = ui->ListView1;
     connect(ui->B1, &QPushButton::clicked, this, &TfmERRORLog::B1Click);
     connect(ui->B2, &QPushButton::clicked, this, &TfmERRORLog::B2Click);

@@ -32,7 +32,7 @@ QPixmap AllInfoPicture()
 
 TfmEquipmentVersionAll::TfmEquipmentVersionAll(QWidget* Owner, const QString& InstallationName,
                                                TCorvaneBrisalVisualList* List)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmEquipmentVersionAll>())
 {
     ui->setupUi(this);

@@ -1,4 +1,5 @@
 #include "shell/ui/ufmGeneralSettings.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uDiscoveryTicks.h"
 #include "device/ui/uErrorReport.h"
@@ -36,11 +37,12 @@ constexpr int kNetPage = 2;
 } // namespace
 
 TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmGeneralSettings>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    corvane::CentreOverOwnerOnFirstShow(this);
     m_own.SaveInRegistry = true;
     m_pages = ui->PageControl1;
     m_bar00 = ui->Bar00;

@@ -1,4 +1,5 @@
 #include "shell/ui/ufmLogWindows.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -29,10 +30,11 @@ using namespace corvane::logmode;
 // ------------------------------------------------------------------ common part
 
 TfmLogDeviceWindow::TfmLogDeviceWindow(QWidget* Owner, const QString& Caption, bool TreeWithModel)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , m_withModel(TreeWithModel)
 {
     setWindowTitle(Caption);
+    corvane::CentreOverOwnerOnFirstShow(this);
 }
 
 void TfmLogDeviceWindow::UseTree(QTreeWidget* Tree)

@@ -1,4 +1,5 @@
 #include "shell/ui/ufmNetWorkLog.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -32,11 +33,12 @@ TStressItem::TStressItem(int Number, int IdCorvaneDDBB, int Channel, const QStri
 }
 
 TfmNetWorkLog::TfmNetWorkLog(QWidget* Owner)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , m_dateFormat(GetDateFormatIndicated())
     , ui(std::make_unique<Ui::TfmNetWorkLog>())
 {
     ui->setupUi(this);
+    corvane::CentreOverOwnerOnFirstShow(this);
     m_list = ui->ListView1;
     m_memo = ui->Memo1;
     connect(ui->BAdd, &QPushButton::clicked, this, &TfmNetWorkLog::BAddClick);

@@ -65,7 +65,7 @@ QLabel* header(QLabel* label, const QString& Text)
 
 TfmNewCorvane01::TfmNewCorvane01(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
                                  TCorvaneBrisalVisualList* List, QWidget* Parent)
-    : QDialog(Parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , FInstallationName(InstallationName)
     , FPanelArea(PanelArea)
     , FConnection(Connection)
@@ -326,7 +326,7 @@ void TfmNewCorvane01::BGroupsClick()
 
 TfmNewCorvane::TfmNewCorvane(const QString& InstallationName, QWidget* PanelArea, TdmADOConnection* Connection,
                              TCorvaneBrisalVisualList* List, QWidget* Parent)
-    : QDialog(Parent, Qt::Window | Qt::WindowCloseButtonHint)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowCloseButtonHint)
     , FPanelArea(PanelArea)
     , FConnection(Connection)
     , FList(List)
@@ -455,7 +455,7 @@ bool TfmNewCorvane::eventFilter(QObject* Watched, QEvent* Event)
 TfmEditCorvane::TfmEditCorvane(int IdCorvaneDDBB, const QString& Mac, const QString& Description, const QString& Address,
                                const QString& InstallationName, TdmADOConnection* Connection,
                                TCorvaneBrisalVisualList* List, QWidget* Parent)
-    : QDialog(Parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
     , FIdCorvaneDDBB(IdCorvaneDDBB)
     , FMac(Mac)
     , FConnection(Connection)

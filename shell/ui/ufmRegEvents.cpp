@@ -1,4 +1,5 @@
 #include "shell/ui/ufmRegEvents.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
@@ -27,11 +28,12 @@ constexpr int kMaxFilterValues = 400;
 } // namespace
 
 TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, const TdmADOConnection& Connection)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , ui(std::make_unique<Ui::TfmRegEvents>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    corvane::CentreOverOwnerOnFirstShow(this);
     m_register = std::make_unique<TdmRegEvents>(Connection);
 
     m_model = new RegEventsModel(m_register->DateTimeEventDisplayFormat, this);

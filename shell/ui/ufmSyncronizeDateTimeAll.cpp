@@ -41,7 +41,7 @@ QPixmap Tick(bool selected)
 
 TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString& InstallationName,
                                                    TCorvaneBrisalVisualList* List)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , m_panels(List)
     , m_dateFormat(GetDateFormatIndicated())
     , ui(std::make_unique<Ui::TfmSyncronizeDateTimeAll>())

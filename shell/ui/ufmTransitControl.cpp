@@ -1,4 +1,5 @@
 #include "shell/ui/ufmTransitControl.h"
+#include "protocol/ui/uWindowKit.h"
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -16,7 +17,7 @@ constexpr int kIdRole = Qt::UserRole;
 } // namespace
 
 TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& InstallationName, TCorvaneBrisalVisualList* List)
-    : QWidget(Owner, Qt::Window)
+    : QWidget(Owner, corvane::kOverOpenerWindow)
     , m_panels(List)
     , ui(std::make_unique<Ui::TfmTransitControl>())
 {

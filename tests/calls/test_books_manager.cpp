@@ -108,10 +108,13 @@ protected:
         return store->AddGeneralContact(c, data);
     }
 
+    // The General book shown (the window opens on the device book it highlights).
+    void showGeneral() { clickNode(child<QTreeWidget>("tv2"), 0); }
     // "New contact" on the General book with the fields and interface given, its Advanced dialog open.
     TfmNewContact* newContactWithAdvanced(const QString& name, int interfaceItem, const QString& uri)
     {
         open(false);
+        showGeneral();
         trigger("BNewContactAnt");
         auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
         EXPECT_TRUE(dialog);
@@ -158,7 +161,7 @@ TEST(ContactRows, TheIconColumnDrawsTheInterfaceKind)
     EXPECT_EQ(pictures[7], pictures[0]);
 }
 
-TEST_F(BooksManager, MainWindowModeListsEveryBookAndOpensOnTheGeneralBook)
+TEST_F(BooksManager, MainWindowModeListsEveryBookAndOpensOnTheFirstDeviceBook)
 {
     AddOther(QStringLiteral("Zulu"), modelBrisal, aoipModeDirectSip, aoipModeDirectSip);
     addGeneral(QStringLiteral("Gen"), 0);
@@ -166,6 +169,9 @@ TEST_F(BooksManager, MainWindowModeListsEveryBookAndOpensOnTheGeneralBook)
     ASSERT_EQ(devices()->topLevelItemCount(), 2);
     EXPECT_EQ(devices()->topLevelItem(0)->text(0), QStringLiteral("Studio A"));
     EXPECT_EQ(devices()->topLevelItem(1)->text(0), QStringLiteral("Zulu"));
+    EXPECT_EQ(window->ShownBook(), id) << "the highlighted book";
+    EXPECT_EQ(window->SelectedCaption(), QStringLiteral("Studio A"));
+    showGeneral();
     EXPECT_EQ(window->ShownBook(), 0);
     EXPECT_EQ(window->SelectedCaption(), QStringLiteral("General"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Gen")});
@@ -188,7 +194,7 @@ TEST_F(BooksManager, PanelModeShowsTheDeviceBookOnlyAndDoubleClickDoesNothing)
     AddOther(QStringLiteral("Zulu"), modelBrisal, aoipModeDirectSip, aoipModeDirectSip);
     open(false);
     ASSERT_EQ(devices()->topLevelItemCount(), 1);
-    EXPECT_EQ(window->ShownBook(), 0) << "the General book first";
+    EXPECT_EQ(window->ShownBook(), id) << "the device's book, which it highlights";
     clickNode(devices(), 0);
     doubleClickRow(0);
     EXPECT_TRUE(window->isVisible());
@@ -235,6 +241,7 @@ TEST_F(BooksManager, DraggingCopiesBetweenTheGeneralBookAndADeviceBook)
 {
     addGeneral(QStringLiteral("Gen one"), 3);
     open(false);
+    showGeneral();
     ASSERT_EQ(names(), QStringList{QStringLiteral("Gen one")});
     clickRow(0);
     // The selected rows as the grid's drag carries them.
@@ -376,6 +383,7 @@ TEST_F(BooksManager, EditingAGeneralContactKeepsItsInterfaceAndCoding)
     data.Coding = pcm;
     store->AddGeneralContact(c, data);
     open(false);
+    showGeneral();
     clickRow(0);
     trigger("BEditContacANT");
     auto* dialog = static_cast<TfmEditContact*>(window->EditContactDialog());

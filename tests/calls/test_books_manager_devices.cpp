@@ -108,6 +108,8 @@ protected:
         return window;
     }
     void showBook(int node) { clickNode(devices(), node); }
+    // The General book (the window opens on the device book it highlights).
+    void showGeneral() { clickNode(child<QTreeWidget>("tv2"), 0); }
     // Types into a cell in place and commits with Return.
     void editCell(int row, int column, const QString& text)
     {
@@ -597,6 +599,7 @@ TEST_F(BooksOnTwoDevices, GeneralBookDuplicateKeepsRtmpCodingAndAnEditReordersTh
     const int stream = addGeneral(QStringLiteral("Stream"), 6, aac);
     addGeneral(QStringLiteral("Mid"), 0);
     open();
+    showGeneral();
     ASSERT_EQ(names(), (QStringList{"Mid", "Stream"}));
     clickRow(1);
     trigger("tbDuplicate");
@@ -622,6 +625,7 @@ TEST_F(BooksOnTwoDevices, GeneralBookDuplicateKeepsRtmpCodingAndAnEditReordersTh
 TEST_F(BooksOnTwoDevices, AdvancedKeepsEachInterfacesPage)
 {
     open();
+    showGeneral();
     trigger("BNewContactAnt");
     auto* dialog = static_cast<TfmNewContact*>(window->NewContactDialog());
     ASSERT_TRUE(dialog);
@@ -694,6 +698,7 @@ TEST_F(BooksOnTwoDevices, EditingKeepsTheCodingOfTheContactsInterface)
     stored.Replicas = {{1, QStringLiteral("10.2.2.2"), 5010, false}};
     const int contact = store->AddGeneralContact(c, stored);
     open();
+    showGeneral();
     clickRow(0);
     trigger("BEditContacANT");
     auto* edit = static_cast<TfmEditContact*>(window->EditContactDialog());
@@ -738,6 +743,7 @@ TEST_F(BooksOnTwoDevices, AnImportedCodingIsFoundByItsFormatToken)
         const int contact = addGeneral(QStringLiteral("Imported %1").arg(c.interfaceId), c.interfaceId, c.coding);
         delete window.data();
         open();
+        showGeneral();
         ASSERT_EQ(names().size(), 1 + (c.interfaceId == 3 ? 1 : 0));
         clickRow(names().indexOf(QStringLiteral("Imported %1").arg(c.interfaceId)));
         trigger("BEditContacANT");

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace corvane;
 using namespace corvane::test::calldialog;
@@ -57,6 +58,9 @@ TEST_F(GeneralImport, AFileThatFailsPartWayStoresNothingAndSaysSo)
     window = new TfmBooksManagementII(nullptr, -1, *module, true, QStringLiteral("Test"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The General book (the window opens on the device book it highlights).
+    auto* general = window->findChild<QTreeWidget*>(QStringLiteral("tv2"));
+    QTest::mouseClick(general->viewport(), Qt::LeftButton, {}, general->visualItemRect(general->topLevelItem(0)).center());
     ASSERT_EQ(window->ShownBook(), 0);
     const int profilesBefore = count("PROFILES");
 

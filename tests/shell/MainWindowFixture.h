@@ -244,6 +244,8 @@ protected:
         // Never the program's own ports: the inbound server takes a free one,
         // and discovery asks where the test's fake devices listen.
         main->SetPorts({0, discoveryPort});
+        if (showOnStart)
+            main->show(); // as the program does, before any device answers
         return *main;
     }
     // Generous: under the sanitizers on a loaded machine a start has taken over 15 s.
@@ -265,6 +267,8 @@ protected:
     bool withInboundServer = false;
     // The port discovery sends to (set before start()).
     quint16 discoveryPort = 0;
+    // The main window shown as soon as it is made.
+    bool showOnStart = false;
 
 private:
     int studioWith(FakeDevice& fake, const QByteArray& extraIni, TCorvaneModel model)

@@ -86,18 +86,18 @@ TEST_F(MainCommandsTest, EachCommandOpensOneWindowAndItsOpenerComesBackWhenItClo
         std::vector<QAction*> disabled;
     };
     const std::vector<Command> table = {
-        {"events", toolbar.Events, [&] { return (QWidget*)commands->EventsViewer(); }, {toolbar.Events}},
-        {"activity", toolbar.Activity, [&] { return (QWidget*)commands->ActivityWindow(); },
-         {toolbar.Activity, toolbar.Equipment}},
-        {"settings button", toolbar.Settings, [&] { return (QWidget*)commands->SettingsDialog(); }, {toolbar.Settings}},
-        {"general values", commands->GeneralValues, [&] { return (QWidget*)commands->SettingsDialog(); },
-         {toolbar.Settings}},
+        // A command stays on while its window is open (run again, it brings it to the front);
+        // what may not run beside it is off.
+        {"events", toolbar.Events, [&] { return (QWidget*)commands->EventsViewer(); }, {}},
+        {"activity", toolbar.Activity, [&] { return (QWidget*)commands->ActivityWindow(); }, {toolbar.Equipment}},
+        {"settings button", toolbar.Settings, [&] { return (QWidget*)commands->SettingsDialog(); }, {}},
+        {"general values", commands->GeneralValues, [&] { return (QWidget*)commands->SettingsDialog(); }, {}},
         {"colours", commands->CustomizeColor, [&] { return (QWidget*)commands->ColoursDialog(); }, {}},
         {"about", commands->About, [&] { return (QWidget*)commands->AboutBox(); }, {}},
         {"synchronize", commands->SynchronizeDateTime, [&] { return (QWidget*)commands->SynchronizeWindow(); },
          {toolbar.Equipment}},
         {"versions", commands->EquipmentVersion, [&] { return (QWidget*)commands->VersionsWindow(); }, {}},
-        {"contacts", toolbar.Contacts, [&] { return (QWidget*)commands->ContactBooks(); }, {toolbar.Contacts}},
+        {"contacts", toolbar.Contacts, [&] { return (QWidget*)commands->ContactBooks(); }, {}},
     };
     for (const Command& command : table) {
         SCOPED_TRACE(command.name);
@@ -107,6 +107,7 @@ TEST_F(MainCommandsTest, EachCommandOpensOneWindowAndItsOpenerComesBackWhenItClo
         EXPECT_TRUE(first->isVisible());
         for (QAction* action : command.disabled)
             EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(command.trigger->isEnabled());
         command.trigger->trigger();
         EXPECT_EQ(command.window(), first.data()) << "opened once";
         EXPECT_TRUE(first->close());

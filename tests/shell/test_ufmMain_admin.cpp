@@ -85,7 +85,7 @@ TEST_F(MainWindowAdmin, EquipmentAndInstallationsCommandsOpenOneWindowEach)
     ASSERT_TRUE(equipment && activity && installations);
     equipment->trigger();
     ASSERT_NE(main->EquipmentManager(), nullptr);
-    EXPECT_FALSE(equipment->isEnabled());
+    EXPECT_TRUE(equipment->isEnabled()) << "run again, it brings the open manager to the front";
     EXPECT_FALSE(activity->isEnabled());
     EXPECT_EQ(main->EquipmentManager()->MemCorvaneList->rowCount(), 1);
     main->EquipmentManager()->close();

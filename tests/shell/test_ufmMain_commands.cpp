@@ -40,10 +40,11 @@ TEST_F(MainWindowCommandsTest, ToolbarCommandsOpenTheirWindowOnceAndComeBackOnCl
         std::vector<QAction*> disabled;
     };
     const std::vector<Command> table = {
-        {"Events", action("BEvents"), [&] { return (QWidget*)commands->EventsViewer(); }, {action("BEvents")}},
-        {"Activity", action("BActivity"), [&] { return (QWidget*)commands->ActivityWindow(); },
-         {action("BActivity"), action("BEquipment")}},
-        {"Settings", action("BSettings"), [&] { return (QWidget*)commands->SettingsDialog(); }, {action("BSettings")}},
+        // A command stays on while its window is open (run again, it brings it to the front);
+        // what may not run beside it is off.
+        {"Events", action("BEvents"), [&] { return (QWidget*)commands->EventsViewer(); }, {}},
+        {"Activity", action("BActivity"), [&] { return (QWidget*)commands->ActivityWindow(); }, {action("BEquipment")}},
+        {"Settings", action("BSettings"), [&] { return (QWidget*)commands->SettingsDialog(); }, {}},
         {"Equipment Version", commands->EquipmentVersion, [&] { return (QWidget*)commands->VersionsWindow(); }, {}},
         {"Synchronize", commands->SynchronizeDateTime, [&] { return (QWidget*)commands->SynchronizeWindow(); },
          {action("BEquipment")}},
@@ -59,6 +60,7 @@ TEST_F(MainWindowCommandsTest, ToolbarCommandsOpenTheirWindowOnceAndComeBackOnCl
         ASSERT_TRUE(window);
         for (QAction* disabled : command.disabled)
             EXPECT_FALSE(disabled->isEnabled());
+        EXPECT_TRUE(command.trigger->isEnabled());
         command.trigger->trigger();
         EXPECT_EQ(command.window(), window.data());
         window->close();

@@ -17,6 +17,7 @@
 #include "config/ufmMixerMorvik.h"
 #include "config/ufmMixerNolk.h"
 #include "MainWindowFixture.h"
+#include "PanelWindowChecks.h"
 #include "device/InboundFixture.h"
 
 #include "calls/uDemoCallControl.h"
@@ -935,6 +936,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // Every window it opens is checked against the shown main window.
+        showOnStart = true;
         // A question answers Cancel (or OK); the one open while the device goes runs that first.
         MessageService::SetResponder([this](const QString& text, bool) {
             messages << text;
@@ -1004,6 +1007,7 @@ void WindowSweep::sweep()
     const int id = startFor(entry, fake);
     ASSERT_GT(id, 0);
     TfmMain& m = *main;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
 
     auto underneath = [&] { takeAway(m, fake, id, how); };
     // Shows the window, takes the device away under it (during its question
@@ -1012,6 +1016,9 @@ void WindowSweep::sweep()
         QPointer<QWidget> window = opened;
         window->show();
         QTest::qWait(20);
+        // A click on the main window leaves it in front of it.
+        if (window->isWindow())
+            EXPECT_TRUE(SitsAbove(window, &m)) << entry.Name << " is not kept above the main window";
         bool ran = false;
         if (entry.Ask) {
             duringQuestion = [&] {
@@ -1129,6 +1136,31 @@ TEST_P(DiscoverySweep, TheNamePromptOutlivesTheInstallationOrTheProgramClosing)
     }
     flushDeletes();
     EXPECT_TRUE(prompt.isNull());
+    EXPECT_TRUE(discovery.isNull());
+}
+
+// The search window at start-up comes centred over the main window.
+class DiscoveryWindowPlace : public MainWindowFixture {};
+
+TEST_F(DiscoveryWindowPlace, OpensCentredOverTheMainWindow)
+{
+    TIPValuesList::SetSystemSource([](TIPValuesList& list) {
+        list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
+    });
+    const std::unique_ptr<QLockFile> portLock = lockFixedPort(kDiscoveryPort);
+    folder.copyProgramData();
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=5\nINCOMING_RMT_CONNECT=0\n");
+    makeInstallation(QStringLiteral("Studio"));
+    showOnStart = true;
+    TfmMain& m = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
+    QPointer<TfmAutoDiscovering> discovery = m.DiscoveryWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(discovery));
+    EXPECT_EQ(discovery->frameGeometry().topLeft(), CentredOver(discovery, &m));
+    EXPECT_TRUE(SitsAbove(discovery, &m));
+    m.CloseWithoutQuestion();
+    main.reset();
+    flushDeletes();
     EXPECT_TRUE(discovery.isNull());
 }
 
