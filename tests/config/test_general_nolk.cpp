@@ -192,8 +192,10 @@ TEST_F(NolkGeneralTest, RtmpOnChannelTwoTurnsOnlyItsReceiveSideOff)
         EXPECT_FALSE(c(name)->isEnabled()) << name;
     for (const char* name : {"BIFSetup1", "BAudioRXCH1", "BOutGainCH1", "BAudioTXCH2"})
         EXPECT_TRUE(c(name)->isEnabled()) << name;
-    ASSERT_TRUE(fake.waitFor([&] { return !updates().isEmpty(); }));
-    EXPECT_TRUE(updates().last().contains(QLatin1String("<mode>RTMP</mode>"))) << updates().last().toStdString();
+    // The AoIP line goes out, then the channel: wait for the line's update, not for the first to come.
+    const auto rtmpSent = [&] { return updates().filter(QLatin1String("<mode>RTMP</mode>")); };
+    ASSERT_TRUE(fake.waitFor([&] { return !rtmpSent().isEmpty(); })) << updates().join('\n').toStdString();
+    EXPECT_TRUE(rtmpSent().first().contains(QLatin1String("<change id=\"110\">"))) << rtmpSent().first().toStdString();
 }
 
 // "I/F Setup" stays off while its AoIP dialog is open, whichever other child

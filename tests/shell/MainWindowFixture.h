@@ -13,6 +13,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "shell/ufmMain.h"
+#include "storage/cdsIni.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
@@ -45,6 +46,8 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A note of unreadable settings is process-wide: one left by an earlier test's closing is not ours.
+        TdsIni::ForgetUnreadableSettings();
         // Discovery searches nothing beyond this machine (loopback is never searched).
         TIPValuesList::SetSystemSource(
             [](TIPValuesList& list) { list.AddInterfaceText(QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0")); });

@@ -155,7 +155,7 @@ TEST_F(MainStartup, FirstRunCancelledEndsWithoutRecordingTheClosing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.FirstExecutionDialog() != nullptr; }, 5000));
     QTest::mouseClick(m.FirstExecutionDialog()->findChild<QPushButton*>(QStringLiteral("BCancel")), Qt::LeftButton);
     ASSERT_TRUE(waitTerminated());
-    EXPECT_TRUE(messages.isEmpty()) << "no exit question";
+    EXPECT_TRUE(messages.isEmpty()) << "no exit question: " << messages.join('|').toStdString();
     EXPECT_EQ(QDir(folder.path("data")).entryList({"*.mdb"}, QDir::Files),
               (QStringList{"CorvaneBrisal.mdb", "Projects.mdb"}));
 }
