@@ -1147,7 +1147,6 @@ TEST_F(DiscoveryWindowPlace, OpensCentredOverTheMainWindow)
     TIPValuesList::SetSystemSource([](TIPValuesList& list) {
         list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
     });
-    const std::unique_ptr<QLockFile> portLock = lockFixedPort(kDiscoveryPort);
     folder.copyProgramData();
     writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=5\nINCOMING_RMT_CONNECT=0\n");
     makeInstallation(QStringLiteral("Studio"));
