@@ -6,6 +6,7 @@
 // the resident set rose above where it stood while opening (peak_MiB; memory
 // the allocator kept from an earlier repetition is reused, so the first run of
 // a case in a fresh process is the one that shows it).
+#include "BenchMainWindow.h"
 #include "calls/uContactCsv.h"
 #include "calls/ui/ufmBooksExcelImport.h"
 #include "device/ui/uFileDialogService.h"
@@ -189,11 +190,5 @@ BENCHMARK(BM_Refuse100MiBFile)->Iterations(1)->Repetitions(5)->ComputeStatistics
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runWindowBenchmarks(argc, argv);
 }
