@@ -3,10 +3,12 @@
 // in a temporary program folder, the event loop run until a condition holds,
 // the smallest of the repetitions, and a main that answers every message box.
 #include "device/ui/uMessageService.h"
+#include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmADOProjects.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -80,6 +82,21 @@ bool prepareStudio(const ProgramFolder& Folder, const QByteArray& Ini)
         return false;
     return listOpenedLast(QStringLiteral("Studio"));
 }
+
+#ifdef CORVANE_BUILD_DATA_DIR
+// The program's folder in `dir` with installation "Bench", a copy of the
+// template, open on `module`.
+inline void openBenchInstallation(const QString& dir, TdmADOConnection& module)
+{
+    QDir(dir).mkpath(QStringLiteral("data/wav"));
+    SetProgramFilePath(dir + QStringLiteral("/ControlCorvane"));
+    SetRegistryMirrorDir(dir + QStringLiteral("/registry"));
+    QFile::copy(QStringLiteral(CORVANE_BUILD_DATA_DIR "/CorvaneBrisal.mdb"),
+                TdmADOConnection::InstallationFilePath(QStringLiteral("Bench")));
+    if (!module.OpenInstallation(QStringLiteral("Bench")))
+        qFatal("cannot open the bench installation");
+}
+#endif
 
 inline int runWindowBenchmarks(int argc, char** argv)
 {

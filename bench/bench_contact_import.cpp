@@ -40,13 +40,7 @@ struct Installation {
     std::unique_ptr<TContactBooksStore> store;
     Installation()
     {
-        QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
-        SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
-        SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
-        QFile::copy(QStringLiteral(CORVANE_BUILD_DATA_DIR "/CorvaneBrisal.mdb"),
-                    TdmADOConnection::InstallationFilePath(QStringLiteral("Bench")));
-        if (!module.OpenInstallation(QStringLiteral("Bench")))
-            qFatal("cannot open the bench installation");
+        corvane::bench::openBenchInstallation(dir.path(), module);
         store = std::make_unique<TContactBooksStore>(module);
     }
 };

@@ -1,6 +1,7 @@
 // The events viewer on a register of 100,000 entries: opening it (rows read
 // into the table and the window shown), applying a header filter, and staying
 // open while events arrive.
+#include "BenchMainWindow.h"
 #include "protocol/uProgramPaths.h"
 #include "shell/ui/uRegEventsModel.h"
 #include "shell/ui/ufmRegEvents.h"
@@ -33,13 +34,7 @@ struct Installation {
     TdmADOConnection module;
     Installation()
     {
-        QDir(dir.path()).mkpath(QStringLiteral("data/wav"));
-        SetProgramFilePath(dir.path() + QStringLiteral("/ControlCorvane"));
-        SetRegistryMirrorDir(dir.path() + QStringLiteral("/registry"));
-        QFile::copy(QStringLiteral(CORVANE_BUILD_DATA_DIR "/CorvaneBrisal.mdb"),
-                    TdmADOConnection::InstallationFilePath(QStringLiteral("Bench")));
-        if (!module.OpenInstallation(QStringLiteral("Bench")))
-            qFatal("cannot open the bench installation");
+        corvane::bench::openBenchInstallation(dir.path(), module);
         QSqlDatabase db = module.DDBBAccess();
         db.transaction();
         const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
