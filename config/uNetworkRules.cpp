@@ -1,5 +1,7 @@
 #include "config/uNetworkRules.h"
 
+#include "config/uDialogKit.h"
+
 #include "protocol/uCorvaneBrisalClassesConfig.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -83,31 +85,39 @@ TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model)
     return form;
 }
 
-TNetworkForm FollowReports(const TNetworkForm& Shown, const TNetworkForm& Reported, const TNetworkPages& Changed)
+namespace {
+
+template <typename T>
+void FollowField(T& Out, const T& Shown, const T& Reported)
 {
-    TNetworkForm form = Shown;
-    if (!Changed[pageSnmp]) {
-        form.TrapIp = Reported.TrapIp;
-        form.TrapVersion = Reported.TrapVersion;
+    if (Out == Shown)
+        Out = Reported;
+}
+
+} // namespace
+
+TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported)
+{
+    TNetworkForm form = Current;
+    for (int n = 0; n < 3; ++n) {
+        FollowField(form.TrapIp[n], Shown.TrapIp[n], Reported.TrapIp[n]);
+        FollowField(form.TrapVersion[n], Shown.TrapVersion[n], Reported.TrapVersion[n]);
     }
-    if (!Changed[pageSysLog]) {
-        form.SysLogEnabled = Reported.SysLogEnabled;
-        form.SysLogHost = Reported.SysLogHost;
-        form.SysLogPort = Reported.SysLogPort;
-        form.SysLogInterface = Reported.SysLogInterface;
-    }
-    if (!Changed[pageRemoteControl]) {
-        form.OutgoingMode = Reported.OutgoingMode;
-        form.RemoteHost = Reported.RemoteHost;
-        form.RemotePort = Reported.RemotePort;
-        form.Incoming = Reported.Incoming;
+    FollowField(form.SysLogEnabled, Shown.SysLogEnabled, Reported.SysLogEnabled);
+    FollowField(form.SysLogHost, Shown.SysLogHost, Reported.SysLogHost);
+    FollowField(form.SysLogPort, Shown.SysLogPort, Reported.SysLogPort);
+    FollowField(form.SysLogInterface, Shown.SysLogInterface, Reported.SysLogInterface);
+    // Whether the incoming list is open goes with the outgoing mode.
+    if (Current.OutgoingMode == Shown.OutgoingMode)
         form.IncomingEnabled = Reported.IncomingEnabled;
-        form.Outgoing = Reported.Outgoing;
-        form.UsePassword = Reported.UsePassword;
-        form.Password = Reported.Password;
-    }
-    if (!Changed[pageProtocol])
-        form.Protocol = Reported.Protocol;
+    FollowField(form.OutgoingMode, Shown.OutgoingMode, Reported.OutgoingMode);
+    FollowField(form.RemoteHost, Shown.RemoteHost, Reported.RemoteHost);
+    FollowField(form.RemotePort, Shown.RemotePort, Reported.RemotePort);
+    FollowField(form.Incoming, Shown.Incoming, Reported.Incoming);
+    FollowField(form.Outgoing, Shown.Outgoing, Reported.Outgoing);
+    FollowField(form.UsePassword, Shown.UsePassword, Reported.UsePassword);
+    FollowField(form.Password, Shown.Password, Reported.Password);
+    FollowField(form.Protocol, Shown.Protocol, Reported.Protocol);
     return form;
 }
 
@@ -120,16 +130,15 @@ void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model)
         Form.Incoming = 1;
 }
 
-QString NetworkFormFault(const TNetworkForm& Form, int Page)
+QString NetworkFormFault(const TNetworkForm& Form, const TNetworkPages& Pages)
 {
+    // Asked whatever goes, as the field is on every page's way out.
     if (Form.UsePassword && Form.Password.isEmpty())
         return QStringLiteral("Password needed.");
-    if (Page == pageProtocol)
-        return QString(); // nothing else is written there
     int port = 0;
-    if (!WholeNumber(Form.SysLogPort, port))
+    if (Pages[pageSysLog] && !WholeNumber(Form.SysLogPort, port))
         return QStringLiteral("The SysLog port must be a whole number.");
-    if (!WholeNumber(Form.RemotePort, port))
+    if (Pages[pageRemoteControl] && !WholeNumber(Form.RemotePort, port))
         return QStringLiteral("The remote control port must be a whole number.");
     return QString();
 }
@@ -185,8 +194,62 @@ void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPasswo
     }
     if (Pages[pageRemoteControl])
         WriteRemoteControl(Form, DefaultPassword, Config.RemoteControl.Conf);
-    if (Pages[pageProtocol] && Form.Protocol >= 0)
-        Config.Qwp.Conf.Protocol = Form.Protocol == 0 ? qwpTransportTcp : qwpTransportUdp;
+    if (Pages[pageProtocol] && (Form.Protocol >= 0 || Config.Qwp.Conf.Protocol == qwpTransportUnknown))
+        Config.Qwp.Conf.Protocol = ProtocolToSend(Form);
+}
+
+namespace {
+
+template <typename T>
+void KeepNewer(T& Now, bool UserChanged, const T& Loaded, const T& Written)
+{
+    Now = KeepNewerReport<T>(UserChanged, Loaded, Now, Written);
+}
+
+} // namespace
+
+void WriteNetworkEdits(const TNetworkForm& Form, const TNetworkForm& Shown, const TConfigList& Loaded,
+                       std::optional<int> DefaultPassword, TConfigList& Config, const TNetworkPages& Pages)
+{
+    TConfigList written = Config;
+    WriteNetworkForm(Form, DefaultPassword, written, Pages);
+    if (Pages[pageSnmp]) {
+        for (int n = 0; n < 3; ++n) {
+            TConfigSNMPItemsConfigTarget& now = *Config.Snmp.Conf.Target(n + 1);
+            const TConfigSNMPItemsConfigTarget& loaded = *Loaded.Snmp.Conf.Target(n + 1);
+            const TConfigSNMPItemsConfigTarget& wrote = *written.Snmp.Conf.Target(n + 1);
+            KeepNewer(now.Ip, Form.TrapIp[n] != Shown.TrapIp[n], loaded.Ip, wrote.Ip);
+            KeepNewer(now.Version, Form.TrapVersion[n] != Shown.TrapVersion[n], loaded.Version, wrote.Version);
+        }
+    }
+    if (Pages[pageSysLog]) {
+        TSysLogItemConfig& now = Config.SysLog.Conf;
+        const TSysLogItemConfig& loaded = Loaded.SysLog.Conf;
+        const TSysLogItemConfig& wrote = written.SysLog.Conf;
+        KeepNewer(now.Enabled, Form.SysLogEnabled != Shown.SysLogEnabled, loaded.Enabled, wrote.Enabled);
+        KeepNewer(now.ServerHost, Form.SysLogHost != Shown.SysLogHost, loaded.ServerHost, wrote.ServerHost);
+        KeepNewer(now.ServerPort, Form.SysLogPort != Shown.SysLogPort, loaded.ServerPort, wrote.ServerPort);
+        KeepNewer(now.Interface, Form.SysLogInterface != Shown.SysLogInterface, loaded.Interface, wrote.Interface);
+    }
+    if (Pages[pageRemoteControl]) {
+        TConfigRemCtrlItemConf& now = Config.RemoteControl.Conf;
+        const TConfigRemCtrlItemConf& loaded = Loaded.RemoteControl.Conf;
+        const TConfigRemCtrlItemConf& wrote = written.RemoteControl.Conf;
+        KeepNewer(now.OutgoingMode, Form.OutgoingMode != Shown.OutgoingMode, loaded.OutgoingMode, wrote.OutgoingMode);
+        KeepNewer(now.ServerHost, Form.RemoteHost != Shown.RemoteHost, loaded.ServerHost, wrote.ServerHost);
+        KeepNewer(now.ServerPort, Form.RemotePort != Shown.RemotePort, loaded.ServerPort, wrote.ServerPort);
+        KeepNewer(now.IncomingInterface, Form.Incoming != Shown.Incoming, loaded.IncomingInterface,
+                  wrote.IncomingInterface);
+        KeepNewer(now.OutgoingInterface, Form.Outgoing != Shown.Outgoing, loaded.OutgoingInterface,
+                  wrote.OutgoingInterface);
+        const bool usePassword = Form.UsePassword != Shown.UsePassword;
+        KeepNewer(now.PasswordEnabled, usePassword, loaded.PasswordEnabled, wrote.PasswordEnabled);
+        // " Use Password" decides which password goes: the default or the typed one.
+        KeepNewer(now.Password, usePassword || Form.Password != Shown.Password, loaded.Password, wrote.Password);
+    }
+    if (Pages[pageProtocol])
+        KeepNewer(Config.Qwp.Conf.Protocol, Form.Protocol != Shown.Protocol, Loaded.Qwp.Conf.Protocol,
+                  written.Qwp.Conf.Protocol);
 }
 
 TQwpTransport ProtocolToSend(const TNetworkForm& Form)

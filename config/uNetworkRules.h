@@ -56,26 +56,32 @@ TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model);
 // One flag per page (TNetworkPage): the pages the user changed, or the pages to write.
 using TNetworkPages = std::array<bool, 4>;
 constexpr TNetworkPages kAllNetworkPages{true, true, true, true};
-// The form to show after a device report: the pages the user changed as
-// Shown, the others as Reported.
-TNetworkForm FollowReports(const TNetworkForm& Shown, const TNetworkForm& Reported, const TNetworkPages& Changed);
+// The form to show after a device report: each field the user changed
+// (Current differs from Shown, what the dialog last showed of the device) as
+// Current, the others as Reported.
+TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported);
 // The incoming list after the outgoing mode changed to Mode (a list index).
 void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model);
 
-// The first fault that stops "Apply" on Page, or "" when there is none.
-QString NetworkFormFault(const TNetworkForm& Form, int Page);
+// The first fault that stops "Apply" sending Pages, or "" when there is none.
+QString NetworkFormFault(const TNetworkForm& Form, const TNetworkPages& Pages);
 
 // Writes the SNMP, syslog, remote-control and protocol items of Pages from a
 // form that passed NetworkFormFault. DefaultPassword is sent while " Use
 // Password" is off; without one the device keeps the password the model holds.
 void WriteNetworkForm(const TNetworkForm& Form, std::optional<int> DefaultPassword, TConfigList& Config,
                       const TNetworkPages& Pages = kAllNetworkPages);
-// The protocol item on the Protocol page: UDP for "UDP", TCP otherwise.
+// WriteNetworkForm over Config, the model as it is now, for a dialog filled
+// once: a field the user left (Form holds it as Shown) keeps what the device
+// reported since Loaded, the items Shown was made from.
+void WriteNetworkEdits(const TNetworkForm& Form, const TNetworkForm& Shown, const TConfigList& Loaded,
+                       std::optional<int> DefaultPassword, TConfigList& Config, const TNetworkPages& Pages);
+// The protocol item sent: UDP for "UDP", TCP otherwise.
 TQwpTransport ProtocolToSend(const TNetworkForm& Form);
 // The number of a password text (0 when it is no number).
 int PasswordNumber(const QString& Text);
 
-// The warning on the Protocol page, in place of the network warning.
+// The warning when the protocol item goes, in place of the network warning.
 QString ProtocolWarningText();
 
 // Keys the address and port edits take: digits, "." and Backspace.

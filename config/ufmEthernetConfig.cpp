@@ -61,7 +61,8 @@ void TEthernetDialog::LoadModules()
         for (int i = 0; i < 2; ++i)
             items.GetItem(i)->UsedByLink = items.GetItem(i)->Config.ip == host;
         // A module the device did not describe is neither edited nor sent.
-        const bool second = SecondModuleReported();
+        const bool second = Device()->EthernetModuleDescribed(1);
+        m_secondOpen = second;
         Module& m = m_modules[1];
         for (QWidget* w : {static_cast<QWidget*>(m.Ip), static_cast<QWidget*>(m.Mask),
                            static_cast<QWidget*>(m.Gateway), static_cast<QWidget*>(m.Dns),
@@ -109,20 +110,12 @@ TEthernetEdits TEthernetDialog::EditsOf(int Index) const
             FourOctets(m.Dns->text())};
 }
 
-bool TEthernetDialog::SecondModuleReported() const
-{
-    if (m_count != 2 || !Device())
-        return false;
-    // A module the device described has a status or an address.
-    const TEthernetITem& m = *Device()->Info().DeviceLists.Ethernets.GetItem(1);
-    return !m.Status.isEmpty() || !m.Info.ip.isEmpty() || !m.Config.ip.isEmpty();
-}
-
 void TEthernetDialog::BOkClick()
 {
     // A two-module model may describe one module only: the other is neither
-    // checked against the first nor written from its empty edits.
-    const bool second = SecondModuleReported();
+    // checked against the first nor written from its empty edits. What counts
+    // is what the user can edit, not what the model holds by now.
+    const bool second = m_count == 2 && m_secondOpen;
     for (int i = 0; i < (second ? 2 : 1); ++i) {
         const Module& m = m_modules[i];
         if (QLineEdit* bad = FirstBadIPv4Edit({m.Ip, m.Mask, m.Gateway, m.Dns})) {

@@ -5,7 +5,9 @@
 // edits the one module of the others. The edits show the addresses a module
 // uses now; "Apply" checks the gateways (and that the two modules are in
 // different subnets), asks the network warning, then writes the configured
-// addresses and sends change 122. A read of the modules reloads the dialog.
+// addresses and sends change 122. A read of the modules reloads the dialog,
+// and so does module 2 becoming described: only then are its fields opened,
+// checked and sent.
 #include "config/ufmEthernetConfigConfirm.h"
 #include "config/uNetworkRules.h"
 
@@ -56,11 +58,12 @@ protected:
 private:
     TEthernetEdits EditsOf(int Index) const;
     void ShowTick(int Index);
-    bool SecondModuleReported() const;
     void Commit(const std::array<TEthernetEdits, 2>& Edits, const std::array<bool, 2>& Dhcp, int Count);
 
     std::array<Module, 2> m_modules;
     int m_count = 0;
+    // Module 2's fields are open: the model described it when last loaded.
+    bool m_secondOpen = false;
 };
 
 } // namespace corvane

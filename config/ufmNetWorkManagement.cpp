@@ -11,6 +11,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 using namespace corvane;
 
 TfmNetWorkManagement::TfmNetWorkManagement(QWidget* Owner, TCorvane* Device)
@@ -92,8 +94,12 @@ void TfmNetWorkManagement::load()
 {
     if (!Device())
         return;
-    // The pages the user changed keep what the user made of them.
-    ShowForm(FollowReports(Form(), NetworkFormOf(Device()->Info().ConfigList, FModel), FChanged));
+    // The fields the user changed keep what the user made of them.
+    const TConfigList& config = Device()->Info().ConfigList;
+    const TNetworkForm reported = NetworkFormOf(config, FModel);
+    ShowForm(FShown ? FollowReports(Form(), *FShown, reported) : reported);
+    FShown = reported;
+    FLoaded = std::make_unique<TConfigList>(config);
     ShowSysLogState();
 }
 
@@ -245,21 +251,15 @@ void TfmNetWorkManagement::ckValidateClick()
 
 void TfmNetWorkManagement::BOkClick()
 {
-    const int page = ui->PageControl1->currentIndex();
+    // Every page the user changed goes, whichever page is shown.
+    const TNetworkPages pages = FChanged;
     const TNetworkForm form = Form();
-    const QString fault = NetworkFormFault(form, page);
+    const QString fault = NetworkFormFault(form, pages);
     if (!fault.isEmpty()) {
         Tell(fault);
         return;
     }
-    // Only the pages the user changed go back: the others hold the device's
-    // own values, which a newer report may already have moved.
-    TNetworkPages pages = FChanged;
-    if (page == pageProtocol)
-        pages = {false, false, false, FChanged[pageProtocol]};
-    const bool sends = page == pageProtocol ? pages[pageProtocol]
-                                            : pages[pageSnmp] || pages[pageSysLog] || pages[pageRemoteControl];
-    if (!sends) {
+    if (std::none_of(pages.begin(), pages.end(), [](bool Changed) { return Changed; })) {
         close();
         return;
     }
@@ -273,37 +273,36 @@ void TfmNetWorkManagement::BOkClick()
             return;
         }
     }
-    Confirm(page == pageProtocol ? ProtocolWarningText() : QString(), false,
-            [this, page, form, defaultPassword, pages] { Commit(page, form, defaultPassword, pages); });
+    Confirm(pages[pageProtocol] ? ProtocolWarningText() : QString(), false,
+            [this, defaultPassword, pages] { Commit(defaultPassword, pages); });
 }
 
-void TfmNetWorkManagement::Commit(int Page, const TNetworkForm& Form, std::optional<int> DefaultPassword,
-                                  const TNetworkPages& Pages)
+void TfmNetWorkManagement::Commit(std::optional<int> DefaultPassword, const TNetworkPages& Pages)
 {
     QPointer<TCorvane> device = Device();
-    if (!device)
+    if (!device || !FShown || !FLoaded)
         return;
+    // The controls as they are now: a report during the warning may have moved
+    // the fields the user left.
+    const TNetworkForm form = Form();
     TConfigList& config = device->EditInfo().ConfigList;
-    if (Page == pageProtocol) {
-        config.Qwp.Conf.Protocol = ProtocolToSend(Form);
-        const TQwpItem qwp = config.Qwp;
-        device->SendQwpConfigUpdate(qwp);
-        close();
-        return;
-    }
-    WriteNetworkForm(Form, DefaultPassword, config, Pages);
+    WriteNetworkEdits(form, *FShown, *FLoaded, DefaultPassword, config, Pages);
     const TSNMPItem snmp = config.Snmp;
     const TSysLogItem syslog = config.SysLog;
     const TConfigRemCtrlItem remote = config.RemoteControl;
+    const TQwpItem qwp = config.Qwp;
     if (Pages[pageSnmp])
         device->SendSnmpUpdate(snmp);
     if (Pages[pageSysLog] && device)
         device->SendSyslogUpdate(syslog);
     if (Pages[pageRemoteControl] && device)
         device->SendRemoteControlUpdate(remote);
+    // Last: the device reboots into the new protocol.
+    if (Pages[pageProtocol] && device)
+        device->SendQwpConfigUpdate(qwp);
     QWidget* owner = parentWidget();
     close();
-    if (Pages[pageRemoteControl] && Form.UsePassword && device)
+    if (Pages[pageRemoteControl] && form.UsePassword && device)
         Reported(owner, QStringLiteral("Storing the remote-control password"),
                  [&] { device->StoreRemotePass(remote.Conf.Password); });
 }

@@ -1,17 +1,18 @@
 #pragma once
 // A device's network settings kept as configuration items: SNMP trap
 // targets, the syslog client, remote control and the control protocol, one
-// page each. A page the user has not changed follows the device's reports.
-// "Apply" checks every field, asks the network warning, then writes the model
-// and sends the pages the user changed: on the Protocol page only the
-// protocol item (change 132), elsewhere SNMP and syslog (change 130) and
-// remote control (change 132), after which a used password is stored as the
-// code the device's password is checked against.
+// page each. A field the user has not changed follows the device's reports.
+// "Apply", on whichever page, checks the fields, asks the network warning
+// (the reboot warning when the protocol goes), then writes the model and
+// sends every page the user changed: SNMP and syslog (change 130), remote
+// control (change 132), the protocol item last (change 132); a used password
+// is then stored as the code the device's password is checked against.
 #include "config/ufmEthernetConfigConfirm.h"
 #include "config/uNetworkRules.h"
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QWidget;
@@ -49,12 +50,14 @@ protected:
 private:
     void ShowForm(const corvane::TNetworkForm& Form);
     void ShowSysLogState();
-    void Commit(int Page, const corvane::TNetworkForm& Form, std::optional<int> DefaultPassword,
-                const corvane::TNetworkPages& Pages);
+    void Commit(std::optional<int> DefaultPassword, const corvane::TNetworkPages& Pages);
     QFrame* SelectorOf(QObject* Watched) const;
     void ChangedOnEdit(int Page, std::initializer_list<QWidget*> Controls);
 
     bool FSysLogEnabled = false;
     corvane::TNetworkPages FChanged{};
+    // What the controls last showed of the device, and the items it came from.
+    std::optional<corvane::TNetworkForm> FShown;
+    std::unique_ptr<TConfigList> FLoaded;
     TCorvaneModel FModel = 0;
 };

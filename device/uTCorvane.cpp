@@ -92,6 +92,12 @@ int TCorvane::Port() const
     return Link ? Link->Port : 0;
 }
 
+bool TCorvane::EthernetModuleDescribed(int Index) const
+{
+    const TEthernetITem* m = Information->DeviceLists.Ethernets.GetItem(Index);
+    return m && (!m->Status.isEmpty() || !m->Info.ip.isEmpty() || !m->Config.ip.isEmpty());
+}
+
 QString TCorvane::Description() const
 {
     if (!Database)

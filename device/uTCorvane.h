@@ -180,6 +180,9 @@ public:
     // the database cannot be read); its MAC id (empty until the device told it).
     QString Description() const;
     QString DeviceMac() const;
+    // Ethernet module Index (0 or 1) as the device described it: a status or
+    // an address came; a two-module model may describe only the first.
+    bool EthernetModuleDescribed(int Index) const;
     // The model's display text of the row, and whether the computer calls the
     // device (false: the device connects in).
     QString EquipmentTypeText() const;
@@ -478,6 +481,10 @@ protected:
     void DoRemoteControlRead(QObject* Sender);
     void DoProviderChanged(TProvider& Provider);
     void UpdateAddressFromEthernet(QObject* Sender);
+    // After a message: module 2 of a two-module model described for the first
+    // time (Before: it was not) reloads the Ethernet dialog, whatever block
+    // described it.
+    void RaiseSecondModuleDescribed(bool Before);
     void DoCallAdded(const TCallItemConf& Call);
     void DoCallDeleted(const TCallItemConf& Call);
 

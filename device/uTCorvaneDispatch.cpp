@@ -178,6 +178,7 @@ void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
     if (!loaded)
         return;
     TDeviceLists& lists = Information->DeviceLists;
+    const bool secondDescribed = EthernetModuleDescribed(1);
     bool applied = true;
     Guarded("reply", [&] {
         applied = false;
@@ -282,6 +283,7 @@ void TCorvane::DoReplyReceived(TCorvaneMessage& Message)
         }
         applied = true;
     });
+    RaiseSecondModuleDescribed(secondDescribed);
     if (applied && !m_freePending)
         Guarded("query done", [&] { FireQueryDone(Id); });
 }
@@ -494,7 +496,9 @@ void TCorvane::DoNotificationReceived(const QString& Body)
     reader.ParseErrorSource = parseErrorSource(*this);
     if (!reader.LoadNotification(Body))
         return;
+    const bool secondDescribed = EthernetModuleDescribed(1);
     Guarded("notification", [&] { ApplyNotification(reader); });
+    RaiseSecondModuleDescribed(secondDescribed);
 }
 
 void TCorvane::ApplyNotification(TdmXMLCorvaneBrisal& Reader)
@@ -626,12 +630,21 @@ void TCorvane::DoProviderChanged(TProvider& Provider)
     Raise(OnProviderChanged, &TCorvane::providerChanged, &Provider);
 }
 
+namespace {
+
+bool ModelHasTwoEthernetModules(TCorvaneModel Model)
+{
+    return Model == modelBrisal || Model == modelTalum2 || Model == modelTalum3;
+}
+
+} // namespace
+
 void TCorvane::UpdateAddressFromEthernet(QObject* /*Sender*/)
 {
     TEthernetItems& modules = Information->DeviceLists.Ethernets;
     TEthernetITem* first = modules.GetItem(0);
     TEthernetITem* second = modules.GetItem(1);
-    const bool twoModules = ModelType == modelBrisal || ModelType == modelTalum2 || ModelType == modelTalum3;
+    const bool twoModules = ModelHasTwoEthernetModules(ModelType);
     TEthernetITem* used = (twoModules && second && second->UsedByLink) ? second : first;
     if (!used)
         return;
@@ -641,6 +654,14 @@ void TCorvane::UpdateAddressFromEthernet(QObject* /*Sender*/)
         return;
     Database->SetAddress(address, Link->Port);
     Raise(OnAddressChanged, &TCorvane::addressChanged, this);
+}
+
+void TCorvane::RaiseSecondModuleDescribed(bool Before)
+{
+    // The configuration block of a read raises its own event; a notification,
+    // or a read with only a status or addresses in use, does not.
+    if (!Before && ModelHasTwoEthernetModules(ModelType) && EthernetModuleDescribed(1))
+        Raise(OnEthernetReceived, &TCorvane::ethernetReceived, this);
 }
 
 void TCorvane::DoCallAdded(const TCallItemConf& Call)

@@ -160,20 +160,74 @@ TEST(NetworkRules, PasswordSentAndFaultsBeforeAnything)
 
     TNetworkForm form = NetworkFormOf(DeviceConfig(), modelBrisal);
     form.Password.clear();
-    for (int page : {pageSnmp, pageSysLog, pageRemoteControl, pageProtocol})
-        EXPECT_EQ(NetworkFormFault(form, page), "Password needed.") << page;
+    const TNetworkPages protocolOnly{false, false, false, true};
+    for (const TNetworkPages& pages : {kAllNetworkPages, protocolOnly})
+        EXPECT_EQ(NetworkFormFault(form, pages), "Password needed.");
     form.Password = QStringLiteral("1");
     form.SysLogPort = QStringLiteral("5.1");
-    EXPECT_FALSE(NetworkFormFault(form, pageSnmp).isEmpty());
-    EXPECT_TRUE(NetworkFormFault(form, pageProtocol).isEmpty()) << "the Protocol page writes no port";
+    EXPECT_FALSE(NetworkFormFault(form, {false, true, false, false}).isEmpty());
+    EXPECT_TRUE(NetworkFormFault(form, protocolOnly).isEmpty()) << "a port not sent is not checked";
     form.SysLogPort = QStringLiteral("514");
     form.RemotePort.clear();
-    EXPECT_FALSE(NetworkFormFault(form, pageRemoteControl).isEmpty());
+    EXPECT_FALSE(NetworkFormFault(form, {false, false, true, false}).isEmpty());
 
     form.Protocol = -1;
     EXPECT_EQ(ProtocolToSend(form), qwpTransportTcp);
     form.Protocol = 1;
     EXPECT_EQ(ProtocolToSend(form), qwpTransportUdp);
+}
+
+// On a page the user edited, a field the user left takes the device's newer
+// report: shown after a reload, and written at "Apply" even without one.
+TEST(NetworkRules, AFieldTheUserLeftFollowsNewerReports)
+{
+    const TConfigList loaded = DeviceConfig();
+    const TNetworkForm shown = NetworkFormOf(loaded, modelBrisal);
+    TNetworkForm form = shown;
+    form.TrapIp[0] = QStringLiteral("192.168.10.50");
+    form.RemotePort = QStringLiteral("4500");
+    form.Protocol = 1;
+
+    TConfigList now = loaded;
+    now.Snmp.Conf.First.Ip = QStringLiteral("10.1.1.1"); // the user's edit wins over it
+    now.Snmp.Conf.Second.Ip = QStringLiteral("10.7.7.7");
+    now.Snmp.Conf.Third.Version = snmpVersion1;
+    now.RemoteControl.Conf.ServerHost = QStringLiteral("10.0.0.77");
+    now.RemoteControl.Conf.ServerPort = 4600;
+    now.RemoteControl.Conf.Password = 4321;
+    now.SysLog.Conf.ServerHost = QStringLiteral("10.9.9.9");
+
+    const TNetworkForm followed = FollowReports(form, shown, NetworkFormOf(now, modelBrisal));
+    EXPECT_EQ(followed.TrapIp[0], "192.168.10.50");
+    EXPECT_EQ(followed.TrapIp[1], "10.7.7.7");
+    EXPECT_EQ(followed.TrapVersion[2], 0);
+    EXPECT_EQ(followed.RemoteHost, "10.0.0.77");
+    EXPECT_EQ(followed.RemotePort, "4500");
+    EXPECT_EQ(followed.Password, "4321");
+    EXPECT_EQ(followed.SysLogHost, "10.9.9.9");
+    EXPECT_EQ(followed.Protocol, 1);
+
+    TConfigList out = now;
+    WriteNetworkEdits(form, shown, loaded, 5678, out, {true, false, true, true});
+    const TConfigSNMPItem& snmp = out.Snmp.Conf;
+    EXPECT_EQ(snmp.First.Ip, "192.168.10.50");
+    EXPECT_EQ(snmp.Second.Ip, "10.7.7.7");
+    EXPECT_EQ(snmp.Third.Version, snmpVersion1);
+    EXPECT_EQ(out.RemoteControl.Conf.ServerHost, "10.0.0.77");
+    EXPECT_EQ(out.RemoteControl.Conf.ServerPort, 4500);
+    EXPECT_EQ(out.RemoteControl.Conf.Password, 4321);
+    EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, remoteInterfaceBoth);
+    EXPECT_EQ(out.SysLog.Conf.ServerHost, "10.9.9.9") << "a page not written";
+    EXPECT_EQ(out.Qwp.Conf.Protocol, qwpTransportUdp);
+
+    // Nothing newer: the form's values go, the default password among them.
+    TConfigList same = loaded;
+    form.UsePassword = false;
+    WriteNetworkEdits(form, shown, loaded, 5678, same, kAllNetworkPages);
+    EXPECT_EQ(same.Snmp.Conf.Second.Ip, "192.168.10.10");
+    EXPECT_EQ(same.RemoteControl.Conf.ServerHost, "10.0.0.5");
+    EXPECT_EQ(same.RemoteControl.Conf.Password, 5678);
+    EXPECT_FALSE(same.RemoteControl.Conf.PasswordEnabled);
 }
 
 TEST(NetworkRules, KeysTheEditsTake)
@@ -344,12 +398,12 @@ TEST_F(NetworkDialogTest, ApplySendsSnmpSyslogRemoteControlInOrderThenStoresTheC
     EXPECT_TRUE(dlg.isNull());
 }
 
-TEST_F(NetworkDialogTest, ProtocolPageSendsOnlyTheProtocolAfterTheRebootWarning)
+TEST_F(NetworkDialogTest, ProtocolPageSendsTheChangedPagesThenTheProtocolAfterTheRebootWarning)
 {
     TCorvane* d = connected();
     QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
     dlg->show();
-    Retype(Child<QLineEdit>(dlg, "EIP1"), "10.9.9.9"); // not sent from this page
+    Retype(Child<QLineEdit>(dlg, "EIP1"), "10.9.9.9");
     Click(Child<QFrame>(dlg, "PPROTOCOL"));
     Choose(Child<QComboBox>(dlg, "cbQWP"), "UDP");
     Click(Child<QPushButton>(dlg, "BOk"));
@@ -358,14 +412,58 @@ TEST_F(NetworkDialogTest, ProtocolPageSendsOnlyTheProtocolAfterTheRebootWarning)
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(Child<QLabel>(warning, "Label1")->text(), QString(ProtocolWarningText()).remove('\r'));
     answerWarning(dlg, true);
-    ASSERT_TRUE(waitUpdates(1));
+    ASSERT_TRUE(waitUpdates(2));
     settle();
     const QStringList sent = UpdateBodies(fake);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdRemoteControl, d->Info().ConfigList.Qwp.GetXml()));
-    EXPECT_TRUE(sent[0].contains("<QWP_protocol>QWP_UDP</QWP_protocol>"));
-    EXPECT_EQ(d->Info().ConfigList.Snmp.Conf.First.Ip, "192.168.10.9");
+    ASSERT_EQ(sent.size(), 2);
+    const TConfigList& config = d->Info().ConfigList;
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdSnmpSyslog, config.Snmp.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<ip>10.9.9.9</ip>"));
+    EXPECT_EQ(sent[1], ItemUpdateMessage(changeIdRemoteControl, config.Qwp.GetXml())) << "the protocol goes last";
+    EXPECT_TRUE(sent[1].contains("<QWP_protocol>QWP_UDP</QWP_protocol>"));
     EXPECT_TRUE(storedCode(1234));
+}
+
+// Where "Apply" is pressed does not decide what goes: a page changed elsewhere
+// is sent, with the reboot warning exactly when the protocol is among them.
+TEST_F(NetworkDialogTest, ApplySendsAChangedPageFromAnyPage)
+{
+    TCorvane* d = connected();
+    struct Case {
+        const char* change;
+        const char* pressOn;
+        bool protocolWarning;
+        const char* sentText;
+    } cases[] = {
+        {"EIP1", "PPROTOCOL", false, "<ip>10.9.9.9</ip>"},
+        {"cbQWP", "PSNMP", true, "<QWP_protocol>QWP_UDP</QWP_protocol>"},
+    };
+    for (const Case& c : cases) {
+        fake.clearReceived();
+        QPointer<TfmNetWorkManagement> dlg = new TfmNetWorkManagement(nullptr, d);
+        dlg->show();
+        if (QByteArray(c.change) == "EIP1") {
+            Retype(Child<QLineEdit>(dlg, "EIP1"), "10.9.9.9");
+        } else {
+            Click(Child<QFrame>(dlg, "PPROTOCOL"));
+            Choose(Child<QComboBox>(dlg, "cbQWP"), "UDP");
+        }
+        Click(Child<QFrame>(dlg, c.pressOn));
+        Click(Child<QPushButton>(dlg, "BOk"));
+        auto* warning = dlg->findChild<TfmEthernetConfigConfirm*>();
+        ASSERT_NE(warning, nullptr) << c.change;
+        EXPECT_EQ(Child<QLabel>(warning, "Label1")->text() == QString(ProtocolWarningText()).remove('\r'),
+                  c.protocolWarning)
+            << c.change;
+        answerWarning(dlg, true);
+        ASSERT_TRUE(waitUpdates(1)) << c.change;
+        settle();
+        const QStringList sent = UpdateBodies(fake);
+        ASSERT_EQ(sent.size(), 1) << c.change;
+        EXPECT_TRUE(sent[0].contains(c.sentText)) << sent[0].toStdString();
+        QTest::qWait(20);
+        EXPECT_TRUE(dlg.isNull());
+    }
 }
 
 TEST_F(NetworkDialogTest, NothingIsWrittenOrSentOnAFaultOrANo)
@@ -528,6 +626,46 @@ TEST_F(NetworkDialogTest, UntouchedPagesFollowTheDeviceAndApplySendsOnlyTheChang
     EXPECT_EQ(config.SysLog.Conf.ServerPort, 601);
     QTest::qWait(20);
     EXPECT_TRUE(w.isNull());
+}
+
+// On a page the user edited, the fields the user left follow the device:
+// its newer trap 2 and remote server are sent, not the values shown at opening.
+TEST_F(NetworkDialogTest, FieldsTheUserLeftOnAnEditedPageFollowNewerReports)
+{
+    TCorvane* d = connected();
+    QPointer<QWidget> w = config::CreateNetworkWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmNetWorkManagement*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    Retype(Child<QLineEdit>(dlg, "EIP1"), "192.168.10.50");
+    Click(Child<QFrame>(dlg, "PREMOTECONTROL"));
+    Retype(Child<QLineEdit>(dlg, "EServerRemotePort"), "4500");
+    fake.send(fake.notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<config name=\"config_snmp\"><configuration><target value=\"2\"><ip>10.7.7.7</ip></target>"
+        "</configuration></config><config name=\"config_remctrl\"><configuration><server_host>10.0.0.77"
+        "</server_host><server_port>4600</server_port></configuration></config></changed></message>"));
+    ASSERT_TRUE(fake.waitFor([&] { return d->Info().ConfigList.RemoteControl.Conf.ServerHost == "10.0.0.77"; }));
+    settle();
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP2")->text(), "10.7.7.7");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP1")->text(), "192.168.10.50");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerRemoteHost")->text(), "10.0.0.77");
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EServerRemotePort")->text(), "4500") << "the user's edit stays";
+
+    Click(Child<QPushButton>(dlg, "BOk"));
+    answerWarning(dlg, true);
+    ASSERT_TRUE(waitUpdates(2));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 2) << sent.join('\n').toStdString();
+    const TConfigList& config = d->Info().ConfigList;
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdSnmpSyslog, config.Snmp.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<ip>192.168.10.50</ip>"));
+    EXPECT_TRUE(sent[0].contains("<ip>10.7.7.7</ip>"));
+    EXPECT_FALSE(sent[0].contains("192.168.10.10")) << sent[0].toStdString();
+    EXPECT_EQ(sent[1], ItemUpdateMessage(changeIdRemoteControl, config.RemoteControl.GetXml()));
+    EXPECT_TRUE(sent[1].contains("<server_host>10.0.0.77</server_host>"));
+    EXPECT_TRUE(sent[1].contains("<server_port>4500</server_port>"));
 }
 
 TEST_F(NetworkDialogTest, ApplyWithNothingChangedSendsNothing)
@@ -713,6 +851,83 @@ TEST_F(NetworkDialogTest, ASecondModuleReadLaterOpensItsFields)
     EXPECT_EQ(Child<QLabel>(dlg, "LSTATUS2")->text(), "LINK_DOWN");
     EXPECT_EQ(Child<QLineEdit>(dlg, "EIP2")->text(), "10.20.0.17");
     dlg->close();
+}
+
+// A module 1 report of a two-module model, as a notification.
+const char* const kTalumModule1 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+    "<device name=\"dev_ethernet_1\"><information><ip>192.168.10.41</ip><mask>255.255.255.0</mask>"
+    "<gateway>192.168.10.1</gateway><dns>192.168.10.2</dns></information><configuration><dhcp>no</dhcp>"
+    "<ip>192.168.10.41</ip><mask>255.255.255.0</mask><gateway>192.168.10.1</gateway><dns>192.168.10.2</dns>"
+    "</configuration><status>LINK_UP_100_FULL</status></device></changed></message>";
+
+TEST_F(NetworkDialogTest, ASecondModuleDescribedByANotificationOpensItsFieldsAndIsSent)
+{
+    TCorvane* d = connected(modelTalum2);
+    fake.send(fake.notification(kTalumModule1));
+    ASSERT_TRUE(fake.waitFor([&] { return !d->Info().DeviceLists.Ethernets.GetItem(0)->Status.isEmpty(); }));
+    QPointer<QWidget> w = config::CreateEthernetWindow(nullptr, d);
+    auto* dlg = qobject_cast<TfmEthernetConfig*>(w.data());
+    ASSERT_NE(dlg, nullptr);
+    dlg->show();
+    EXPECT_FALSE(Child<QLineEdit>(dlg, "EIP2")->isEnabled());
+
+    // Information and status only: no configuration block.
+    fake.send(fake.notification(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+        "<device name=\"dev_ethernet_2\"><information><ip>10.20.0.17</ip><mask>255.255.0.0</mask>"
+        "<gateway>10.20.0.1</gateway><dns>10.20.0.2</dns></information><status>LINK_DOWN</status></device>"
+        "</changed></message>"));
+    ASSERT_TRUE(fake.waitFor([&] { return !d->Info().DeviceLists.Ethernets.GetItem(1)->Status.isEmpty(); }));
+    settle();
+    for (const char* name : {"EIP2", "EMask2", "EGateway2", "EDNS2"})
+        EXPECT_TRUE(Child<QLineEdit>(dlg, name)->isEnabled()) << name;
+    EXPECT_TRUE(Child<QLabel>(dlg, "ImgTICK2")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(dlg, "EIP2")->text(), "10.20.0.17");
+    EXPECT_EQ(Child<QLabel>(dlg, "LSTATUS2")->text(), "LINK_DOWN");
+
+    Retype(Child<QLineEdit>(dlg, "EGateway1"), "192.168.10.254");
+    Click(Child<QPushButton>(dlg, "BOk"));
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    answerWarning(dlg, true, true);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    const TEthernetItems& modules = d->Info().DeviceLists.Ethernets;
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdEthernet, modules.GetXml()));
+    EXPECT_TRUE(sent[0].contains("<gateway>192.168.10.254</gateway>"));
+    EXPECT_TRUE(sent[0].contains("dev_ethernet_2"));
+    EXPECT_EQ(modules.GetItem(1)->Config.ip, "10.20.0.17");
+    EXPECT_EQ(modules.GetItem(1)->Config.mask, "255.255.0.0");
+}
+
+// The model describing module 2 behind the dialog's back: its closed, blank
+// fields are neither checked nor sent.
+TEST_F(NetworkDialogTest, EthernetApplyChecksOnlyTheFieldsTheUserCanEdit)
+{
+    TCorvane* d = connected(modelTalum2);
+    fake.send(fake.notification(kTalumModule1));
+    ASSERT_TRUE(fake.waitFor([&] { return !d->Info().DeviceLists.Ethernets.GetItem(0)->Status.isEmpty(); }));
+    QPointer<QWidget> w = config::CreateEthernetWindow(nullptr, d);
+    ASSERT_FALSE(w.isNull());
+    w->show();
+    TEthernetITem& second = *d->EditInfo().DeviceLists.Ethernets.GetItem(1);
+    second.Status = QStringLiteral("LINK_DOWN");
+    second.Info = {"10.20.0.17", "255.255.0.0", "10.20.0.1", "10.20.0.2"};
+    ASSERT_FALSE(Child<QLineEdit>(w, "EIP2")->isEnabled());
+
+    Retype(Child<QLineEdit>(w, "EGateway1"), "192.168.10.254");
+    Click(Child<QPushButton>(w, "BOk"));
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    answerWarning(w, true, true);
+    ASSERT_TRUE(waitUpdates(1));
+    settle();
+    const QStringList sent = UpdateBodies(fake);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], ItemUpdateMessage(changeIdEthernet, d->Info().DeviceLists.Ethernets.GetXmlFirst()));
+    EXPECT_FALSE(sent[0].contains("dev_ethernet_2"));
+    EXPECT_TRUE(d->Info().DeviceLists.Ethernets.GetItem(1)->Config.ip.isEmpty());
 }
 
 TEST_F(NetworkDialogTest, EthernetKeepsAMistypedAddressAndNamesIt)
