@@ -50,6 +50,13 @@ protected:
         QTest::keyClick(focus, Qt::Key_Escape);
         return QTest::qWaitFor([&] { return target.isNull() || !target->isVisible(); }, 2000);
     }
+    // Esc where the keyboard is: the focus widget, else the active window.
+    static void pressEscape()
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
     static bool isActive(const QWidget* window)
     {
         return QTest::qWaitFor([&] { return window && QApplication::activeWindow() == window; }, 2000);
@@ -205,19 +212,32 @@ TEST_F(EscapeCloses, EveryWindowWithACloseOrCancelAsItsCommandDoes)
 // its Close does, and the equipment loads.
 TEST_F(EscapeCloses, TheSearchWindowEndsItsSearchAsItsCloseDoes)
 {
+    // An interface that is searched: its broadcast reaches the fake device, which answers.
     TIPValuesList::SetSystemSource([](TIPValuesList& list) {
         list.AddInterfaceText(QStringLiteral("127.0.0.2"), QStringLiteral("255.255.255.0"));
     });
+    FakeDevice found;
+    ASSERT_TRUE(found.bindUdp(0, QHostAddress(QStringLiteral("127.0.0.255"))));
+    discoveryPort = found.udpPort();
     folder.copyProgramData();
-    // A search far longer than the test.
-    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=600\nINCOMING_RMT_CONNECT=0\n");
+    writeIni("[GENERAL]\nAvoidAutoDiscovering=0\nMaxTimeDiscovering=10\nINCOMING_RMT_CONNECT=0\n");
     makeInstallation(QStringLiteral("Studio"));
     showOnStart = true;
     TfmMain& m = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.DiscoveryWindow() != nullptr; }, 5000));
     const QPointer<QWidget> discovery = m.DiscoveryWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(discovery));
+    ASSERT_TRUE(found.waitForDatagrams(1));
+    const Datagram request = found.datagrams().first();
+    found.sendDatagram("id 001EC0000003 port 4422 product CORVANE_BRISAL discovered", request.sender,
+                       request.senderPort);
+    // While it searches its Cancel is disabled: Esc leaves it too.
+    const QPointer<QPushButton> cancel = discovery->findChild<QPushButton*>(QStringLiteral("BClose"));
+    ASSERT_FALSE(cancel.isNull());
+    ASSERT_FALSE(cancel->isEnabled());
     QString focus;
+    EXPECT_FALSE(escapeCloses(discovery, focus)) << "focus on " << focus.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel && cancel->isEnabled(); }, 10000)) << "the search ends with its find";
     EXPECT_TRUE(escapeCloses(discovery, focus)) << "focus on " << focus.toStdString();
     EXPECT_TRUE(waitLoaded(5000)) << "the equipment loads once the search ends";
     m.CloseWithoutQuestion();
@@ -245,7 +265,7 @@ TEST_F(EscapeCloses, AClosingChildGivesTheFocusBackToItsOpener)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(webUser));
     ASSERT_TRUE(escapeCloses(webUser, focus)) << focus.toStdString();
     EXPECT_TRUE(isActive(hub)) << "the hub has not the focus";
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    pressEscape();
     EXPECT_TRUE(QTest::qWaitFor([&] { return hub.isNull() || !hub->isVisible(); }, 2000)) << "the second Esc";
     EXPECT_TRUE(main->isVisible());
     flushDeletes();
@@ -260,7 +280,7 @@ TEST_F(EscapeCloses, AClosingChildGivesTheFocusBackToItsOpener)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
     ASSERT_TRUE(escapeCloses(picker, focus)) << focus.toStdString();
     EXPECT_TRUE(isActive(call)) << "the call dialog has not the focus";
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    pressEscape();
     EXPECT_TRUE(QTest::qWaitFor([&] { return call.isNull() || !call->isVisible(); }, 2000)) << "the second Esc";
     flushDeletes();
 
@@ -290,7 +310,7 @@ TEST_F(EscapeCloses, AClosingChildGivesTheFocusBackToItsOpener)
     QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("B2")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull() || !prompt->isVisible(); }, 2000));
     EXPECT_TRUE(isActive(added)) << "New has not the focus";
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_Escape);
+    pressEscape();
     EXPECT_TRUE(QTest::qWaitFor([&] { return added.isNull() || !added->isVisible(); }, 2000)) << "the second Esc";
     EXPECT_TRUE(manager && manager->isVisible());
 
