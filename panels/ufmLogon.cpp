@@ -9,6 +9,7 @@
 #include "storage/uSecretStore.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
+#include "device/ui/uOpenOnce.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -66,9 +67,18 @@ TfmLogon::TfmLogon(const QString& DeviceName, int Attempt)
     connect(ui->BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, Timer1, &QTimer::stop);
 
-    if (QWidget* main = MainWindow()) {
+    // It asks over the window the user is in (the one an earlier prompt asked
+    // over, when that has just closed), which gets the focus back after it.
+    QWidget* opener = QApplication::activeWindow();
+    if (auto* earlier = qobject_cast<TfmLogon*>(opener))
+        opener = earlier->FOpener;
+    QWidget* main = MainWindow();
+    FOpener = opener ? opener : main;
+    if (main)
         corvane::CentreOnOwnerScreen(this, main);
-        corvane::KeepAboveOpener(this, main);
+    if (FOpener) {
+        corvane::KeepAboveOpener(this, FOpener);
+        corvane::GiveFocusBackOnClose(this, FOpener);
     }
 }
 

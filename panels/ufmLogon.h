@@ -44,6 +44,7 @@ public:
 private:
     void B2Click();
     bool FTimedOut = false;
+    QPointer<QWidget> FOpener; // the window it asks over
 };
 
 namespace corvane {

@@ -2,6 +2,8 @@
 
 #include "ui_ufmProgressControl.h"
 
+#include "protocol/ui/uViewFit.h"
+
 TfmProgressControl* fmProgressControl = nullptr;
 
 TfmProgressControl::TfmProgressControl(const QString& InstallationName, int Count, QWidget* parent)
@@ -16,6 +18,8 @@ TfmProgressControl::TfmProgressControl(const QString& InstallationName, int Coun
         FCancelled = true;
         ui->BCancel->setEnabled(false);
     });
+    // Esc cancels too: a dialog's own Esc would only hide it.
+    corvane::CloseOnEscape(this, ui->BCancel);
 }
 
 TfmProgressControl::~TfmProgressControl() = default;

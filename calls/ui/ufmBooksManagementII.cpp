@@ -12,6 +12,7 @@
 #include "device/ui/uMessageService.h"
 #include "device/ui/uOpenOnce.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 #include "device/ui/uFileDialogService.h"
 #include "storage/uContactBooksStore.h"
 #include "ui_ufmBooksManagementII.h"
@@ -86,6 +87,7 @@ TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const T
     connect(ui->LoadfromExcelfile1, &QAction::triggered, this, [this] { LoadFromCsv(); });
     connect(ui->SavetoExcelfile1, &QAction::triggered, this, [this] { SaveToCsv(); });
     connect(ui->BClose1ANT, &QAction::triggered, this, &QWidget::close);
+    corvane::CloseOnEscape(this, ui->BClose1ANT);
     connect(ui->Tv1, &QTreeWidget::itemClicked, this, [this] { RefreshSelectedBookAt(0); });
     connect(ui->Tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) {
         if (Item && !m_loading)

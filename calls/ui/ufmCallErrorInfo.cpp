@@ -4,6 +4,7 @@
 
 #include "ui_ufmCallErrorInfo.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -23,6 +24,7 @@ TfmCallErrorInfo::TfmCallErrorInfo(QWidget* Owner, int Number, TCorvane* Device,
     ui->ListView1->setColumnWidth(TCallErrorRows::colChannel, 100);
     ui->LCallAll->installEventFilter(this);
     connect(ui->BCancel, &QPushButton::clicked, this, &QWidget::close);
+    corvane::CloseOnEscape(this, ui->BCancel);
 }
 
 TfmCallErrorInfo::~TfmCallErrorInfo()

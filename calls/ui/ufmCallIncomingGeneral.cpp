@@ -49,6 +49,7 @@ TfmCallIncomingGeneral::TfmCallIncomingGeneral(QWidget* Owner, const QString& In
     connect(ui->BAccept, &QPushButton::clicked, this, [this] { Calls.AnswerSelected(0); });
     connect(ui->BReject, &QPushButton::clicked, this, [this] { Calls.AnswerSelected(1); });
     connect(ui->BCancel, &QPushButton::clicked, this, [this] { Calls.CloseClicked(); });
+    corvane::CloseOnEscape(this, ui->BCancel);
 }
 
 TfmCallIncomingGeneral::~TfmCallIncomingGeneral()

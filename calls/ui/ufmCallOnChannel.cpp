@@ -297,6 +297,7 @@ void TfmCallOnChannel::BCallBookClick()
     m_pickerWindow = picker->Window();
     QWidget* window = m_pickerWindow.data();
     corvane::WhenClosed(window, this, [this, window] { DoCloseForm(window); });
+    corvane::GiveFocusBackOnClose(window, this);
     picker->OnContactSelected = [this](const TContact& Contact) { ApplyContact(Contact); };
     picker->OnAddContacts = [this](int, TContactList& Contacts) {
         if (TCorvane* d = m_logic.Device())
@@ -335,10 +336,6 @@ void TfmCallOnChannel::DoCloseForm(QObject* Form)
     } else if (Form && Form == m_lastCalls.data()) {
         m_lastCalls.clear();
         ui->BLastCalls->setEnabled(true);
-    }
-    if (!m_closed) {
-        raise();
-        activateWindow();
     }
 }
 

@@ -103,4 +103,24 @@ void Present(QWidget* Window, TOpenMode Mode)
     Window->activateWindow();
 }
 
+void GiveFocusBack(QWidget* Opener)
+{
+    QWidget* window = Opener ? Opener->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace corvane::detail
+
+namespace corvane {
+
+void GiveFocusBackOnClose(QWidget* Window, QObject* Opener)
+{
+    const QPointer<QWidget> opener(qobject_cast<QWidget*>(Opener));
+    if (opener)
+        detail::WhenClosed(Window, Opener, [opener] { detail::GiveFocusBack(opener); });
+}
+
+} // namespace corvane

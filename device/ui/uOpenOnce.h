@@ -29,6 +29,8 @@ namespace detail {
 void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> Done);
 void SetCommandsEnabled(const QList<QPointer<QObject>>& Commands, bool Enabled);
 void Present(QWidget* Window, TOpenMode Mode);
+// Activates Opener's window while it is shown.
+void GiveFocusBack(QWidget* Opener);
 } // namespace detail
 
 // Runs Done once, when Window has closed (a dialog's finished(), or an
@@ -39,6 +41,12 @@ inline void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> 
 {
     detail::WhenClosed(Window, Context, std::move(Done));
 }
+
+// When Window has closed, the keyboard focus goes back to the window of
+// Opener (when Opener is a widget still shown), not to whichever window the
+// window system picks: the next key reaches the window that opened it.
+// OpenOnce does it for every window it opens.
+void GiveFocusBackOnClose(QWidget* Window, QObject* Opener);
 
 // Ref: the opener's reference. Opener: the context of the closing callback
 // (normally the window that opens; it should be the new window's parent).
@@ -66,11 +74,13 @@ W* OpenOnce(QPointer<W>& Ref, QObject* Opener, const QList<QObject*>& Commands, 
     detail::SetCommandsEnabled(commands, false);
     QPointer<W>* ref = &Ref;
     QPointer<W> opened(window);
-    detail::WhenClosed(window, Opener, [ref, opened, commands, Closed = std::move(Closed)] {
+    const QPointer<QWidget> opener(qobject_cast<QWidget*>(Opener));
+    detail::WhenClosed(window, Opener, [ref, opened, commands, opener, Closed = std::move(Closed)] {
         // Another window may hold the reference by now (the opener opened again).
         if (ref->data() == opened.data())
             *ref = nullptr;
         detail::SetCommandsEnabled(commands, true);
+        detail::GiveFocusBack(opener);
         if (Closed)
             Closed();
     });

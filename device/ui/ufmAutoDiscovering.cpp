@@ -45,6 +45,7 @@ TfmAutoDiscovering::TfmAutoDiscovering(QWidget* Owner, const QString& Installati
     connect(ui->ListViewCorvane, &QAbstractItemView::clicked, this, &TfmAutoDiscovering::ListViewCorvaneClick);
     connect(ui->BInclude, &QPushButton::clicked, this, &TfmAutoDiscovering::BIncludeClick);
     connect(ui->BClose, &QPushButton::clicked, this, &TfmAutoDiscovering::BCloseClick);
+    corvane::CloseOnEscape(this, ui->BClose);
 
     TIPValuesList system;
     if (!Interfaces) {

@@ -2,7 +2,9 @@
 
 #include "protocol/ui/uWindowKit.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
@@ -184,26 +187,47 @@ namespace {
 
 class TEscapeCloser : public QObject {
 public:
-    using QObject::QObject;
+    TEscapeCloser(QWidget* Window, std::function<void()> Run) : QObject(Window), m_run(std::move(Run)) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         // A key no child took comes to the window itself.
         if (Event->type() == QEvent::KeyPress && Watched == parent()) {
             const auto* key = static_cast<QKeyEvent*>(Event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-                static_cast<QWidget*>(parent())->close();
+                m_run();
                 return true;
             }
         }
         return false;
     }
+
+private:
+    std::function<void()> m_run;
 };
 
 } // namespace
 
 void CloseOnEscape(QWidget* Window)
 {
-    Window->installEventFilter(new TEscapeCloser(Window));
+    Window->installEventFilter(new TEscapeCloser(Window, [Window] { Window->close(); }));
+}
+
+void CloseOnEscape(QWidget* Window, QAbstractButton* Command)
+{
+    const QPointer<QAbstractButton> command(Command);
+    Window->installEventFilter(new TEscapeCloser(Window, [command] {
+        if (command && command->isEnabled())
+            command->click();
+    }));
+}
+
+void CloseOnEscape(QWidget* Window, QAction* Command)
+{
+    const QPointer<QAction> command(Command);
+    Window->installEventFilter(new TEscapeCloser(Window, [command] {
+        if (command && command->isEnabled())
+            command->trigger();
+    }));
 }
 
 } // namespace corvane

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAbstractItemView;
+class QAction;
 class QModelIndex;
 class QWidget;
 
@@ -58,5 +60,10 @@ void WidenWindowToColumns(QAbstractItemView* View);
 
 // Esc that no control of the window took closes the window, as it closes a dialog.
 void CloseOnEscape(QWidget* Window);
+// For a window with a Close or Cancel: Esc runs that command, so the window
+// goes exactly as the command makes it go (its question, its hiding), and
+// does nothing while the command is disabled.
+void CloseOnEscape(QWidget* Window, QAbstractButton* Command);
+void CloseOnEscape(QWidget* Window, QAction* Command);
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 #include "ui_ufmEquipmentVersionAll.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,8 @@ TfmEquipmentVersionAll::TfmEquipmentVersionAll(QWidget* Owner, const QString& In
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // No Close of its own: Esc closes it as its close box does.
+    corvane::CloseOnEscape(this);
     ui->LVersion->setText(GetAppVersionText());
     ui->LInstallation->setText(InstallationName);
     m_list = ui->ListViewCorvane;

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmGeneralSettings.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 
 #include "device/uDiscoveryTicks.h"
 #include "device/ui/uErrorReport.h"
@@ -97,6 +98,7 @@ TfmGeneralSettings::TfmGeneralSettings(QWidget* Owner, TdmADOProjects*)
     connect(m_pages, &QTabWidget::currentChanged, this, &TfmGeneralSettings::PageControl1Change);
     connect(ui->B1, &QPushButton::clicked, this, &TfmGeneralSettings::B1Click);
     connect(ui->BClose, &QPushButton::clicked, this, &TfmGeneralSettings::BCloseClick);
+    corvane::CloseOnEscape(this, ui->BClose);
 }
 
 TfmGeneralSettings::~TfmGeneralSettings() = default;

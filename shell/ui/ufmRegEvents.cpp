@@ -1,5 +1,6 @@
 #include "shell/ui/ufmRegEvents.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
@@ -63,6 +64,7 @@ TfmRegEvents::TfmRegEvents(QWidget* Owner, const QString& InstallationName, cons
     connect(ui->BExcel, &QPushButton::clicked, this, &TfmRegEvents::BExcelClick);
     connect(ui->Bdelete, &QPushButton::clicked, this, &TfmRegEvents::BdeleteClick);
     connect(ui->BClose, &QPushButton::clicked, this, &TfmRegEvents::BCloseClick);
+    corvane::CloseOnEscape(this, ui->BClose);
 
     corvane::Reported(this, QStringLiteral("Reading the events"), [&] { m_model->SetRows(m_register->AllEvents()); });
     UpdateFooter();

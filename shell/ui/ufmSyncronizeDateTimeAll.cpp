@@ -9,6 +9,7 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 #include "ui_ufmSyncronizeDateTimeAll.h"
 
 #include <QCheckBox>
@@ -83,6 +84,7 @@ TfmSyncronizeDateTimeAll::TfmSyncronizeDateTimeAll(QWidget* Owner, const QString
             [this](QTreeWidgetItem* item) { ListViewCorvaneClick(m_list->indexOfTopLevelItem(item)); });
     connect(ui->BGo, &QPushButton::clicked, this, &TfmSyncronizeDateTimeAll::BGoClick);
     connect(ui->BClose, &QPushButton::clicked, this, &QWidget::close);
+    corvane::CloseOnEscape(this, ui->BClose);
     if (List)
         connect(&List->Fleet(), &corvane::TCorvaneFleet::rtcReceived, this,
                 [this](TCorvane* d, QObject*) { DateTimeReceived(d->DeviceId()); });

@@ -1,5 +1,6 @@
 #include "shell/ui/ufmTransitControl.h"
 #include "protocol/ui/uWindowKit.h"
+#include "protocol/ui/uViewFit.h"
 
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -62,6 +63,7 @@ TfmTransitControl::TfmTransitControl(QWidget* Owner, const QString& Installation
     connect(m_ping, &QPushButton::clicked, this, &TfmTransitControl::BPingClick);
     connect(m_stop, &QPushButton::clicked, this, &TfmTransitControl::BStopClick);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    corvane::CloseOnEscape(this, m_close);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { PingRow(m_list->indexOfTopLevelItem(item)); });
 }

@@ -97,8 +97,12 @@ TEST_F(MainDevices, ConnectionEventsOfDevicesWithoutMacFindTheirOwnPanel)
     m.CloseWithoutQuestion();
 }
 
-TEST_F(MainDevices, CancelInTheProgressWindowLeavesTheRestUnconnected)
+// Cancel, or Esc as Cancel, in the progress window.
+class MainDevicesCancel : public MainDevices, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainDevicesCancel, CancelInTheProgressWindowLeavesTheRestUnconnected)
 {
+    const bool byEscape = GetParam();
     prepareFolder();
     makeInstallation(QStringLiteral("Studio"));
     // Nothing listens on those ports: only the connect attempts matter.
@@ -109,9 +113,13 @@ TEST_F(MainDevices, CancelInTheProgressWindowLeavesTheRestUnconnected)
     bool sawWindow = false;
     QObject::connect(m.EventsModel(), &QAbstractItemModel::rowsInserted, [&] {
         const QStringList events = rowsOf(*m.EventsModel(), TEventsListModel::ColEvent);
-        if (events.count("Connecting...") == 2 && m.ProgressWindow() && !m.ProgressWindow()->Cancelled()) {
-            sawWindow = m.ProgressWindow()->isVisible();
-            QTest::mouseClick(m.ProgressWindow()->findChild<QPushButton*>("BCancel"), Qt::LeftButton);
+        TfmProgressControl* progress = m.ProgressWindow();
+        if (events.count("Connecting...") == 2 && progress && !progress->Cancelled()) {
+            sawWindow = progress->isVisible();
+            if (byEscape)
+                QTest::keyClick(progress->focusWidget() ? progress->focusWidget() : progress, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->findChild<QPushButton*>("BCancel"), Qt::LeftButton);
         }
     });
     ASSERT_TRUE(waitLoaded());
@@ -122,6 +130,11 @@ TEST_F(MainDevices, CancelInTheProgressWindowLeavesTheRestUnconnected)
     EXPECT_EQ(m.VisualList()->Count(), 4);
     m.CloseWithoutQuestion();
 }
+
+INSTANTIATE_TEST_SUITE_P(Progress, MainDevicesCancel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Escape" : "CancelButton");
+                         });
 
 TEST_F(MainDevices, EveryPanelIsShownEnabledInTheAreaAfterTheLoadEvenAfterCancel)
 {
