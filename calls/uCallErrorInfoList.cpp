@@ -4,10 +4,8 @@
 #include "device/uTCorvane.h"
 #include "device/ui/uOpenOnce.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
-#include "protocol/ui/uWindowKit.h"
 
 #include <QColor>
-#include <QCursor>
 
 #include <algorithm>
 
@@ -65,11 +63,6 @@ TfmCallErrorInfoList::TfmCallErrorInfoList(QObject* Parent)
     ViewFactory = [](const TCallErrorViewArgs& Args) -> TCallErrorView* {
         return new TfmCallErrorInfo(Args.Owner, Args.Number, Args.Device, Args.Description);
     };
-    // The first popup opens at the corner of the screen the user works on.
-    ScreenOrigin = [] {
-        const QRect area = corvane::AvailableAreaAt(QCursor::pos());
-        return area.isValid() ? area.topLeft() : QPoint(0, 0);
-    };
 }
 
 TfmCallErrorInfoList::~TfmCallErrorInfoList()
@@ -95,8 +88,8 @@ void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QSt
     if (it != m_popups.end()) {
         view = it->View;
     } else {
-        const QPoint place = m_popups.empty() ? (ScreenOrigin ? ScreenOrigin() : QPoint(0, 0))
-                                              : m_popups.back().View->Position() + QPoint(Step, Step);
+        const bool first = m_popups.empty();
+        const QPoint next = first ? QPoint() : m_popups.back().View->Position() + QPoint(Step, Step);
         TCallErrorViewArgs args;
         args.Owner = Owner;
         args.Number = FreeNumber();
@@ -106,7 +99,10 @@ void TfmCallErrorInfoList::ShowError(QWidget* Owner, TCorvane* Device, const QSt
         if (!view)
             return;
         m_popups.push_back(TPopup{args.Number, deviceId, Device, view});
-        view->MoveTo(place);
+        if (first)
+            view->MoveOverOwner();
+        else
+            view->MoveTo(next);
         const int number = args.Number;
         corvane::WhenClosed(view->Window(), this, [this, number] { DoPopupClosed(number); });
         view->OnCloseAll = [this] { CloseAll(); };

@@ -1,8 +1,9 @@
 #pragma once
 // The call-error pop-ups: one small window per device, the newest error at the
-// top of its list. The list creates the pop-ups, places each new one 50 pixels
-// right of and below the one before, frees a pop-up when the user closes it and
-// tells its owner when pop-ups went away.
+// top of its list. The list creates the pop-ups, opens the first over its
+// opener and each further one 50 pixels right of and below the one before,
+// frees a pop-up when the user closes it and tells its owner when pop-ups went
+// away.
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QPoint>
@@ -42,6 +43,8 @@ public:
     virtual ~TCallErrorView() = default;
     virtual void InsertRow(const QString& Channel, const QString& Error) = 0;
     virtual void MoveTo(const QPoint& Position) = 0;
+    // Centred over the window of its owner (the opener), as the program's windows open.
+    virtual void MoveOverOwner() = 0;
     virtual QPoint Position() const = 0;
     virtual void ShowView() = 0;
     // Deferred: freed once the running handler has returned.
@@ -89,8 +92,6 @@ public:
 
     // Makes the pop-up windows; TfmCallErrorInfo unless replaced.
     TCallErrorViewFactory ViewFactory;
-    // Where the first pop-up goes: the top left of the primary monitor unless replaced.
-    std::function<QPoint()> ScreenOrigin;
     std::function<void(TfmCallErrorInfoList* List)> OnChange;
 
 private:

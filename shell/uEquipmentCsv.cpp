@@ -291,23 +291,12 @@ TEquipmentImport::TEquipmentImport(TdmADOConnection& Connection, std::vector<TIm
     : FConnection(Connection)
     , FRows(Rows)
     , FAskName(std::move(AskName))
+    , FPlaces(ReadEquipmentPlaces(Connection))
 {
     FCounter = Connection.GetMaxId();
     const auto devices = Connection.GetEquipmentTCPIPClientList();
     for (int i = 0; i < devices->Count(); ++i)
         FDescriptions.insert(devices->GetItem(i)->Description.toCaseFolded());
-    for (const int top : ReadEquipmentPlaces(Connection))
-        FPlaces.insert(top);
-}
-
-// The first free diagonal place, as a new panel gets one; places are only
-// taken while the rows go in, so the search goes on from the last one.
-int TEquipmentImport::nextPlace()
-{
-    while (FPlaces.contains(FPlace))
-        FPlace += 50;
-    FPlaces.insert(FPlace);
-    return FPlace;
 }
 
 bool TEquipmentImport::Step(const std::function<bool()>& More)
@@ -325,8 +314,8 @@ bool TEquipmentImport::Step(const std::function<bool()>& More)
                 row.Description = FAskName(row, proposed);
             }
             const int id = FConnection.AddEquipment(QString(), row.IP, 0, row.Description, true, row.Port);
-            const int place = nextPlace();
-            SetEquipmentPlace(FConnection, id, place, place);
+            const QPoint place = FPlaces.Take();
+            SetEquipmentPlace(FConnection, id, place.y(), place.x());
             FDescriptions.insert(FConnection.GetEquipmentDescription(id).toCaseFolded());
             ++FWritten;
         }

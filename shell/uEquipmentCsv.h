@@ -2,6 +2,7 @@
 // The equipment list as a text file of separated values: the rows written by
 // the export and the reading of a file for the import, as plain functions.
 // Files are in Windows-1252, the 8-bit code page the files have always used.
+#include "storage/uEquipmentPlacement.h"
 #include "storage/uInstallationOperations.h"
 
 #include <QByteArray>
@@ -74,9 +75,10 @@ TImportResult ReadEquipmentCsv(const QByteArray& Bytes,
 using TAskImportName = std::function<QString(const TImportRow&, const QString&)>;
 
 // Inserts the rows of a read file into the installation, a few at a time:
-// names for status 3, devices for 0 and 2. The installation's devices and
-// panel places are read once, at creation. A database error rises from the
-// creation or a step; what was written stays.
+// names for status 3, devices for 0 and 2, each device's panel placed as New
+// places one. The installation's devices and panel places are read once, at
+// creation. A database error rises from the creation or a step; what was
+// written stays.
 class TEquipmentImport {
 public:
     TEquipmentImport(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, TAskImportName AskName);
@@ -88,8 +90,6 @@ public:
     int Written() const { return FWritten; }
 
 private:
-    int nextPlace();
-
     TdmADOConnection& FConnection;
     std::vector<TImportRow>& FRows;
     TAskImportName FAskName;
@@ -97,8 +97,7 @@ private:
     int FWritten = 0;
     int FCounter = 0;
     QSet<QString> FDescriptions; // case-folded
-    QSet<int> FPlaces;           // panel tops taken
-    int FPlace = 10;
+    TFreePanelPlaces FPlaces;
 };
 
 // Every row at once; Changed becomes true with the first write.

@@ -66,6 +66,14 @@ ListItemValues ListItemPanelDevices::ValuesAt(int Index) const
     return ListItemValuesOf(*panel->Device, panel->IdCorvaneDDBB);
 }
 
+std::optional<ListItemValues> ListItemPanelDevices::ValuesOf(int IdCorvaneDDBB) const
+{
+    TfmCorvaneVisual* panel = m_list ? m_list->GetByDeviceId(IdCorvaneDDBB) : nullptr;
+    if (!panel || !panel->Device)
+        return std::nullopt;
+    return ListItemValuesOf(*panel->Device, panel->IdCorvaneDDBB);
+}
+
 TCorvane* ListItemPanelDevices::DeviceOf(int IdCorvaneDDBB) const
 {
     TfmCorvaneVisual* panel = m_list ? m_list->GetByDeviceId(IdCorvaneDDBB) : nullptr;

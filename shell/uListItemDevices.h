@@ -20,6 +20,7 @@ public:
 
     int Count() const override;
     ListItemValues ValuesAt(int Index) const override;
+    std::optional<ListItemValues> ValuesOf(int IdCorvaneDDBB) const override;
     std::optional<TCallState> CallState(int IdCorvaneDDBB, int Channel) const override;
     std::optional<ListItemAudio> Audio(int IdCorvaneDDBB, int Channel) const override;
     // Per call: auto_recall_mode 1 or 0, backup on exactly for 1 to 3; the

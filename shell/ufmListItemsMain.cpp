@@ -144,8 +144,9 @@ TfmListItemsMain::TfmListItemsMain(QWidget* Owner, TdmADOConnection* Connection,
     // change are measured alone, so a status change costs its own row.
     m_fitter = corvane::KeepColumnsFitted(view, {ColDescription, ColIP, ColDescText, ColCh1Status, ColCh2Status},
                                           [this](int Column) { return m_userSized.contains(Column); });
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int Column, int, int) {
-        if (!m_fitter->Fitting())
+    // Hiding and showing a column (the settings) is no sizing by the user.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int Column, int OldSize, int NewSize) {
+        if (!m_fitter->Fitting() && OldSize > 0 && NewSize > 0)
             m_userSized.insert(Column);
     });
     ReadListSettings();
@@ -204,10 +205,10 @@ void TfmListItemsMain::RestoreLayout()
         return;
     QSettings layout(path, QSettings::IniFormat);
     const QByteArray state = QByteArray::fromBase64(layout.value(QStringLiteral("Grid/Header")).toByteArray());
+    // The widths come back as a start: texts wider than them still widen their
+    // columns, as a column the user sizes in this session does not.
     if (state.isEmpty() || !m_header->restoreState(state))
         return;
-    for (int c = 0; c < ColumnCount; ++c)
-        m_userSized.insert(c);
     m_header->setSectionsMovable(false);
     m_header->setSectionHidden(ColPort, true);
     m_header->setSectionHidden(ColId, true);
@@ -250,6 +251,10 @@ void TfmListItemsMain::SubscribeFleet(TCorvaneFleet& Fleet)
     };
     connect(&Fleet, &TCorvaneFleet::connected, this, connection);
     connect(&Fleet, &TCorvaneFleet::disconnected, this, connection);
+    // The states a device holds from the start are no change: its whole
+    // description fills its row, whenever it comes.
+    connect(&Fleet, &TCorvaneFleet::systemReceived, this,
+            [this](TCorvane* d, int) { m_list->RefreshRow(d->DeviceId()); });
     connect(&Fleet, &TCorvaneFleet::channelLineStatus, this,
             [this](TCorvane* d, int channel, const QString& text) { SetStatusCells(d->DeviceId(), channel, text); });
     connect(&Fleet, &TCorvaneFleet::channelAudioPresence, this, [this](TCorvane* d, TChannelItem* item, bool, bool) {

@@ -2,7 +2,6 @@
 
 #include "storage/uDBAccess.h"
 
-#include <QRect>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -40,32 +39,61 @@ void SaveEquipmentPosition(const QSqlDatabase& Connection, int IdCorvaneDDBB, in
 
 namespace corvane {
 
-QPoint FreePanelPlace(const std::vector<QPoint>& Others, int AreaWidth)
+namespace {
+constexpr int kPlaceMargin = 10;
+constexpr int kPlaceStepX = kPanelPlaceWidth + kPanelPlaceGap;
+constexpr int kPlaceStepY = kPanelPlaceHeight + kPanelPlaceGap;
+
+// The slot index whose row or column starts at or before Offset from the margin.
+qint64 placeFloor(qint64 Offset, int Step)
 {
-    constexpr int kMargin = 10;
-    const int stepX = kPanelPlaceWidth + kPanelPlaceGap;
-    const int stepY = kPanelPlaceHeight + kPanelPlaceGap;
-    const int columns = std::max(1, (AreaWidth - kMargin + kPanelPlaceGap) / stepX);
-    const auto covers = [&](const QRect& place) {
-        for (const QPoint& other : Others) {
-            if (place.intersects(QRect(other, QSize(kPanelPlaceWidth, kPanelPlaceHeight))))
-                return true;
-        }
-        return false;
-    };
-    // Each other panel blocks at most four places: the rows needed are bounded.
-    const int rows = int(Others.size()) * 4 / columns + 2;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const QRect place(kMargin + c * stepX, kMargin + r * stepY, kPanelPlaceWidth, kPanelPlaceHeight);
-            if (!covers(place))
-                return place.topLeft();
+    return Offset >= 0 ? Offset / Step : -((-Offset + Step - 1) / Step);
+}
+} // namespace
+
+TFreePanelPlaces::TFreePanelPlaces(const std::vector<QPoint>& Others, int AreaWidth)
+    : m_columns(std::max(1, (AreaWidth - kPlaceMargin + kPanelPlaceGap) / kPlaceStepX))
+{
+    for (const QPoint& other : Others)
+        block(other);
+}
+
+QRect TFreePanelPlaces::slot(qint64 Index) const
+{
+    const qint64 row = Index / m_columns;
+    const qint64 column = Index % m_columns;
+    return QRect(int(kPlaceMargin + column * kPlaceStepX), int(kPlaceMargin + row * kPlaceStepY), kPanelPlaceWidth,
+                 kPanelPlaceHeight);
+}
+
+// A panel covers at most two columns and two rows of slots (a slot is larger
+// than a panel by the gap): the slots around its corner are tried.
+void TFreePanelPlaces::block(const QPoint& Panel)
+{
+    const QRect panel(Panel, QSize(kPanelPlaceWidth, kPanelPlaceHeight));
+    const qint64 column0 = placeFloor(qint64(Panel.x()) - kPlaceMargin, kPlaceStepX);
+    const qint64 row0 = placeFloor(qint64(Panel.y()) - kPlaceMargin, kPlaceStepY);
+    for (qint64 row = std::max<qint64>(0, row0 - 1); row <= row0 + 1; ++row) {
+        for (qint64 column = std::max<qint64>(0, column0 - 1); column <= column0 + 1 && column < m_columns; ++column) {
+            const qint64 index = row * m_columns + column;
+            if (slot(index).intersects(panel))
+                m_blocked.insert(index);
         }
     }
-    int bottom = 0;
-    for (const QPoint& other : Others)
-        bottom = std::max(bottom, other.y() + kPanelPlaceHeight);
-    return QPoint(kMargin, bottom + kPanelPlaceGap);
+}
+
+QPoint TFreePanelPlaces::Take()
+{
+    while (m_blocked.contains(m_next))
+        ++m_next;
+    const QPoint place = slot(m_next).topLeft();
+    block(place);
+    return place;
+}
+
+QPoint FreePanelPlace(const std::vector<QPoint>& Others, int AreaWidth)
+{
+    return TFreePanelPlaces(Others, AreaWidth).Take();
 }
 
 } // namespace corvane

@@ -132,14 +132,14 @@ void PlaceNewEquipmentIcon(const TdmADOConnection& Connection, int IdCorvaneDDBB
     ::PlaceNewEquipmentIcon(Connection.DDBBAccess(), IdCorvaneDDBB);
 }
 
-std::vector<int> ReadEquipmentPlaces(const TdmADOConnection& Connection)
+std::vector<QPoint> ReadEquipmentPlaces(const TdmADOConnection& Connection)
 {
     const auto rows = LoadOtherEquipmentPositions(Connection.DDBBAccess(), -1);
-    std::vector<int> tops;
-    tops.reserve(size_t(rows->Count()));
+    std::vector<QPoint> places;
+    places.reserve(size_t(rows->Count()));
     for (int i = 0; i < rows->Count(); ++i)
-        tops.push_back(rows->GetItem(i)->VisualTOP);
-    return tops;
+        places.emplace_back(rows->GetItem(i)->VisualLEFT, rows->GetItem(i)->VisualTOP);
+    return places;
 }
 
 void SetEquipmentPlace(const TdmADOConnection& Connection, int IdCorvaneDDBB, int Top, int Left)

@@ -4,6 +4,7 @@
 // window holds the database handle or writes a statement of its own.
 #include "protocol/uCorvaneBrisalConstTokens.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <utility>
@@ -57,9 +58,9 @@ void SetEquipmentColourForType(const TdmADOConnection& Connection, TCorvaneModel
 void SetEquipmentColourForAll(const TdmADOConnection& Connection, qint32 Colour);
 // The first free place of a new device's panel, stored with its row.
 void PlaceNewEquipmentIcon(const TdmADOConnection& Connection, int IdCorvaneDDBB);
-// For placing many new devices in one go: the panel tops of every device row,
-// and a place stored with one row.
-std::vector<int> ReadEquipmentPlaces(const TdmADOConnection& Connection);
+// For placing many new devices in one go: the panel places (left, top) of
+// every device row, and a place stored with one row.
+std::vector<QPoint> ReadEquipmentPlaces(const TdmADOConnection& Connection);
 void SetEquipmentPlace(const TdmADOConnection& Connection, int IdCorvaneDDBB, int Top, int Left);
 bool IsEventRegisterFull(const TdmADOConnection& Connection);
 

@@ -39,6 +39,9 @@ const QString kSelectTypes = QStringLiteral(
 constexpr qint64 kResolveCacheMs = 2000;
 constexpr size_t kResolveCacheMax = 4096;
 
+// A status cell keeps this much of the device's text (before a name replaces an address).
+constexpr qsizetype kStatusCellChars = 50;
+
 } // namespace
 
 namespace corvane {
@@ -59,6 +62,17 @@ bool IsTwoChannelModel(TCorvaneModel Model)
     case modelTalum3: return true;
     default: return false;
     }
+}
+
+std::optional<ListItemValues> ListItemDevices::ValuesOf(int IdCorvaneDDBB) const
+{
+    const int count = Count();
+    for (int i = 0; i < count; ++i) {
+        ListItemValues values = ValuesAt(i);
+        if (values.IdCorvaneDDBB == IdCorvaneDDBB)
+            return values;
+    }
+    return std::nullopt;
 }
 
 bool DescriptionAccepted(const QString& Filter, const QString& Description)
@@ -136,8 +150,12 @@ void TdmListMain::ClearItems()
 void TdmListMain::InsertPanelRows()
 {
     const int count = PanelList.Count();
-    for (int i = 0; i < count; ++i)
-        InsertItem(PanelList.ValuesAt(i));
+    for (int i = 0; i < count; ++i) {
+        ListItemValues values = PanelList.ValuesAt(i);
+        for (ListItemChannel& c : values.Channel)
+            c.StatusStr = StatusCellText(c.StatusStr);
+        InsertItem(values);
+    }
 }
 
 void TdmListMain::InsertItem(const ListItemValues& Values)
@@ -297,12 +315,27 @@ void TdmListMain::UpdateStatus(int IdCorvaneDDBB, int Channel, const QString& Te
         return;
     if (IndexOfId(IdCorvaneDDBB) < 0)
         return;
-    const QString resolved = ResolveStatusText(Text.left(50));
+    const QString resolved = StatusCellText(Text);
     const int code = ListCodeOfCallState(*state);
     ChangeCell(IdCorvaneDDBB, Channel, [&](ListItemChannel& c) {
         c.StatusStr = resolved;
         c.Status = code;
     });
+}
+
+void TdmListMain::RefreshRow(int IdCorvaneDDBB)
+{
+    if (IndexOfId(IdCorvaneDDBB) < 0)
+        return;
+    const std::optional<ListItemValues> values = PanelList.ValuesOf(IdCorvaneDDBB);
+    if (!values)
+        return;
+    for (int ch = 0; ch < 2; ++ch) {
+        ListItemChannel now = values->Channel[ch];
+        now.Status = ListCodeOfCallState(static_cast<TCallState>(now.Status));
+        now.StatusStr = StatusCellText(now.StatusStr);
+        ChangeCell(IdCorvaneDDBB, ch, [&](ListItemChannel& c) { c = now; });
+    }
 }
 
 void TdmListMain::UpdateAudioFlags(int IdCorvaneDDBB, int Channel)
@@ -422,6 +455,11 @@ QString TdmListMain::ResolveStatusText(const QString& Text)
     const QString name = LookUpAddress(address);
     m_resolved.emplace(address, name);
     return name.isNull() ? Text : prefix + QLatin1Char(' ') + name;
+}
+
+QString TdmListMain::StatusCellText(const QString& Text)
+{
+    return ResolveStatusText(Text.left(kStatusCellChars));
 }
 
 QString TdmListMain::LookUpAddress(const QString& address)

@@ -72,6 +72,8 @@ public:
     virtual int Count() const = 0;
     // The status values of the device at Index, from its model (call states raw).
     virtual ListItemValues ValuesAt(int Index) const = 0;
+    // The status values of the device of that id now; none when no device has it.
+    virtual std::optional<ListItemValues> ValuesOf(int IdCorvaneDDBB) const;
     // Of the device of that id; none when no device has it.
     virtual std::optional<TCallState> CallState(int IdCorvaneDDBB, int Channel) const = 0;
     virtual std::optional<ListItemAudio> Audio(int IdCorvaneDDBB, int Channel) const = 0;
@@ -129,6 +131,9 @@ public:
     void Requery();
 
     void UpdateStatus(int IdCorvaneDDBB, int Channel, const QString& Text);
+    // Every cell of the device's row as the device holds it now (its whole
+    // description came): not only what changed since.
+    void RefreshRow(int IdCorvaneDDBB);
     void UpdateAudioFlags(int IdCorvaneDDBB, int Channel);
     void UpdateOnAir(int IdCorvaneDDBB, int Channel, bool Flag);
     void UpdateRecallMode(int IdCorvaneDDBB, int Channel, bool Flag);
@@ -151,6 +156,9 @@ public:
     // A caller's name in place of its address: a contact whose URI or phone
     // is the address, else a device whose IP is its host (the ":port" stays).
     QString ResolveStatusText(const QString& Text);
+    // A status cell's text, whichever way the status comes: its first 50
+    // characters, then the name lookup.
+    QString StatusCellText(const QString& Text);
 
     // Writes the pending cell changes in one transaction.
     void Flush();

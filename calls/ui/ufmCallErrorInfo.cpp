@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 
+#include <utility>
+
 TfmCallErrorInfo::TfmCallErrorInfo(QWidget* Owner, int Number, TCorvane* Device, const QString& Description)
     // The list owns the pop-up; a parent would free it behind the list's back.
     : QWidget(nullptr, Qt::Tool)
@@ -40,6 +42,19 @@ void TfmCallErrorInfo::InsertRow(const QString& Channel, const QString& Error)
 void TfmCallErrorInfo::MoveTo(const QPoint& Position)
 {
     corvane::PlaceOnScreenAt(this, Position, Position);
+}
+
+void TfmCallErrorInfo::MoveOverOwner()
+{
+    // At its first showing, when its frame counts in the centring.
+    m_centreOnShow = true;
+}
+
+void TfmCallErrorInfo::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_centreOnShow, false))
+        corvane::CentreOnOwnerScreen(this, m_owner);
 }
 
 QPoint TfmCallErrorInfo::Position() const

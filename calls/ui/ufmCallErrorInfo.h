@@ -18,6 +18,7 @@ public:
 
     void InsertRow(const QString& Channel, const QString& Error) override;
     void MoveTo(const QPoint& Position) override;
+    void MoveOverOwner() override;
     QPoint Position() const override;
     void ShowView() override;
     void FreeView(bool Deferred) override;
@@ -30,7 +31,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPointer<QWidget> m_owner;
+    bool m_centreOnShow = false;
 };

@@ -24,6 +24,8 @@ public:
     ~RecordingView() override { std::erase(m_alive, this); }
     void InsertRow(const QString& Channel, const QString& Error) override { Rows.insert(Rows.begin(), {Channel, Error}); }
     void MoveTo(const QPoint& Position) override { Pos = Position; }
+    // Over the opener: where the test's opener would centre it.
+    void MoveOverOwner() override { Pos = QPoint(5, 7); }
     QPoint Position() const override { return Pos; }
     void ShowView() override { ++Shows; }
     void FreeView(bool Deferred) override
@@ -60,7 +62,6 @@ protected:
             make(QStringLiteral("Site %1").arg(i + 1), QStringLiteral("10.0.0.%1").arg(i + 1), modelBrisal);
         make(QStringLiteral("Nolk site"), QStringLiteral("10.0.0.9"), modelNolk);
         list.ViewFactory = [this](const TCallErrorViewArgs& args) { return new RecordingView(args, views); };
-        list.ScreenOrigin = [] { return QPoint(5, 7); };
         list.OnChange = [this](TfmCallErrorInfoList*) { ++changes; };
     }
     void TearDown() override
@@ -144,7 +145,6 @@ TEST_F(CallErrors, ModelFiveNamesItsChannelsPrgAndCrd)
 TEST_F(CallErrors, RealPopupShowsPlainTextAndCloses)
 {
     TfmCallErrorInfoList real;
-    real.ScreenOrigin = [] { return QPoint(0, 0); };
     int changed = 0;
     real.OnChange = [&](TfmCallErrorInfoList*) { ++changed; };
     corvane::test::DatabaseOf(devices[0]).SetDeviceDescription(QStringLiteral("<b>Studio</b>"));

@@ -65,6 +65,7 @@ protected:
     struct NullView : QWidget, TCallErrorView {
         void InsertRow(const QString&, const QString&) override {}
         void MoveTo(const QPoint&) override {}
+        void MoveOverOwner() override {}
         QPoint Position() const override { return {}; }
         void ShowView() override {}
         void FreeView(bool Deferred) override

@@ -2,12 +2,14 @@
 #include "shell/uEquipmentCsv.h"
 #include "shell/ui/uRowsTableModel.h"
 #include "shell/ui/ufmEquipmentFiles.h"
+#include "storage/uEquipmentPlacement.h"
 #include "device/ui/ufmAssigName.h"
 
 #include <QFile>
 #include <QSqlRecord>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -432,15 +434,22 @@ TEST_F(AdminTest, ALongInsertShowsItsProgressAndCancelStopsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000)) << "the next steps run by themselves";
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(window.Changed) << "what went in is loaded by the restart";
-    const QStringList tops = rowsOf(db(), "SELECT VisualTOP FROM CORVANELIST ORDER BY IdCorvaneDDBB");
-    EXPECT_GE(tops.size(), 300);
-    EXPECT_LT(tops.size(), kRows);
-    for (int i = 0; i < tops.size(); ++i)
-        ASSERT_EQ(tops[i], QString::number(10 + 50 * i)) << i;
+    const QStringList places = rowsOf(db(), "SELECT VisualLEFT, VisualTOP FROM CORVANELIST ORDER BY IdCorvaneDDBB");
+    EXPECT_GE(places.size(), 300);
+    EXPECT_LT(places.size(), kRows);
+    // Laid side by side as New lays one: on a grid of whole panels, no two on one place.
+    QSet<QString> taken;
+    for (int i = 0; i < places.size(); ++i) {
+        const QStringList place = places[i].split('|');
+        ASSERT_EQ((place[0].toInt() - 10) % (kPanelPlaceWidth + kPanelPlaceGap), 0) << i;
+        ASSERT_EQ((place[1].toInt() - 10) % (kPanelPlaceHeight + kPanelPlaceGap), 0) << i;
+        ASSERT_FALSE(taken.contains(places[i])) << i << " " << places[i].toStdString();
+        taken.insert(places[i]);
+    }
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Insert stopped: %1 of %2").arg(tops.size()).arg(kRows)))
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Insert stopped: %1 of %2").arg(places.size()).arg(kRows)))
         << messages[0].toStdString();
     // Stopped: no step runs after it.
     QTest::qWait(100);
-    EXPECT_EQ(rowsOf(db(), "SELECT COUNT(*) FROM CORVANELIST"), QStringList{QString::number(tops.size())});
+    EXPECT_EQ(rowsOf(db(), "SELECT COUNT(*) FROM CORVANELIST"), QStringList{QString::number(places.size())});
 }

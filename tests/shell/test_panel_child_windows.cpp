@@ -322,4 +322,29 @@ TEST_F(MainChildWindows, WindowsOpenCentredOverTheMainWindow)
     main->CloseWithoutQuestion();
 }
 
+// A call error opens its window over the main window, wherever that stands;
+// the error of another device opens its window one step right of and below it.
+TEST_F(MainChildWindows, CallErrorWindowsOpenOverTheMainWindow)
+{
+    startTwoFamilies();
+    main->showNormal();
+    main->setGeometry(QRect(QPoint(160, 120), main->minimumSizeHint().expandedTo(QSize(300, 200))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->pos() != QPoint(0, 0); }, 2000));
+
+    fb.send(fb.notification(LineStatusNotification(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CALL_ERROR 486:Busy"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->CallErrors()->Count() == 1; }, 5000));
+    QPointer<QWidget> first = dynamic_cast<QWidget*>(main->CallErrors()->Popup(0).View);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    EXPECT_EQ(first->frameGeometry().topLeft(), CentredOver(first, main.get()));
+
+    fa.send(fa.notification(LineStatusNotification(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CALL_ERROR 404:Not Found"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->CallErrors()->Count() == 2; }, 5000));
+    QPointer<QWidget> second = dynamic_cast<QWidget*>(main->CallErrors()->Popup(1).View);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(TfmCallErrorInfoList::Step, TfmCallErrorInfoList::Step));
+    main->CloseWithoutQuestion();
+}
+
 } // namespace

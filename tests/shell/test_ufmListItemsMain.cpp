@@ -523,14 +523,45 @@ TEST_F(ListGridTest, TextColumnsFitTheirTextsUntilTheUserSizesThem)
     }
     EXPECT_EQ(cell(ostrandId, ColDescText).toString(), "Corvane Ostrand");
 
-    // The user's width stays through a reload, and comes back from the stored layout.
+    // The user's width stays through a reload; the next opening shows the texts whole again.
     header->resizeSection(ColDescText, 40);
     grid->Reload();
     EXPECT_EQ(header->sectionSize(ColDescText), 40);
     grid->close();
     ASSERT_TRUE(waitFor([&] { return grid.isNull(); }));
     open();
-    EXPECT_EQ(view()->horizontalHeader()->sectionSize(ColDescText), 40);
+    ExpectColumnsShowTheirTexts(view(), "list items grid", {ColDescText});
+}
+
+// Each opening restores the layout the last one stored: a status that comes
+// afterwards still shows whole, after any number of openings; only a column
+// the user narrows in this session keeps the user's width.
+TEST_F(ListGridTest, ChannelStatusShowsWholeAtEveryOpening)
+{
+    QFile::remove(TfmListItemsMain::LayoutFilePath());
+    ASSERT_TRUE(describeBoth());
+    const QStringList callers = {QStringLiteral("sip:ob@example.com"), QStringLiteral("sip:outside-van@studio.example.com"),
+                                 QStringLiteral("sip:broadcast-van-2@studio.example.org")};
+    for (int session = 0; session < callers.size(); ++session) {
+        SCOPED_TRACE(session);
+        open();
+        const QString status = QStringLiteral("CONNECTED ") + callers[session];
+        fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", status)));
+        ASSERT_TRUE(waitFor([&] { return cell(brisalId, ColCh1Status).toString() == status; }));
+        settle(300);
+        ExpectColumnsShowTheirTexts(view(), "list items grid", {ColCh1Status, ColCh2Status});
+        if (session + 1 < callers.size()) {
+            grid->close(); // stores the layout
+            ASSERT_TRUE(waitFor([&] { return grid.isNull(); }));
+        }
+    }
+    ASSERT_TRUE(QFile::exists(TfmListItemsMain::LayoutFilePath()));
+    QHeaderView* header = view()->horizontalHeader();
+    header->resizeSection(ColCh1Status, 60);
+    fake.send(fake.notification(LineStatusNotification("dev_aoip_1_1", "CONNECTED sip:a-caller-with-a-long-name@example.com")));
+    ASSERT_TRUE(waitFor([&] { return cell(brisalId, ColCh1Status).toString().contains("long-name"); }));
+    settle(300);
+    EXPECT_EQ(header->sectionSize(ColCh1Status), 60) << "the user's width";
 }
 
 // A channel's status is shown whole beside the room the grid has, in the bold

@@ -227,14 +227,26 @@ TEST_F(ListMainStore, StatusTextResolvesAContactOrADeviceAddress)
         EXPECT_EQ(list->ResolveStatusText(QString::fromUtf8(t.in)), QString::fromUtf8(t.out)) << t.in;
 }
 
+// One rule whichever way a status comes: a change, a rebuild from the
+// devices, a row read again from its device.
 TEST_F(ListMainStore, StatusTextIsCutToFiftyBeforeTheLookup)
 {
     RunSql(db(), "UPDATE CORVANELIST SET Description = 'Studio A, the big room' WHERE IdCorvaneDDBB = ?", {a});
     // 10 + 9 + 61 characters: the port part keeps 31 of its digits.
-    list->UpdateStatus(b, 0, "CONNECTED 10.0.0.1:" + QString(61, QLatin1Char('9')));
+    const QString text = "CONNECTED 10.0.0.1:" + QString(61, QLatin1Char('9'));
     const QString expected = "CONNECTED Studio A, the big room:" + QString(31, QLatin1Char('9'));
-    EXPECT_EQ(list->Rows()[1].Values.Channel[0].StatusStr, expected);
     EXPECT_GT(expected.size(), 50);
+    list->UpdateStatus(b, 0, text);
+    EXPECT_EQ(list->Rows()[1].Values.Channel[0].StatusStr, expected) << "a change";
+
+    devices.rows[1].Channel[0].StatusStr = text;
+    list->Rebuild();
+    EXPECT_EQ(list->Rows()[1].Values.Channel[0].StatusStr, expected) << "a rebuild";
+    EXPECT_EQ(stored("CH1StatusStr").at(1), expected);
+
+    devices.rows[2].Channel[1].StatusStr = text;
+    list->RefreshRow(c);
+    EXPECT_EQ(list->Rows()[2].Values.Channel[1].StatusStr, expected) << "a row read again";
 }
 
 TEST_F(ListMainStore, GroupSelectionMarksRowsAndPersists)
