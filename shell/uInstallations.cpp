@@ -199,6 +199,17 @@ QString InstallationOpenFailureText(const QString& Name)
            + QStringLiteral("\r\nInstallation will be initialized. Please reboot the application.");
 }
 
+TInstallationOpenFailure InstallationOpenFailure(const QString& Name, TdmADOConnection::TOpenResult Result)
+{
+    if (Result == TdmADOConnection::TOpenResult::InUse)
+        return {QStringLiteral("The installation %1 is in use by another program, or by this program started "
+                               "once more.\r\nIt stays in the installations list: close it there, then start the "
+                               "program again.")
+                    .arg(Name),
+                false};
+    return {InstallationOpenFailureText(Name), true};
+}
+
 void ForgetRefusedInstallation(TdmADOProjects& Projects)
 {
     const int refused = Projects.LastOpenIdProject;

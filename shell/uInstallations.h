@@ -3,10 +3,11 @@
 // and making, copying, deleting and renaming them together with their rows of
 // the installations list. Every name is checked (InstallationNameError) before
 // a file is touched, also a name read back from the list.
+#include "storage/udmADOConnection.h"
+
 #include <QString>
 #include <QStringList>
 
-class TdmADOConnection;
 class TdmADOProjects;
 
 namespace corvane {
@@ -51,6 +52,15 @@ QString RenameOpenInstallation(TdmADOProjects& Projects, TdmADOConnection& Open,
 // names the real reason (the file is missing, read-only or cannot be read as
 // an installation). The file itself is never touched.
 QString InstallationOpenFailureText(const QString& Name);
+
+// What the main window does when an installation does not open: the message,
+// and whether the installations list forgets it. One held by another program
+// (or another copy of this one) is in use, not refused: it stays listed.
+struct TInstallationOpenFailure {
+    QString Text;
+    bool Forget = false;
+};
+TInstallationOpenFailure InstallationOpenFailure(const QString& Name, TdmADOConnection::TOpenResult Result);
 
 // After that failure: the list forgets the installation opened last, and only
 // it; the first of the others (if any) is opened at the next start.

@@ -256,10 +256,11 @@ void TfmMain::TimerInitAPPTimer()
         return;
     }
     if (const QString why = TdsIni::UnreadableSettings(); !why.isEmpty()) {
-        // Every setting read so far gave its default; told once, without waiting for the answer.
+        // Every setting read so far came from the user's mirror or gave its default;
+        // told once, without waiting for the answer.
         TdsIni::ForgetUnreadableSettings();
         MessageService::Tell(this, QStringLiteral("The settings cannot be read (%1).\r\nThe program starts with the "
-                                                  "default settings.")
+                                                  "settings kept for this user, or the defaults.")
                                        .arg(why));
     }
     try {
@@ -345,12 +346,14 @@ void TfmMain::OpenInstallation(const QString& Name)
         if (FConnection->Connected())
             FConnection->Disconnect();
         FCompactionError.clear();
-        if (!FConnection->OpenInstallation(Name)) {
-            const QString failure = InstallationOpenFailureText(Name); // Name may be the list's, forgotten next
-            // The file stays where it is: only the list forgets it, and only it;
-            // the next start opens one of the others.
-            Guarded("forgetting the installation", [this] { ForgetRefusedInstallation(*FProjects); });
-            MessageService::Warn(nullptr, failure);
+        if (const auto opened = FConnection->TryOpenInstallation(Name); opened != TdmADOConnection::TOpenResult::Opened) {
+            // Name may be the list's, forgotten next.
+            const TInstallationOpenFailure failure = InstallationOpenFailure(Name, opened);
+            // The file stays where it is: only the list forgets a refused one, and
+            // only it; the next start opens one of the others.
+            if (failure.Forget)
+                Guarded("forgetting the installation", [this] { ForgetRefusedInstallation(*FProjects); });
+            MessageService::Warn(nullptr, failure.Text);
             CloseWithoutQuestion();
             return;
         }

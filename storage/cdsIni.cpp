@@ -175,6 +175,17 @@ void saveNow(corvane::IniFile& file)
     pendingWrites().remove(file.Path());
 }
 
+// Saves what a read puts back: a file that cannot take it (too large, not
+// writable) stays as it is and is still read as it holds.
+void saveWriteBack(corvane::IniFile& file)
+{
+    try {
+        saveNow(file);
+    } catch (const ECorvaneError& e) {
+        qWarning("The settings read could not be written back: %s", e.what());
+    }
+}
+
 void flushAtExit()
 {
     TdsIni::FlushPending();
@@ -275,16 +286,37 @@ QString TdsIni::openForRead(const QString& unreadable, Read read)
         // Nothing was opened, so nothing is written: the file stays as it is.
         if (unreadableSettings().isEmpty())
             unreadableSettings() = QString::fromUtf8(e.what());
-        return unreadable;
+        if (!openMirrorOnly())
+            return unreadable;
+        m_readMirrorOnly = true;
     }
     OpenGuard::Closer closer{*this};
     return read();
+}
+
+bool TdsIni::openMirrorOnly()
+{
+    // As a fresh file beside a synchronised mirror would be filled from it; read
+    // only, as the file it stands in for cannot take anything back.
+    try {
+        auto mirror = std::make_unique<corvane::IniFile>(GetRegistryFileName());
+        mirror->Load();
+        applyPending(*mirror);
+        if (!textToBool(mirror->Value(kRegistrySection, kUpdatedKey), false))
+            return false;
+        m_ini = std::move(mirror);
+        m_readOnly = true;
+        return true;
+    } catch (const ECorvaneError&) {
+        return false;
+    }
 }
 
 void TdsIni::CloseFiles()
 {
     m_ini.reset();
     m_registry.reset();
+    m_readOnly = false;
 }
 
 void TdsIni::synchronise()
@@ -294,14 +326,14 @@ void TdsIni::synchronise()
     if (textToBool(m_registry->Value(kRegistrySection, kUpdatedKey), false)) {
         // A new file on a computer that was synchronised before: take the user's settings.
         m_ini->SetValues(*m_registry);
-        saveNow(*m_ini);
+        saveWriteBack(*m_ini);
     } else {
         m_registry->SetValues(*m_ini);
     }
     m_registry->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
-    saveNow(*m_registry);
+    saveWriteBack(*m_registry);
     m_ini->SetValue(kRegistrySection, kUpdatedKey, boolText(true));
-    saveNow(*m_ini);
+    saveWriteBack(*m_ini);
 }
 
 QString TdsIni::readValue(const QString& section, const QString& key, const QString& defaultText,
@@ -327,11 +359,13 @@ QString TdsIni::rememberedRead(char kind, const QString& section, const QString&
         if (it != reads.constEnd() && it->file == fileBefore && it->registry == registryBefore)
             return it->value;
     }
+    m_readMirrorOnly = false;
     const QString value = read();
+    const bool fromMirror = std::exchange(m_readMirrorOnly, false);
     // Kept only when nothing changed either file meanwhile: not this read's
-    // write-back, not another program.
+    // write-back, not another program; nor when the mirror stood in for the file.
     corvane::IniFileStamp fileAfter, registryAfter;
-    if (settled && corvane::IniFile::SettledStamp(file, &fileAfter) && fileAfter == fileBefore
+    if (settled && !fromMirror && corvane::IniFile::SettledStamp(file, &fileAfter) && fileAfter == fileBefore
         && (!SaveInRegistry
             || (corvane::IniFile::SettledStamp(registry, &registryAfter) && registryAfter == registryBefore)))
         reads.insert(id, {fileBefore, registryBefore, value});
@@ -360,6 +394,8 @@ void TdsIni::writeValue(const QString& section, const QString& key, const QStrin
 void TdsIni::keepRead(const QString& section, const QString& key, bool isDefault, const QString& defaultText,
                       const QString& valueText)
 {
+    if (m_readOnly)
+        return;
     if (isDefault)
         deferWrite(*m_ini, section, key, defaultText);
     if (SaveInRegistry && m_registry)

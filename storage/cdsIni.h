@@ -36,7 +36,8 @@ public:
     void CloseFiles();
 
     // A settings file that cannot be read (a folder in its place, no right to
-    // read it) gives every read its default, written nowhere; the first such
+    // read it, too large) gives every read the value of the user's mirror when
+    // that was synchronised, else its default, written nowhere; the first such
     // failure of the run is kept here for the user to be told. Writes still raise.
     static QString UnreadableSettings();
     static void ForgetUnreadableSettings();
@@ -78,6 +79,9 @@ private:
     void keepRead(const QString& section, const QString& key, bool isDefault, const QString& defaultText,
                   const QString& valueText);
     void synchronise();
+    // Opens the user's mirror alone, read only, in the file's place; false when
+    // it cannot be read or was never synchronised.
+    bool openMirrorOnly();
     bool readBoolOpen(const QString& section, const QString& key, bool defaultValue);
     int readIntegerOpen(const QString& section, const QString& key, int defaultValue, int floor = INT_MIN,
                         int ceiling = INT_MAX);
@@ -96,4 +100,6 @@ private:
 
     std::unique_ptr<corvane::IniFile> m_ini;
     std::unique_ptr<corvane::IniFile> m_registry;
+    bool m_readOnly = false;       // the mirror stands in for the file: nothing is written
+    bool m_readMirrorOnly = false; // the last read was answered that way
 };

@@ -100,6 +100,12 @@ bool isWriteStatement(const QString& sql)
            || head.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0;
 }
 
+// A failure the driver reports, with the engine's primary code.
+EDatabaseError driverError(const QSqlError& error)
+{
+    return EDatabaseError(error.text(), error.nativeErrorCode().toInt() & 0xff);
+}
+
 // The prepared statement of a write, kept for the connection's life.
 QSqlQuery cachedStatement(const QSqlDatabase& db, const QString& sql)
 {
@@ -110,7 +116,7 @@ QSqlQuery cachedStatement(const QSqlDatabase& db, const QString& sql)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
+        throw driverError(query.lastError());
     state.writes.insert(sql, query);
     return query;
 }
@@ -148,9 +154,9 @@ sqlite3* engineOf(const QSqlDatabase& db, ConnectionState& state)
     return state.engine;
 }
 
-QString engineError(sqlite3* engine)
+EDatabaseError engineError(sqlite3* engine)
 {
-    return QString::fromUtf8(sqlite3_errmsg(engine));
+    return EDatabaseError(QString::fromUtf8(sqlite3_errmsg(engine)), sqlite3_errcode(engine) & 0xff);
 }
 
 // A statement of that text for one user: an idle one, or a new one when every
@@ -172,7 +178,7 @@ StatementPtr lendStatement(const QSqlDatabase& db, const QString& sql)
                                         SQLITE_PREPARE_PERSISTENT, &handle, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(handle);
-        throw EDatabaseError(engineError(engine));
+        throw engineError(engine);
     }
     if (!handle)
         throw EDatabaseError(QStringLiteral("No statement in: %1").arg(sql));
@@ -285,7 +291,7 @@ void bindEngine(sqlite3_stmt* handle, const QVariantList& values, QByteArray& te
             }
         }
         if (rc != SQLITE_OK)
-            throw EDatabaseError(engineError(sqlite3_db_handle(handle)));
+            throw engineError(sqlite3_db_handle(handle));
     }
 }
 
@@ -307,9 +313,9 @@ qint64 runEngine(const QSqlDatabase& db, const QString& sql, const QVariantList&
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(handle);
     if (rc != SQLITE_DONE) {
-        const QString error = engineError(engine);
+        const EDatabaseError error(QString::fromUtf8(sqlite3_errmsg(engine)), rc & 0xff);
         returnStatement(std::move(statement));
-        throw EDatabaseError(error, rc & 0xff);
+        throw error;
     }
     const qint64 id = sqlite3_last_insert_rowid(engine);
     returnStatement(std::move(statement));
@@ -380,6 +386,18 @@ bool fileIsWritable(const QFileInfo& info)
 
 } // namespace
 
+bool IsInUseError(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const EDatabaseError*>(&e)) {
+        if (db->EngineCode() == SQLITE_BUSY || db->EngineCode() == SQLITE_LOCKED)
+            return true;
+    }
+    // An error passed on as text alone still names it.
+    const QString text = QString::fromUtf8(e.what());
+    return text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
 QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path)
 {
     const QFileInfo info(path);
@@ -390,6 +408,7 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
 
     CloseDatabase(connectionName);
     QString error;
+    int code = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // mode=rw: an existing file only; SQLite must never create an empty one.
@@ -397,20 +416,24 @@ QSqlDatabase OpenDatabaseFile(const QString& connectionName, const QString& path
                             + QStringLiteral("?mode=rw");
         db.setDatabaseName(uri);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=1000"));
+        const auto failed = [&](const QSqlError& e) {
+            error = e.text();
+            code = e.nativeErrorCode().toInt() & 0xff;
+        };
         if (!db.open()) {
-            error = db.lastError().text();
+            failed(db.lastError());
         } else {
             // A file that is not a database opens; its first read tells.
             QSqlQuery probe(db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-                error = probe.lastError().text();
+                failed(probe.lastError());
         }
         if (error.isEmpty())
             return db;
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error);
+    throw EDatabaseError(error.isEmpty() ? QStringLiteral("Cannot open %1").arg(path) : error, code);
 }
 
 namespace {
@@ -527,11 +550,11 @@ QSqlQuery RunSql(const QSqlDatabase& db, const QString& sql, const QVariantList&
     if (!write) {
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw EDatabaseError(query.lastError().text());
+            throw driverError(query.lastError());
     }
     bindAll(query, values);
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+        throw driverError(query.lastError());
     if (!query.isSelect()) {
         // A write that may not wait commits what the batch holds with it.
         const ConnectionState* state = findState(db.connectionName());
@@ -641,9 +664,9 @@ DbRows::DbRows(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     if (rc == SQLITE_ROW) {
         m_pending = true;
     } else if (rc != SQLITE_DONE) {
-        const QString error = engineError(sqlite3_db_handle(handle));
+        const EDatabaseError error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(handle))), rc & 0xff);
         returnStatement(std::move(m_statement));
-        throw EDatabaseError(error);
+        throw error;
     }
 }
 
@@ -686,7 +709,7 @@ bool DbRows::next()
         return true;
     m_onRow = false;
     if (rc != SQLITE_DONE)
-        throw EDatabaseError(engineError(sqlite3_db_handle(handle)));
+        throw engineError(sqlite3_db_handle(handle));
     sqlite3_reset(handle); // no read lock held past the last row
     return false;
 }
@@ -826,7 +849,7 @@ DbTransaction::DbTransaction(QSqlDatabase db, bool batched)
     try {
         runControl(m_db, QStringLiteral("SAVEPOINT ") + m_name);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + QString::fromUtf8(e.what()));
+        throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") + QString::fromUtf8(e.what()), e.EngineCode());
     }
     ++state.units;
     if (m_batched)
@@ -854,7 +877,7 @@ void DbTransaction::Commit()
     try {
         runControl(m_db, QStringLiteral("RELEASE ") + m_name);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(QStringLiteral("Cannot commit the change: ") + QString::fromUtf8(e.what()));
+        throw EDatabaseError(QStringLiteral("Cannot commit the change: ") + QString::fromUtf8(e.what()), e.EngineCode());
     }
     m_open = false;
     ConnectionState& state = stateOf(m_db);

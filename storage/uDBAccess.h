@@ -32,6 +32,10 @@ private:
     int m_engineCode = 0;
 };
 
+// The file is held by another connection or program (the engine's busy or
+// locked): a passing state of the file, not a fault of it.
+bool IsInUseError(const std::exception& e);
+
 // A connection name that no other connection of this process uses.
 QString NewConnectionName(const QString& prefix);
 

@@ -501,6 +501,10 @@ void IniFile::Save()
     // mark and lose it; the mark in front keeps it a character.
     if (out.startsWith(QChar(0xFEFF)))
         bytes.prepend("\xEF\xBB\xBF");
+    // Never past what Load reads: such a file would lose every setting it holds.
+    if (bytes.size() > kMaxFileBytes)
+        throw ECorvaneError(
+            QStringLiteral("%1 would be larger than %2 MB: not written").arg(m_path).arg(kMaxFileBytes >> 20));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw ECorvaneError(QStringLiteral("Unable to write to %1").arg(m_path));
     m_modified = false;

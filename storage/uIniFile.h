@@ -42,7 +42,8 @@ public:
     static IniFileStamp CurrentStamp(const QString& path);
 
     // Writes the file when anything changed since Load; creates its folder.
-    // Raises ECorvaneError when the file cannot be written.
+    // Raises ECorvaneError when the file cannot be written, and leaves it as it
+    // is when its text would pass kMaxFileBytes.
     void Save();
 
     QString Path() const { return m_path; }

@@ -110,14 +110,14 @@ TdmADOConnection::TFileKind TdmADOConnection::InstallationFileKind(const QString
         return TFileKind::Installation;
     } catch (const EDatabaseError& e) {
         // Locked by another program: cannot tell now.
-        if (e.EngineCode() == 5 /* busy */ || e.EngineCode() == 6 /* locked */)
+        if (IsInUseError(e))
             return TFileKind::Unknown;
         qWarning("The file %s is no installation: %s", qUtf8Printable(path), e.what());
         return TFileKind::Other;
     }
 }
 
-bool TdmADOConnection::OpenInstallation(const QString& name)
+TdmADOConnection::TOpenResult TdmADOConnection::TryOpenInstallation(const QString& name)
 {
     InstallationName = name;
     RestoredTables.clear();
@@ -128,16 +128,20 @@ bool TdmADOConnection::OpenInstallation(const QString& name)
         // file (or an empty one) is recognised first and left as it is. A
         // missing file goes on to the compaction, which reports it.
         if (QFileInfo::exists(path) && InstallationFileKind(path) == TFileKind::Other)
-            return false;
+            return TOpenResult::Refused;
         CompactDatabase(path);
         // A fleet connecting at once makes thousands of commits: with the log each
         // costs one disk sync instead of four.
         UseWriteAheadLog(OpenDatabaseFile(m_connectionName, path));
         UpgradeSchema();
-        return true;
-    } catch (const std::exception&) {
+        return TOpenResult::Opened;
+    } catch (const std::exception& e) {
         Disconnect();
-        return false;
+        if (IsInUseError(e)) {
+            qWarning("The installation %s is in use: %s", qUtf8Printable(name), e.what());
+            return TOpenResult::InUse;
+        }
+        return TOpenResult::Refused;
     }
 }
 

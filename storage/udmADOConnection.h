@@ -44,7 +44,12 @@ public:
     // beside the folder cannot be renamed over the file (another file system).
     static QString CompactionInnerTempPath(const QString& path);
 
-    bool OpenInstallation(const QString& name);
+    // How an open ended: opened; the file is held by another program or
+    // another copy of this one (it stays as it is and may open later); or it
+    // cannot be opened as an installation (missing, read-only, not one).
+    enum class TOpenResult { Opened, InUse, Refused };
+    TOpenResult TryOpenInstallation(const QString& name);
+    bool OpenInstallation(const QString& name) { return TryOpenInstallation(name) == TOpenResult::Opened; }
     // Whether the file holds an installation's tables, read without writing
     // to it; Unknown while another program keeps it locked.
     enum class TFileKind { Installation, Other, Unknown };

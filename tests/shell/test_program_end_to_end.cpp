@@ -75,3 +75,45 @@ TEST_F(ProgramEndToEnd, StartsQueriesTheDeviceAndStoresTheEvents)
         program.waitForFinished(5000);
     }
 }
+
+// The installation opened last is held by another program (here the test, a
+// second process to the program): it is in use, not refused. The program says
+// so and the installation stays in the list, marked as opened last.
+TEST_F(ProgramEndToEnd, AnInstallationInUseStaysListed)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    ASSERT_TRUE(placeProgram());
+    const auto listed = [] {
+        TdmADOProjects projects;
+        return projects.OpenProjectsDatabase() && projects.LastOpenDescription == QLatin1String("Studio")
+               && projects.ProjectExists(QStringLiteral("Studio"));
+    };
+    ASSERT_TRUE(listed());
+    const QString holder = QStringLiteral("test.holder");
+    QSqlDatabase held = OpenDatabaseFile(holder, TdmADOConnection::InstallationFilePath(QStringLiteral("Studio")));
+    RunSql(held, QStringLiteral("BEGIN EXCLUSIVE"));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("xdg")));
+    program.setProcessEnvironment(env);
+    program.start(folder.programPath(), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray said;
+    // The program tells the user (its box waits for an answer) and notes it on its error output.
+    const bool decided = QTest::qWaitFor([&] {
+        said += program.readAllStandardError();
+        return said.contains("is in use") || !listed() || program.state() != QProcess::Running;
+    }, 30000);
+    EXPECT_TRUE(decided) << said.toStdString();
+    EXPECT_TRUE(said.contains("is in use")) << said.toStdString();
+    EXPECT_TRUE(listed());
+
+    program.kill();
+    program.waitForFinished(5000);
+    RunSql(held, QStringLiteral("ROLLBACK"));
+    CloseDatabase(holder);
+    EXPECT_TRUE(listed()) << "the next start opens it again";
+}

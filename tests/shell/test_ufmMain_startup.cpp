@@ -3,6 +3,7 @@
 #include "protocol/uCorvaneBrisalConstQwp.h"
 #include "shell/uEventsListModel.h"
 #include "storage/uEventsRecorder.h"
+#include "storage/uIniFile.h"
 #include "shell/uRegEventBuilders.h"
 #include "shell/ufmEventsInfoExceed.h"
 #include "shell/ufmFirstExecution.h"
@@ -115,6 +116,30 @@ TEST_F(MainStartup, SettingsPathThatIsAFolderStartsWithTheDefaultsAndSaysSo)
     EXPECT_TRUE(QFileInfo(folder.iniPath()).isDir());
     main.reset();
     QwpVersion = QStringLiteral("1.1");
+}
+
+// A settings file of exactly the bound is read at every start: the program's
+// own write-back never takes it over, so the inbound port it closes stays closed.
+TEST_F(MainStartup, ASettingsFileAtTheBoundKeepsItsValuesStartAfterStart)
+{
+    const QByteArray head("[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n");
+    const QByteArray pad("[PAD]\nBLOB=");
+    prepareFolder(pad + QByteArray(int(IniFile::kMaxFileBytes) - head.size() - pad.size() - 1, 'y') + "\n");
+    ASSERT_EQ(QFileInfo(folder.iniPath()).size(), IniFile::kMaxFileBytes);
+    makeInstallation(QStringLiteral("Studio"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        messages.clear();
+        TfmMain& m = start();
+        ASSERT_TRUE(waitLoaded());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(m.InboundServer(), nullptr);
+        answers.push_back(true);
+        m.close();
+        main.reset();
+        TdsIni::FlushPending();
+        EXPECT_LE(QFileInfo(folder.iniPath()).size(), IniFile::kMaxFileBytes);
+    }
 }
 
 TEST_F(MainStartup, SetsTheProtocolVersionFromTheSettings)
@@ -275,6 +300,45 @@ TEST_F(MainStartup, ARefusedInstallationLeavesTheOthersListed)
     ASSERT_TRUE(waitLoaded());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(main->ProjectsModule()->LastOpenDescription, QStringLiteral("Other"));
+}
+
+// An installation another program holds (a rollback lock, or a log writer
+// that keeps the upgrade waiting) is in use, not refused: the user is told so,
+// it stays listed and opens at the next start once freed.
+TEST_F(MainStartup, AnInstallationInUseIsToldAndStaysListed)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Other"), false);
+    makeInstallation(QStringLiteral("Studio"));
+    const QString path = TdmADOConnection::InstallationFilePath(QStringLiteral("Studio"));
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        const QString holder = QStringLiteral("test.holder");
+        {
+            QSqlDatabase held = OpenDatabaseFile(holder, path);
+            RunSql(held, QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journal)));
+            RunSql(held, QStringLiteral("BEGIN EXCLUSIVE"));
+            RunSql(held, QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'theirs')"));
+            messages.clear();
+            start();
+            ASSERT_TRUE(waitTerminated());
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_TRUE(messages.last().contains(QLatin1String("Studio is in use"))) << messages.last().toStdString();
+            main.reset();
+            RunSql(held, QStringLiteral("COMMIT"));
+        }
+        CloseDatabase(holder);
+        TdmADOProjects projects;
+        ASSERT_TRUE(projects.OpenProjectsDatabase());
+        EXPECT_EQ(projects.LastOpenDescription, QStringLiteral("Studio"));
+        EXPECT_TRUE(projects.ProjectExists(QStringLiteral("Other")));
+    }
+    messages.clear();
+    start();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(main->ProjectsModule()->LastOpenDescription, QStringLiteral("Studio"));
+    EXPECT_EQ(column(QStringLiteral("Studio"), QStringLiteral("SELECT Description FROM CONTACTBOOK")),
+              (QStringList{"theirs", "theirs"}));
 }
 
 // Events kept through a full disk are stored at the close once there is room

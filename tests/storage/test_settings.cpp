@@ -736,3 +736,52 @@ TEST_F(Settings, AFileBeyondTheBoundIsNotReadAndStaysAsItIs)
     EXPECT_EQ(QFileInfo(ini()).size(), big.size());
     TdsIni::ForgetUnreadableSettings();
 }
+
+// A file of exactly the bound is read; nothing the program writes back (the
+// synchronisation marker, the defaults of missing keys) takes it past the bound,
+// so later starts read it too and a port closed in it stays closed.
+TEST_F(Settings, AFileAtTheBoundIsNeverWrittenPastIt)
+{
+    const QByteArray head("[GENERAL]\nINCOMING_RMT_CONNECT=0\n[PAD]\nBLOB=");
+    const QByteArray atBound = head + QByteArray(int(corvane::IniFile::kMaxFileBytes) - head.size() - 1, 'y') + "\n";
+    ASSERT_EQ(atBound.size(), corvane::IniFile::kMaxFileBytes);
+    writeAll(ini(), atBound);
+    TdsIni::ForgetUnreadableSettings();
+    for (int start = 0; start < 2; ++start) {
+        TdsIni mirrored;
+        EXPECT_FALSE(mirrored.ReadBool("GENERAL", "INCOMING_RMT_CONNECT", true)) << start;
+        TdsIni i;
+        EXPECT_EQ(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), "1.1");
+        EXPECT_EQ(i.ReadInteger("CONNECTION_CONTROL", "ReconnectTime", 10000), 10000);
+        EXPECT_THROW(i.WriteString("GENERAL", "EquipmentSize", "Small"), ECorvaneError) << "would pass the bound";
+        TdsIni::FlushPending();
+        EXPECT_EQ(readAll(ini()), atBound) << start;
+        EXPECT_TRUE(TdsIni::UnreadableSettings().isEmpty()) << TdsIni::UnreadableSettings().toStdString();
+    }
+}
+
+// A file that cannot be read gives the values the user's mirror keeps, as a
+// fresh file beside a synchronised mirror would; the file and mirror stay.
+TEST_F(Settings, AFileThatCannotBeReadGivesTheMirrorsValues)
+{
+    const QByteArray mirrorText("[GENERAL]\nINCOMING_RMT_CONNECT=0\nQWPVERSION=1.0\n[REGISTRY]\nUPDATED=1\n");
+    writeAll(mirror(), mirrorText);
+    const QByteArray over = QByteArray("[GENERAL]\nINCOMING_RMT_CONNECT=0\nBLOB=")
+                            + QByteArray(int(corvane::IniFile::kMaxFileBytes), 'y') + "\n";
+    writeAll(ini(), over);
+    TdsIni::ForgetUnreadableSettings();
+    TdsIni mirrored;
+    EXPECT_FALSE(mirrored.ReadBool("GENERAL", "INCOMING_RMT_CONNECT", true));
+    TdsIni i;
+    EXPECT_EQ(plain(i).ReadString("GENERAL", "QWPVERSION", "1.1"), "1.0");
+    EXPECT_EQ(i.ReadInteger("CONNECTION_CONTROL", "ReconnectTime", 10000), 10000) << "missing there too";
+    EXPECT_EQ(i.ReadBools("GENERAL", {{"INCOMING_RMT_CONNECT", true}}), QList<bool>{false});
+    EXPECT_TRUE(TdsIni::UnreadableSettings().contains(QLatin1String("larger than 8 MB")));
+    TdsIni::FlushPending();
+    EXPECT_EQ(QFileInfo(ini()).size(), over.size());
+    EXPECT_EQ(readAll(mirror()), mirrorText);
+    // A mirror never synchronised holds nothing to go by: the defaults.
+    writeAll(mirror(), "[GENERAL]\nINCOMING_RMT_CONNECT=0\n");
+    EXPECT_TRUE(TdsIni().ReadBool("GENERAL", "INCOMING_RMT_CONNECT", true));
+    TdsIni::ForgetUnreadableSettings();
+}

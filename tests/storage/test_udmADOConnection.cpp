@@ -416,21 +416,36 @@ TEST_F(InstallationDatabase, EmptyAndForeignFilesAreRefusedBeforeAnyByteIsWritte
     EXPECT_TRUE(open("Test"));
 }
 
-TEST_F(InstallationDatabase, LockedFileReportsTheCompactionAndFailsTheOpen)
+// A file another connection holds, whether it blocks readers too (rollback
+// journal) or only writers (log), is in use: not refused, and left as it is.
+TEST_F(InstallationDatabase, LockedFileReportsTheCompactionAndIsInUse)
 {
     const QString path = TdmADOConnection::InstallationFilePath("Test");
-    {
-        QSqlDatabase other = OpenDatabaseFile("other", path);
-        RunSql(other, "BEGIN EXCLUSIVE");
-        RunSql(other, "INSERT INTO CORVANELIST (Description) VALUES ('mid-write')");
-        EXPECT_FALSE(open());
-        EXPECT_EQ(compactionErrors.size(), 1);
-        RunSql(other, "COMMIT");
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        compactionErrors.clear();
+        {
+            QSqlDatabase other = OpenDatabaseFile("other", path);
+            RunSql(other, QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journal)));
+            RunSql(other, "BEGIN EXCLUSIVE");
+            RunSql(other, "INSERT INTO CORVANELIST (Description) VALUES ('mid-write')");
+            EXPECT_EQ(module->TryOpenInstallation("Test"), TdmADOConnection::TOpenResult::InUse);
+            EXPECT_FALSE(module->Connected());
+            EXPECT_EQ(compactionErrors.size(), 1);
+            RunSql(other, "COMMIT");
+        }
+        CloseDatabase("other");
+        EXPECT_FALSE(QFile::exists(TdmADOConnection::CompactionTempPath(path)));
     }
-    CloseDatabase("other");
-    EXPECT_FALSE(QFile::exists(TdmADOConnection::CompactionTempPath(path)));
     ASSERT_TRUE(open());
-    EXPECT_EQ(column("SELECT Description FROM CORVANELIST"), QStringList({"mid-write"}));
+    EXPECT_EQ(column("SELECT Description FROM CORVANELIST"), QStringList({"mid-write", "mid-write"}));
+    // What is no installation is refused.
+    QFile junk(TdmADOConnection::InstallationFilePath("Junk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    EXPECT_EQ(module->TryOpenInstallation("Junk"), TdmADOConnection::TOpenResult::Refused);
+    EXPECT_EQ(module->TryOpenInstallation("Missing"), TdmADOConnection::TOpenResult::Refused);
 }
 
 TEST_F(InstallationDatabase, InstallationNamesStayInsideTheDataFolder)
