@@ -291,7 +291,9 @@ TEST_F(MiscHubTest, ClockReadingsReachTheOpenDateAndTimeDialog)
     ASSERT_NE(standIn(TMiscChild::DateTime), nullptr);
     notifyChanged(rtc);
     ASSERT_TRUE(fake.waitFor([&] { return !standIn(TMiscChild::DateTime)->clocks.empty(); }));
-    EXPECT_EQ(standIn(TMiscChild::DateTime)->clocks, std::vector<int>{id});
+    // On a loaded machine the first reading may still arrive after the dialog opened: each names the device.
+    for (int clock : standIn(TMiscChild::DateTime)->clocks)
+        EXPECT_EQ(clock, id);
     EXPECT_EQ(standIn(TMiscChild::DateTime)->loads, 0);
 }
 

@@ -88,15 +88,14 @@ TEST_F(ChannelInfoTest, ConnectedChannelShowsTheFormatInUseAndTheRemoteParty)
     // A call to a device of the installation names it.
     module->AddEquipment(QString(), QStringLiteral("192.168.5.20"), 1, QStringLiteral("Remote <B>"), true, 4422);
     lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED studio@192.168.5.20:5060"));
-    settle();
-    w->Refresh();
+    // A loaded machine may take longer than a fixed pause to deliver the notification.
+    fake.waitFor([&] { w->Refresh(); return ui.label("LCorvaneDest")->text() == QStringLiteral("Remote <B>"); }, 5000);
     EXPECT_EQ(ui.label("LCorvaneDest")->text(), QStringLiteral("Remote <B>"));
     EXPECT_EQ(ui.label("LCorvaneDest")->textFormat(), Qt::PlainText);
 
     // A destination thousands of characters long is shown cut.
     lineStatus(QStringLiteral("dev_aoip_1_1"), QStringLiteral("CONNECTED sip:") + QString(5000, u'w'));
-    settle();
-    w->Refresh();
+    fake.waitFor([&] { w->Refresh(); return ui.label("LDestination")->text().startsWith(QLatin1String("sip:www")); }, 5000);
     EXPECT_EQ(ui.label("LDestination")->text().size(), corvane::kShownTextMaxChars);
     EXPECT_TRUE(ui.label("LDestination")->text().startsWith(QLatin1String("sip:www")));
 }

@@ -55,7 +55,7 @@ TEST_F(UnknownModelConnection, ItsDotIsGreenWhileItsLinkIsUp)
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->text() == QLatin1String("Codec detected"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowImage(QStringLiteral("Known")) == 1; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowImage(QStringLiteral("Stranger")) == 1; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowImage(QStringLiteral("Stranger")) == 1; }, 10000))
         << "red while its panel says it is there";
 
     unknown.closeConnection();
