@@ -361,6 +361,7 @@ struct FleetFigures {
     double peakResidentMiB = 0; // of the start, until every device is described
     int boundClosed = 0;        // links the bound of all links closed until then
     int closedWhileDescribing = 0; // every link that dropped until then
+    int watchdogsWhileDescribing = 0; // of them, closed by their watchdog
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
     double idleTickerWakeUpsPerSecond = 0;
@@ -438,6 +439,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         int replies = 0;
         int connects = 0;
         int drops = 0;
+        int watchdogs = 0;
         std::vector<char> seen(devices.size(), 0);
         QElapsedTimer clock;
         clock.start();
@@ -453,6 +455,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
             });
             QObject::connect(device, &TCorvane::connected, device, [&connects](int, const QString&) { ++connects; });
             QObject::connect(device, &TCorvane::disconnected, device, [&drops](int, const QString&) { ++drops; });
+            QObject::connect(device, &TCorvane::watchdogExpired, device, [&watchdogs](QObject*) { ++watchdogs; });
             objects.push_back(device);
         }
         figures.createMs = double(clock.nsecsElapsed()) / 1e6;
@@ -468,6 +471,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.peakResidentMiB = double(peakResidentBytes()) / (1024.0 * 1024.0);
         figures.boundClosed = BoundClosures() - boundClosures0;
         figures.closedWhileDescribing = drops;
+        figures.watchdogsWhileDescribing = watchdogs;
         PrintPhase("described");
         // Let the last replies settle before the memory is read.
         Idle(500);
@@ -538,9 +542,10 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_ticker_wakeups_per_s"] = figures.idleTickerWakeUpsPerSecond;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
-    std::printf("fleet of %d: %d links closed by the bound of all links (%d dropped in all) while describing; "
-                "peak resident memory of the start %.0f MiB\n",
-                count, figures.boundClosed, figures.closedWhileDescribing, figures.peakResidentMiB);
+    std::printf("fleet of %d: %d links closed by the bound of all links (%d dropped in all, %d by their watchdog) while "
+                "describing; peak resident memory of the start %.0f MiB\n",
+                count, figures.boundClosed, figures.closedWhileDescribing, figures.watchdogsWhileDescribing,
+                figures.peakResidentMiB);
     std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core; "
                 "user %.0f, system %.0f ms); %.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
                 count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
