@@ -213,8 +213,12 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     if (m_decodeBodies)
         message.Body = FromWire(message.BodyBytes);
     // A buffer still shared with the text it was received as is not copied
-    // whole to drop its front: only what follows the message is kept.
-    if (buffer.isDetached())
+    // whole to drop its front: only what follows the message is kept. A buffer
+    // of its own drops its front in place while much follows (a run of
+    // messages), but a short rest is copied out, so that a link does not keep
+    // the block of its largest message for the CR LF or half message after it.
+    const qsizetype rest = size - m_need;
+    if (buffer.isDetached() && rest >= m_need)
         buffer.remove(0, m_need);
     else
         buffer = buffer.mid(m_need);
