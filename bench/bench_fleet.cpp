@@ -1,7 +1,9 @@
 // A fleet of N fake devices on loopback (N = 1,000, 2,000, 5,000), one device
 // object each on one event loop: the time to create the device objects, then
-// the time until every device is connected and described, the main thread's CPU per minute of idle keep-alive traffic, and
-// the resident memory per device object.
+// the time until every device is connected and described, the links the bound
+// of all links closed meanwhile, the peak resident memory of that start, the
+// main thread's CPU per minute of idle keep-alive traffic, and the resident
+// memory per device object.
 //
 // The fake devices run in a child process of this program, so that what is
 // measured is the program's side alone. Each answers the "system" query with
@@ -116,6 +118,50 @@ double processCpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The most the process held resident since the last ResetPeakResident.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Lets the peak of one fleet size be read apart from the sizes before it.
+void ResetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The links the bound of all links closed, counted by what the link logs when it closes one.
+int& BoundClosures()
+{
+    static int count = 0;
+    return count;
+}
+
+QtMessageHandler& PreviousMessageHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void CountBoundClosures(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("links together would keep more than"))) {
+        ++BoundClosures();
+        return; // thousands of them would only bury the figures
+    }
+    if (const QtMessageHandler previous = PreviousMessageHandler())
+        previous(type, context, text);
 }
 
 qint64 residentBytes()
@@ -312,6 +358,10 @@ struct FleetFigures {
     double idleUserMsPerMinute = 0;   // of the main thread's idle CPU
     double idleSystemMsPerMinute = 0;
     double residentKiBPerDevice = 0;
+    double peakResidentMiB = 0; // of the start, until every device is described
+    int boundClosed = 0;        // links the bound of all links closed until then
+    int closedWhileDescribing = 0; // every link that dropped until then
+    int watchdogsWhileDescribing = 0; // of them, closed by their watchdog
     int described = 0;
     int idleDrops = 0; // links that dropped during the idle window
     double idleTickerWakeUpsPerSecond = 0;
@@ -381,12 +431,15 @@ FleetFigures RunProgramSide(int count, int idleMs)
             rows.emplace_back(id, model);
         }
 
+        ResetPeakResident();
+        const int boundClosures0 = BoundClosures();
         const qint64 rss0 = residentBytes();
         std::vector<TCorvane*> objects;
         int described = 0; // distinct devices
         int replies = 0;
         int connects = 0;
         int drops = 0;
+        int watchdogs = 0;
         std::vector<char> seen(devices.size(), 0);
         QElapsedTimer clock;
         clock.start();
@@ -402,6 +455,7 @@ FleetFigures RunProgramSide(int count, int idleMs)
             });
             QObject::connect(device, &TCorvane::connected, device, [&connects](int, const QString&) { ++connects; });
             QObject::connect(device, &TCorvane::disconnected, device, [&drops](int, const QString&) { ++drops; });
+            QObject::connect(device, &TCorvane::watchdogExpired, device, [&watchdogs](QObject*) { ++watchdogs; });
             objects.push_back(device);
         }
         figures.createMs = double(clock.nsecsElapsed()) / 1e6;
@@ -414,6 +468,10 @@ FleetFigures RunProgramSide(int count, int idleMs)
         figures.describedMs = all ? double(clock.nsecsElapsed()) / 1e6 : -1;
         figures.describedCpuMs = (threadCpuSeconds() - startCpu) * 1000.0;
         figures.described = described;
+        figures.peakResidentMiB = double(peakResidentBytes()) / (1024.0 * 1024.0);
+        figures.boundClosed = BoundClosures() - boundClosures0;
+        figures.closedWhileDescribing = drops;
+        figures.watchdogsWhileDescribing = watchdogs;
         PrintPhase("described");
         // Let the last replies settle before the memory is read.
         Idle(500);
@@ -477,10 +535,17 @@ void BM_Fleet(benchmark::State& state)
     state.counters["idle_user_ms_per_min"] = figures.idleUserMsPerMinute;
     state.counters["idle_system_ms_per_min"] = figures.idleSystemMsPerMinute;
     state.counters["rss_kib_per_device"] = figures.residentKiBPerDevice;
+    state.counters["peak_rss_mib"] = figures.peakResidentMiB;
+    state.counters["bound_closed"] = figures.boundClosed;
+    state.counters["closed_describing"] = figures.closedWhileDescribing;
     state.counters["idle_drops"] = figures.idleDrops;
     state.counters["idle_ticker_wakeups_per_s"] = figures.idleTickerWakeUpsPerSecond;
     state.counters["connects"] = figures.connects;
     state.counters["system_replies"] = figures.replies;
+    std::printf("fleet of %d: %d links closed by the bound of all links (%d dropped in all, %d by their watchdog) while "
+                "describing; peak resident memory of the start %.0f MiB\n",
+                count, figures.boundClosed, figures.closedWhileDescribing, figures.watchdogsWhileDescribing,
+                figures.peakResidentMiB);
     std::printf("fleet of %d: objects made in %.0f ms; %d described in %.0f ms (%.0f ms CPU); idle main thread %.0f ms CPU per minute (%.2f%% of a core; "
                 "user %.0f, system %.0f ms); %.0f KiB per device; %d links dropped while idle; %.1f shared-clock wake-ups a second while idle\n",
                 count, figures.createMs, figures.described, figures.describedMs, figures.describedCpuMs, figures.idleCpuMsPerMinute,
@@ -501,6 +566,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && qstrcmp(argv[1], "--fleet") == 0)
         return RunFleet(QByteArray(argv[2]).toInt());
     QwpVersion = QStringLiteral("1.1");
+    PreviousMessageHandler() = qInstallMessageHandler(CountBoundClosures);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

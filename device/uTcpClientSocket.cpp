@@ -27,6 +27,7 @@ namespace {
 
 constexpr qsizetype kReadChunk = 65536;
 constexpr int kReadChunksPerWake = 4; // then the loop gets its turn; the rest is reported again
+static_assert(kReadChunk * kReadChunksPerWake == TcpClientSocket::kMaxReadPerWake);
 constexpr int kEventsPerWait = 256;
 constexpr int kWaitsPerWake = 8;
 
@@ -320,7 +321,7 @@ void TcpClientSocket::FinishConnect()
     }
     m_addresses.clear();
     m_state = QAbstractSocket::ConnectedState;
-    SetInterest(EPOLLIN | (bytesToWrite() > 0 ? EPOLLOUT : 0u));
+    SetInterest(InputInterest() | (bytesToWrite() > 0 ? EPOLLOUT : 0u));
     emit connected();
 }
 
@@ -333,8 +334,10 @@ void TcpClientSocket::HandleEvents(std::uint32_t events)
         return; // data that came with the connect is reported by the next wait
     }
     if (m_state == QAbstractSocket::ConnectedState && (events & (EPOLLIN | EPOLLERR | EPOLLHUP))) {
-        if (!ReadSome() || !self)
-            return;
+        if ((events & (EPOLLERR | EPOLLHUP)) || MayRead()) {
+            if (!ReadSome() || !self)
+                return;
+        }
     }
     if ((m_state == QAbstractSocket::ConnectedState || m_state == QAbstractSocket::ClosingState)
         && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
@@ -392,6 +395,29 @@ bool TcpClientSocket::ReadSome()
     return self && m_state == QAbstractSocket::ConnectedState;
 }
 
+bool TcpClientSocket::MayRead()
+{
+    if (m_readHeld)
+        return false; // an event of a wait from before the hold
+    if (!m_readPermit || m_readPermit(m_permitContext))
+        return true;
+    m_readHeld = true;
+    SetInterest(m_interest & ~std::uint32_t(EPOLLIN));
+    return false;
+}
+
+std::uint32_t TcpClientSocket::InputInterest() const { return m_readHeld ? 0u : std::uint32_t(EPOLLIN); }
+
+void TcpClientSocket::resumeReading()
+{
+    if (!m_readHeld)
+        return;
+    m_readHeld = false;
+    // What waits with the kernel is reported by the next wait.
+    if (m_state == QAbstractSocket::ConnectedState)
+        SetInterest(m_interest | EPOLLIN);
+}
+
 // False when a handler freed the socket.
 bool TcpClientSocket::TellReadyRead()
 {
@@ -425,7 +451,7 @@ bool TcpClientSocket::Flush()
     }
     m_out.clear();
     m_outSent = 0;
-    SetInterest(m_state == QAbstractSocket::ClosingState ? 0u : std::uint32_t(EPOLLIN));
+    SetInterest(m_state == QAbstractSocket::ClosingState ? 0u : InputInterest());
     return true;
 }
 
@@ -482,7 +508,7 @@ qint64 TcpClientSocket::write(const char* data, qint64 size)
         }
         m_out.append(data + written, qsizetype(size - written));
         if (m_state == QAbstractSocket::ConnectedState)
-            SetInterest(EPOLLIN | EPOLLOUT);
+            SetInterest(InputInterest() | EPOLLOUT);
     }
     return size;
 }
@@ -540,6 +566,7 @@ void TcpClientSocket::CloseDescriptor()
         SocketHub::Instance().Remove(m_fd, m_hubId);
     m_hubId = 0;
     m_interest = 0;
+    m_readHeld = false; // the next connection reads from its start
     ::close(m_fd);
     m_fd = -1;
 }

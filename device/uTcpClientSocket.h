@@ -70,6 +70,21 @@ public:
         m_readContext = context;
     }
 
+    // Asked before the socket takes what came from the kernel. False holds the
+    // reading back: the socket stops watching for input, and the kernel's
+    // buffer and TCP flow control keep the rest until resumeReading(). A failed
+    // connection is still read to its end.
+    using ReadPermit = bool (*)(void* context);
+    void setReadPermit(ReadPermit permit, void* context)
+    {
+        m_readPermit = permit;
+        m_permitContext = context;
+    }
+    void resumeReading();
+    bool readingHeld() const { return m_readHeld; }
+    // The most one wake of a socket takes from the kernel.
+    static constexpr qsizetype kMaxReadPerWake = 4 * 65536;
+
 signals:
     void connected();
     void disconnected();
@@ -114,6 +129,8 @@ private:
     void ConnectNextAddress();
     void ConnectFailed(int err);
     void FinishConnect();
+    bool MayRead();
+    std::uint32_t InputInterest() const;
     bool TellReadyRead();
     bool ReadSome();
     bool Flush(); // false: the connection failed (reported)
@@ -139,6 +156,9 @@ private:
     Alive* m_alive = nullptr; // the innermost guard of a running handler
     ReadHandler m_readHandler = nullptr;
     void* m_readContext = nullptr;
+    ReadPermit m_readPermit = nullptr;
+    void* m_permitContext = nullptr;
+    bool m_readHeld = false; // until resumeReading, or the connection's end
     int m_keepAlive = -1, m_lowDelay = -1, m_sendBuffer = -1, m_receiveBuffer = -1;
 };
 

@@ -65,6 +65,42 @@ qsizetype& BoundAllLinks()
     return bound;
 }
 
+// Of what all links keep, the complete messages queued and the texts awaiting
+// their turn: honest work that the next turn or queue dispatch frees.
+qsizetype& WaitingAllLinks()
+{
+    static qsizetype waiting = 0;
+    return waiting;
+}
+
+// Links whose socket holds its reading back until the waiting texts are parsed.
+std::vector<QPointer<TdmNetWorkCorvaneBrisal>>& HeldBackLinks()
+{
+    static std::vector<QPointer<TdmNetWorkCorvaneBrisal>> links;
+    return links;
+}
+
+// A socket may read while the most one read takes still fits within the bound,
+// or when nothing waits that a turn would free: then the bound's closing of
+// unfinished messages decides. Reading resumes only once a quarter of the
+// bound is free again, so that a fleet near it is not held and resumed read by read.
+bool SocketsMayRead(bool resuming)
+{
+    const qsizetype bound = BoundAllLinks();
+    const qsizetype room = resuming ? bound - bound / 4 : bound;
+    return WaitingAllLinks() == 0 || HeldAllLinks() + TcpClientSocket::kMaxReadPerWake <= room;
+}
+
+void ResumeHeldBackLinks()
+{
+    if (HeldBackLinks().empty() || !SocketsMayRead(true))
+        return;
+    for (const auto& link : std::exchange(HeldBackLinks(), {})) {
+        if (link && link->IPPortCorvaneBrisal)
+            link->IPPortCorvaneBrisal->resumeReading();
+    }
+}
+
 bool ReceiveActive()
 {
     const auto& gate = ReceiveGate();
@@ -177,8 +213,12 @@ QwpMessageCutter::Result QwpMessageCutter::Cut(QByteArray& buffer, TCorvaneMessa
     if (m_decodeBodies)
         message.Body = FromWire(message.BodyBytes);
     // A buffer still shared with the text it was received as is not copied
-    // whole to drop its front: only what follows the message is kept.
-    if (buffer.isDetached())
+    // whole to drop its front: only what follows the message is kept. A buffer
+    // of its own drops its front in place while much follows (a run of
+    // messages), but a short rest is copied out, so that a link does not keep
+    // the block of its largest message for the CR LF or half message after it.
+    const qsizetype rest = size - m_need;
+    if (buffer.isDetached() && rest >= m_need)
         buffer.remove(0, m_need);
     else
         buffer = buffer.mid(m_need);
@@ -294,6 +334,7 @@ TdmNetWorkCorvaneBrisal::TdmNetWorkCorvaneBrisal(QObject* Owner, TdmADOConnectio
     TimerKeepAlive.setHandler([](void* l) { static_cast<Link*>(l)->TimerKeepAliveTimer(); }, this);
     TimerProcessMessageList.setHandler([](void* l) { static_cast<Link*>(l)->TimerProcessMessageListTimer(); }, this);
     TimerContinueDataIn.setHandler([](void* l) { static_cast<Link*>(l)->TimerContinueDataInTimer(); }, this);
+    IPPortCorvaneBrisal->setReadPermit([](void* l) { return static_cast<Link*>(l)->MayReadSocket(); }, this);
 
     Daemon = nullptr;
     NoMoreConnections = false;
@@ -304,8 +345,12 @@ TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal()
 {
     DataModuleDestroy();
     std::erase(corvane::AllLinks(), this);
+    std::erase(corvane::HeldBackLinks(), QPointer<TdmNetWorkCorvaneBrisal>(this));
     corvane::HeldAllLinks() -= m_held;
+    corvane::WaitingAllLinks() -= m_waiting;
     m_held = 0;
+    m_waiting = 0;
+    corvane::ResumeHeldBackLinks();
 }
 
 void TdmNetWorkCorvaneBrisal::DataModuleCreate()
@@ -423,7 +468,7 @@ void TdmNetWorkCorvaneBrisal::EnableWatchdog(bool Value)
 void TdmNetWorkCorvaneBrisal::ClearReceiveState()
 {
     Buffer.clear();
-    m_turnText.clear();
+    m_turnBytes = 0;
     m_cutter.Reset();
     TimerContinueDataIn.stop();
     AccountHeld();
@@ -607,24 +652,27 @@ void TdmNetWorkCorvaneBrisal::ReceiveFromSocket(const QByteArray& Text)
         IPPortCorvaneBrisalDataIn(Text); // receives nothing, as there
         return;
     }
-    // Kept twice until its turn: in the buffer and as the turn's text.
-    if (PassesBoundAllLinks(2 * Text.size()))
+    if (PassesBoundAllLinks(Text.size()))
         return;
     EnableWatchdog(false);
     corvane::LinkGuarded("receiving failed", [&] { TapReceived(Text); });
+    // Kept once, in the buffer; the turn finds its text at the buffer's end.
     Buffer += Text;
-    m_turnText += Text;
-    AccountHeld();
+    m_turnBytes += Text.size();
     if (!m_awaitingTurn) {
         m_awaitingTurn = true;
         LinkReceiveTurn::Join(this);
     }
+    AccountHeld();
 }
 
 void TdmNetWorkCorvaneBrisal::ReceiveAfterTurn()
 {
     m_awaitingTurn = false;
-    const QByteArray text = std::exchange(m_turnText, QByteArray());
+    const qsizetype turnBytes = qMin(std::exchange(m_turnBytes, 0), Buffer.size());
+    // A view of the turn's text, for the refusal check alone: it reads it
+    // before a cut changes the buffer (it only looks when nothing was cut).
+    const QByteArray text = QByteArray::fromRawData(Buffer.constData() + Buffer.size() - turnBytes, turnBytes);
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
     if (corvane::ReceiveActive()) {
         corvane::LinkGuarded("receiving failed", [&] {
@@ -787,14 +835,29 @@ void TdmNetWorkCorvaneBrisal::CloseBrokenStream(const char* why)
 
 void TdmNetWorkCorvaneBrisal::AccountHeld()
 {
-    const qsizetype now = Buffer.size() + m_turnText.size() + m_queuedBytes;
+    const qsizetype now = Buffer.size() + m_queuedBytes;
+    const qsizetype waiting = (m_awaitingTurn ? qMin(m_turnBytes, Buffer.size()) : 0) + m_queuedBytes;
     corvane::HeldAllLinks() += now - m_held;
+    corvane::WaitingAllLinks() += waiting - m_waiting;
     m_held = now;
+    m_waiting = waiting;
+    corvane::ResumeHeldBackLinks();
 }
 
-// The links that hold the most make room, this one among them with what it
-// would hold: a device that receives a little must not pay for the peers that
-// keep much. A link closed says so and is called again later.
+bool TdmNetWorkCorvaneBrisal::MayReadSocket()
+{
+    if (corvane::SocketsMayRead(false))
+        return true;
+    corvane::HeldBackLinks().emplace_back(this);
+    return false;
+}
+
+// Complete messages waiting for their turn are honest work: for them the
+// sockets hold their reading back (MayReadSocket), and no link is closed. What
+// counts against a link is what a parse left unfinished. The links that hold
+// the most of it make room, this one among them with what it would hold: a
+// device that receives a little must not pay for the peers that keep much. A
+// link closed says so and is called again later.
 bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
 {
     const qsizetype bound = corvane::BoundAllLinks();
@@ -806,18 +869,20 @@ bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
         link->m_queuedBytes = 0;
         link->CloseReceiving();
     };
+    const auto unfinished = [](const TdmNetWorkCorvaneBrisal* link) { return link->m_held - link->m_waiting; };
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    for (size_t tries = corvane::AllLinks().size(); corvane::HeldAllLinks() + Adding > bound; --tries) {
+    for (size_t tries = corvane::AllLinks().size();
+         corvane::HeldAllLinks() - corvane::WaitingAllLinks() + Adding > bound; --tries) {
         TdmNetWorkCorvaneBrisal* most = this;
-        qsizetype mostHeld = m_held + Adding;
+        qsizetype mostHeld = unfinished(this) + Adding;
         for (TdmNetWorkCorvaneBrisal* link : corvane::AllLinks()) {
-            if (link != this && link->m_held > mostHeld) {
+            if (link != this && unfinished(link) > mostHeld) {
                 most = link;
-                mostHeld = link->m_held;
+                mostHeld = unfinished(link);
             }
         }
         if (most == this || tries == 0) {
-            drop(this, m_held + Adding);
+            drop(this, unfinished(this) + Adding);
             return true;
         }
         drop(most, mostHeld);

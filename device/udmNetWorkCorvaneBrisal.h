@@ -29,8 +29,9 @@ namespace corvane {
 // A link never keeps more than this of an unfinished message.
 constexpr qsizetype kMaxReceiveBuffer = 16 * 1024 * 1024;
 // All links together never keep more than this of received text not yet
-// dispatched; the links holding the most are closed to stay within it, and
-// called again later.
+// dispatched. Near it the links read no more from their sockets until the
+// waiting texts are parsed; only when the unfinished messages alone would pass
+// it are the links holding the most of them closed, and called again later.
 constexpr qsizetype kMaxReceiveAllLinks = 64 * 1024 * 1024;
 // Another bound for all links together (tests, measurements); 0: the default.
 void SetReceiveBoundAllLinks(qsizetype Bytes);
@@ -187,12 +188,16 @@ private:
     bool DispatchGuarded(TCorvaneMessage& Message);
     void CloseBrokenStream(const char* why);
     void CloseReceiving();
-    // Whether Adding more bytes would take all links together past their bound
-    // once the links holding the most were closed; this link is closed too
-    // when it would hold the most. A closed link says so and is called again later.
+    // Whether Adding more bytes would take the unfinished messages of all
+    // links past their bound once the links holding the most of them were
+    // closed; this link is closed too when it would hold the most. A closed
+    // link says so and is called again later.
     bool PassesBoundAllLinks(qsizetype Adding);
     // Brings this link's share of the total up to date.
     void AccountHeld();
+    // The socket's question before it reads: false holds this link's reading
+    // back until the waiting texts of the links are parsed.
+    bool MayReadSocket();
     void StartClientConnect();
 
     void TimerWatchDogKeepAliveTimer();
@@ -214,7 +219,8 @@ private:
     corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
     qsizetype m_queuedBytes = 0;          // held by Queue, roughly
     qsizetype m_held = 0;                 // this link's share of what all links keep
-    QByteArray m_turnText;                // received from the socket since the last shared turn
+    qsizetype m_waiting = 0;              // of it, complete messages queued and text awaiting its turn
+    qsizetype m_turnBytes = 0;            // the buffer's tail received since the last shared turn
     bool m_awaitingTurn = false;
     corvane::LinkTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)

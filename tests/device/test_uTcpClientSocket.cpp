@@ -197,6 +197,58 @@ TEST(TcpClientSocket, MoreThanTheKernelTakesIsSentWholeInOrderAndAGracefulCloseW
     EXPECT_TRUE(peer.received[end] == expected);
 }
 
+// A socket whose reading is held back takes nothing more from the kernel: TCP
+// flow control stops the peer, sending goes on, and after the resume every
+// byte arrives in order. The hold ends with the connection.
+TEST(TcpClientSocket, HeldReadingTakesNothingUntilResumedAndSendingGoesOn)
+{
+    Peer peer;
+    TcpClientSocket socket;
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 65536);
+    struct Permit {
+        bool allow = true;
+        int asked = 0;
+    } permit;
+    socket.setReadPermit(
+        [](void* p) {
+            auto* permit = static_cast<Permit*>(p);
+            ++permit->asked;
+            return permit->allow;
+        },
+        &permit);
+    QByteArray in;
+    QObject::connect(&socket, &TcpClientSocket::readyRead, &socket, [&] { in += socket.readAll(); });
+    socket.connectToHost(QStringLiteral("127.0.0.1"), peer.port());
+    ASSERT_TRUE(WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState && !peer.accepted.empty(); }));
+    QTcpSocket* end = peer.accepted[0];
+
+    permit.allow = false;
+    QByteArray sent;
+    for (int i = 0; i < 256; ++i) // 8 MiB: more than the kernel's buffers of both ends take
+        sent += QByteArray::number(i).rightJustified(8, '0') + QByteArray(32 * 1024, char('a' + i % 26));
+    end->write(sent);
+    Pump(300);
+    EXPECT_TRUE(socket.readingHeld());
+    EXPECT_EQ(permit.asked, 1) << "a held socket is not asked again";
+    EXPECT_TRUE(in.isEmpty());
+    EXPECT_GT(end->bytesToWrite(), 0) << "the peer is held back by flow control";
+    EXPECT_EQ(socket.write("still sending"), 13);
+    EXPECT_TRUE(WaitFor([&] { return peer.received[end] == "still sending"; }));
+
+    permit.allow = true;
+    socket.resumeReading();
+    EXPECT_FALSE(socket.readingHeld());
+    ASSERT_TRUE(WaitFor([&] { return in.size() == sent.size(); }, 10000)) << in.size();
+    EXPECT_TRUE(in == sent);
+
+    // Held again, then the connection ends: the next one reads from its start.
+    permit.allow = false;
+    end->write("x");
+    ASSERT_TRUE(WaitFor([&] { return socket.readingHeld(); }));
+    socket.abort();
+    EXPECT_FALSE(socket.readingHeld());
+}
+
 TEST(TcpClientSocket, AbortAndAQuietCloseEmitDisconnectedAtOnceOnlyWhenUp)
 {
     Peer peer;

@@ -794,6 +794,53 @@ TEST_F(LinkTest, AllLinksTogetherKeepNoMoreThanTheirBound)
     EXPECT_EQ(corvane::ReceiveHeldAllLinks(), 0);
 }
 
+// Complete replies of many devices arrive within one turn and together pass
+// the bound: they are honest work waiting for their parse, so the program reads
+// no more until the turn frees memory, and no link is closed for them.
+TEST_F(LinkTest, CompleteRepliesWaitingTheirTurnPastTheBoundCloseNoLink)
+{
+    Make();
+    constexpr qsizetype kBound = 1024 * 1024;
+    corvane::SetReceiveBoundAllLinks(kBound);
+    struct Restore {
+        ~Restore() { corvane::SetReceiveBoundAllLinks(0); }
+    } restore;
+
+    constexpr int kLinks = 60; // 40 KiB replies, 2.4 MiB in all
+    std::vector<std::unique_ptr<FakeDevice>> devices;
+    std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> links;
+    int replies = 0, drops = 0;
+    qsizetype mostHeld = 0;
+    for (int i = 0; i < kLinks; ++i) {
+        devices.push_back(std::make_unique<FakeDevice>());
+        ASSERT_TRUE(devices.back()->listen());
+        links.push_back(std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, i + 2, devices.back()->port(),
+                                                                  QStringLiteral("127.0.0.1")));
+        links.back()->OnReply = [&](TQwpMessageKind, qint32& length, const QString&, const QString&) {
+            EXPECT_EQ(length, 40 * 1024);
+            ++replies;
+            mostHeld = std::max(mostHeld, corvane::ReceiveHeldAllLinks());
+        };
+        links.back()->OnDisconnected = [&drops](int, const QString&) { ++drops; };
+        links.back()->Connect();
+    }
+    ASSERT_TRUE(Wait([&] {
+        for (int i = 0; i < kLinks; ++i) {
+            if (!links[size_t(i)]->Connected || !devices[size_t(i)]->isConnected())
+                return false;
+        }
+        return true;
+    }));
+    for (auto& d : devices)
+        d->send(d->reply(QByteArray(40 * 1024, 'c')));
+    QThread::msleep(200); // every reply waits in its socket at once
+    EXPECT_TRUE(Wait([&] { return replies == kLinks; }, 10000)) << replies << " replies";
+    EXPECT_EQ(drops, 0);
+    EXPECT_LE(mostHeld, kBound);
+    links.clear();
+    EXPECT_EQ(corvane::ReceiveHeldAllLinks(), 0);
+}
+
 // --- other receive rules ------------------------------------------------------
 
 TEST_F(LinkTest, ModeOutsideTheRangeReceivesNothingButRestartsTheWatchdog)
