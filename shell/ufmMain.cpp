@@ -45,6 +45,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QThread>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -76,6 +78,28 @@ QCursor& programCursor()
 {
     static QCursor cursor(Qt::CrossCursor);
     return cursor;
+}
+
+// Every box that may run a loop of its own (a menu, any modal window) is
+// closed; questions read as Cancel.
+void RejectOpenBoxesForEnd()
+{
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+    QList<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+            open << dialog;
+    }
+    // An answer may free other boxes.
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 } // namespace
 
@@ -116,10 +140,7 @@ TfmMain::TfmMain(QWidget* parent)
     FRecorder->OnResumed = [this](int Stored, int Dropped) { EventsRecordingResumed(Stored, Dropped); };
     // Ended from outside (SIGTERM): closed as the user closes it, without the question.
     FTermination = new TTerminationSignal(this);
-    connect(FTermination, &TTerminationSignal::Received, this, [this] {
-        FEndedBySignal = true;
-        CloseWithoutQuestion();
-    });
+    connect(FTermination, &TTerminationSignal::Received, this, &TfmMain::EndBySignal);
     ui->ListEvents->setModel(FEvents);
     ui->ListEvents->setIconSize(QSize(12, 12));
     for (int c = 0; c < TEventsListModel::ColumnCount; ++c)
@@ -249,6 +270,7 @@ TfmProgressControl* TfmMain::ProgressWindow() const
 void TfmMain::TimerInitAPPTimer()
 {
     TimerInitAPP->stop();
+    FBaseLoopLevel = QThread::currentThread()->loopLevel();
     if (!CheckAppFolders(ProgramDir())) {
         MessageService::Warn(nullptr,
                        QStringLiteral("Folder data or data\\wav do not exists.\r\nPlease, recover init data folder."));
@@ -357,10 +379,19 @@ void TfmMain::OpenInstallation(const QString& Name)
             CloseWithoutQuestion();
             return;
         }
-        if (!FCompactionError.isEmpty())
+        // Each box runs a loop of its own: a close meanwhile (SIGTERM) ends the open here.
+        const QPointer<TfmMain> self(this);
+        const auto ended = [&self, this] { return !self || Ending() || !FConnection || !FConnection->Connected(); };
+        if (!FCompactionError.isEmpty()) {
             MessageService::Warn(nullptr, std::exchange(FCompactionError, QString()));
-        if (!FConnection->RestoredTables.isEmpty())
+            if (ended())
+                return;
+        }
+        if (!FConnection->RestoredTables.isEmpty()) {
             MessageService::Warn(nullptr, RestoredTablesText(Name, FConnection->RestoredTables));
+            if (ended())
+                return;
+        }
         if (FFirstOpen) {
             FFirstOpen = false;
             LogComputerEvent(2);
@@ -930,6 +961,38 @@ void TfmMain::TimerDemoTimer()
 void TfmMain::CloseWithoutQuestion()
 {
     FAskOnClose = false;
+    // Ended by a signal: that close comes once the boxes' loops have returned.
+    if (FEndedBySignal && !FClosing)
+        return;
+    close();
+}
+
+void TfmMain::EndBySignal()
+{
+    FAskOnClose = false;
+    if (FEndedBySignal) {
+        RejectOpenBoxesForEnd();
+        return;
+    }
+    FEndedBySignal = true;
+    FSignalClock.start();
+    FinishEndBySignal();
+}
+
+void TfmMain::FinishEndBySignal()
+{
+    RejectOpenBoxesForEnd();
+    // Closing already (a box of the close itself was open): it goes on now.
+    if (FClosing)
+        return;
+    // A box's loop still runs until control returns to it; a loop that does
+    // not return in time gets the close inside it.
+    constexpr qint64 kLoopsReturnMs = 3000;
+    const bool nested = FBaseLoopLevel >= 0 && QThread::currentThread()->loopLevel() > FBaseLoopLevel;
+    if (nested && FSignalClock.elapsed() < kLoopsReturnMs) {
+        QTimer::singleShot(10, this, &TfmMain::FinishEndBySignal);
+        return;
+    }
     close();
 }
 
@@ -939,10 +1002,16 @@ void TfmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (FAskOnClose
-        && !MessageService::AskOkCancel(this, QStringLiteral("Do you want to exit?"))) {
-        event->ignore();
-        return;
+    if (FAskOnClose && !FEndedBySignal) {
+        const QPointer<TfmMain> self(this);
+        const bool yes = MessageService::AskOkCancel(this, QStringLiteral("Do you want to exit?"));
+        if (!self)
+            return;
+        // A signal while the question was open closes without it.
+        if (!yes && !FEndedBySignal) {
+            event->ignore();
+            return;
+        }
     }
     FClosing = true;
     FormClose();

@@ -73,6 +73,9 @@ public:
     void ShowNoInstallation();
     // Closes without the exit question (every closing the program starts itself).
     void CloseWithoutQuestion();
+    // SIGTERM: remembered, every open box is rejected, and once the loops of
+    // the boxes have returned the program closes without the question.
+    void EndBySignal();
     void ShowActivity();
     void ShowIncomingCalls();
     void ShowCallError(TCorvane* Device, int Channel, const QString& StateText);
@@ -191,6 +194,12 @@ private:
     void FirstExecutionClosed();
     void FormClose();
     void FreeAllChildren();
+    // The program is ending: code after a nested loop goes no further.
+    bool Ending() const { return FClosing || FEndedBySignal; }
+    void FinishEndBySignal();
+    // Ends the program (the whole shut-down) and starts it again when Restart,
+    // never when a signal ended it.
+    void EndProgram(bool Restart);
     void FreeInstallationObjects();
     void FreeDiscoveryWindow();
     void FreeGrid();
@@ -278,6 +287,10 @@ private:
     bool FAskOnClose = true;
     // Closing because SIGTERM came: nobody may be there to answer a message.
     bool FEndedBySignal = false;
+    QElapsedTimer FSignalClock; // since the signal came
+    // The loop level of the start-up timer: the program's own loop. Above it a
+    // box's loop runs; -1 until the timer ran (no box can be open yet).
+    int FBaseLoopLevel = -1;
     TTerminationSignal* FTermination = nullptr;
     bool FMainEnabled = true;
     bool FTerminated = false;

@@ -159,13 +159,19 @@ void TfmMain::ShowDatabaseInconsistency()
     dialog->setWindowModality(Qt::ApplicationModal);
     FRepair = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        const bool restart = dialog->RestartRequested;
-        EndProgramAfterRepair(restart, [this] { CloseWithoutQuestion(); });
+        // Only the user's answer starts the program again, not a dialog closed by the program's end.
+        EndProgram(dialog->RestartRequested && !FClosing);
     });
     dialog->show();
 }
 
 void TfmMain::RestartApplication()
 {
-    EndProgramAfterRepair(true, [this] { CloseWithoutQuestion(); });
+    EndProgram(true);
+}
+
+void TfmMain::EndProgram(bool Restart)
+{
+    // A program ended by a signal never starts itself again.
+    EndProgramAfterRepair(Restart && !FEndedBySignal, [this] { CloseWithoutQuestion(); });
 }

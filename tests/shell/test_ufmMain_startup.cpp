@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <csignal>
 
@@ -395,6 +397,41 @@ TEST_F(MainStartup, EventsKeptThroughAFullDiskAreStoredOrCountedAtTheClose)
             EXPECT_TRUE(lost[0].startsWith(QLatin1String("21 events could not be stored"))) << lost[0].toStdString();
         }
     }
+}
+
+// A session ends the program with a close request, then SIGTERM: the signal
+// that comes while the exit question is open closes the program without it.
+TEST_F(MainStartup, SigtermWhileTheExitQuestionIsOpenClosesWithoutIt)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Studio"));
+    TfmMain& m = start();
+    ASSERT_TRUE(waitLoaded());
+    // Real boxes from here on: the question runs a loop of its own.
+    MessageService::SetResponder(nullptr);
+    const auto openBox = []() -> QMessageBox* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    QObject context;
+    QString asked;
+    QTimer::singleShot(300, &context, [&] {
+        if (QMessageBox* box = openBox())
+            asked = box->text();
+        std::raise(SIGTERM);
+    });
+    // Should the signal go unheard, Cancel ends the question so that the test goes on.
+    QTimer::singleShot(8000, &context, [&] {
+        if (QMessageBox* box = openBox())
+            box->reject();
+    });
+    m.close();
+    EXPECT_EQ(asked, QStringLiteral("Do you want to exit?"));
+    ASSERT_TRUE(waitTerminated(5000));
+    main.reset();
+    EXPECT_EQ(storedEvents(QStringLiteral("Studio")), (QStringList{"App started", "App closed"}));
 }
 
 TEST_F(MainStartup, LeftoverCompactionCopyIsDeletedAtTheOpen)
