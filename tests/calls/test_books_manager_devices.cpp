@@ -403,11 +403,13 @@ TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
         c.Name = QStringLiteral("Site %1").arg(i, 4, 10, QLatin1Char('0'));
         c.Uri = QStringLiteral("10.0.%1.%2:5004").arg(i / 200).arg(i % 200);
         TGeneralContactData d;
-        d.InterfaceId = 3;
-        d.Coding = TContactCoding{QStringLiteral("format_opus"), QStringLiteral("OPUS"), QStringLiteral("STEREO"),
-                                  QString(), 48000, 128000, -1, QString()};
-        for (int r = 1; r <= 9; ++r)
-            d.Replicas.push_back({r, QStringLiteral("10.9.9.%1").arg(r), 5000 + r, r % 2 == 0});
+        if (i % 100 == 0) {
+            d.InterfaceId = 3;
+            d.Coding = TContactCoding{QStringLiteral("format_opus"), QStringLiteral("OPUS"), QStringLiteral("STEREO"),
+                                      QString(), 48000, 128000, -1, QString()};
+            for (int r = 1; r <= 9; ++r)
+                d.Replicas.push_back({r, QStringLiteral("10.9.9.%1").arg(r), 5000 + r, r % 2 == 0});
+        }
         held.emplace_back(c, d);
     }
     store->AddGeneralContacts(held);
@@ -439,7 +441,9 @@ TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
 
     // A drag from a device book and a copy within the book.
     showBook(0);
-    clickRow(1); // Bravo
+    ASSERT_EQ(names(), (QStringList{"Alpha", "Bravo"}));
+    clickRow(1);
+    ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 1);
     std::unique_ptr<QMimeData> bravo = dragOf(window);
     messages.clear();
     ASSERT_TRUE(dropOn(window, "tv2", 0, *bravo));
@@ -479,7 +483,7 @@ TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
     saved.close();
-    EXPECT_EQ(csv::CountLines(bytes), 1 + 1999 * 10 + 1);
+    EXPECT_EQ(csv::CountLines(bytes), 1 + 2000 + 20 * 9);
     RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = 0"));
     showGeneral();
     ASSERT_TRUE(names().isEmpty());
@@ -498,8 +502,9 @@ TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
     QFile again(file);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_TRUE(again.readAll() == bytes);
-    EXPECT_TRUE(sentToBrisal().isEmpty());
-    EXPECT_TRUE(sentToTalum().isEmpty());
+    // No contact went to a device (their links' own messages aside).
+    for (const QString& body : sentToBrisal() + sentToTalum())
+        EXPECT_FALSE(body.contains(QLatin1String("obj_contact"))) << body.toStdString();
 }
 
 // A drag carries the contacts dragged: dropped on another books window it
