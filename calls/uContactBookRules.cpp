@@ -63,6 +63,16 @@ bool PassesInterfaceFilter(int InterfaceId, int Code)
     }
 }
 
+QString GeneralBookRefusal(int Held, int Adding)
+{
+    if (Adding <= 0 || qint64(Held) + Adding <= kGeneralBookSize)
+        return QString();
+    return QStringLiteral("The General book takes at most %1 contacts: it holds %2, so %3 more cannot be added.")
+        .arg(kGeneralBookSize)
+        .arg(Held)
+        .arg(Adding);
+}
+
 QString FreeText(int Count)
 {
     return QStringLiteral("%1 free of %2").arg(kDeviceBookSize - Count).arg(kDeviceBookSize);
@@ -109,11 +119,11 @@ QString QuotedNames(const QStringList& Names)
 }
 } // namespace
 
-QString GoneContactsText(const QStringList& Names, const QString& Book)
+QString GoneContactsText(const QStringList& Names, const QString& Book, const QString& Done)
 {
     return Names.size() == 1
-        ? QStringLiteral("%1 is no longer in %2: it was not deleted.").arg(QuotedNames(Names), Book)
-        : QStringLiteral("%1 are no longer in %2: they were not deleted.").arg(QuotedNames(Names), Book);
+        ? QStringLiteral("%1 is no longer in %2: it was not %3.").arg(QuotedNames(Names), Book, Done)
+        : QStringLiteral("%1 are no longer in %2: they were not %3.").arg(QuotedNames(Names), Book, Done);
 }
 
 QString CopyQuestion(const QStringList& Names, const QString& Target, bool DeviceFieldsWarning)

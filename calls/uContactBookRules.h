@@ -14,6 +14,12 @@ namespace corvane::books {
 
 constexpr int kDeviceBookSize = 250;
 constexpr int kMaxReplicas = 9;
+// The General book is held to what one of its files can load back: every
+// addition (new contact, drag, copy, import) stops there.
+constexpr int kGeneralBookSize = 2000;
+// Empty when the General book holding Held contacts takes Adding more; else
+// the refusal, naming the limit.
+QString GeneralBookRefusal(int Held, int Adding);
 
 // The name of a channel call-type code in the filtered caption ("RTP", "ISDN 128", ...); empty above 14.
 QString FilterName(int Code);
@@ -35,8 +41,9 @@ std::vector<int> RowsOfContacts(const std::vector<TContact>& Rows, const std::ve
 // The same contact with its name, numbers and URI as they were: a device
 // gives a deleted contact's object name to the next one it creates.
 bool SameContactUnchanged(const TContact& A, const TContact& B);
-// Told when chosen contacts left the book before the answer: "\"Bravo\" is no longer in Studio A: ...".
-QString GoneContactsText(const QStringList& Names, const QString& Book);
+// Told when chosen contacts left the book before the answer: "\"Bravo\" is no
+// longer in Studio A: it was not deleted." (Done: "deleted", "changed").
+QString GoneContactsText(const QStringList& Names, const QString& Book, const QString& Done = QStringLiteral("deleted"));
 
 // The question of a copy by dragging: the contacts named when they are few, else counted.
 constexpr int kNamedInQuestion = 5;

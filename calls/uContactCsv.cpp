@@ -233,6 +233,19 @@ QString TooLargeText(bool DeviceTarget)
         .arg(b.Bytes / 1024);
 }
 
+bool HasTooManyReplicas(const std::vector<TImportedContact>& Contacts)
+{
+    return std::any_of(Contacts.begin(), Contacts.end(), [](const TImportedContact& c) {
+        return ImportedData(c, 0).Replicas.size() > size_t(books::kMaxReplicas);
+    });
+}
+
+QString TooManyReplicasText()
+{
+    return QStringLiteral("A contact of the file has more than %1 RTP replicas: a contact takes at most %1.")
+        .arg(books::kMaxReplicas);
+}
+
 qsizetype CountLines(const QByteArray& Bytes)
 {
     // As DecodeLines cuts: CR LF, CR or LF end a line, and a last line needs no end.

@@ -2,6 +2,7 @@
 // Contact book files of separated values: the device book's four columns and
 // the General book's seventeen (interface, coding, SIP account and one line
 // per RTP replica). Lines end in CR LF, the text is in the 8-bit code page.
+#include "calls/uContactBookRules.h"
 #include "storage/uContactBooksStore.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ QStringList GeneralBookLines(const std::vector<TContact>& Contacts, const std::v
 // of no more lines and bytes than those contacts fill. A device book holds 250
 // contacts and every line of its import is one; the General book takes 2000
 // contacts, each with at most nine replica lines.
-constexpr int kGeneralImportContacts = 2000;
+constexpr int kGeneralImportContacts = books::kGeneralBookSize;
 struct TImportBound {
     int Contacts = 0;
     qsizetype Lines = 0; // the header included
@@ -80,6 +81,10 @@ struct TImportResult {
 // every line as a contact line of the first four fields. Texts are cut to 50
 // characters, the size of the import's fields.
 TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget);
+// A General import's RTP contact storing more replicas than a contact takes:
+// once saved, its book's file would pass the bound and not load back.
+bool HasTooManyReplicas(const std::vector<TImportedContact>& Contacts);
+QString TooManyReplicasText();
 
 // The name stored with an imported format token ("format_opus" "OPUS", ...; else empty).
 QString ImportedDisplayName(const QString& Format);

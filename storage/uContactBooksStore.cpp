@@ -75,6 +75,12 @@ void TContactBooksStore::ReadContacts(int Book, TContactList& List)
     m_books->GetContactsSorted(Book, List);
 }
 
+int TContactBooksStore::ContactCount(int Book)
+{
+    return DbInt(SqlScalar(database(m_connectionName),
+                           QStringLiteral("SELECT COUNT(*) FROM CONTACTBOOK WHERE IdCorvaneDDBB = ?"), {Book}));
+}
+
 bool TContactBooksStore::IsDeviceConnected(int DeviceId)
 {
     return TdmDDBBCorvaneBrisal::IsConnected(database(m_connectionName), DeviceId);

@@ -71,6 +71,8 @@ public:
     void ReadBooks(TBookList& List, int DeviceId);
     // A book's contacts by name (book 0: the General book).
     void ReadContacts(int Book, TContactList& List);
+    // How many contacts the book holds (book 0: the General book).
+    int ContactCount(int Book);
     // The device's row says it is connected; the General book (0) always is.
     bool IsDeviceConnected(int DeviceId);
 

@@ -2,6 +2,7 @@
 
 #include "calls/ui/uContactPictures.h"
 #include "calls/ui/uContactsModels.h"
+#include "calls/ui/ufmNewContact.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
@@ -100,6 +101,11 @@ bool TfmBooksExcelImport::ReadFile(const QString& Path)
         MessageService::Tell(this, csv::TooLargeText(device));
         return false;
     }
+    if (!device && csv::HasTooManyReplicas(m_parsed.Contacts)) {
+        m_parsed = {};
+        MessageService::Tell(this, csv::TooManyReplicasText());
+        return false;
+    }
     return true;
 }
 
@@ -174,6 +180,8 @@ void TfmBooksExcelImport::Confirm()
 
 bool TfmBooksExcelImport::ImportGeneral()
 {
+    if (!GeneralBookTakes(this, m_store, int(m_parsed.Contacts.size())))
+        return false;
     QString error;
     try {
         std::vector<std::pair<TContact, TGeneralContactData>> contacts;

@@ -106,7 +106,9 @@ TfmBooksManagementII::TfmBooksManagementII(QWidget* Owner, int DeviceId, const T
             return;
         const TContact contact = m_model->At(Row);
         const int book = m_shownBook;
-        const bool taken = ContactModified(book == 0 ? std::nullopt : std::optional<int>(book), contact);
+        // The row holds the contact as the user left it.
+        const bool taken = ContactModified(book == 0 ? std::nullopt : std::optional<int>(book), contact, contact)
+            == TfmEditContact::TResult::Written;
         if (taken && book != 0)
             return;
         // Once the grid's editor has finished: the General book shown again in
@@ -359,8 +361,8 @@ void TfmBooksManagementII::EditContact()
     const TContact contact = m_model->At(row);
     OpenOnce<QDialog>(m_edit, this, {ui->BEditContacANT}, [&]() -> QDialog* {
         auto* dialog = new TfmEditContact(this, *m_store, caption, device, contact);
-        dialog->OnModifyContact = [this](std::optional<int> DeviceId, const TContact& Contact) {
-            return ContactModified(DeviceId, Contact);
+        dialog->OnModifyContact = [this](std::optional<int> DeviceId, const TContact& Edited, const TContact& Original) {
+            return ContactModified(DeviceId, Edited, Original);
         };
         return dialog;
     }, TOpenMode::Modal, [this, general, viewRow] {
@@ -429,11 +431,12 @@ void TfmBooksManagementII::DuplicateContact()
         return;
     const TContact contact = m_model->At(row);
     const int book = m_shownBook;
-    if (!BookTakesChanges(book))
+    if (!BookTakesChanges(book) || (book == 0 && !GeneralBookTakes(this, *m_store, 1)))
         return;
     MessageService::Ask(this, QStringLiteral("Do you want a copy of this contact?"), MessageService::TButtons::YesNo,
                         [this, contact, book](bool Yes) {
-        if (!Yes || m_closed || book != m_shownBook || !BookTakesChanges(book))
+        if (!Yes || m_closed || book != m_shownBook || !BookTakesChanges(book)
+            || (book == 0 && !GeneralBookTakes(this, *m_store, 1)))
             return;
         if (book != 0) {
             TContactList list;
@@ -535,6 +538,8 @@ void TfmBooksManagementII::DropOnNode(QTreeWidgetItem* Node, const TContactRowsD
         MessageService::Tell(this, Node->text(0) + QStringLiteral(" is disconnected. Select another one."));
         return;
     }
+    if (target == 0 && !GeneralBookTakes(this, *m_store, int(Drag.Contacts.size())))
+        return;
     QStringList names;
     for (const TContact& c : Drag.Contacts)
         names << c.Name;
@@ -566,37 +571,49 @@ void TfmBooksManagementII::ContactsAdded(std::optional<int> DeviceId, TContactLi
             ShowGeneralBook();
         return;
     }
+    if (!GeneralBookTakes(this, *m_store, Contacts->Count()))
+        return;
     Reported(this, QStringLiteral("Adding General contacts"), [&] {
         for (int i = 0; i < Contacts->Count(); ++i)
             m_store->AddContact(0, *Contacts->At(i));
     });
 }
 
-bool TfmBooksManagementII::ContactModified(std::optional<int> DeviceId, const TContact& Edited)
+TfmEditContact::TResult TfmBooksManagementII::ContactModified(std::optional<int> DeviceId, const TContact& Edited,
+                                                               const TContact& Original)
 {
+    using TResult = TfmEditContact::TResult;
     if (DeviceId && !BookTakesChanges(*DeviceId))
-        return false;
-    // The row as the book holds it now: a device book read again meanwhile gave it a new row id.
-    TContact Contact = Edited;
-    for (int r = 0; r < int(m_model->Contacts().size()); ++r) {
-        if (SameContact(m_model->At(r), Contact)) {
-            Contact.Id = m_model->At(r).Id;
-            m_loading = true;
-            m_model->Replace(r, Contact);
-            m_loading = false;
-            break;
-        }
+        return TResult::Refused;
+    // The row as the book holds it now: a device book read again meanwhile may
+    // have moved it, given it a new row id, or given its object name to a new
+    // contact after it went, which is not overwritten.
+    const auto& rows = m_model->Contacts();
+    const auto found = DeviceId.value_or(0) != m_shownBook
+        ? rows.end()
+        : std::find_if(rows.begin(), rows.end(),
+                       [&Original](const TContact& r) { return SameContactUnchanged(r, Original); });
+    if (found == rows.end()) {
+        MessageService::Tell(this, GoneContactsText({Original.Name}, BookName(), QStringLiteral("changed")));
+        return TResult::Gone;
     }
+    const int row = int(found - rows.begin());
+    TContact Contact = Edited;
+    Contact.ObjectName = found->ObjectName;
+    Contact.Id = found->Id;
+    m_loading = true;
+    m_model->Replace(row, Contact);
+    m_loading = false;
     TContactList list;
     list.AddContact(Contact.ObjectName, Contact.Name, Contact.InterfaceId, Contact.Phone1, Contact.Phone2, Contact.Uri,
                     Contact.Id);
     if (DeviceId) {
         if (OnModifyContacts)
             OnModifyContacts(*DeviceId, list);
-        return true;
+        return TResult::Written;
     }
     Reported(this, QStringLiteral("Changing a General contact"), [&] { m_store->UpdateContact(Contact); });
-    return true;
+    return TResult::Written;
 }
 
 // ---- files

@@ -7,6 +7,7 @@
 // the main window (every book), a panel (its device's book) or as the call
 // dialog's picker (a double click hands the contact over and closes).
 #include "calls/ufmCallOnChannelOpeners.h"
+#include "calls/ui/ufmEditContact.h"
 #include "protocol/uCorvaneBrisalClassesBooks.h"
 #include "storage/cdsIni.h"
 
@@ -86,8 +87,11 @@ private:
     void LoadFromCsv();
     // The children's reports.
     void ContactsAdded(std::optional<int> DeviceId, TContactList* Contacts);
-    // False when the change was refused (a disconnected device's book).
-    bool ContactModified(std::optional<int> DeviceId, const TContact& Contact);
+    // Changes the row still holding Original as it was (the same rule as
+    // Delete's): refused for a disconnected device's book; gone, told and
+    // nothing written, when the book no longer holds it.
+    TfmEditContact::TResult ContactModified(std::optional<int> DeviceId, const TContact& Edited,
+                                            const TContact& Original);
     // A device's book takes changes only while its device is connected; else says so.
     bool BookTakesChanges(int Book);
 

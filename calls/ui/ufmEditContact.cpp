@@ -77,9 +77,14 @@ void TfmEditContact::Apply()
     contact.Uri = ui->eURI->text();
     contact.InterfaceId = ui->cbInterface->currentIndex();
     const QPointer<TfmEditContact> self(this);
+    const TResult result = OnModifyContact(m_deviceId, contact, m_contact);
     // Refused (the device's link is down): the dialog stays with what was typed.
-    if (!OnModifyContact(m_deviceId, contact) || !self)
+    if (!self || result == TResult::Refused)
         return;
+    if (result == TResult::Gone) {
+        reject();
+        return;
+    }
     // The page of the contact's own interface, and only once it was applied.
     if (!m_deviceId && m_configured != 0 && m_configured == contact.InterfaceId) {
         const TGeneralContactData data = m_advanced->Data(contact.InterfaceId);

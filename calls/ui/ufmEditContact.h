@@ -25,8 +25,13 @@ public:
                    std::optional<int> DeviceId, const TContact& Contact);
     ~TfmEditContact() override;
 
-    // False: the change was refused (told to the user) and the dialog stays open.
-    std::function<bool(std::optional<int> DeviceId, const TContact& Contact)> OnModifyContact;
+    // What became of a change: written; refused (told to the user), the
+    // dialog stays open; or the contact as it was opened is no longer in its
+    // book (told), nothing written and the dialog closes.
+    enum class TResult { Written, Refused, Gone };
+    // Edited: the contact as typed; Original: as it was when the dialog opened.
+    std::function<TResult(std::optional<int> DeviceId, const TContact& Edited, const TContact& Original)>
+        OnModifyContact;
 
     TfmBooksManagementAdvance* Advanced() const { return m_advanced; }
 

@@ -9,6 +9,8 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 using namespace corvane;
 using namespace corvane::books;
 
@@ -82,6 +84,20 @@ TfmNewContact::TfmNewContact(QWidget* Owner, TContactBooksStore& Store, int Pres
 
 TfmNewContact::~TfmNewContact() = default;
 
+namespace corvane::books {
+bool GeneralBookTakes(QWidget* Parent, TContactBooksStore& Store, int Adding)
+{
+    int held = 0;
+    if (!Reported(Parent, QStringLiteral("Reading the General contacts"), [&] { held = Store.ContactCount(0); }))
+        return false;
+    const QString refusal = GeneralBookRefusal(held, Adding);
+    if (refusal.isEmpty())
+        return true;
+    MessageService::Tell(Parent, refusal);
+    return false;
+}
+} // namespace corvane::books
+
 void TfmNewContact::ApplyHeight()
 {
     bool device = false;
@@ -132,6 +148,10 @@ void TfmNewContact::Add()
             return;
         }
     }
+    const bool general = std::any_of(ticked.begin(), ticked.end(),
+                                     [](QTreeWidgetItem* n) { return n->data(0, kBookRole).toInt() == 0; });
+    if (general && !GeneralBookTakes(this, m_store, 1))
+        return;
     ui->tv1->setEnabled(false);
     TContact contact;
     contact.Name = ui->eDesc->text();

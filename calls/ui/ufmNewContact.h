@@ -25,6 +25,8 @@ namespace books {
 // Enables a contact dialog's fields (and greys their labels) for an interface item.
 void ApplyInterfaceFields(int Item, QLineEdit* Phone1, QLineEdit* Phone2, QLineEdit* Uri, QLabel* LPhone1,
                           QLabel* LPhone2, QLabel* LUri, QPushButton* Advanced);
+// The General book takes Adding more contacts; else the user is told the limit.
+bool GeneralBookTakes(QWidget* Parent, TContactBooksStore& Store, int Adding);
 } // namespace books
 } // namespace corvane
 

@@ -344,6 +344,10 @@ TEST_F(BooksOnTwoDevices, AnImportBeyondItsBookIsRefusedNamingTheLimit)
         {"blank lines", -1, generalHead, "\r\n", 30000, 0, generalLimit},
         {"one line of separators", 1, deviceHead, QByteArray(300 * 1024, ';'), 1, 0, deviceLimit},
         {"32 MB", -1, generalHead, QByteArray(), 0, 32 << 20, generalLimit},
+        {"ten replicas of one contact", -1, generalHead,
+         "Link;;;10.0.0.1:5004;RTP;;;format_opus;STEREO;48000;128000;;\r\n"
+             + QByteArray(";;;;;;;;;;;;;1;10.0.0.2;5004;ON\r\n").repeated(10),
+         1, 0, QStringLiteral("A contact of the file has more than 9 RTP replicas: a contact takes at most 9.")},
     };
     for (const Case& c : cases) {
         write(c.head, c.line, c.count, c.size);
@@ -385,6 +389,122 @@ TEST_F(BooksOnTwoDevices, AnImportBeyondItsBookIsRefusedNamingTheLimit)
     ASSERT_EQ(talumBodies.size(), 1);
     EXPECT_EQ(talumBodies.first().count(QLatin1String("<name>Name</name>")), 250);
     EXPECT_TRUE(sentToBrisal().isEmpty());
+}
+
+// The General book stops at the most one of its files loads back: a new
+// contact, a drag, a copy and an import beyond it are refused naming the
+// limit, and the full book saved loads back whole, replicas and codings
+// included. No device receives anything.
+TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
+{
+    std::vector<std::pair<TContact, TGeneralContactData>> held;
+    for (int i = 0; i < 1999; ++i) {
+        TContact c;
+        c.Name = QStringLiteral("Site %1").arg(i, 4, 10, QLatin1Char('0'));
+        c.Uri = QStringLiteral("10.0.%1.%2:5004").arg(i / 200).arg(i % 200);
+        TGeneralContactData d;
+        if (i % 100 == 0) {
+            d.InterfaceId = 3;
+            d.Coding = TContactCoding{QStringLiteral("format_opus"), QStringLiteral("OPUS"), QStringLiteral("STEREO"),
+                                      QString(), 48000, 128000, -1, QString()};
+            for (int r = 1; r <= 9; ++r)
+                d.Replicas.push_back({r, QStringLiteral("10.9.9.%1").arg(r), 5000 + r, r % 2 == 0});
+        }
+        held.emplace_back(c, d);
+    }
+    store->AddGeneralContacts(held);
+    QTemporaryDir dir;
+    QString file;
+    FileDialogService::SetResponder([&](bool, const QString&) { return file; });
+    const QString full = QStringLiteral("The General book takes at most 2000 contacts: it holds 2000, so 1 more "
+                                        "cannot be added.");
+    open();
+    showGeneral();
+
+    // "New contact" fills the book; one more is refused and what was typed stays.
+    trigger("BNewContactAnt");
+    QDialog* dialog = window->NewContactDialog();
+    ASSERT_TRUE(dialog);
+    const auto add = [dialog](const QString& name) {
+        dialog->findChild<QLineEdit*>("eDesc")->setText(name);
+        dialog->findChild<QLineEdit*>("ePhone1")->setText(QStringLiteral("5"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BAdd"), Qt::LeftButton);
+    };
+    add(QStringLiteral("Newsroom"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_EQ(bookOf(0).size(), 2000);
+    add(QStringLiteral("Extra"));
+    EXPECT_EQ(messages, QStringList{full});
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("eDesc")->text(), QStringLiteral("Extra"));
+    dialog->reject();
+    flushDeletes();
+
+    // A drag from a device book and a copy within the book.
+    showBook(0);
+    ASSERT_EQ(names(), (QStringList{"Alpha", "Bravo"}));
+    clickRow(1);
+    ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 1);
+    std::unique_ptr<QMimeData> bravo = dragOf(window);
+    messages.clear();
+    ASSERT_TRUE(dropOn(window, "tv2", 0, *bravo));
+    EXPECT_EQ(messages, QStringList{full});
+    showGeneral();
+    clickRow(0);
+    messages.clear();
+    trigger("tbDuplicate");
+    EXPECT_EQ(messages, QStringList{full});
+    EXPECT_EQ(bookOf(0).size(), 2000);
+
+    // An import of one more contact: refused at "Confirm", the wizard stays.
+    file = dir.filePath(QStringLiteral("one.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Description;Phone 1;Phone 2;URI\r\nOne more;5;;\r\n");
+    }
+    trigger("LoadfromExcelfile1");
+    QPointer<TfmBooksExcelImport> wizard = static_cast<TfmBooksExcelImport*>(window->ImportWizard());
+    ASSERT_TRUE(wizard);
+    QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+    messages.clear();
+    QTest::mouseClick(wizard->findChild<QPushButton*>("BFinish"), Qt::LeftButton);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Confirm process."), full}));
+    EXPECT_EQ(bookOf(0).size(), 2000);
+    flushDeletes();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(window->ImportWizard(), wizard.data());
+    wizard->reject();
+    flushDeletes();
+
+    // The full book saved, emptied and loaded from its file: the same file again.
+    file = dir.filePath(QStringLiteral("general.csv"));
+    trigger("SavetoExcelfile1");
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    EXPECT_EQ(csv::CountLines(bytes), 1 + 2000 + 20 * 9);
+    RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = 0"));
+    showGeneral();
+    ASSERT_TRUE(names().isEmpty());
+    trigger("LoadfromExcelfile1");
+    wizard = static_cast<TfmBooksExcelImport*>(window->ImportWizard());
+    ASSERT_TRUE(wizard);
+    messages.clear();
+    QTest::mouseClick(wizard->findChild<QPushButton*>("B2"), Qt::LeftButton);
+    ASSERT_EQ(wizard->Parsed().Contacts.size(), 2000u) << messages.join(u'|').toStdString();
+    QTest::mouseClick(wizard->findChild<QPushButton*>("BFinish"), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Confirm process.")});
+    flushDeletes();
+    EXPECT_EQ(names().size(), 2000);
+    file = dir.filePath(QStringLiteral("again.csv"));
+    trigger("SavetoExcelfile1");
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll() == bytes);
+    // No contact went to a device (their links' own messages aside).
+    for (const QString& body : sentToBrisal() + sentToTalum())
+        EXPECT_FALSE(body.contains(QLatin1String("obj_contact"))) << body.toStdString();
 }
 
 // A drag carries the contacts dragged: dropped on another books window it
@@ -554,6 +674,53 @@ TEST_F(BooksOnTwoDevices, DeleteSparesANewContactThatTookTheChosenOnesObjectName
     EXPECT_EQ(sentToBrisal(), QStringList{DeleteContactsMessage(alpha)});
     EXPECT_TRUE(sentToTalum().isEmpty());
     EXPECT_EQ(names(), QStringList{"Charlie"});
+}
+
+// The device reads its book again while "Edit contact" is open: "Apply"
+// changes the contact chosen wherever it sits now, and, when the device gave
+// its object name to another contact, changes nothing and says so.
+TEST_F(BooksOnTwoDevices, EditChangesTheChosenContactNotAnotherHoldingItsObjectName)
+{
+    open();
+    showBook(0);
+    // The device's book read again while the dialog is open shows Shown.
+    const auto editBravo = [this](const QStringList& reread, const QStringList& shown) -> QDialog* {
+        clickRow(int(names().indexOf(QStringLiteral("Bravo"))));
+        trigger("BEditContacANT");
+        QDialog* edit = window->EditContactDialog();
+        if (!edit)
+            return nullptr;
+        edit->findChild<QLineEdit*>("eDesc")->setText(QStringLiteral("Bravo X"));
+        fake.send(fake.reply(ContactListReply(reread)));
+        EXPECT_TRUE(fake.waitFor([this, shown] { return names() == shown; }));
+        fake.clearReceived();
+        messages.clear();
+        QTest::mouseClick(edit->findChild<QPushButton*>("BEdit1"), Qt::LeftButton);
+        return edit;
+    };
+
+    // Bravo moved a row down: it is Bravo that changes.
+    QPointer<QDialog> edit =
+        editBravo({ContactObject("obj_contact_3", "Aaron"), Alpha(), Bravo()}, {"Aaron", "Alpha", "Bravo"});
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    TContactList changed;
+    changed.AddContact(QStringLiteral("obj_contact_1"), QStringLiteral("Bravo X"), 0, QStringLiteral("111"), {},
+                       QStringLiteral("sip:b@x"), 0);
+    EXPECT_EQ(sentToBrisal(), QStringList{ChangeContactsMessage(changed)});
+    flushDeletes();
+    EXPECT_FALSE(edit);
+
+    // Bravo went and Zulu took its object name: Zulu is not overwritten.
+    fake.send(fake.reply(ContactListReply({Alpha(), Bravo()})));
+    ASSERT_TRUE(fake.waitFor([this] { return names() == QStringList{"Alpha", "Bravo"}; }));
+    ASSERT_TRUE(editBravo({Alpha(), ContactObject("obj_contact_1", "Zulu")}, {"Alpha", "Zulu"}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("\"Bravo\" is no longer in Studio A: it was not changed.")});
+    EXPECT_TRUE(sentToBrisal().isEmpty());
+    EXPECT_TRUE(sentToTalum().isEmpty());
+    EXPECT_EQ(names(), (QStringList{"Alpha", "Zulu"}));
+    flushDeletes();
+    EXPECT_FALSE(window->EditContactDialog());
 }
 
 // Texts typed into the grid are held to the sizes of its fields.
