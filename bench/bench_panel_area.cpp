@@ -4,8 +4,9 @@
 // runs it at 1920 x 1080. Measured at each size:
 //  - start: from the main window's creation until the window is enabled and
 //    the real device is described;
-//  - idle CPU: the process's CPU time per second over a window after the start
-//    has settled (CORVANE_AREA_IDLE_S, default 10 s);
+//  - idle CPU: the process's CPU time per second over a window (CORVANE_AREA_IDLE_S,
+//    default 10 s) once the start has settled (CORVANE_AREA_SETTLE_S after it,
+//    default 30 s: the silent devices' links have timed out by then);
 //  - memory: the peak resident set of the run (reset before it) and the
 //    resident set at the end of the idle window;
 //  - event latency: from the real device's on-air notification until its
@@ -164,6 +165,9 @@ void BM_PanelArea(benchmark::State& state)
     const int idleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_IDLE_S")
                           ? 10
                           : std::max(1, qEnvironmentVariableIntValue("CORVANE_AREA_IDLE_S"));
+    const int settleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_SETTLE_S")
+                            ? 30
+                            : std::max(0, qEnvironmentVariableIntValue("CORVANE_AREA_SETTLE_S"));
     QThread fakes;
     fakes.start();
     for (auto _ : state) {
@@ -200,7 +204,7 @@ void BM_PanelArea(benchmark::State& state)
             break;
         }
         const int acceptedBefore = real->run([](FakeDevice& f) { return f.acceptedCount(); });
-        runFor(5000); // what the start left settles
+        runFor(settleS * 1000); // what the start left settles
 
         const double cpu0 = processCpuMs();
         QElapsedTimer idle;
