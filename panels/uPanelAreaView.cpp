@@ -362,4 +362,78 @@ bool TPanelAreaView::eventFilter(QObject* Watched, QEvent* Event)
     return false;
 }
 
+TUnseenRest::TUnseenRest(QWidget* Body, QObject* Owner)
+    : QObject(Owner)
+    , m_body(Body)
+{
+    if (Body)
+        Body->installEventFilter(this);
+    Update();
+}
+
+bool TUnseenRest::Wanted(const QTimer* Timer) const
+{
+    for (const auto& [t, wanted] : m_timers)
+        if (t == Timer)
+            return wanted;
+    return false;
+}
+
+void TUnseenRest::Start(QTimer* Timer)
+{
+    if (!Timer)
+        return;
+    auto it = std::find_if(m_timers.begin(), m_timers.end(), [Timer](const auto& e) { return e.first == Timer; });
+    if (it == m_timers.end())
+        it = m_timers.insert(m_timers.end(), {QPointer<QTimer>(Timer), true});
+    it->second = true;
+    if (!m_unseen)
+        Timer->start();
+}
+
+void TUnseenRest::Stop(QTimer* Timer)
+{
+    if (!Timer)
+        return;
+    for (auto& [t, wanted] : m_timers)
+        if (t == Timer)
+            wanted = false;
+    Timer->stop();
+}
+
+void TUnseenRest::Update()
+{
+    const bool unseen = m_hiddenAfterShown || TPanelAreaView::OnShelf(m_body);
+    if (unseen == m_unseen)
+        return;
+    m_unseen = unseen;
+    for (auto& [t, wanted] : m_timers) {
+        if (!t)
+            continue;
+        if (unseen)
+            t->stop();
+        else if (wanted && !t->isActive())
+            t->start();
+    }
+}
+
+bool TUnseenRest::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == m_body) {
+        switch (Event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            m_hiddenAfterShown = Event->type() == QEvent::Hide;
+            Update();
+            break;
+        case QEvent::ParentChange:
+            Update();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace corvane

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class QScrollArea;
@@ -82,6 +84,31 @@ private:
     bool m_moving = false; // page and shelf trade a panel: its own events are ours
     quint64 m_top = 1u << 31;
     quint64 m_bottom = 1u << 31;
+};
+
+// A panel's blinks rest while its body is out of sight (on the area's shelf,
+// or hidden after it was seen: its area or window hidden), so that idle work
+// follows what is seen; the wanted ones start again when the body is seen.
+// Until the body is first seen or shelved it counts as seen. The panel starts
+// and stops those timers through it.
+class TUnseenRest : public QObject {
+public:
+    TUnseenRest(QWidget* Body, QObject* Owner);
+    bool Unseen() const { return m_unseen; }
+    // The timer runs (started now, or once the body is seen).
+    void Start(QTimer* Timer);
+    void Stop(QTimer* Timer);
+    bool Wanted(const QTimer* Timer) const;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Update();
+    QPointer<QWidget> m_body;
+    std::vector<std::pair<QPointer<QTimer>, bool>> m_timers; // timer, wanted
+    bool m_hiddenAfterShown = false;
+    bool m_unseen = false;
 };
 
 } // namespace corvane
