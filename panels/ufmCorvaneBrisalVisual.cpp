@@ -12,6 +12,7 @@
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/ui/ufmVumeterX.h"
+#include "panels/uPanelAreaView.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "device/ui/uListGridFollow.h"
@@ -119,6 +120,8 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     // The vu-meter button, the remote mark and the name are shown there later.
     NeverAskForLayout(main);
     MainPanel = main;
+    // The blinks rest while the panel is out of sight.
+    FRest = new corvane::TUnseenRest(main, this);
     const auto need = [this] { EnsureForm(); };
     NameLabel.Expect(need);
     ScreenImage.Expect(need);
@@ -601,7 +604,7 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
             for (QWidget* b : {ui->BCall1, ui->BOnAirCh1, ui->BCall2, ui->BOnAirCh2})
                 b->setEnabled(true);
         }
-        TimerNotifyExample->stop();
+        FRest->Stop(TimerNotifyExample);
         SetScreenText(FShape.ConnectedText ? QStringLiteral("Connected") : QString());
         SetFrameColour(kGreen);
         SetRemoteColour(kBrightGreen);
@@ -609,7 +612,7 @@ void TfmCorvaneBrisalVisual::ShowConnectionStateOf(int State, bool Client)
         ClearChannelLines();
         SetEnables(true, true, true);
     } else if (State == csDisconnected) {
-        TimerNotifyExample->start();
+        FRest->Start(TimerNotifyExample);
         if (!Client) {
             RequestRemovalOnDrop();
             return;
@@ -637,7 +640,7 @@ void TfmCorvaneBrisalVisual::RecreateDevice(TdmADOConnection* /*Connection*/)
         FRecreateAfterLogon = true;
         return;
     }
-    TimerNotifyExample->stop();
+    FRest->Stop(TimerNotifyExample);
     for (int c = 0; c < 2; ++c)
         SetIncomingCall(c, false);
     SetHost(ReplaceDevice());
@@ -881,10 +884,10 @@ void TfmCorvaneBrisalVisual::SetIncomingCall(int Channel, bool Value)
 {
     IncomingCall[Channel == 1 ? 1 : 0] = Value;
     if (FBlink.Set(Channel, Value)) {
-        if (!TimerInComingCallShakeCHx->isActive())
-            TimerInComingCallShakeCHx->start();
+        if (!FRest->Wanted(TimerInComingCallShakeCHx))
+            FRest->Start(TimerInComingCallShakeCHx);
     } else {
-        TimerInComingCallShakeCHx->stop();
+        FRest->Stop(TimerInComingCallShakeCHx);
     }
 }
 

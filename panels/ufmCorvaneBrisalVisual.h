@@ -17,6 +17,9 @@ class QMenu;
 class QTimer;
 class TChannelItem;
 class TfmVumeterXBase;
+namespace corvane {
+class TUnseenRest;
+}
 
 namespace Ui {
 class TfmCorvaneBrisalVisual;
@@ -102,6 +105,8 @@ public:
     QMenu* pm1 = nullptr;
     QTimer* TimerNotifyExample = nullptr;          // the disconnected blink, 500 ms
     QTimer* TimerInComingCallShakeCHx = nullptr;   // the incoming-call blink, 1000 ms
+    // Starts and stops both blinks: they rest while the panel is out of sight.
+    corvane::TUnseenRest* FRest = nullptr;
 
     // The access-code loop run on every remote-control configuration read.
     corvane::TLogonLoop Logon;

@@ -3,6 +3,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
+#include "panels/uPanelAreaView.h"
 #include "panels/ufmCorvaneUnknownVisualInfoUser.h"
 #include "protocol/ui/uHoverHint.h"
 #include "protocol/ui/uWindowKit.h"
@@ -99,7 +100,8 @@ TfmCorvaneUnknownVisual::TfmCorvaneUnknownVisual(QWidget* Owner, TdmADOConnectio
     // Description, colour, dragging and place from the row.
     PlaceFromDatabase();
     ui->LIP->setText(Host);
-    TimerShake00->start();
+    // It blinks only while seen.
+    (new corvane::TUnseenRest(main, this))->Start(TimerShake00);
 }
 
 TfmCorvaneUnknownVisual::~TfmCorvaneUnknownVisual()

@@ -37,6 +37,7 @@
 #include "device/ui/ufmServerTCPIP.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/uInboundPanelAdapter.h"
+#include "panels/uPanelAreaView.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalClassesChannels.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
@@ -150,6 +151,8 @@ TfmMain::TfmMain(QWidget* parent)
     // A palette, not a style sheet: a sheet here would restyle every panel inside.
     PaintPanelArea();
     ui->PanelBody->setWidgetResizable(true);
+    // Only the panels in view are the page's children (see uPanelAreaView.h).
+    FAreaView = new TPanelAreaView(ui->PanelBody);
     // The dock holds the connection list, which is not built yet.
     ui->PanelLeftMain->hide();
 
@@ -698,10 +701,9 @@ void TfmMain::PlaceLoadedPanels()
     for (int i = 0; i < FVisualList->Count(); ++i) {
         TfmCorvaneVisual* panel = FVisualList->GetItem(i);
         if (!panel || !panel->MainPanel || panel->HostedInListItem
-            || panel->MainPanel->parentWidget() == ui->PanelBodyContents)
+            || TPanelAreaView::InArea(panel->MainPanel, ui->PanelBodyContents))
             continue;
-        panel->MainPanel->setParent(ui->PanelBodyContents);
-        panel->MainPanel->show();
+        FAreaView->Place(panel->MainPanel);
     }
     FitPanelArea();
 }
@@ -709,7 +711,7 @@ void TfmMain::PlaceLoadedPanels()
 void TfmMain::FitPanelArea()
 {
     // The page fills the view and grows to hold every panel where it was placed.
-    const QRect used = ui->PanelBodyContents->childrenRect();
+    const QRect used = FAreaView->PanelsRect();
     ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
 }
 
@@ -806,7 +808,7 @@ void TfmMain::ShowDragGuides(bool Show)
     for (int i = 0; i < FVisualList->Count(); ++i) {
         TfmCorvaneVisual* panel = FVisualList->GetItem(i);
         if (!panel || panel->IdCorvaneDDBB == FDraggedId || !panel->MainPanel
-            || panel->MainPanel->parentWidget() != area)
+            || !TPanelAreaView::InArea(panel->MainPanel, area))
             continue;
         FDragGuides->AddLine(true, panel->MainPanel->x(), area);
         FDragGuides->AddLine(false, panel->MainPanel->y(), area);

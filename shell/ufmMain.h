@@ -48,6 +48,7 @@ class TMainCommands;
 class TDragAndDrogLineList;
 namespace corvane {
 class TCorvaneFleet;
+class TPanelAreaView;
 class InboundPanelAdapter;
 } // namespace corvane
 namespace Ui {
@@ -242,6 +243,7 @@ private:
     corvane::TMessageEvents FMessageEvents;
     QString FCompactionError; // of the open running now
     TCorvaneBrisalVisualList* FVisualList = nullptr;
+    corvane::TPanelAreaView* FAreaView = nullptr;
     std::unique_ptr<corvane::InboundPanelAdapter> FInboundPanels;
     std::unique_ptr<TfmServerTCPIP> FServer;
     TPorts FPorts;

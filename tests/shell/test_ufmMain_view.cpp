@@ -1,5 +1,6 @@
-// The main window's panel area and list view on a real start: guides while a
-// panel is dragged, "Normal Size" giving back the panel docked under the grid,
+// The main window's panel area and list view on a real start: only the panels
+// in view are the area's children, the others come showing their state when
+// scrolled to; guides while a panel is dragged, "Normal Size" giving back the panel docked under the grid,
 // the grid and connection list following added and edited devices, and the
 // panels' windows redrawn when the main window is resized or restored.
 #include "shell/MainWindowFixture.h"
@@ -21,14 +22,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <set>
+#include <vector>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -233,4 +238,64 @@ TEST_F(MainViewTest, ResizeAndRestoreRedrawThePanelsGeneralWindows)
     main->showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return redraw->isActive(); }, 2000)) << "restore";
     brisal->CloseChildForms(true);
+}
+
+TEST_F(MainViewTest, OnlyPanelsInViewAreTheAreasChildrenAndOthersComeShowingTheirStateWhenScrolledTo)
+{
+    prepareFolder();
+    makeInstallation(QStringLiteral("Site"));
+    // A column of panels far taller than the view (nothing listens on their ports).
+    std::vector<int> ids;
+    for (int i = 0; i < 24; ++i)
+        ids.push_back(placedDevice(QStringLiteral("Unit %1").arg(i), 1 + i, 20, 20 + i * 200));
+    startShown();
+    ASSERT_TRUE(waitLoaded());
+    auto* view = main->findChild<QScrollArea*>(QStringLiteral("PanelBody"));
+    ASSERT_TRUE(view);
+    const auto bodiesInArea = [&] {
+        int n = 0;
+        for (QObject* o : main->PanelArea()->children())
+            n += o->objectName() == QLatin1String("PanelMain") ? 1 : 0;
+        return n;
+    };
+    QFrame* first = panel(ids.front())->MainPanel;
+    QFrame* far = panel(ids.back())->MainPanel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible() && !far->isVisible(); }, 5000))
+        << "the first panel is seen, the last one lies far below the view";
+    EXPECT_LT(bodiesInArea(), 8) << "the panels out of view are no siblings of those in it";
+    EXPECT_GE(main->PanelArea()->minimumHeight(), 20 + 23 * 200) << "the area still holds every panel";
+    // Nothing answers: each panel blinks "Disconnected", but only where it is seen.
+    auto* firstBlink = dynamic_cast<TfmCorvaneBrisalVisual*>(panel(ids.front()))->TimerNotifyExample;
+    auto* farBlink = dynamic_cast<TfmCorvaneBrisalVisual*>(panel(ids.back()))->TimerNotifyExample;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstBlink->isActive(); }, 10000));
+    QTest::qWait(500);
+    EXPECT_FALSE(farBlink->isActive()) << "a blink out of sight rests";
+
+    // Renamed while out of view: it shows the new name when scrolled to.
+    panel(ids.back())->Device->SetDescription(QStringLiteral("Far desk"));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return far->isVisible(); }, 5000));
+    EXPECT_EQ(far->parentWidget(), main->PanelArea());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_LT(bodiesInArea(), 8);
+    auto* name = far->findChild<QLabel*>(QStringLiteral("LName"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name = far->findChild<QLabel*>(QStringLiteral("LName")); }, 5000));
+    EXPECT_EQ(name->text(), QStringLiteral("Far desk"));
+    EXPECT_TRUE(farBlink->isActive()) << "and blinks again once seen";
+    EXPECT_FALSE(firstBlink->isActive());
+
+    // Dragged a little where it is, it stays where it was dropped, as ever.
+    QTest::qWait(50);
+    const QPoint before = far->pos();
+    mouse(far, QEvent::MouseButtonPress, {5, 40}, Qt::LeftButton);
+    mouse(far, QEvent::MouseMove, {25, 10}, Qt::LeftButton);
+    mouse(far, QEvent::MouseButtonRelease, {25, 10}, Qt::NoButton);
+    EXPECT_EQ(far->pos(), before + QPoint(20, -30));
+    EXPECT_TRUE(far->isVisible());
+
+    // Back to the top: the first panel is seen again, the far one leaves.
+    view->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible() && !far->isVisible(); }, 5000));
+    EXPECT_TRUE(firstBlink->isActive());
+    EXPECT_FALSE(farBlink->isActive());
 }

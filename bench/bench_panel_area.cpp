@@ -1,0 +1,320 @@
+// An installation as a user makes one: N devices imported from a file (their
+// addresses are elsewhere: none of them answers) and one real device (a fake
+// on loopback, on a thread of its own as another machine is). The main window
+// runs it at 1920 x 1080. Measured at each size:
+//  - start: from the main window's creation until the window is enabled and
+//    the real device is described;
+//  - idle CPU: the process's CPU time per second over a window (CORVANE_AREA_IDLE_S,
+//    default 10 s) once the start has settled (CORVANE_AREA_SETTLE_S after it,
+//    default 30 s: the silent devices' links have timed out by then);
+//  - memory: the peak resident set of the run (reset before it) and the
+//    resident set at the end of the idle window;
+//  - event latency: from the real device's on-air notification until its
+//    entry is listed and recorded; and whether its link stayed up throughout.
+// CORVANE_AREA_DEVICES="2000,5000,10000" and CORVANE_AREA_RUNS (default 1)
+// choose sizes and runs; run each size in a process of its own for a clean
+// peak. CORVANE_AREA_HOSTS=loopback puts the imported devices on closed
+// loopback ports (refused at once) instead of 10.x addresses.
+#include "BenchMainWindow.h"
+#include "BenchProgramFolder.h"
+#include "device/uTCorvane.h"
+#include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/ufmCorvaneVisual01.h"
+#include "protocol/uCorvaneBrisalClassesRoot.h"
+#include "protocol/uCorvaneBrisalConstTokens.h"
+#include "shell/uEquipmentCsv.h"
+#include "shell/uEventsListModel.h"
+#include "shell/ufmMain.h"
+#include "storage/uInstallationOperations.h"
+#include "storage/udmADOConnection.h"
+#include "storage/udmDDBBCorvaneBrisal.h"
+#include "support/FakeDevice.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace corvane::bench;
+using corvane::test::FakeDevice;
+
+namespace {
+
+const QString kReal = QStringLiteral("Real desk");
+
+// A fake device living on the fakes' thread; every call goes there and waits.
+class AreaFake {
+public:
+    explicit AreaFake(QThread& thread)
+        : m_fake(new FakeDevice)
+    {
+        m_fake->moveToThread(&thread);
+    }
+    ~AreaFake() { QMetaObject::invokeMethod(m_fake, [f = m_fake] { delete f; }, Qt::BlockingQueuedConnection); }
+    template <typename F>
+    auto run(F f)
+    {
+        decltype(f(*m_fake)) out{};
+        QMetaObject::invokeMethod(m_fake, [&] { out = f(*m_fake); }, Qt::BlockingQueuedConnection);
+        return out;
+    }
+    FakeDevice* raw() const { return m_fake; }
+
+private:
+    FakeDevice* m_fake;
+};
+
+QByteArray areaSystemReply()
+{
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/system_brisal.xml"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The equipment file a user imports: N devices.
+QByteArray importFile(int count, bool loopback)
+{
+    QByteArray bytes = "IP;Port;Description;MAC\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray host = loopback ? "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250)
+                                         : "10." + QByteArray::number(i / 62500) + '.'
+                                               + QByteArray::number(i / 250 % 250) + '.'
+                                               + QByteArray::number(1 + i % 250);
+        bytes += host + (loopback ? ";1;\"Unit " : ";4422;\"Unit ") + QByteArray::number(i) + "\";\r\n";
+    }
+    return bytes;
+}
+
+qint64 statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The installation "Fleet" of the program folder: the imported devices, then
+// the real one, placed as the equipment manager places a new device. Returns
+// the real device's row id, -1 on failure.
+int fillInstallation(int count, quint16 realPort)
+{
+    TdmADOConnection module;
+    if (!module.OpenInstallation(QStringLiteral("Fleet")))
+        return -1;
+    const bool loopback = qgetenv("CORVANE_AREA_HOSTS") == "loopback";
+    corvane::TImportResult read =
+        corvane::ReadEquipmentCsv(importFile(count, loopback), [](const QString&, int) { return false; });
+    if (!read.CanInsert() || int(read.Rows.size()) != count)
+        return -1;
+    bool changed = false;
+    corvane::InsertImportedRows(module, read.Rows, [](const corvane::TImportRow&, const QString& p) { return p; },
+                                changed);
+    const int id = module.AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelBrisal, kReal, true, realPort);
+    if (id <= 0)
+        return -1;
+    corvane::PlaceNewEquipmentIcon(module, id);
+    // The reference replies protect remote control with 1234.
+    TdmDDBBCorvaneBrisal(realPort, QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
+    return id;
+}
+
+bool realDescribed(TfmMain& main, int id)
+{
+    const TCorvane* device = main.VisualList() ? main.VisualList()->Fleet().DeviceById(id) : nullptr;
+    return device && device->IsConnected() && !device->Info().ListInfo.Equipment.Info.EquipmentId.isEmpty();
+}
+
+struct AreaFigures {
+    std::vector<double> StartMs, CpuPct, PeakMb, EndMb, EventMs, Stayed;
+};
+std::map<int, AreaFigures>& figuresBySize()
+{
+    static std::map<int, AreaFigures> figures;
+    return figures;
+}
+
+double areaMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_PanelArea(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const int idleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_IDLE_S")
+                          ? 10
+                          : std::max(1, qEnvironmentVariableIntValue("CORVANE_AREA_IDLE_S"));
+    const int settleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_SETTLE_S")
+                            ? 30
+                            : std::max(0, qEnvironmentVariableIntValue("CORVANE_AREA_SETTLE_S"));
+    QThread fakes;
+    fakes.start();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        if (!prepareProgramFolder(dir.path(), dir.path() + QStringLiteral("/registry"),
+                                  "[GENERAL]\nAvoidAutoDiscovering=1\nINCOMING_RMT_CONNECT=0\n")) {
+            state.SkipWithError("no program folder");
+            break;
+        }
+        auto real = std::make_unique<AreaFake>(fakes);
+        const QByteArray reply = areaSystemReply();
+        const quint16 port = real->run([&](FakeDevice& f) {
+            f.addReply("<name>system</name>", f.reply(reply));
+            return f.listen() ? f.port() : quint16(0);
+        });
+        const int id = port ? fillInstallation(count, port) : -1;
+        if (id <= 0) {
+            state.SkipWithError("could not prepare the installation");
+            break;
+        }
+        resetPeak();
+
+        QElapsedTimer clock;
+        clock.start();
+        auto main = std::make_unique<TfmMain>();
+        main->resize(1920, 1080);
+        main->show();
+        const bool started =
+            runUntil([&] { return main->MainEnabled() && realDescribed(*main, id); }, 600000);
+        const double startMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!started) {
+            state.SkipWithError("the installation did not start");
+            break;
+        }
+        const int acceptedBefore = real->run([](FakeDevice& f) { return f.acceptedCount(); });
+        runFor(settleS * 1000); // what the start left settles
+
+        const double cpu0 = processCpuMs();
+        QElapsedTimer idle;
+        idle.start();
+        runFor(idleS * 1000);
+        const double cpuPct = (processCpuMs() - cpu0) / double(idle.elapsed()) * 100.0;
+        const double endMb = double(statusKb("VmRSS:")) / 1024.0;
+
+        // The real device goes on air; its entry is listed and recorded.
+        bool listed = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            main->EventsModel(), &QAbstractItemModel::rowsInserted, main.get(),
+            [&](const QModelIndex&, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    if (main->EventsModel()->RowEventId(r) == 7
+                        && main->EventsModel()->RowTexts(r).contains(kReal))
+                        listed = true;
+            });
+        const qint64 sent = clock.nsecsElapsed();
+        QMetaObject::invokeMethod(real->raw(), [f = real->raw()] {
+            f->send(f->notification("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\">"
+                                    "<changed><device name=\"dev_channel_1\"><configuration><on_air>yes</on_air>"
+                                    "</configuration></device></changed></message>"));
+        });
+        const bool arrived = runUntil([&] { return listed; }, 120000);
+        const double eventMs = double(clock.nsecsElapsed() - sent) / 1e6;
+        QObject::disconnect(watch);
+        const bool stayed = realDescribed(*main, id)
+                            && real->run([](FakeDevice& f) { return f.acceptedCount(); }) == acceptedBefore;
+        const double peakMb = double(statusKb("VmHWM:")) / 1024.0;
+
+        int inView = 0;
+        for (QObject* o : main->PanelArea()->children())
+            inView += o->isWidgetType() && o->objectName() == QLatin1String("PanelMain") ? 1 : 0;
+        std::printf("  %d devices: start %.0f ms; idle CPU %.1f %% of a core; peak RSS %.0f MB, at idle end %.0f MB; "
+                    "on-air event %s in %.0f ms; real link %s; %d panels are the page's children\n",
+                    count, startMs, cpuPct, peakMb, endMb, arrived ? "listed" : "NOT listed", eventMs,
+                    stayed ? "stayed up" : "DROPPED", inView);
+        std::fflush(stdout);
+        AreaFigures& f = figuresBySize()[count];
+        f.StartMs.push_back(startMs);
+        f.CpuPct.push_back(cpuPct);
+        f.PeakMb.push_back(peakMb);
+        f.EndMb.push_back(endMb);
+        if (arrived)
+            f.EventMs.push_back(eventMs);
+        f.Stayed.push_back(stayed ? 1 : 0);
+        state.counters["start_ms"] = startMs;
+        state.counters["idle_cpu_pct"] = cpuPct;
+        state.counters["peak_mb"] = peakMb;
+        state.counters["event_ms"] = arrived ? eventMs : -1;
+        main->CloseWithoutQuestion();
+        main.reset();
+        real.reset();
+        runFor(100);
+        corvane::SetProgramFilePath(QString());
+        state.ResumeTiming();
+    }
+    fakes.quit();
+    fakes.wait();
+}
+
+void printAreaSummary()
+{
+    if (figuresBySize().empty())
+        return;
+    std::printf("\npanel area (min / median): devices  start ms  idle CPU %%  peak MB  event ms  link stayed\n");
+    for (const auto& [count, f] : figuresBySize())
+        std::printf("  %6d  %7.0f / %7.0f  %5.1f / %5.1f  %5.0f / %5.0f  %6.0f / %6.0f  %.0f of %zu\n", count,
+                    minOf(f.StartMs), areaMedian(f.StartMs), minOf(f.CpuPct), areaMedian(f.CpuPct), minOf(f.PeakMb),
+                    areaMedian(f.PeakMb), minOf(f.EventMs), areaMedian(f.EventMs),
+                    double(std::count(f.Stayed.begin(), f.Stayed.end(), 1.0)), f.Stayed.size());
+    std::fflush(stdout);
+}
+
+void registerAreaRuns()
+{
+    QByteArray sizes = qgetenv("CORVANE_AREA_DEVICES");
+    if (sizes.isEmpty())
+        sizes = "2000,5000,10000";
+    const int runs = qEnvironmentVariableIsEmpty("CORVANE_AREA_RUNS")
+                         ? 1
+                         : std::max(1, qEnvironmentVariableIntValue("CORVANE_AREA_RUNS"));
+    for (const QByteArray& size : sizes.split(','))
+        benchmark::RegisterBenchmark("BM_PanelArea", BM_PanelArea)
+            ->Arg(size.trimmed().toInt())
+            ->Iterations(runs)
+            ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    corvane::MessageService::SetResponder([](const QString& text, bool) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return true;
+    });
+    registerAreaRuns();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printAreaSummary();
+    benchmark::Shutdown();
+    return 0;
+}
