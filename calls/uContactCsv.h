@@ -94,8 +94,8 @@ enum class TLoadFault { None, TooLarge, TooManyReplicas };
 TLoadFault FileFault(qint64 FileSize, const QByteArray& Bytes, bool DeviceTarget);
 TLoadFault ReadFault(const TImportResult& Read, bool DeviceTarget);
 TLoadFault SaveFault(const QByteArray& Bytes, bool DeviceTarget);
-// The load's refusal, and the save's: "The book is too large to be saved as a
-// file that loads back: ..." naming the limit.
+// The refusals, naming the limit: a load's (TooLargeText, TooManyReplicasText)
+// and a save's ("The book is too large to be saved as a file that loads back: ...").
 QString LoadFaultText(TLoadFault Fault, bool DeviceTarget);
 QString SaveFaultText(TLoadFault Fault, bool DeviceTarget);
 
