@@ -223,14 +223,26 @@ TImportBound ImportBound(bool DeviceTarget)
     return {kGeneralImportContacts, qsizetype(kGeneralImportContacts) * (1 + books::kMaxReplicas) + 1, 2048 * 1024};
 }
 
-QString TooLargeText(bool DeviceTarget)
+namespace {
+QString CsvBookNameOf(bool DeviceTarget)
+{
+    return DeviceTarget ? QStringLiteral("a device book") : QStringLiteral("the General book");
+}
+
+QString CsvBoundText(bool DeviceTarget)
 {
     const TImportBound b = ImportBound(DeviceTarget);
-    return QStringLiteral("The file holds more than %1 can take: at most %2 contacts, a file of at most %3 lines and %4 KB.")
-        .arg(DeviceTarget ? QStringLiteral("a device book") : QStringLiteral("the General book"))
+    return QStringLiteral("at most %1 contacts, a file of at most %2 lines and %3 KB.")
         .arg(b.Contacts)
         .arg(b.Lines)
         .arg(b.Bytes / 1024);
+}
+} // namespace
+
+QString TooLargeText(bool DeviceTarget)
+{
+    return QStringLiteral("The file holds more than %1 can take: %2")
+        .arg(CsvBookNameOf(DeviceTarget), CsvBoundText(DeviceTarget));
 }
 
 bool HasTooManyReplicas(const std::vector<TImportedContact>& Contacts)
@@ -244,6 +256,46 @@ QString TooManyReplicasText()
 {
     return QStringLiteral("A contact of the file has more than %1 RTP replicas: a contact takes at most %1.")
         .arg(books::kMaxReplicas);
+}
+
+TLoadFault FileFault(qint64 FileSize, const QByteArray& Bytes, bool DeviceTarget)
+{
+    const TImportBound b = ImportBound(DeviceTarget);
+    if (FileSize > b.Bytes || Bytes.size() > b.Bytes || CountLines(Bytes) > b.Lines)
+        return TLoadFault::TooLarge;
+    return TLoadFault::None;
+}
+
+TLoadFault ReadFault(const TImportResult& Read, bool DeviceTarget)
+{
+    if (qsizetype(Read.Contacts.size()) > ImportBound(DeviceTarget).Contacts)
+        return TLoadFault::TooLarge;
+    if (!DeviceTarget && HasTooManyReplicas(Read.Contacts))
+        return TLoadFault::TooManyReplicas;
+    return TLoadFault::None;
+}
+
+TLoadFault SaveFault(const QByteArray& Bytes, bool DeviceTarget)
+{
+    const TLoadFault fault = FileFault(Bytes.size(), Bytes, DeviceTarget);
+    if (fault != TLoadFault::None)
+        return fault;
+    return ReadFault(ParseLines(DecodeLines(Bytes), DeviceTarget), DeviceTarget);
+}
+
+QString LoadFaultText(TLoadFault Fault, bool DeviceTarget)
+{
+    return Fault == TLoadFault::TooManyReplicas ? TooManyReplicasText() : TooLargeText(DeviceTarget);
+}
+
+QString SaveFaultText(TLoadFault Fault, bool DeviceTarget)
+{
+    if (Fault == TLoadFault::TooManyReplicas)
+        return QStringLiteral("The book cannot be saved as a file that loads back: a contact has more than %1 RTP "
+                              "replicas, and a contact takes at most %1.")
+            .arg(books::kMaxReplicas);
+    return QStringLiteral("The book is too large to be saved as a file that loads back: %1 takes %2")
+        .arg(CsvBookNameOf(DeviceTarget), CsvBoundText(DeviceTarget));
 }
 
 qsizetype CountLines(const QByteArray& Bytes)

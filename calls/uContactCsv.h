@@ -86,6 +86,19 @@ TImportResult ParseLines(const QStringList& Lines, bool DeviceTarget);
 bool HasTooManyReplicas(const std::vector<TImportedContact>& Contacts);
 QString TooManyReplicasText();
 
+// What a load refuses a file for, in two steps: its size and lines before a
+// byte is decoded (FileSize, the file's, may pass the bytes read), then its
+// contacts and replicas once read. A save checks the bytes it is about to
+// write by both steps: what it writes loads back.
+enum class TLoadFault { None, TooLarge, TooManyReplicas };
+TLoadFault FileFault(qint64 FileSize, const QByteArray& Bytes, bool DeviceTarget);
+TLoadFault ReadFault(const TImportResult& Read, bool DeviceTarget);
+TLoadFault SaveFault(const QByteArray& Bytes, bool DeviceTarget);
+// The refusals, naming the limit: a load's (TooLargeText, TooManyReplicasText)
+// and a save's ("The book is too large to be saved as a file that loads back: ...").
+QString LoadFaultText(TLoadFault Fault, bool DeviceTarget);
+QString SaveFaultText(TLoadFault Fault, bool DeviceTarget);
+
 // The name stored with an imported format token ("format_opus" "OPUS", ...; else empty).
 QString ImportedDisplayName(const QString& Format);
 // The interface data a General import stores for a contact; AccountId finds a SIP account's id by description.

@@ -82,8 +82,8 @@ bool TfmBooksExcelImport::ReadFile(const QString& Path)
     QByteArray bytes;
     if (file.size() <= bound.Bytes)
         bytes = file.read(bound.Bytes + 1);
-    if (file.size() > bound.Bytes || bytes.size() > bound.Bytes || csv::CountLines(bytes) > bound.Lines) {
-        MessageService::Tell(this, csv::TooLargeText(device));
+    if (const csv::TLoadFault fault = csv::FileFault(file.size(), bytes, device); fault != csv::TLoadFault::None) {
+        MessageService::Tell(this, csv::LoadFaultText(fault, device));
         return false;
     }
     QStringList lines = csv::DecodeLines(bytes);
@@ -96,14 +96,9 @@ bool TfmBooksExcelImport::ReadFile(const QString& Path)
     }
     m_parsed = csv::ParseLines(lines, device);
     lines = QStringList();
-    if (int(m_parsed.Contacts.size()) > bound.Contacts) {
+    if (const csv::TLoadFault fault = csv::ReadFault(m_parsed, device); fault != csv::TLoadFault::None) {
         m_parsed = {};
-        MessageService::Tell(this, csv::TooLargeText(device));
-        return false;
-    }
-    if (!device && csv::HasTooManyReplicas(m_parsed.Contacts)) {
-        m_parsed = {};
-        MessageService::Tell(this, csv::TooManyReplicasText());
+        MessageService::Tell(this, csv::LoadFaultText(fault, device));
         return false;
     }
     return true;

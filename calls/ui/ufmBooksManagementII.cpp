@@ -636,6 +636,13 @@ void TfmBooksManagementII::SaveToCsv()
     QByteArray bytes;
     QString error;
     if (csv::EncodeLines(lines, bytes, error)) {
+        // A file its own load would refuse is not written: the one there stays.
+        const bool device = m_shownBook != 0;
+        if (const csv::TLoadFault fault = csv::SaveFault(bytes, device); fault != csv::TLoadFault::None) {
+            MessageService::Ask(this, csv::SaveFaultText(fault, device), MessageService::TButtons::Ok, {},
+                                MessageService::TIcon::Warning);
+            return;
+        }
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
             return;

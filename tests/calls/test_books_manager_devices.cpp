@@ -507,6 +507,52 @@ TEST_F(BooksOnTwoDevices, TheGeneralBookStopsWhereItsFileStillLoadsBack)
         EXPECT_FALSE(body.contains(QLatin1String("obj_contact"))) << body.toStdString();
 }
 
+// A book whose file would not load back is not saved, whether it holds more
+// contacts than a load takes (a database of before the limit) or a profile
+// name (a device's, of no set length) long enough to pass a load's size: told,
+// naming the limit; the file there stays as it was.
+TEST_F(BooksOnTwoDevices, ABookWhoseFileWouldNotLoadBackIsNotSaved)
+{
+    struct Case {
+        const char* what;
+        int contacts;
+        int interfaceId;
+        QString profile;
+    };
+    const Case cases[] = {{"2001 contacts", 2001, 0, QString()},
+                          {"2000 SIP contacts of a long profile name", 2000, 4, QString(1100, QLatin1Char('p'))}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("general.csv"));
+    FileDialogService::SetResponder([&](bool, const QString&) { return file; });
+    const QByteArray before("Description;\"Phone 1\";\"Phone 2\";URI\r\nKept;1;;\r\n");
+    const QString tooLarge = QStringLiteral("The book is too large to be saved as a file that loads back: the General "
+                                            "book takes at most 2000 contacts, a file of at most 20001 lines and 2048 KB.");
+    open();
+    for (const Case& c : cases) {
+        RunSql(db(), QStringLiteral("DELETE FROM CONTACTBOOK WHERE IdCorvaneDDBB = 0"));
+        std::vector<std::pair<TContact, TGeneralContactData>> held(size_t(c.contacts));
+        for (int i = 0; i < c.contacts; ++i) {
+            held[size_t(i)].first.Name = QString::number(i);
+            held[size_t(i)].second.InterfaceId = c.interfaceId;
+            held[size_t(i)].second.ProfileName = c.profile;
+        }
+        store->AddGeneralContacts(held);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        showGeneral();
+        ASSERT_EQ(names().size(), c.contacts) << c.what;
+        messages.clear();
+        trigger("SavetoExcelfile1");
+        EXPECT_EQ(messages, QStringList{tooLarge}) << c.what;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == before) << c.what;
+    }
+}
+
 // A drag carries the contacts dragged: dropped on another books window it
 // copies them, not that window's selection; a book read again during the drag
 // changes nothing; the question names them; a drag of another program is
