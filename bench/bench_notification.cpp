@@ -9,6 +9,7 @@
 //    wait of the other device's keep-alive beyond its interval, the entries
 //    added and whether the other device stayed connected.
 #include "BenchMainWindow.h"
+#include "BenchThreadedFake.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "device/uCorvaneFleet.h"
 #include "device/uTCorvane.h"
@@ -80,40 +81,9 @@ void BM_HugeNotification(benchmark::State& state)
 }
 BENCHMARK(BM_HugeNotification)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics("min", minOf);
 
-// A fake device living on the fakes' thread; every call goes there and waits.
-class RemoteFake {
-public:
-    explicit RemoteFake(QThread& thread)
-        : m_fake(new FakeDevice)
-    {
-        m_fake->moveToThread(&thread);
-    }
-    ~RemoteFake()
-    {
-        QMetaObject::invokeMethod(m_fake, [f = m_fake] { delete f; }, Qt::BlockingQueuedConnection);
-    }
-    template <typename F>
-    auto run(F f)
-    {
-        decltype(f(*m_fake)) out{};
-        QMetaObject::invokeMethod(m_fake, [&] { out = f(*m_fake); }, Qt::BlockingQueuedConnection);
-        return out;
-    }
-    FakeDevice* raw() const { return m_fake; }
-
-private:
-    FakeDevice* m_fake;
-};
-
-QByteArray systemReply()
+int addDevice(ThreadedFake& fake, const QString& description)
 {
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/system_brisal.xml"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int addDevice(RemoteFake& fake, const QString& description)
-{
-    const QByteArray reply = systemReply();
+    const QByteArray reply = brisalSystemReply();
     const quint16 port = fake.run([&](FakeDevice& f) {
         f.addReply("<name>system</name>", f.reply(reply));
         return f.listen() ? f.port() : quint16(0);
@@ -147,7 +117,7 @@ void BM_HugeNotificationInTheProgram(benchmark::State& state)
             state.SkipWithError("no program folder");
             break;
         }
-        RemoteFake sender(fakes), other(fakes);
+        ThreadedFake sender(fakes), other(fakes);
         const int senderId = addDevice(sender, QStringLiteral("Sender"));
         const int otherId = addDevice(other, QStringLiteral("Other"));
         auto main = std::make_unique<TfmMain>();

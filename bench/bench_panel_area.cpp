@@ -16,6 +16,7 @@
 // peak. CORVANE_AREA_HOSTS=loopback puts the imported devices on closed
 // loopback ports (refused at once) instead of 10.x addresses.
 #include "BenchMainWindow.h"
+#include "BenchThreadedFake.h"
 #include "BenchProgramFolder.h"
 #include "device/uTCorvane.h"
 #include "panels/uCorvaneBrisalVisualList.h"
@@ -52,34 +53,6 @@ using corvane::test::FakeDevice;
 namespace {
 
 const QString kReal = QStringLiteral("Real desk");
-
-// A fake device living on the fakes' thread; every call goes there and waits.
-class AreaFake {
-public:
-    explicit AreaFake(QThread& thread)
-        : m_fake(new FakeDevice)
-    {
-        m_fake->moveToThread(&thread);
-    }
-    ~AreaFake() { QMetaObject::invokeMethod(m_fake, [f = m_fake] { delete f; }, Qt::BlockingQueuedConnection); }
-    template <typename F>
-    auto run(F f)
-    {
-        decltype(f(*m_fake)) out{};
-        QMetaObject::invokeMethod(m_fake, [&] { out = f(*m_fake); }, Qt::BlockingQueuedConnection);
-        return out;
-    }
-    FakeDevice* raw() const { return m_fake; }
-
-private:
-    FakeDevice* m_fake;
-};
-
-QByteArray areaSystemReply()
-{
-    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/tests/protocol/fixtures/families/system_brisal.xml"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The equipment file a user imports: N devices.
 QByteArray importFile(int count, bool loopback)
@@ -178,8 +151,8 @@ void BM_PanelArea(benchmark::State& state)
             state.SkipWithError("no program folder");
             break;
         }
-        auto real = std::make_unique<AreaFake>(fakes);
-        const QByteArray reply = areaSystemReply();
+        auto real = std::make_unique<ThreadedFake>(fakes);
+        const QByteArray reply = brisalSystemReply();
         const quint16 port = real->run([&](FakeDevice& f) {
             f.addReply("<name>system</name>", f.reply(reply));
             return f.listen() ? f.port() : quint16(0);
