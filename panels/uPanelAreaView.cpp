@@ -233,12 +233,7 @@ void TPanelAreaView::UpdateAll()
     for (QObject* o : std::as_const(wanted))
         if (!m_inView.contains(o))
             entering.push_back(o);
-    // Lower ones first, each then stacked under the ones above it.
-    std::sort(entering.begin(), entering.end(),
-              [this](QObject* a, QObject* b) { return m_entries[a].Order < m_entries[b].Order; });
-    for (QObject* o : entering)
-        if (QWidget* w = m_entries.value(o).Widget)
-            ToPage(w);
+    ToPageInOrder(std::move(entering));
     UpdatePending();
 }
 
@@ -269,9 +264,15 @@ void TPanelAreaView::UpdatePending()
             entering.push_back(o);
         }
     }
-    std::sort(entering.begin(), entering.end(),
-              [this](QObject* a, QObject* b) { return m_entries[a].Order < m_entries[b].Order; });
-    for (QObject* o : entering)
+    ToPageInOrder(std::move(entering));
+}
+
+void TPanelAreaView::ToPageInOrder(std::vector<QObject*> Entering)
+{
+    // Lower ones first, each then stacked under the ones above it.
+    std::sort(Entering.begin(), Entering.end(),
+              [this](QObject* a, QObject* b) { return m_entries.value(a).Order < m_entries.value(b).Order; });
+    for (QObject* o : Entering)
         if (QWidget* w = m_entries.value(o).Widget)
             ToPage(w);
 }

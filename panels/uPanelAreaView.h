@@ -70,6 +70,8 @@ private:
     void UpdatePending();
     void SchedulePending(QObject* Panel);
     bool Wanted(const QWidget* Panel, const Entry& E) const;
+    // Brings panels onto the page, keeping their stacking order.
+    void ToPageInOrder(std::vector<QObject*> Entering);
     void ToPage(QWidget* Panel);
     void ToShelf(QWidget* Panel);
 
