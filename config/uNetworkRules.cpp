@@ -6,6 +6,10 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 
+#include <iterator>
+#include <tuple>
+#include <utility>
+
 namespace corvane {
 
 namespace {
@@ -76,48 +80,71 @@ TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model)
     form.Outgoing = IndexOrNone(remote.OutgoingInterface, 2);
     form.Protocol = IndexOrNone(Config.Qwp.Conf.Protocol, 2);
 
-    // At opening the tie looks at the model's text, not at the list.
-    if (layout.IncomingTiedToMode) {
-        form.IncomingEnabled = remote.OutgoingMode != QLatin1String("MANUAL");
-        if (!form.IncomingEnabled)
-            form.Incoming = 1;
-    }
+    // A mode outside the list ("MANUAL" alone is "Off") leaves a tied list open.
+    FollowOutgoingMode(form, Model);
     return form;
 }
 
 namespace {
 
-template <typename T>
-void FollowField(T& Out, const T& Shown, const T& Reported)
+// The fields the user edits, page by page (kFieldPages), as references.
+// Whether the incoming list is open is none: it goes with the outgoing mode.
+template <typename Form>
+auto FieldsOf(Form& F)
 {
-    if (Out == Shown)
-        Out = Reported;
+    return std::tie(F.TrapIp[0], F.TrapVersion[0], F.TrapIp[1], F.TrapVersion[1], F.TrapIp[2], F.TrapVersion[2],
+                    F.SysLogEnabled, F.SysLogHost, F.SysLogPort, F.SysLogInterface, F.OutgoingMode, F.RemoteHost,
+                    F.RemotePort, F.Incoming, F.Outgoing, F.UsePassword, F.Password, F.Protocol);
+}
+constexpr TNetworkPage kFieldPages[] = {pageSnmp,          pageSnmp,          pageSnmp,          pageSnmp,
+                                        pageSnmp,          pageSnmp,          pageSysLog,        pageSysLog,
+                                        pageSysLog,        pageSysLog,        pageRemoteControl, pageRemoteControl,
+                                        pageRemoteControl, pageRemoteControl, pageRemoteControl, pageRemoteControl,
+                                        pageRemoteControl, pageProtocol};
+static_assert(std::size(kFieldPages) == std::tuple_size_v<decltype(FieldsOf(std::declval<TNetworkForm&>()))>);
+
+// Visit(page, field of Out, the same field of Now, of Shown) for every field.
+template <typename Visit>
+void EachField(TNetworkForm& Out, const TNetworkForm& Now, const TNetworkForm& Shown, Visit visit)
+{
+    auto out = FieldsOf(Out);
+    const auto now = FieldsOf(Now);
+    const auto shown = FieldsOf(Shown);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (visit(kFieldPages[I], std::get<I>(out), std::get<I>(now), std::get<I>(shown)), ...);
+    }(std::make_index_sequence<std::size(kFieldPages)>{});
+}
+
+// The one test of a user's change, whatever the field.
+template <typename T>
+bool FieldChanged(const T& Now, const T& Shown)
+{
+    return !(Now == Shown);
 }
 
 } // namespace
 
-TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported)
+TNetworkPages ChangedPages(const TNetworkForm& Form, const TNetworkForm& Shown)
 {
-    TNetworkForm form = Current;
-    for (int n = 0; n < 3; ++n) {
-        FollowField(form.TrapIp[n], Shown.TrapIp[n], Reported.TrapIp[n]);
-        FollowField(form.TrapVersion[n], Shown.TrapVersion[n], Reported.TrapVersion[n]);
-    }
-    FollowField(form.SysLogEnabled, Shown.SysLogEnabled, Reported.SysLogEnabled);
-    FollowField(form.SysLogHost, Shown.SysLogHost, Reported.SysLogHost);
-    FollowField(form.SysLogPort, Shown.SysLogPort, Reported.SysLogPort);
-    FollowField(form.SysLogInterface, Shown.SysLogInterface, Reported.SysLogInterface);
-    // Whether the incoming list is open goes with the outgoing mode.
-    if (Current.OutgoingMode == Shown.OutgoingMode)
-        form.IncomingEnabled = Reported.IncomingEnabled;
-    FollowField(form.OutgoingMode, Shown.OutgoingMode, Reported.OutgoingMode);
-    FollowField(form.RemoteHost, Shown.RemoteHost, Reported.RemoteHost);
-    FollowField(form.RemotePort, Shown.RemotePort, Reported.RemotePort);
-    FollowField(form.Incoming, Shown.Incoming, Reported.Incoming);
-    FollowField(form.Outgoing, Shown.Outgoing, Reported.Outgoing);
-    FollowField(form.UsePassword, Shown.UsePassword, Reported.UsePassword);
-    FollowField(form.Password, Shown.Password, Reported.Password);
-    FollowField(form.Protocol, Shown.Protocol, Reported.Protocol);
+    TNetworkPages pages{};
+    TNetworkForm unused;
+    EachField(unused, Form, Shown, [&pages](TNetworkPage Page, auto&, const auto& Now, const auto& WasShown) {
+        if (FieldChanged(Now, WasShown))
+            pages[size_t(Page)] = true;
+    });
+    return pages;
+}
+
+TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported,
+                           TCorvaneModel Model)
+{
+    TNetworkForm form = Reported;
+    EachField(form, Current, Shown, [](TNetworkPage, auto& Out, const auto& Now, const auto& WasShown) {
+        if (FieldChanged(Now, WasShown))
+            Out = Now;
+    });
+    // A list the user's mode closes shows "ETH1", whatever the device reported for it.
+    FollowOutgoingMode(form, Model);
     return form;
 }
 
@@ -125,7 +152,7 @@ void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model)
 {
     if (!NetworkLayoutOf(Model).IncomingTiedToMode)
         return;
-    Form.IncomingEnabled = Form.OutgoingMode == 1;
+    Form.IncomingEnabled = Form.OutgoingMode != 0;
     if (!Form.IncomingEnabled)
         Form.Incoming = 1;
 }
@@ -218,37 +245,41 @@ void WriteNetworkEdits(const TNetworkForm& Form, const TNetworkForm& Shown, cons
             TConfigSNMPItemsConfigTarget& now = *Config.Snmp.Conf.Target(n + 1);
             const TConfigSNMPItemsConfigTarget& loaded = *Loaded.Snmp.Conf.Target(n + 1);
             const TConfigSNMPItemsConfigTarget& wrote = *written.Snmp.Conf.Target(n + 1);
-            KeepNewer(now.Ip, Form.TrapIp[n] != Shown.TrapIp[n], loaded.Ip, wrote.Ip);
-            KeepNewer(now.Version, Form.TrapVersion[n] != Shown.TrapVersion[n], loaded.Version, wrote.Version);
+            KeepNewer(now.Ip, FieldChanged(Form.TrapIp[n], Shown.TrapIp[n]), loaded.Ip, wrote.Ip);
+            KeepNewer(now.Version, FieldChanged(Form.TrapVersion[n], Shown.TrapVersion[n]), loaded.Version,
+                      wrote.Version);
         }
     }
     if (Pages[pageSysLog]) {
         TSysLogItemConfig& now = Config.SysLog.Conf;
         const TSysLogItemConfig& loaded = Loaded.SysLog.Conf;
         const TSysLogItemConfig& wrote = written.SysLog.Conf;
-        KeepNewer(now.Enabled, Form.SysLogEnabled != Shown.SysLogEnabled, loaded.Enabled, wrote.Enabled);
-        KeepNewer(now.ServerHost, Form.SysLogHost != Shown.SysLogHost, loaded.ServerHost, wrote.ServerHost);
-        KeepNewer(now.ServerPort, Form.SysLogPort != Shown.SysLogPort, loaded.ServerPort, wrote.ServerPort);
-        KeepNewer(now.Interface, Form.SysLogInterface != Shown.SysLogInterface, loaded.Interface, wrote.Interface);
+        KeepNewer(now.Enabled, FieldChanged(Form.SysLogEnabled, Shown.SysLogEnabled), loaded.Enabled, wrote.Enabled);
+        KeepNewer(now.ServerHost, FieldChanged(Form.SysLogHost, Shown.SysLogHost), loaded.ServerHost, wrote.ServerHost);
+        KeepNewer(now.ServerPort, FieldChanged(Form.SysLogPort, Shown.SysLogPort), loaded.ServerPort, wrote.ServerPort);
+        KeepNewer(now.Interface, FieldChanged(Form.SysLogInterface, Shown.SysLogInterface), loaded.Interface,
+                  wrote.Interface);
     }
     if (Pages[pageRemoteControl]) {
         TConfigRemCtrlItemConf& now = Config.RemoteControl.Conf;
         const TConfigRemCtrlItemConf& loaded = Loaded.RemoteControl.Conf;
         const TConfigRemCtrlItemConf& wrote = written.RemoteControl.Conf;
-        KeepNewer(now.OutgoingMode, Form.OutgoingMode != Shown.OutgoingMode, loaded.OutgoingMode, wrote.OutgoingMode);
-        KeepNewer(now.ServerHost, Form.RemoteHost != Shown.RemoteHost, loaded.ServerHost, wrote.ServerHost);
-        KeepNewer(now.ServerPort, Form.RemotePort != Shown.RemotePort, loaded.ServerPort, wrote.ServerPort);
-        KeepNewer(now.IncomingInterface, Form.Incoming != Shown.Incoming, loaded.IncomingInterface,
+        KeepNewer(now.OutgoingMode, FieldChanged(Form.OutgoingMode, Shown.OutgoingMode), loaded.OutgoingMode,
+                  wrote.OutgoingMode);
+        KeepNewer(now.ServerHost, FieldChanged(Form.RemoteHost, Shown.RemoteHost), loaded.ServerHost, wrote.ServerHost);
+        KeepNewer(now.ServerPort, FieldChanged(Form.RemotePort, Shown.RemotePort), loaded.ServerPort, wrote.ServerPort);
+        KeepNewer(now.IncomingInterface, FieldChanged(Form.Incoming, Shown.Incoming), loaded.IncomingInterface,
                   wrote.IncomingInterface);
-        KeepNewer(now.OutgoingInterface, Form.Outgoing != Shown.Outgoing, loaded.OutgoingInterface,
+        KeepNewer(now.OutgoingInterface, FieldChanged(Form.Outgoing, Shown.Outgoing), loaded.OutgoingInterface,
                   wrote.OutgoingInterface);
-        const bool usePassword = Form.UsePassword != Shown.UsePassword;
+        const bool usePassword = FieldChanged(Form.UsePassword, Shown.UsePassword);
         KeepNewer(now.PasswordEnabled, usePassword, loaded.PasswordEnabled, wrote.PasswordEnabled);
         // " Use Password" decides which password goes: the default or the typed one.
-        KeepNewer(now.Password, usePassword || Form.Password != Shown.Password, loaded.Password, wrote.Password);
+        KeepNewer(now.Password, usePassword || FieldChanged(Form.Password, Shown.Password), loaded.Password,
+                  wrote.Password);
     }
     if (Pages[pageProtocol])
-        KeepNewer(Config.Qwp.Conf.Protocol, Form.Protocol != Shown.Protocol, Loaded.Qwp.Conf.Protocol,
+        KeepNewer(Config.Qwp.Conf.Protocol, FieldChanged(Form.Protocol, Shown.Protocol), Loaded.Qwp.Conf.Protocol,
                   written.Qwp.Conf.Protocol);
 }
 

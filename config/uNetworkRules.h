@@ -56,11 +56,17 @@ TNetworkForm NetworkFormOf(const TConfigList& Config, TCorvaneModel Model);
 // One flag per page (TNetworkPage): the pages the user changed, or the pages to write.
 using TNetworkPages = std::array<bool, 4>;
 constexpr TNetworkPages kAllNetworkPages{true, true, true, true};
+// The pages with a field the user changed: a field counts as changed only
+// while it differs from Shown, what the dialog last showed of the device (a
+// choice put back is no change).
+TNetworkPages ChangedPages(const TNetworkForm& Form, const TNetworkForm& Shown);
 // The form to show after a device report: each field the user changed
-// (Current differs from Shown, what the dialog last showed of the device) as
-// Current, the others as Reported.
-TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported);
-// The incoming list after the outgoing mode changed to Mode (a list index).
+// (Current differs from Shown) as Current, the others as Reported; the
+// incoming list then tied to the outgoing mode as the model type wants.
+TNetworkForm FollowReports(const TNetworkForm& Current, const TNetworkForm& Shown, const TNetworkForm& Reported,
+                           TCorvaneModel Model);
+// Ties the incoming list to the outgoing mode on the model types that tie it:
+// open unless the mode is "Off", and set to "ETH1" while closed.
 void FollowOutgoingMode(TNetworkForm& Form, TCorvaneModel Model);
 
 // The first fault that stops "Apply" sending Pages, or "" when there is none.

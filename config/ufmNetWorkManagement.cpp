@@ -51,15 +51,6 @@ TfmNetWorkManagement::TfmNetWorkManagement(QWidget* Owner, TCorvane* Device)
     connect(ui->Coutgoingconnectionmode, &QComboBox::activated, this,
             &TfmNetWorkManagement::CoutgoingconnectionmodeChange);
     connect(ui->ckValidate, &QCheckBox::toggled, this, &TfmNetWorkManagement::ckValidateClick);
-    // What the user changes, page by page: those pages no longer follow the device.
-    ChangedOnEdit(pageSnmp, {ui->EIP1, ui->EIP2, ui->EIP3, ui->CProtocolVersion1, ui->CProtocolVersion2,
-                             ui->CProtocolVersion3});
-    ChangedOnEdit(pageSysLog, {ui->EServerhost, ui->EServerport, ui->CsyslogSend});
-    ChangedOnEdit(pageRemoteControl, {ui->Coutgoingconnectionmode, ui->EServerRemoteHost, ui->EServerRemotePort,
-                                      ui->CAcceptIncoming1, ui->CSendOutGoingConnections, ui->ckValidate,
-                                      ui->edPassword});
-    ChangedOnEdit(pageProtocol, {ui->cbQWP});
-
     SelectPage(pageSnmp);
     ui->LCorvane->setText(DeviceDescription());
     const TNetworkLayout layout = NetworkLayoutOf(FModel);
@@ -76,20 +67,6 @@ TfmNetWorkManagement::TfmNetWorkManagement(QWidget* Owner, TCorvane* Device)
 
 TfmNetWorkManagement::~TfmNetWorkManagement() = default;
 
-void TfmNetWorkManagement::ChangedOnEdit(int Page, std::initializer_list<QWidget*> Controls)
-{
-    // Signals of the user's own edits only, never of loading.
-    const auto changed = [this, Page] { FChanged[size_t(Page)] = true; };
-    for (QWidget* w : Controls) {
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            connect(edit, &QLineEdit::textEdited, this, changed);
-        else if (auto* list = qobject_cast<QComboBox*>(w))
-            connect(list, &QComboBox::activated, this, changed);
-        else if (auto* box = qobject_cast<QCheckBox*>(w))
-            connect(box, &QCheckBox::clicked, this, changed);
-    }
-}
-
 void TfmNetWorkManagement::load()
 {
     if (!Device())
@@ -97,7 +74,7 @@ void TfmNetWorkManagement::load()
     // The fields the user changed keep what the user made of them.
     const TConfigList& config = Device()->Info().ConfigList;
     const TNetworkForm reported = NetworkFormOf(config, FModel);
-    ShowForm(FShown ? FollowReports(Form(), *FShown, reported) : reported);
+    ShowForm(FShown ? FollowReports(Form(), *FShown, reported, FModel) : reported);
     FShown = reported;
     FLoaded = std::make_unique<TConfigList>(config);
     ShowSysLogState();
@@ -209,7 +186,6 @@ bool TfmNetWorkManagement::eventFilter(QObject* Watched, QEvent* Event)
 
 void TfmNetWorkManagement::ImgSysLogEnableClick()
 {
-    FChanged[pageSysLog] = true;
     FSysLogEnabled = !FSysLogEnabled;
     ShowSysLogState();
 }
@@ -249,10 +225,15 @@ void TfmNetWorkManagement::ckValidateClick()
     ui->edPassword->setEnabled(ui->ckValidate->isChecked());
 }
 
+TNetworkPages TfmNetWorkManagement::Changed() const
+{
+    return FShown ? ChangedPages(Form(), *FShown) : TNetworkPages{};
+}
+
 void TfmNetWorkManagement::BOkClick()
 {
     // Every page the user changed goes, whichever page is shown.
-    const TNetworkPages pages = FChanged;
+    const TNetworkPages pages = Changed();
     const TNetworkForm form = Form();
     const QString fault = NetworkFormFault(form, pages);
     if (!fault.isEmpty()) {
@@ -283,26 +264,29 @@ void TfmNetWorkManagement::Commit(std::optional<int> DefaultPassword, const TNet
     if (!device || !FShown || !FLoaded)
         return;
     // The controls as they are now: a report during the warning may have moved
-    // the fields the user left.
+    // the fields the user left, or reached a value the user chose.
     const TNetworkForm form = Form();
+    TNetworkPages pages = Changed();
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i] = pages[i] && Pages[i];
     TConfigList& config = device->EditInfo().ConfigList;
-    WriteNetworkEdits(form, *FShown, *FLoaded, DefaultPassword, config, Pages);
+    WriteNetworkEdits(form, *FShown, *FLoaded, DefaultPassword, config, pages);
     const TSNMPItem snmp = config.Snmp;
     const TSysLogItem syslog = config.SysLog;
     const TConfigRemCtrlItem remote = config.RemoteControl;
     const TQwpItem qwp = config.Qwp;
-    if (Pages[pageSnmp])
+    if (pages[pageSnmp])
         device->SendSnmpUpdate(snmp);
-    if (Pages[pageSysLog] && device)
+    if (pages[pageSysLog] && device)
         device->SendSyslogUpdate(syslog);
-    if (Pages[pageRemoteControl] && device)
+    if (pages[pageRemoteControl] && device)
         device->SendRemoteControlUpdate(remote);
     // Last: the device reboots into the new protocol.
-    if (Pages[pageProtocol] && device)
+    if (pages[pageProtocol] && device)
         device->SendQwpConfigUpdate(qwp);
     QWidget* owner = parentWidget();
     close();
-    if (Pages[pageRemoteControl] && form.UsePassword && device)
+    if (pages[pageRemoteControl] && form.UsePassword && device)
         Reported(owner, QStringLiteral("Storing the remote-control password"),
                  [&] { device->StoreRemotePass(remote.Conf.Password); });
 }

@@ -4,13 +4,13 @@
 // page each. A field the user has not changed follows the device's reports.
 // "Apply", on whichever page, checks the fields, asks the network warning
 // (the reboot warning when the protocol goes), then writes the model and
-// sends every page the user changed: SNMP and syslog (change 130), remote
+// sends every page with a field that differs from what the dialog last showed
+// of the device (a choice put back is no change): SNMP and syslog (change 130), remote
 // control (change 132), the protocol item last (change 132); a used password
 // is then stored as the code the device's password is checked against.
 #include "config/ufmEthernetConfigConfirm.h"
 #include "config/uNetworkRules.h"
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -39,8 +39,8 @@ public:
     // What the controls hold now.
     corvane::TNetworkForm Form() const;
     bool SysLogEnabled() const { return FSysLogEnabled; }
-    // The pages the user changed.
-    const corvane::TNetworkPages& Changed() const { return FChanged; }
+    // The pages with a field that differs from what the dialog last showed of the device.
+    corvane::TNetworkPages Changed() const;
 
     std::unique_ptr<Ui::TfmNetWorkManagement> ui;
 
@@ -52,10 +52,8 @@ private:
     void ShowSysLogState();
     void Commit(std::optional<int> DefaultPassword, const corvane::TNetworkPages& Pages);
     QFrame* SelectorOf(QObject* Watched) const;
-    void ChangedOnEdit(int Page, std::initializer_list<QWidget*> Controls);
 
     bool FSysLogEnabled = false;
-    corvane::TNetworkPages FChanged{};
     // What the controls last showed of the device, and the items it came from.
     std::optional<corvane::TNetworkForm> FShown;
     std::unique_ptr<TConfigList> FLoaded;

@@ -2,6 +2,7 @@
 // screen, then the dialogs offscreen on device objects of real model classes
 // talking to the fake device, checking the exact updates the device receives.
 #include "config/DialogChecks.h"
+#include "panels/FamiliesFixture.h"
 #include "support/CorvaneTestAccess.h"
 
 #include "config/uNetworkRules.h"
@@ -10,6 +11,7 @@
 #include "config/ufmNetWorkManagement.h"
 #include "device/ui/uMessageService.h"
 #include "device/uTCorvaneFactory.h"
+#include "panels/ufmCorvaneBrisalVisual.h"
 #include "protocol/uCorvaneBrisalClassesConfig.h"
 #include "protocol/uQwpRequests.h"
 #include "storage/udmDataSettings.h"
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <functional>
 #include "support/WidgetTestHelpers.h"
 
 namespace corvane::test {
@@ -177,6 +181,71 @@ TEST(NetworkRules, PasswordSentAndFaultsBeforeAnything)
     EXPECT_EQ(ProtocolToSend(form), qwpTransportUdp);
 }
 
+// A field counts as changed only while it differs from what was shown, or
+// from the newer report it follows: a choice put back is none, on any page.
+TEST(NetworkRules, APageIsChangedOnlyWhileOneOfItsFieldsDiffersFromWhatWasShown)
+{
+    const TNetworkForm shown = NetworkFormOf(DeviceConfig(), modelBrisal);
+    struct Case {
+        const char* what;
+        std::function<void(TNetworkForm&)> edit;
+        TNetworkPages changed;
+    } cases[] = {
+        {"nothing", [](TNetworkForm&) {}, {}},
+        {"UDP, then TCP again", [](TNetworkForm& f) { f.Protocol = 1; f.Protocol = -1; }, {}},
+        {"UDP", [](TNetworkForm& f) { f.Protocol = 1; }, {false, false, false, true}},
+        {"trap version", [](TNetworkForm& f) { f.TrapVersion[2] = 0; }, {true, false, false, false}},
+        {"syslog off, then on", [](TNetworkForm& f) { f.SysLogEnabled = !f.SysLogEnabled; f.SysLogEnabled = true; },
+         {}},
+        {"syslog port", [](TNetworkForm& f) { f.SysLogPort = QStringLiteral("601"); }, {false, true, false, false}},
+        {"password retyped as it was", [](TNetworkForm& f) { f.Password = QStringLiteral("1234"); }, {}},
+        {"outgoing interface", [](TNetworkForm& f) { f.Outgoing = 0; }, {false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        TNetworkForm form = shown;
+        c.edit(form);
+        EXPECT_EQ(ChangedPages(form, shown), c.changed) << c.what;
+    }
+
+    // The device reports the value the user chose: no longer a change.
+    TConfigList reported = DeviceConfig();
+    reported.Qwp.Conf.Protocol = qwpTransportUdp;
+    TNetworkForm form = shown;
+    form.Protocol = 1;
+    const TNetworkForm newer = NetworkFormOf(reported, modelBrisal);
+    EXPECT_EQ(ChangedPages(FollowReports(form, shown, newer, modelBrisal), newer), TNetworkPages{});
+}
+
+// On the models that tie the incoming list to the outgoing mode, a list the
+// user's "Off" closed stays on "ETH1" whatever the device reports for it.
+TEST(NetworkRules, AFollowedReportKeepsTheTiedIncomingList)
+{
+    TConfigList config = DeviceConfig();
+    config.RemoteControl.Conf.OutgoingMode = QStringLiteral("AUTO");
+    config.RemoteControl.Conf.IncomingInterface = remoteInterfaceEthernet1;
+    TConfigList report = config;
+    report.RemoteControl.Conf.IncomingInterface = remoteInterfaceNone;
+    for (TCorvaneModel model : {modelOstrand, modelTalum, modelNolk, modelMorvik, modelVastrel, modelBrisal}) {
+        const bool tied = NetworkLayoutOf(model).IncomingTiedToMode;
+        const TNetworkForm shown = NetworkFormOf(config, model);
+        TNetworkForm form = shown;
+        form.OutgoingMode = 0;
+        FollowOutgoingMode(form, model);
+        const TNetworkForm newer = NetworkFormOf(report, model);
+        const TNetworkForm followed = FollowReports(form, shown, newer, model);
+        EXPECT_EQ(followed.OutgoingMode, 0) << int(model);
+        EXPECT_EQ(followed.Incoming, tied ? 1 : 0) << int(model);
+        EXPECT_EQ(followed.IncomingEnabled, !tied) << int(model);
+
+        // The user's mode and the closed list go; untied, the device's newer choice stays.
+        TConfigList out = report;
+        WriteNetworkEdits(followed, newer, report, 5678, out, ChangedPages(followed, newer));
+        EXPECT_EQ(out.RemoteControl.Conf.OutgoingMode, "MANUAL") << int(model);
+        EXPECT_EQ(out.RemoteControl.Conf.IncomingInterface, tied ? remoteInterfaceEthernet1 : remoteInterfaceNone)
+            << int(model);
+    }
+}
+
 // On a page the user edited, a field the user left takes the device's newer
 // report: shown after a reload, and written at "Apply" even without one.
 TEST(NetworkRules, AFieldTheUserLeftFollowsNewerReports)
@@ -197,7 +266,7 @@ TEST(NetworkRules, AFieldTheUserLeftFollowsNewerReports)
     now.RemoteControl.Conf.Password = 4321;
     now.SysLog.Conf.ServerHost = QStringLiteral("10.9.9.9");
 
-    const TNetworkForm followed = FollowReports(form, shown, NetworkFormOf(now, modelBrisal));
+    const TNetworkForm followed = FollowReports(form, shown, NetworkFormOf(now, modelBrisal), modelBrisal);
     EXPECT_EQ(followed.TrapIp[0], "192.168.10.50");
     EXPECT_EQ(followed.TrapIp[1], "10.7.7.7");
     EXPECT_EQ(followed.TrapVersion[2], 0);
@@ -574,12 +643,15 @@ TEST_F(NetworkDialogTest, ATiedIncomingListFollowsTheOutgoingMode)
     EXPECT_FALSE(incoming->isEnabled());
     EXPECT_EQ(incoming->currentText(), "ETH1");
 
+    // The mode put back is no change; a new port sends the page, the closed list's "ETH1" with it.
+    Retype(Child<QLineEdit>(dlg, "EServerRemotePort"), "4500");
     Click(Child<QPushButton>(dlg, "BOk"));
     answerWarning(dlg, true);
     ASSERT_TRUE(waitUpdates(1));
     settle();
     ASSERT_EQ(UpdateBodies(fake).size(), 1);
     const QString sent = UpdateBodies(fake).value(0);
+    EXPECT_TRUE(sent.contains("<server_port>4500</server_port>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<incoming_interface>dev_ethernet_1</incoming_interface>")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("<outgoing_interface>dev_ethernet_1</outgoing_interface>"));
 }
@@ -695,6 +767,103 @@ TEST_F(NetworkDialogTest, TheDeviceGoingWhileTheWarningIsOpenSendsNothing)
     QTest::qWait(20);
     EXPECT_TRUE(dlg.isNull());
     EXPECT_TRUE(warning.isNull());
+}
+
+// ------------------------------------------------------------ opened from the panels
+
+// Devices of several families side by side, each network dialog opened by
+// its panel's "Network" button as the user opens it.
+class NetworkFamiliesTest : public FamiliesTest {
+protected:
+    static TfmNetWorkManagement* openNetwork(const Unit& u)
+    {
+        u.Click("BNetWorkSettings");
+        auto* panel = dynamic_cast<TfmCorvaneBrisalVisual*>(u.Panel);
+        return panel ? qobject_cast<TfmNetWorkManagement*>(panel->Network.data()) : nullptr;
+    }
+
+    // "Apply" answered "Yes"; false when the reboot warning was the one shown.
+    static bool applyWithNetworkWarning(TfmNetWorkManagement* dlg)
+    {
+        Click(Child<QPushButton>(dlg, "BOk"));
+        auto* warning = dlg->findChild<TfmEthernetConfigConfirm*>();
+        if (!warning)
+            return false;
+        const bool network = Child<QLabel>(warning, "Label1")->text() != QString(ProtocolWarningText()).remove('\r');
+        Click(Child<QPushButton>(warning, "BOk"));
+        return network;
+    }
+};
+
+// UDP chosen and TCP put back, the syslog switched off and on: none of it is
+// a change. Only the trap target goes, under the network warning.
+TEST_F(NetworkFamiliesTest, ChoicesPutBackAreNoChangeAndSendNothing)
+{
+    for (TCorvaneModel model : {modelBrisal, modelVastrel, modelTalum3, modelMorvik}) {
+        SCOPED_TRACE(int(model));
+        Unit& u = add(model, QStringLiteral("Unit %1").arg(int(model)));
+        QPointer<TfmNetWorkManagement> dlg = openNetwork(u);
+        ASSERT_FALSE(dlg.isNull());
+        Click(Child<QFrame>(dlg, "PPROTOCOL"));
+        auto* protocol = Child<QComboBox>(dlg, "cbQWP");
+        ASSERT_EQ(protocol->currentText(), "TCP");
+        Choose(protocol, "UDP");
+        Choose(protocol, "TCP");
+        Click(Child<QFrame>(dlg, "PSYSLOG"));
+        Click(Child<QLabel>(dlg, "ImgSysLogEnable"));
+        Click(Child<QLabel>(dlg, "ImgSysLogEnable"));
+        Click(Child<QFrame>(dlg, "PSNMP"));
+        Retype(Child<QLineEdit>(dlg, "EIP1"), "10.9.9.9");
+
+        EXPECT_TRUE(applyWithNetworkWarning(dlg)) << "no reboot warning";
+        ASSERT_TRUE(u.Fake->waitFor([&] { return !u.Updates().isEmpty(); }));
+        settle();
+        EXPECT_EQ(u.ChangeIds(), QList<int>{130});
+        const QString sent = u.Updates().value(0);
+        EXPECT_TRUE(sent.contains("config_snmp") && sent.contains("<ip>10.9.9.9</ip>")) << sent.toStdString();
+        EXPECT_EQ(u.Device()->Info().ConfigList.Qwp.Conf.Protocol, qwpTransportTcp);
+        EXPECT_TRUE(waitFor([&] { return dlg.isNull(); }));
+    }
+}
+
+// The user turns the outgoing mode off, which closes the incoming list on
+// "ETH1"; the device then reports automatic mode accepting on "NONE". The
+// list stays closed on "ETH1", and "Apply" sends the user's mode with it.
+TEST_F(NetworkFamiliesTest, AReportKeepsTheIncomingListTheUsersOffClosed)
+{
+    for (TCorvaneModel model : {modelOstrand, modelTalum, modelNolk, modelMorvik}) {
+        SCOPED_TRACE(int(model));
+        Unit& u = add(model, QStringLiteral("Unit %1").arg(int(model)));
+        QPointer<TfmNetWorkManagement> dlg = openNetwork(u);
+        ASSERT_FALSE(dlg.isNull());
+        Click(Child<QFrame>(dlg, "PREMOTECONTROL"));
+        auto* mode = Child<QComboBox>(dlg, "Coutgoingconnectionmode");
+        auto* incoming = Child<QComboBox>(dlg, "CAcceptIncoming1");
+        Choose(mode, "Off");
+        ASSERT_FALSE(incoming->isEnabled());
+        ASSERT_EQ(incoming->currentText(), "ETH1");
+
+        u.Fake->send(u.Fake->notification(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\"><changed>"
+            "<config name=\"config_remctrl\"><configuration><incoming_interface>NONE</incoming_interface>"
+            "<outgoing_mode>AUTO</outgoing_mode></configuration></config></changed></message>"));
+        ASSERT_TRUE(u.Fake->waitFor([&] {
+            return u.Device()->Info().ConfigList.RemoteControl.Conf.IncomingInterface == remoteInterfaceNone;
+        }));
+        settle();
+        EXPECT_EQ(mode->currentText(), "Off");
+        EXPECT_FALSE(incoming->isEnabled());
+        EXPECT_EQ(incoming->currentText(), "ETH1");
+
+        EXPECT_TRUE(applyWithNetworkWarning(dlg));
+        ASSERT_TRUE(u.Fake->waitFor([&] { return !u.Updates().isEmpty(); }));
+        settle();
+        EXPECT_EQ(u.ChangeIds(), QList<int>{132});
+        const QString sent = u.Updates().value(0);
+        EXPECT_TRUE(sent.contains("<outgoing_mode>MANUAL</outgoing_mode>")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("<incoming_interface>dev_ethernet_1</incoming_interface>")) << sent.toStdString();
+        EXPECT_TRUE(waitFor([&] { return dlg.isNull(); }));
+    }
 }
 
 // ------------------------------------------------------------ Ethernet
