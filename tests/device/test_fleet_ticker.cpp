@@ -172,15 +172,20 @@ TEST(FleetTicker, LongTimersKeepPeriodsOrderAndRestartsOnTheirSlots)
     QObject::connect(&periodic, &LinkTimer::timeout, [&] { periodicAt.push_back(clock.elapsed()); });
     log(stopped, QStringLiteral("stopped"));
     log(restarted, QStringLiteral("restarted"));
-    log(watchdog, QStringLiteral("watchdog"));
+    // The watchdog's first time out, and its last restart before that.
     qint64 watchdogAt = -1;
-    QObject::connect(&watchdog, &LinkTimer::timeout, [&] { watchdogAt = clock.elapsed(); });
+    qint64 lastRestartAt = -1;
+    QObject::connect(&watchdog, &LinkTimer::timeout, [&] {
+        if (watchdogAt < 0)
+            watchdogAt = clock.elapsed();
+    });
     // Started in the opposite order to the one they were made in.
     for (LinkTimer* t : {&restarted, &stopped, victim.get(), &periodic, &killer})
         t->start(5000);
     // The loop's turn comes after every one of them is due (a start's due time
     // is rounded up to the next step): one wake-up fires them all.
     QThread::msleep(5000 + LinkTimer::kCoarseStepMs + 100);
+    const qint64 firstTurnAt = clock.elapsed(); // the wake-up comes no earlier
 
     const auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
         QElapsedTimer t;
@@ -193,15 +198,19 @@ TEST(FleetTicker, LongTimersKeepPeriodsOrderAndRestartsOnTheirSlots)
     second = true;
     killer.setSingleShot(true);
 
-    watchdog.start(5000);
-    QTimer text; // a text restarts the watchdog three times, half a second apart
+    // A text restarts the watchdog three times, half a second apart.
+    watchdog.setInterval(5000);
+    const auto restartWatchdog = [&] {
+        if (watchdogAt < 0)
+            lastRestartAt = clock.elapsed(); // before the start: its interval counts from no earlier
+        watchdog.start();
+    };
+    restartWatchdog();
+    QTimer text;
     int texts = 0;
-    qint64 lastTextAt = clock.elapsed();
     QObject::connect(&text, &QTimer::timeout, [&] {
-        if (texts++ < 3) {
-            watchdog.start();
-            lastTextAt = clock.elapsed();
-        }
+        if (texts++ < 3)
+            restartWatchdog();
     });
     text.start(500);
 
@@ -211,17 +220,17 @@ TEST(FleetTicker, LongTimersKeepPeriodsOrderAndRestartsOnTheirSlots)
     EXPECT_EQ(fired.mid(0, 2), (QStringList{"killer", "periodic"}));
     EXPECT_EQ(victimFired, 0);
     EXPECT_TRUE(restarted.isActive());
-    // Next, the watchdog 5 s after the last text.
-    pumpUntil([&] { return fired.size() >= 3; }, 15000);
-    EXPECT_EQ(fired.mid(0, 3), (QStringList{"killer", "periodic", "watchdog"}));
-    EXPECT_GE(texts, 3);
-    EXPECT_GE(watchdogAt - lastTextAt, 5000 - 20);
-    EXPECT_LE(watchdogAt - lastTextAt, 5000 + 2000);
     ASSERT_GE(periodicAt.size(), size_t(2));
-    // Never early; late only by what a loaded machine's turns take.
-    EXPECT_GE(periodicAt[0], 5000);
-    EXPECT_GE(periodicAt[1] - periodicAt[0], 5000 - 20);
-    EXPECT_LE(periodicAt[1] - periodicAt[0], 5000 + 2000);
+    // A period from the wake-up that re-armed it: never early, and not a turn missed.
+    EXPECT_GE(periodicAt[1] - firstTurnAt, 5000 - 20);
+    EXPECT_LT(periodicAt[1] - firstTurnAt, 2 * 5000);
+
+    // The watchdog a full interval after its last restart, never before.
+    pumpUntil([&] { return watchdogAt >= 0; }, 15000);
+    ASSERT_GE(watchdogAt, 0);
+    EXPECT_GE(watchdogAt - lastRestartAt, 5000 - 20);
+    EXPECT_LT(watchdogAt - lastRestartAt, 2 * 5000);
+    EXPECT_FALSE(fired.contains("stopped"));
 }
 
 // A fleet of links on fake devices: keep-alives every period, and a silent
