@@ -5,9 +5,10 @@
 // "Apply", on whichever page, checks the fields, asks the network warning
 // (the reboot warning when the protocol goes), then writes the model and
 // sends every page with a field that differs from what the dialog last showed
-// of the device (a choice put back is no change): SNMP and syslog (change 130), remote
-// control (change 132), the protocol item last (change 132); a used password
-// is then stored as the code the device's password is checked against.
+// of the device (a choice put back is no change): SNMP and syslog (change
+// 130), remote control (change 132), the protocol item last (change 132); a
+// used password is then stored as the code the device's password is checked
+// against.
 #include "config/ufmEthernetConfigConfirm.h"
 #include "config/uNetworkRules.h"
 
