@@ -275,7 +275,11 @@ void CopyTree(const QString& From, const QString& To)
         QFile::copy(src, dst);
     }
     QDir(To).mkpath(QStringLiteral("data/wav"));
-    QDir(To).mkpath(QStringLiteral("registry"));
+    // What the test kept in the settings' mirror (the key of stored codes) is where the program looks for it.
+    const QString mirror = To + QStringLiteral("/xdg/QVK");
+    QDir().mkpath(mirror);
+    for (const QFileInfo& f : QDir(From + QStringLiteral("/registry")).entryInfoList(QDir::Files | QDir::Hidden))
+        QFile::copy(f.filePath(), mirror + QLatin1Char('/') + f.fileName());
 }
 
 QStringList ColumnAt(const QString& File, const QString& Sql)
@@ -333,14 +337,22 @@ TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
         prepareFolder();
         makeInstallation(QStringLiteral("Studio"));
     };
-    // A device whose remote control is protected, its code not stored: the program asks it.
-    const auto protectedDevice = [this](FakeDevice& fake) {
+    // A device described by its family's reference reply, which protects remote
+    // control with 1234; unless that code is stored, the program asks it.
+    const auto describedDevice = [this](FakeDevice& fake, bool storeCode) {
         prepareFolder();
         makeInstallation(QStringLiteral("Studio"));
         fake.addReply("<name>system</name>", fake.reply(systemReplyOf(modelBrisal)));
         ASSERT_TRUE(fake.listen());
-        ASSERT_GT(addDevice(QStringLiteral("Studio"), QStringLiteral("Local"), fake.port()), 0);
+        const int id = addDevice(QStringLiteral("Studio"), QStringLiteral("Local"), fake.port());
+        ASSERT_GT(id, 0);
+        if (storeCode) {
+            TdmADOConnection module;
+            ASSERT_TRUE(module.OpenInstallation(QStringLiteral("Studio")));
+            TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
+        }
     };
+    const auto protectedDevice = [&](FakeDevice& fake) { describedDevice(fake, false); };
     const Case cases[] = {
         {"exit question", studio, "wait TfmMain; close", "QMessageBox"},
         {"first-start welcome", [this](FakeDevice&) { prepareFolder(); }, "", "TfmFirstExecution", false},
@@ -385,6 +397,12 @@ TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
          },
          "wait TfmMain; trigger BContacts; wait TfmBooksManagementII; select cxGrid2 *; trigger BDeleteContactANt",
          "QMessageBox"},
+        {"profiles: delete one",
+         [&](FakeDevice& fake) { describedDevice(fake, true); },
+         "wait TfmMain; sleep 3000; trigger Encoding Profile Management (SIP); wait TfmProfilesManagement; "
+         "select ListLProfiles #0; "
+         "trigger BDeleteContact",
+         "QMessageBox"},
         {"events: delete them all", studio, "wait TfmMain; trigger BEvents; wait TfmRegEvents; click Bdelete",
          "QMessageBox"},
     };
@@ -396,6 +414,7 @@ TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
         QStringList kept;
         QByteArray said;
         qint64 msToEnd = -1;
+        int framesAtSignal = 0; // what the device had received when the box was open
     };
     std::vector<Run> runs;
     for (const Case& c : cases) {
@@ -451,6 +470,7 @@ TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
                 continue;
             }
             if (!sentAt[i].isValid() && run.said.contains(openPrefix + run.c->box)) {
+                run.framesAtSignal = int(run.fake->frames().size());
                 ::kill(pid_t(run.program->processId()), SIGTERM);
                 sentAt[i].start();
             }
@@ -481,6 +501,9 @@ TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
 
         const QString dir = run.dir->path();
         EXPECT_EQ(KeptIn(dir), run.kept);
+        const QList<QwpFrame> frames = run.fake->frames();
+        for (qsizetype f = run.framesAtSignal; f < frames.size(); ++f)
+            EXPECT_FALSE(frames[f].body.contains("type=\"update\"")) << "sent at the end: " << frames[f].body.toStdString();
         if (run.c->installation) {
             const QString file = dir + QStringLiteral("/data/Studio.mdb");
             const QStringList texts =

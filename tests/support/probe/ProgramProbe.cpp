@@ -5,6 +5,7 @@
 // told as "probe: stuck at <step>".
 //
 //   wait <class>          a shown, enabled window of that class becomes the one acted on
+//   sleep <ms>            lets the program go on alone for a while
 //   trigger <name|text>   an enabled action of any window
 //   click <name|text>     an enabled button of the window acted on
 //   select <view> <text>  the row of that view holding the text in a cell ("*": every row, "#n": row n)
@@ -86,6 +87,14 @@ private:
         if (verb == QLatin1String("wait")) {
             FWindow = ShownWindow(arg.toLatin1(), false);
             return FWindow != nullptr;
+        }
+        if (verb == QLatin1String("sleep")) { // a step's worth of time for what the program does by itself
+            if (!FSleep.isValid())
+                FSleep.start();
+            if (FSleep.elapsed() < arg.toInt())
+                return false;
+            FSleep.invalidate();
+            return true;
         }
         if (verb == QLatin1String("trigger")) {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -173,6 +182,7 @@ private:
     int FNext = 0;
     bool FStuck = false;
     QElapsedTimer FClock;
+    QElapsedTimer FSleep;
     QPointer<QWidget> FWindow;
 };
 
