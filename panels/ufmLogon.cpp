@@ -102,7 +102,10 @@ TfmLogon* TfmLogon::AskAccessCode(const QString& DeviceName, int Attempt, TDone 
     auto* window = new TfmLogon(DeviceName, Attempt);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::finished, window, [window, Done](int result) {
-        const int code = result == QDialog::Accepted ? window->Code() : window->FTimedOut ? NoAnswer : 0;
+        const int code = result == QDialog::Accepted                 ? window->Code()
+                         : window->FTimedOut                          ? NoAnswer
+                         : corvane::MessageService::ProgramEnding() ? Withdrawn
+                                                                      : 0;
         window->deleteLater();
         if (Done)
             Done(code);
@@ -161,6 +164,9 @@ TPromptLine& PromptLine()
 
 void ShowNextPrompt()
 {
+    // Nobody is there to answer: the waiting prompts go with their devices.
+    if (MessageService::ProgramEnding())
+        return;
     TPromptLine& line = PromptLine();
     while (!line.Shown && !line.Waiting.empty()) {
         TWaitingPrompt next = std::move(line.Waiting.front());
@@ -291,6 +297,10 @@ void TLogonLoop::Answer(int Code)
         Unanswered();
         return;
     }
+    if (Code == TfmLogon::Withdrawn) {
+        Withdraw();
+        return;
+    }
     if (Code <= 0) {
         GiveUp();
         return;
@@ -372,6 +382,14 @@ void TLogonLoop::Unanswered()
         return;
     if (OnFinished)
         OnFinished();
+}
+
+// The program ends: the loop stops with nothing recorded, removed or asked
+// again, and the device stays as it was, not verified.
+void TLogonLoop::Withdraw()
+{
+    FRunning = false;
+    FPending = false;
 }
 
 void TLogonLoop::GiveUp()

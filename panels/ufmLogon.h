@@ -27,10 +27,13 @@ public:
 
     // Done's code when the prompt closed by itself, nobody having answered.
     static constexpr int NoAnswer = -1;
+    // Done's code when the program closed it as it ends: nobody answered and
+    // nothing follows from it.
+    static constexpr int Withdrawn = -2;
 
     // Opens the prompt modally without blocking: Done gets the typed number,
-    // 0 when it was cancelled or left empty, NoAnswer when it timed out. The
-    // window deletes itself after closing.
+    // 0 when it was cancelled or left empty, NoAnswer when it timed out,
+    // Withdrawn when the program ended. The window deletes itself after closing.
     static TfmLogon* AskAccessCode(const QString& DeviceName, int Attempt, TDone Done);
 
     // The typed number; 0 when nothing was typed.
@@ -113,6 +116,7 @@ private:
     void Finish();
     void GiveUp();
     void Unanswered();
+    void Withdraw();
     void Fail(const QString& Text);
     void ResumePending();
 

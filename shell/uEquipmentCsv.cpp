@@ -302,7 +302,7 @@ TEquipmentImport::TEquipmentImport(TdmADOConnection& Connection, std::vector<TIm
 bool TEquipmentImport::Step(const std::function<bool()>& More)
 {
     do {
-        if (FNext >= FRows.size())
+        if (FStopped || FNext >= FRows.size())
             return true;
         TImportRow& row = FRows[FNext];
         if (row.Status == isOffLine) {
@@ -311,7 +311,12 @@ bool TEquipmentImport::Step(const std::function<bool()>& More)
         } else if (row.Status != isDuplicateIP) {
             if (row.Description.isEmpty() || FDescriptions.contains(row.Description.toCaseFolded())) {
                 const QString proposed = FConnection.InstallationName + QLatin1Char(' ') + NextCounterText(FCounter);
-                row.Description = FAskName(row, proposed);
+                const QString answer = FAskName(row, proposed);
+                if (answer.isEmpty()) {
+                    FStopped = true;
+                    return true;
+                }
+                row.Description = answer;
             }
             const int id = FConnection.AddEquipment(QString(), row.IP, 0, row.Description, true, row.Port);
             const QPoint place = FPlaces.Take();

@@ -71,7 +71,8 @@ struct TImportResult {
 TImportResult ReadEquipmentCsv(const QByteArray& Bytes,
                                const std::function<bool(const QString& IP, int Port)>& Installed);
 
-// The description of a row that has none or a used one: the row, the proposed name.
+// The description of a row that has none or a used one: the row, the proposed
+// name. Empty when nobody answered (the program ends): the import stops there.
 using TAskImportName = std::function<QString(const TImportRow&, const QString&)>;
 
 // Inserts the rows of a read file into the installation, a few at a time:
@@ -82,8 +83,11 @@ using TAskImportName = std::function<QString(const TImportRow&, const QString&)>
 class TEquipmentImport {
 public:
     TEquipmentImport(TdmADOConnection& Connection, std::vector<TImportRow>& Rows, TAskImportName AskName);
-    // Handles rows while More() says so (one at least); true when every row is handled.
+    // Handles rows while More() says so (one at least); true when every row is
+    // handled or the import stopped.
     bool Step(const std::function<bool()>& More);
+    // A name went unanswered: that row and those after it are not written.
+    bool Stopped() const { return FStopped; }
     size_t Handled() const { return FNext; }
     size_t Total() const { return FRows.size(); }
     // Devices and names written.
@@ -96,6 +100,7 @@ private:
     size_t FNext = 0;
     int FWritten = 0;
     int FCounter = 0;
+    bool FStopped = false;
     QSet<QString> FDescriptions; // case-folded
     TFreePanelPlaces FPlaces;
 };

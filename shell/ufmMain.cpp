@@ -62,8 +62,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -82,7 +85,8 @@ QCursor& programCursor()
 }
 
 // Every box that may run a loop of its own (a menu, any modal window) is
-// closed; questions read as Cancel.
+// closed; questions read as Cancel. A box that refuses Cancel (a prompt with
+// no way out but an answer) is closed unanswered all the same.
 void RejectOpenBoxesForEnd()
 {
     for (int guard = 0; guard < 16; ++guard) {
@@ -100,6 +104,8 @@ void RejectOpenBoxesForEnd()
     for (const QPointer<QDialog>& dialog : open) {
         if (dialog && dialog->isVisible())
             dialog->reject();
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
     }
 }
 } // namespace
@@ -215,6 +221,8 @@ TfmMain::~TfmMain()
 {
     if (!FClosing)
         FreeAllChildren();
+    if (FEndedBySignal)
+        MessageService::SetProgramEnding(false);
 }
 
 void TfmMain::FormCreate()
@@ -978,6 +986,8 @@ void TfmMain::EndBySignal()
     }
     FEndedBySignal = true;
     FSignalClock.start();
+    // Nobody answers what is open or what comes now: no box is taken for a user's answer.
+    MessageService::SetProgramEnding(true);
     FinishEndBySignal();
 }
 
@@ -996,6 +1006,13 @@ void TfmMain::FinishEndBySignal()
         return;
     }
     close();
+    // A loop that never returned: the close has stored what it stores, and the
+    // code waiting under that loop would go on with what the close freed.
+    if (nested) {
+        qWarning("A window's loop did not return after SIGTERM: the program ends from inside it");
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

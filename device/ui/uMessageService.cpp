@@ -38,9 +38,17 @@ QMessageBox* MakeBox(QWidget* Parent, const QString& Text, MessageService::TButt
     return box;
 }
 
+bool& Ending()
+{
+    static bool ending = false;
+    return ending;
+}
+
 bool Show(QWidget* Parent, const QString& Text, MessageService::TButtons Buttons,
           MessageService::TIcon Icon = MessageService::TIcon::Information)
 {
+    if (Ending())
+        return false;
     if (const auto& responder = Current())
         return responder(Text, Buttons != MessageService::TButtons::Ok);
     // The box may go with its parent while its loop runs: watched, never on the stack.
@@ -54,9 +62,18 @@ bool Show(QWidget* Parent, const QString& Text, MessageService::TButtons Buttons
 
 void MessageService::SetResponder(Responder responder) { Current() = std::move(responder); }
 
+void MessageService::SetProgramEnding(bool Value) { Ending() = Value; }
+
+bool MessageService::ProgramEnding() { return Ending(); }
+
 void MessageService::Ask(QWidget* Parent, const QString& Text, TButtons Buttons, std::function<void(bool Yes)> Answer,
                          TIcon Icon)
 {
+    if (Ending()) {
+        if (Answer)
+            Answer(false);
+        return;
+    }
     if (const auto& responder = Current()) {
         const bool yes = responder(Text, Buttons != TButtons::Ok);
         if (Answer)

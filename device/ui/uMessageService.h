@@ -22,6 +22,12 @@ public:
     using Responder = std::function<bool(const QString& Text, bool OkCancel)>;
     static void SetResponder(Responder responder);
 
+    // The program is ending without a user (a signal): from now on no box is
+    // shown, every question reads as Cancel, and a window dismissed meanwhile
+    // can tell that nobody answered it.
+    static void SetProgramEnding(bool Ending);
+    static bool ProgramEnding();
+
     // The buttons of a box: OK alone, or a question.
     enum class TButtons { Ok, OkCancel, YesCancel, YesNo };
     enum class TIcon { Information, Warning };

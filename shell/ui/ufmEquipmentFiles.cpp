@@ -197,7 +197,9 @@ void TfmLoadFileIPs::BIncludeClick()
     auto askName = [this](const TImportRow& row, const QString& proposed) {
         TfmAssigName prompt(this, row.Port, row.IP, proposed,
                             [this](const QString& text) { return FConnection->DescriptionExists(text); });
-        prompt.exec();
+        // Closed without an answer (the program ends): no name, the insert stops.
+        if (prompt.exec() != QDialog::Accepted)
+            return QString();
         return prompt.Description();
     };
     try {
@@ -228,12 +230,19 @@ void TfmLoadFileIPs::insertStep()
         QElapsedTimer slice;
         slice.start();
         int rows = 0;
+        FStepping = true;
         done = FImport->Step([&] { return ++rows < kSliceRows && slice.elapsed() < kSliceMs; });
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
+    FStepping = false;
     Changed = Changed || FImport->Written() > 0;
     PBInsert->setValue(int(FImport->Handled()));
+    // Closed while a name was asked, or the name went unanswered.
+    if (error.isEmpty() && (FStopAsked || FImport->Stopped())) {
+        stopInsert();
+        return;
+    }
     if (error.isEmpty() && !done) {
         FStepTimer->start();
         return;
@@ -251,18 +260,30 @@ void TfmLoadFileIPs::insertStep()
 void TfmLoadFileIPs::reject()
 {
     if (FImport) {
-        FStepTimer->stop();
-        const size_t handled = FImport->Handled();
-        const size_t total = FImport->Total();
-        FImport.reset();
-        MessageService::Inform(this, QStringLiteral("Insert stopped: %1 of %2 rows were handled; what was inserted "
-                                                    "stays.")
-                                         .arg(handled)
-                                         .arg(total));
-        // Changed stays as the rows left it: the program starts again for what went in.
-        QDialog::accept();
+        // The step is running (a name is being asked): the import it runs on
+        // stays until the step has returned, then the insert stops.
+        if (FStepping) {
+            FStopAsked = true;
+            return;
+        }
+        stopInsert();
         return;
     }
     Changed = false;
     QDialog::reject();
+}
+
+void TfmLoadFileIPs::stopInsert()
+{
+    FStepTimer->stop();
+    FStopAsked = false;
+    const size_t handled = FImport->Handled();
+    const size_t total = FImport->Total();
+    FImport.reset();
+    MessageService::Inform(this, QStringLiteral("Insert stopped: %1 of %2 rows were handled; what was inserted "
+                                                "stays.")
+                                     .arg(handled)
+                                     .arg(total));
+    // Changed stays as the rows left it: the program starts again for what went in.
+    QDialog::accept();
 }

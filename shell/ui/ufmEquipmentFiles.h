@@ -72,9 +72,12 @@ public:
 private:
     void showRows();
     void insertStep();
+    void stopInsert();
     std::unique_ptr<Ui::TfmLoadFileIPs> ui;
     TdmADOConnection* FConnection;
     std::vector<corvane::TImportRow> FRows;
     std::unique_ptr<corvane::TEquipmentImport> FImport;
     QTimer* FStepTimer;
+    bool FStepping = false; // FImport's step is on the stack
+    bool FStopAsked = false;
 };

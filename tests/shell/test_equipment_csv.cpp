@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -349,6 +350,40 @@ TEST_F(AdminTest, ImportOfOnlyRefusedRowsSaysNothingWasInserted)
     EXPECT_TRUE(messages[0].startsWith("Nothing was inserted")) << messages[0].toStdString();
     EXPECT_FALSE(window.Changed) << "no restart for nothing";
     EXPECT_EQ(rowsOf(db(), "SELECT Description FROM CORVANELIST"), QStringList{"Studio A"});
+}
+
+// The program ends (a signal) while the import asks a name: the window and
+// the prompt, which refuses Cancel, close unanswered as the end closes every
+// box; the row before stays, the row asked and those after are not written,
+// and the insert's state is not freed under the step that asks.
+TEST_F(AdminTest, AnImportEndedWhileANameIsAskedStopsAtThatRow)
+{
+    TfmLoadFileIPs window(module.get());
+    window.show();
+    window.ReadFile("IP;Port;Description\r\n10.0.0.1;4422;First\r\n10.0.0.2;4422;\r\n10.0.0.3;4422;Third\r\n");
+    ASSERT_TRUE(window.BInclude->isEnabled());
+    bool asked = false;
+    const auto ended = qScopeGuard([] { MessageService::SetProgramEnding(false); });
+    std::function<void(QWidget*)> end = [&](QWidget* w) {
+        auto* prompt = qobject_cast<TfmAssigName*>(w);
+        if (!prompt) {
+            onNextModal(end);
+            return;
+        }
+        asked = true;
+        MessageService::SetProgramEnding(true);
+        window.reject();
+        prompt->reject();
+        EXPECT_TRUE(prompt->isVisible()) << "the prompt has no Cancel";
+        prompt->done(QDialog::Rejected);
+    };
+    onNextModal(end);
+    QTest::mouseClick(window.BInclude, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_TRUE(window.Changed) << "what went in restarts the program, unless it is ending";
+    EXPECT_EQ(rowsOf(db(), "SELECT Description FROM CORVANELIST"), QStringList{"First"});
 }
 
 namespace {

@@ -7,11 +7,17 @@
 #include "support/FakeDevice.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 #include <climits>
 #include <sys/types.h>
@@ -252,6 +258,264 @@ TEST_F(ProgramEndToEnd, SigtermWhileAStartUpBoxIsOpenClosesTheProgram)
         if (c.installationOpen) {
             const QStringList stored = storedEvents(QStringLiteral("Studio"));
             EXPECT_EQ(stored.value(stored.size() - 1), QStringLiteral("App closed")) << stored.join('|').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A program folder of its own for each box of the sweep, copied from the one prepared.
+void CopyTree(const QString& From, const QString& To)
+{
+    QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = To + QLatin1Char('/') + QDir(From).relativeFilePath(src);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QFile::copy(src, dst);
+    }
+    QDir(To).mkpath(QStringLiteral("data/wav"));
+    // What the test kept in the settings' mirror (the key of stored codes) is where the program looks for it.
+    const QString mirror = To + QStringLiteral("/xdg/QVK");
+    QDir().mkpath(mirror);
+    for (const QFileInfo& f : QDir(From + QStringLiteral("/registry")).entryInfoList(QDir::Files | QDir::Hidden))
+        QFile::copy(f.filePath(), mirror + QLatin1Char('/') + f.fileName());
+}
+
+QStringList ColumnAt(const QString& File, const QString& Sql)
+{
+    QStringList out;
+    if (!QFileInfo::exists(File))
+        return out;
+    const QString conn = QStringLiteral("sweep.") + File;
+    try {
+        QSqlDatabase db = OpenDatabaseFile(conn, File);
+        QSqlQuery q = RunSql(db, Sql);
+        while (q.next())
+            out << q.value(0).toString();
+    } catch (const std::exception&) {
+        // A table the program makes at its first open of the file: none kept in it yet.
+    }
+    CloseDatabase(conn);
+    return out;
+}
+
+// What the user keeps in a folder: devices, names, General contacts, installations listed and their files.
+QStringList KeptIn(const QString& Dir)
+{
+    // The installations list's own file may be made at a first start.
+    QStringList kept = QDir(Dir + QStringLiteral("/data")).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    kept.removeAll(QStringLiteral("Projects.mdb"));
+    kept << ColumnAt(Dir + QStringLiteral("/data/Projects.mdb"), QStringLiteral("SELECT Description FROM PROJECTLIST ORDER BY 1"));
+    const QString studio = Dir + QStringLiteral("/data/Studio.mdb");
+    // The devices' own books and profiles are copies of what each device reports.
+    for (const char* sql : {"SELECT Description || '@' || IP || ':' || Port FROM CORVANELIST ORDER BY 1",
+                            "SELECT DESCRIPTION || '=' || MAC FROM MACNAMES ORDER BY 1",
+                            "SELECT Description FROM CONTACTBOOK WHERE IdCorvaneDDBB = 0 ORDER BY 1"})
+        kept << ColumnAt(studio, QString::fromLatin1(sql));
+    return kept;
+}
+
+} // namespace
+
+// SIGTERM with any box of the program open ends it as the user's close without
+// the question, within seconds: exit 0, "App closed" stored, no sanitizer
+// report, and the box's dismissal taken for no user's answer: nothing recorded
+// but the program's start and close and what the devices said, nothing removed
+// or added. A probe in the program opens each box as a user would; the
+// programs run side by side.
+TEST_F(ProgramEndToEnd, SigtermWithAnyBoxOpenEndsTheProgramAsAClose)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeDevice&)> make; // in the fixture's folder
+        const char* steps;
+        const char* box; // the class of the box open when the signal comes
+        bool installation = true;
+    };
+    const auto studio = [this](FakeDevice&) {
+        prepareFolder();
+        makeInstallation(QStringLiteral("Studio"));
+    };
+    // A device described by its family's reference reply, which protects remote
+    // control with 1234; unless that code is stored, the program asks it.
+    const auto describedDevice = [this](FakeDevice& fake, bool storeCode) {
+        prepareFolder();
+        makeInstallation(QStringLiteral("Studio"));
+        fake.addReply("<name>system</name>", fake.reply(systemReplyOf(modelBrisal)));
+        ASSERT_TRUE(fake.listen());
+        const int id = addDevice(QStringLiteral("Studio"), QStringLiteral("Local"), fake.port());
+        ASSERT_GT(id, 0);
+        if (storeCode) {
+            TdmADOConnection module;
+            ASSERT_TRUE(module.OpenInstallation(QStringLiteral("Studio")));
+            TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
+        }
+    };
+    const auto protectedDevice = [&](FakeDevice& fake) { describedDevice(fake, false); };
+    const Case cases[] = {
+        {"exit question", studio, "wait TfmMain; close", "QMessageBox"},
+        {"first-start welcome", [this](FakeDevice&) { prepareFolder(); }, "", "TfmFirstExecution", false},
+        {"access code", protectedDevice, "", "TfmLogon"},
+        {"access code, then the exit question", protectedDevice, "open TfmLogon; wait TfmMain; close", "QMessageBox"},
+        {"import's name prompt",
+         [&](FakeDevice&) {
+             prepareFolder();
+             makeInstallation(QStringLiteral("Studio"));
+             QFile csv(folder.path(QStringLiteral("import.csv")));
+             ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             csv.write("IP;Port;Description\r\n10.9.8.7;4422;\r\n");
+         },
+         "wait TfmMain; trigger Load Equipment List from File; wait TfmLoadFileIPs; click B1; "
+         "file {dir}/import.csv; click BInclude",
+         "TfmAssigName"},
+        {"equipment: delete a device",
+         [this](FakeDevice& fake) {
+             prepareFolder();
+             makeInstallation(QStringLiteral("Studio"));
+             ASSERT_TRUE(fake.listen());
+             ASSERT_GT(addDevice(QStringLiteral("Studio"), QStringLiteral("Remote"), fake.port()), 0);
+         },
+         "wait TfmMain; trigger BEquipment; wait TfmNewCorvane01; select cxGridDBTableView Remote; click BDelete",
+         "QMessageBox"},
+        {"installations: delete one",
+         [this](FakeDevice&) {
+             prepareFolder();
+             makeInstallation(QStringLiteral("Other"), false);
+             makeInstallation(QStringLiteral("Studio"));
+         },
+         "wait TfmMain; trigger InstallationsManagement1; wait TfmProjectsManagement; select ListViewProjects Other; "
+         "click BDelete",
+         "QMessageBox"},
+        {"books: delete contacts",
+         [this](FakeDevice&) {
+             prepareFolder();
+             makeInstallation(QStringLiteral("Studio"));
+             runOn(QStringLiteral("Studio"),
+                   QStringLiteral("INSERT INTO CONTACTBOOK (IdCorvaneDDBB, Description) VALUES (0, 'Radio North')"));
+             closeFile(QStringLiteral("Studio"));
+         },
+         "wait TfmMain; trigger BContacts; wait TfmBooksManagementII; select cxGrid2 *; trigger BDeleteContactANt",
+         "QMessageBox"},
+        {"profiles: delete one",
+         [&](FakeDevice& fake) { describedDevice(fake, true); },
+         "wait TfmMain; sleep 3000; trigger Encoding Profile Management (SIP); wait TfmProfilesManagement; "
+         "select ListLProfiles #0; "
+         "trigger BDeleteContact",
+         "QMessageBox"},
+        {"events: delete them all", studio, "wait TfmMain; trigger BEvents; wait TfmRegEvents; click Bdelete",
+         "QMessageBox"},
+    };
+    struct Run {
+        const Case* c = nullptr;
+        std::unique_ptr<FakeDevice> fake;
+        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<QProcess> program;
+        QStringList kept;
+        QByteArray said;
+        qint64 msToEnd = -1;
+        int framesAtSignal = 0; // what the device had received when the box was open
+    };
+    std::vector<Run> runs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run run;
+        run.c = &c;
+        run.fake = std::make_unique<FakeDevice>();
+        emptyFolder();
+        c.make(*run.fake);
+        run.dir = std::make_unique<QTemporaryDir>();
+        CopyTree(folder.dir(), run.dir->path());
+        run.kept = KeptIn(run.dir->path());
+        runs.push_back(std::move(run));
+    }
+
+    for (Run& run : runs) {
+        const QString dir = run.dir->path();
+        const QString programFile = dir + QStringLiteral("/ControlCorvane");
+        if (::link(CORVANE_PROGRAM_FILE, QFile::encodeName(programFile).constData()) != 0)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_PROGRAM_FILE), programFile));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xdg"));
+        // Leaks are not what this looks at; the probe is loaded before the sanitizer's runtime.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVANE_PROBE_FILE));
+        const QString steps = QString::fromLatin1(run.c->steps).replace(QStringLiteral("{dir}"), dir);
+        env.insert(QStringLiteral("CORVANE_PROBE"), steps + QStringLiteral("; open ") + QLatin1String(run.c->box));
+        run.program = std::make_unique<QProcess>();
+        run.program->setProcessEnvironment(env);
+        run.program->start(programFile, {});
+        ASSERT_TRUE(run.program->waitForStarted(10000)) << run.c->name;
+    }
+
+    // Each program gets the signal as soon as its box is open.
+    const QByteArray openPrefix = "probe: open ";
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QElapsedTimer> sentAt(runs.size());
+    const bool allEnded = QTest::qWaitFor([&] {
+        bool all = true;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            Run& run = runs[i];
+            run.said += run.program->readAllStandardError();
+            if (run.program->state() == QProcess::NotRunning) {
+                if (run.msToEnd < 0 && sentAt[i].isValid())
+                    run.msToEnd = sentAt[i].elapsed();
+                continue;
+            }
+            all = false;
+            if (run.said.contains("probe: stuck")) {
+                run.program->kill();
+                continue;
+            }
+            if (!sentAt[i].isValid() && run.said.contains(openPrefix + run.c->box)) {
+                run.framesAtSignal = int(run.fake->frames().size());
+                ::kill(pid_t(run.program->processId()), SIGTERM);
+                sentAt[i].start();
+            }
+        }
+        return all;
+    }, 100000);
+    EXPECT_TRUE(allEnded);
+
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        SCOPED_TRACE(run.c->name);
+        if (run.program->state() != QProcess::NotRunning) {
+            run.program->kill();
+            run.program->waitForFinished(5000);
+        }
+        run.said += run.program->readAllStandardError();
+        const std::string said = run.said.toStdString();
+        if (!sentAt[i].isValid()) {
+            ADD_FAILURE() << "the box never opened: " << said;
+            continue;
+        }
+        EXPECT_GE(run.msToEnd, 0) << "still running after SIGTERM: " << said;
+        EXPECT_LT(run.msToEnd, 5000) << said;
+        EXPECT_EQ(run.program->exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(run.program->exitCode(), 0) << said;
+        EXPECT_FALSE(run.said.contains("Sanitizer") || run.said.contains("runtime error")) << said;
+        std::printf("[ sweep    ] %s: ended %lld ms after SIGTERM\n", run.c->name, run.msToEnd);
+
+        const QString dir = run.dir->path();
+        EXPECT_EQ(KeptIn(dir), run.kept);
+        const QList<QwpFrame> frames = run.fake->frames();
+        for (qsizetype f = run.framesAtSignal; f < frames.size(); ++f)
+            EXPECT_FALSE(frames[f].body.contains("type=\"update\"")) << "sent at the end: " << frames[f].body.toStdString();
+        if (run.c->installation) {
+            const QString file = dir + QStringLiteral("/data/Studio.mdb");
+            const QStringList texts =
+                ColumnAt(file, QStringLiteral("SELECT EventText FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id"));
+            EXPECT_EQ(texts.value(0), QStringLiteral("App started")) << texts.join('|').toStdString();
+            EXPECT_EQ(texts.value(texts.size() - 1), QStringLiteral("App closed")) << texts.join('|').toStdString();
+            // The program's own start and close, and what the device told: connections, configuration, channels.
+            const QSet<int> told = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24};
+            for (const QString& id :
+                 ColumnAt(file, QStringLiteral("SELECT EventId FROM REGISTERINGEVENTSTEMPLATE ORDER BY Id")))
+                EXPECT_TRUE(told.contains(id.toInt())) << "event " << id.toStdString() << ": "
+                                                       << texts.join('|').toStdString();
         }
     }
 }
