@@ -1,8 +1,11 @@
 #include "protocol/ui/uDragAndDrogLine.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -18,6 +21,65 @@ void TGuideShape::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DashDotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+namespace {
+constexpr int kGuideInset = 5;  // a guide starts this far from its parent's edge
+constexpr int kGuideDashPeriod = 9; // dash 4, gap 2, dot 1, gap 2 of a one-pixel dash-dot pen
+
+std::vector<int> SortedOnce(std::vector<int> Places)
+{
+    std::sort(Places.begin(), Places.end());
+    Places.erase(std::unique(Places.begin(), Places.end()), Places.end());
+    return Places;
+}
+
+// Where a guide starting at the inset is drawn from to cover From, in step with its dashes.
+int DashStart(int From)
+{
+    if (From <= kGuideInset)
+        return kGuideInset;
+    return From - (From - kGuideInset) % kGuideDashPeriod;
+}
+} // namespace
+
+TDragGuideLayer::TDragGuideLayer(QWidget* Parent, std::vector<int> Lefts, std::vector<int> Tops)
+    : QWidget(Parent)
+    , m_lefts(SortedOnce(std::move(Lefts)))
+    , m_tops(SortedOnce(std::move(Tops)))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    setEnabled(false);
+    if (Parent) {
+        setGeometry(Parent->rect());
+        Parent->installEventFilter(this);
+    }
+}
+
+bool TDragGuideLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void TDragGuideLayer::paintEvent(QPaintEvent* event)
+{
+    const QRect r = event->rect();
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DashDotLine));
+    // Only the guides that cross the painted part; each line keeps the phase
+    // of its dashes from the inset, as a shape of its own would draw it.
+    const int bottom = height() - 1, right = width() - 1;
+    for (auto x = std::lower_bound(m_lefts.begin(), m_lefts.end(), r.left());
+         x != m_lefts.end() && *x <= r.right(); ++x)
+        if (r.bottom() >= kGuideInset)
+            painter.drawLine(*x, DashStart(r.top()), *x, std::min(bottom, r.bottom()));
+    for (auto y = std::lower_bound(m_tops.begin(), m_tops.end(), r.top()); y != m_tops.end() && *y <= r.bottom();
+         ++y)
+        if (r.right() >= kGuideInset)
+            painter.drawLine(DashStart(r.left()), *y, std::min(right, r.right()), *y);
 }
 
 } // namespace corvane
