@@ -44,9 +44,9 @@ namespace {
 class MainViewTest : public MainWindowFixture {
 protected:
     // A device row placed at (Left, Top) of the panel area.
-    int placedDevice(const QString& description, int port, int left, int top)
+    int placedDevice(const QString& description, int port, int left, int top, TCorvaneModel model = modelBrisal)
     {
-        const int id = addDevice(QStringLiteral("Site"), description, quint16(port));
+        const int id = addDevice(QStringLiteral("Site"), description, quint16(port), true, model);
         runOn(QStringLiteral("Site"), QStringLiteral("UPDATE CORVANELIST SET VisualLEFT = ?, VisualTOP = ? "
                                                      "WHERE IdCorvaneDDBB = ?"),
               {left, top, id});
@@ -277,10 +277,12 @@ TEST_F(MainViewTest, OnlyPanelsInViewAreTheAreasChildrenAndOthersComeShowingThei
 {
     prepareFolder();
     makeInstallation(QStringLiteral("Site"));
-    // A column of panels far taller than the view (nothing listens on their ports).
+    // A column of panels far taller than the view (nothing listens on their ports),
+    // the last a family that shows no text of its own while disconnected: its blink does.
     std::vector<int> ids;
     for (int i = 0; i < 24; ++i)
-        ids.push_back(placedDevice(QStringLiteral("Unit %1").arg(i), 1 + i, 20, 20 + i * 200));
+        ids.push_back(placedDevice(QStringLiteral("Unit %1").arg(i), 1 + i, 20, 20 + i * 200,
+                                   i == 23 ? modelTalum : modelBrisal));
     startShown();
     ASSERT_TRUE(waitLoaded());
     auto* view = main->findChild<QScrollArea*>(QStringLiteral("PanelBody"));
