@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
+#include <QPalette>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -39,6 +40,15 @@ TPanelAreaView::TPanelAreaView(QScrollArea* Area)
     auto* shelf = new QWidget(m_page);
     shelf->setObjectName(QStringLiteral("PanelShelf"));
     shelf->hide();
+    // A palette of its own: a change of the page's colour (each drag) would
+    // else reach every shelved panel. A panel takes the page's on its way there.
+    QPalette own = shelf->palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole)
+                own.setBrush(QPalette::ColorGroup(g), QPalette::ColorRole(r),
+                             own.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r)));
+    shelf->setPalette(own);
     m_shelf = shelf;
     m_page->installEventFilter(this);
     m_shelf->installEventFilter(this);
