@@ -24,22 +24,13 @@ void TGuideShape::paintEvent(QPaintEvent*)
 }
 
 namespace {
-constexpr int kGuideInset = 5;  // a guide starts this far from its parent's edge
-constexpr int kGuideDashPeriod = 9; // dash 4, gap 2, dot 1, gap 2 of a one-pixel dash-dot pen
+constexpr int kGuideInset = 5; // a guide starts this far from its parent's edge
 
 std::vector<int> SortedOnce(std::vector<int> Places)
 {
     std::sort(Places.begin(), Places.end());
     Places.erase(std::unique(Places.begin(), Places.end()), Places.end());
     return Places;
-}
-
-// Where a guide starting at the inset is drawn from to cover From, in step with its dashes.
-int DashStart(int From)
-{
-    if (From <= kGuideInset)
-        return kGuideInset;
-    return From - (From - kGuideInset) % kGuideDashPeriod;
 }
 } // namespace
 
@@ -69,17 +60,14 @@ void TDragGuideLayer::paintEvent(QPaintEvent* event)
     const QRect r = event->rect();
     QPainter painter(this);
     painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DashDotLine));
-    // Only the guides that cross the painted part; each line keeps the phase
-    // of its dashes from the inset, as a shape of its own would draw it.
-    const int bottom = height() - 1, right = width() - 1;
-    for (auto x = std::lower_bound(m_lefts.begin(), m_lefts.end(), r.left());
-         x != m_lefts.end() && *x <= r.right(); ++x)
-        if (r.bottom() >= kGuideInset)
-            painter.drawLine(*x, DashStart(r.top()), *x, std::min(bottom, r.bottom()));
-    for (auto y = std::lower_bound(m_tops.begin(), m_tops.end(), r.top()); y != m_tops.end() && *y <= r.bottom();
-         ++y)
-        if (r.right() >= kGuideInset)
-            painter.drawLine(DashStart(r.left()), *y, std::min(right, r.right()), *y);
+    painter.setBrush(Qt::NoBrush);
+    // Only the guides that cross the painted part, each drawn as its own
+    // shape draws itself (TGuideShape), dashes and all.
+    for (auto x = std::lower_bound(m_lefts.begin(), m_lefts.end(), r.left()); x != m_lefts.end() && *x <= r.right();
+         ++x)
+        painter.drawRect(QRect(*x, kGuideInset, 1, std::max(0, height() - kGuideInset)).adjusted(0, 0, -1, -1));
+    for (auto y = std::lower_bound(m_tops.begin(), m_tops.end(), r.top()); y != m_tops.end() && *y <= r.bottom(); ++y)
+        painter.drawRect(QRect(kGuideInset, *y, std::max(0, width() - kGuideInset), 1).adjusted(0, 0, -1, -1));
 }
 
 } // namespace corvane
