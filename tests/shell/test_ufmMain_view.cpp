@@ -1,6 +1,8 @@
 // The main window's panel area and list view on a real start: only the panels
 // in view are the area's children, the others come showing their state when
-// scrolled to; guides while a panel is dragged, "Normal Size" giving back the panel docked under the grid,
+// scrolled to; every command that places or sizes panels leaves each one shown
+// where it meets the view; guides while a panel is dragged, a drag out of the
+// view and back, "Normal Size" giving back the panel docked under the grid,
 // the grid and connection list following added and edited devices, and the
 // panels' windows redrawn when the main window is resized or restored.
 #include "shell/MainWindowFixture.h"
@@ -32,7 +34,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <set>
 #include <vector>
 
 using namespace corvane;
