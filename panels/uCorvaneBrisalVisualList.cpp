@@ -2,6 +2,7 @@
 
 #include "device/uLinkGate.h"
 #include "device/uTCorvane.h"
+#include "panels/uPanelAreaView.h"
 #include "storage/udmADOConnection.h"
 #include "storage/udmDDBBCorvaneBrisal.h"
 #include "storage/udmDataSettings.h"
@@ -463,6 +464,8 @@ void TCorvaneBrisalVisualList::Organize()
         if (p->MainPanel)
             p->MainPanel->move(OrganizePlace(i, cell));
     }
+    // Panels out of view were moved unseen: the area reads them all again.
+    corvane::TPanelAreaView::PlacesChanged(PanelArea);
 }
 
 void TCorvaneBrisalVisualList::SetActive(bool Value)

@@ -1,7 +1,10 @@
 #include "panels/uPanelAreaView.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
+#include <QPalette>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -11,6 +14,15 @@ namespace corvane {
 
 namespace {
 constexpr int kAreaCell = 512; // side of a square of the places' index, in pixels
+constexpr int kAreaMargin = 20; // the page reaches this far beyond the farthest panel
+constexpr char kHeldProperty[] = "corvaneAreaHeld";
+
+// Sent to a page: its panels' places were set (PlacesChanged).
+QEvent::Type PlacesChangedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 
 int AreaCellOf(int Coordinate)
 {
@@ -28,6 +40,15 @@ TPanelAreaView::TPanelAreaView(QScrollArea* Area)
     auto* shelf = new QWidget(m_page);
     shelf->setObjectName(QStringLiteral("PanelShelf"));
     shelf->hide();
+    // A palette of its own: a change of the page's colour (each drag) would
+    // else reach every shelved panel. A panel takes the page's on its way there.
+    QPalette own = shelf->palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole)
+                own.setBrush(QPalette::ColorGroup(g), QPalette::ColorRole(r),
+                             own.brush(QPalette::ColorGroup(g), QPalette::ColorRole(r)));
+    shelf->setPalette(own);
     m_shelf = shelf;
     m_page->installEventFilter(this);
     m_shelf->installEventFilter(this);
@@ -78,6 +99,23 @@ bool TPanelAreaView::OnShelf(const QWidget* Panel)
     return parent && parent->objectName() == QLatin1String("PanelShelf");
 }
 
+void TPanelAreaView::PlacesChanged(QWidget* Widget)
+{
+    QWidget* page = Widget;
+    if (IsPanelBody(Widget) && Widget->parentWidget())
+        page = OnShelf(Widget) ? Widget->parentWidget()->parentWidget() : Widget->parentWidget();
+    if (!page)
+        return;
+    QEvent event(PlacesChangedEvent());
+    QCoreApplication::sendEvent(page, &event);
+}
+
+void TPanelAreaView::Hold(QWidget* Panel, bool Held)
+{
+    if (Panel && Panel->property(kHeldProperty).toBool() != Held)
+        Panel->setProperty(kHeldProperty, Held ? QVariant(true) : QVariant());
+}
+
 QWidget* TPanelAreaView::Page() const
 {
     return m_page;
@@ -121,13 +159,50 @@ void TPanelAreaView::Place(QWidget* Panel)
     }
     Panel->show();
     SchedulePending(Panel);
-    UpdatePending();
+    // The page is fitted once, by the pass this posted, not once per panel of a load.
+    UpdatePending(false);
 }
 
 bool TPanelAreaView::Wanted(const QWidget* Panel, const Entry&) const
 {
     // Hidden by its owner (not by a change of parent): it stays hidden.
     return !(Panel->testAttribute(Qt::WA_WState_Hidden) && Panel->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+bool TPanelAreaView::Belongs(QObject* Panel, const Entry& E, const QRect& Seen) const
+{
+    return E.Widget && Wanted(E.Widget, E) && (E.Rect.intersects(Seen) || m_held.contains(Panel));
+}
+
+void TPanelAreaView::Resync()
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (QWidget* w = it->Widget; w && w->geometry() != it->Rect)
+            Reindex(it.key(), w->geometry());
+    UpdateAll();
+}
+
+void TPanelAreaView::BoundsMayShrink(const QRect& Rect)
+{
+    // Only a place on the edge of the bounds can make them smaller.
+    if (!Rect.isNull() && (Rect.left() <= m_bounds.left() || Rect.top() <= m_bounds.top()
+                           || Rect.right() >= m_bounds.right() || Rect.bottom() >= m_bounds.bottom()))
+        m_boundsStale = true;
+}
+
+void TPanelAreaView::Fit()
+{
+    // Not under a dragged panel: the view would jump, or the page creep at its edge.
+    if (!m_page || !m_held.isEmpty())
+        return;
+    if (m_boundsStale) {
+        m_bounds = PanelsRect();
+        m_boundsStale = false;
+    }
+    const QSize size = m_bounds.isNull() ? QSize(0, 0)
+                                         : QSize(m_bounds.right() + kAreaMargin, m_bounds.bottom() + kAreaMargin);
+    if (size != m_page->minimumSize())
+        m_page->setMinimumSize(size);
 }
 
 void TPanelAreaView::Adopt(QWidget* Panel)
@@ -140,6 +215,8 @@ void TPanelAreaView::Adopt(QWidget* Panel)
     m_entries.insert(Panel, e);
     Reindex(Panel, Panel->geometry());
     Panel->installEventFilter(this);
+    if (Panel->property(kHeldProperty).toBool())
+        m_held.insert(Panel);
 }
 
 void TPanelAreaView::Forget(QObject* Panel)
@@ -157,9 +234,11 @@ void TPanelAreaView::Forget(QObject* Panel)
     }
     if (QWidget* w = it->Widget)
         w->removeEventFilter(this);
+    BoundsMayShrink(it->Rect);
     m_entries.erase(it);
     m_inView.remove(Panel);
     m_pending.remove(Panel);
+    m_held.remove(Panel);
 }
 
 void TPanelAreaView::Reindex(QObject* Panel, const QRect& Rect)
@@ -180,6 +259,11 @@ void TPanelAreaView::Reindex(QObject* Panel, const QRect& Rect)
         }
         for (const Cell& c : after)
             m_cells[c].insert(Panel);
+    }
+    if (it->Rect != Rect) {
+        BoundsMayShrink(it->Rect);
+        if (it->Widget && Wanted(it->Widget, *it))
+            m_bounds |= Rect;
     }
     it->Rect = Rect;
 }
@@ -217,10 +301,13 @@ void TPanelAreaView::UpdateAll()
             continue;
         for (QObject* o : *cell) {
             const Entry& e = m_entries[o];
-            if (e.Widget && e.Rect.intersects(seen) && Wanted(e.Widget, e))
+            if (Belongs(o, e, seen))
                 wanted.insert(o);
         }
     }
+    for (QObject* o : std::as_const(m_held))
+        if (Belongs(o, m_entries[o], seen))
+            wanted.insert(o);
     const QSet<QObject*> shown = m_inView;
     for (QObject* o : shown)
         if (!wanted.contains(o)) {
@@ -237,7 +324,7 @@ void TPanelAreaView::UpdateAll()
     UpdatePending();
 }
 
-void TPanelAreaView::UpdatePending()
+void TPanelAreaView::UpdatePending(bool Fitting)
 {
     m_pendingPosted = false;
     if (!m_page || !m_shelf) {
@@ -256,7 +343,10 @@ void TPanelAreaView::UpdatePending()
             Forget(o);
             continue;
         }
-        const bool in = it->Rect.intersects(seen) && Wanted(w, *it);
+        // Moved or sized while hidden, which Qt does not tell.
+        if (w->geometry() != it->Rect)
+            Reindex(o, w->geometry());
+        const bool in = Belongs(o, *it, seen);
         if (!in) {
             if (w->parentWidget() == m_page)
                 ToShelf(w);
@@ -265,6 +355,8 @@ void TPanelAreaView::UpdatePending()
         }
     }
     ToPageInOrder(std::move(entering));
+    if (Fitting)
+        Fit();
 }
 
 void TPanelAreaView::ToPageInOrder(std::vector<QObject*> Entering)
@@ -326,6 +418,9 @@ bool TPanelAreaView::eventFilter(QObject* Watched, QEvent* Event)
             }
         } else if (Watched == m_page && type == QEvent::Move && !m_moving) {
             UpdateAll(); // scrolled
+        } else if (Watched == m_page && type == PlacesChangedEvent()) {
+            Resync();
+            return true;
         }
         return false;
     }
@@ -344,7 +439,21 @@ bool TPanelAreaView::eventFilter(QObject* Watched, QEvent* Event)
         break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
+        // Shown: its place joins the bounds; hidden: they may shrink.
+        if (type == QEvent::HideToParent)
+            BoundsMayShrink(m_entries[Watched].Rect);
+        else
+            m_bounds |= static_cast<QWidget*>(Watched)->geometry();
         SchedulePending(Watched);
+        break;
+    case QEvent::DynamicPropertyChange:
+        if (static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == kHeldProperty) {
+            if (Watched->property(kHeldProperty).toBool())
+                m_held.insert(Watched);
+            else
+                m_held.remove(Watched);
+            SchedulePending(Watched);
+        }
         break;
     case QEvent::ZOrderChange: {
         // Raised or lowered by its owner: it keeps that place among the others.
@@ -408,6 +517,8 @@ void TUnseenRest::Update()
     if (unseen == m_unseen)
         return;
     m_unseen = unseen;
+    if (!unseen && Seen)
+        Seen();
     for (auto& [t, wanted] : m_timers) {
         if (!t)
             continue;

@@ -8,6 +8,11 @@
 // placed, moved, shown or hidden; a panel hidden by its owner stays hidden.
 // A panel keeps what it shows while on the shelf (its state is set either
 // way), so it comes back showing its current state.
+// Qt tells nothing of a hidden widget's move or resize: code that places or
+// sizes panels that may lie on the shelf says so (PlacesChanged), and a panel
+// is read again whenever it is shown, hidden or joins the area. The page is
+// kept as large as the panels' places reach. A panel held by a drag stays on
+// the page wherever it is carried.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +41,11 @@ public:
     static bool InArea(const QWidget* Panel, const QWidget* Page);
     // Whether Panel waits on a panel area's shelf, out of the view.
     static bool OnShelf(const QWidget* Panel);
+    // Panels of the area of Widget (a panel of it, or its page) were placed or
+    // sized: every place is read again and the view decided at once.
+    static void PlacesChanged(QWidget* Widget);
+    // A drag holds Panel (it stays on the page, in view or not) or lets it go.
+    static void Hold(QWidget* Panel, bool Held);
 
     QWidget* Page() const;
     QWidget* Shelf() const { return m_shelf; }
@@ -43,6 +54,9 @@ public:
     void Place(QWidget* Panel);
     // The rectangle every panel of the area covers, shelved or not.
     QRect PanelsRect() const;
+    // The page reaches every panel's place and no farther (left as it is
+    // while a drag holds a panel). Done by each decision of the view.
+    void Fit();
     // The page's part seen through the view.
     QRect Seen() const;
     // Panels in the view (children of the page) and on the shelf.
@@ -60,16 +74,21 @@ private:
     };
     using Cell = QPair<int, int>;
 
+    // Reads every panel's place, then decides them all against the view.
+    void Resync();
     void Adopt(QWidget* Panel);
     void Forget(QObject* Panel);
     void Reindex(QObject* Panel, const QRect& Rect);
     std::vector<Cell> CellsOf(const QRect& Rect) const;
     // Decides every panel against the view (the view moved or changed size).
     void UpdateAll();
-    // Decides the panels whose place or visibility changed.
-    void UpdatePending();
+    // Decides the panels whose place or visibility changed, then fits the page (Fitting).
+    void UpdatePending(bool Fitting = true);
     void SchedulePending(QObject* Panel);
     bool Wanted(const QWidget* Panel, const Entry& E) const;
+    // Whether the panel belongs on the page: wanted, and its place meets Seen or a drag holds it.
+    bool Belongs(QObject* Panel, const Entry& E, const QRect& Seen) const;
+    void BoundsMayShrink(const QRect& Rect);
     // Brings panels onto the page, keeping their stacking order.
     void ToPageInOrder(std::vector<QObject*> Entering);
     void ToPage(QWidget* Panel);
@@ -82,6 +101,9 @@ private:
     QHash<Cell, QSet<QObject*>> m_cells;
     QSet<QObject*> m_inView;
     QSet<QObject*> m_pending;
+    QSet<QObject*> m_held;
+    QRect m_bounds; // covers every wanted panel's place; exact unless m_boundsStale
+    bool m_boundsStale = false;
     bool m_pendingPosted = false;
     bool m_moving = false; // page and shelf trade a panel: its own events are ours
     quint64 m_top = 1u << 31;
@@ -97,6 +119,9 @@ class TUnseenRest : public QObject {
 public:
     TUnseenRest(QWidget* Body, QObject* Owner);
     bool Unseen() const { return m_unseen; }
+    // Run when the body is seen again, before its timers start: what a
+    // resting blink would show by now.
+    std::function<void()> Seen;
     // The timer runs (started now, or once the body is seen).
     void Start(QTimer* Timer);
     void Stop(QTimer* Timer);

@@ -122,6 +122,11 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
     MainPanel = main;
     // The blinks rest while the panel is out of sight.
     FRest = new corvane::TUnseenRest(main, this);
+    // Seen while its blink rested: the lit text at once, not what it showed before.
+    FRest->Seen = [this] {
+        if (FRest->Wanted(TimerNotifyExample))
+            SetScreenText(NextBlinkText(QString(), FClient));
+    };
     const auto need = [this] { EnsureForm(); };
     NameLabel.Expect(need);
     ScreenImage.Expect(need);

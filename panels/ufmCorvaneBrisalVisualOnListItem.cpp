@@ -1,5 +1,6 @@
 #include "panels/ufmCorvaneBrisalVisualOnListItem.h"
 
+#include "panels/uPanelAreaView.h"
 #include "panels/ufmCorvaneVisual01.h"
 #include "ui_ufmCorvaneBrisalVisualOnListItem.h"
 
@@ -51,6 +52,8 @@ void TfmCorvaneBrisalVisualOnListItem::GiveBack()
         body->setParent(FormerParent);
         body->move(FormerLeft, FormerTop);
         body->show();
+        // Its former parent may be the area's shelf, where a move goes untold.
+        corvane::TPanelAreaView::PlacesChanged(body);
     } else {
         // Its panel area is gone: kept hidden, never a window of its own.
         body->hide();

@@ -7,6 +7,7 @@
 #include "device/uTCorvaneInfo.h"
 #include "device/ui/uOpenOnce.h"
 #include "device/ui/uShownText.h"
+#include "panels/uPanelAreaView.h"
 #include "panels/uPanelRules.h"
 #include "panels/ufmChannelInfo.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
@@ -643,6 +644,8 @@ bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
             m_dragMoved = false;
             m_dragOffset = mouse->position().toPoint();
             MainPanel->raise();
+            // Carried out of the view it stays on the page, under the mouse.
+            corvane::TPanelAreaView::Hold(MainPanel, true);
         }
         break;
     }
@@ -677,6 +680,7 @@ bool TfmCorvaneVisual::eventFilter(QObject* Watched, QEvent* Event)
 void TfmCorvaneVisual::EndDrag()
 {
     m_dragging = false;
+    corvane::TPanelAreaView::Hold(MainPanel, false);
     StorePosition();
     if (m_dragMoved) {
         m_dragMoved = false;

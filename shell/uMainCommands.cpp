@@ -4,6 +4,7 @@
 #include "calls/ui/ufmBooksManagementII.h"
 #include "device/ui/uOpenOnce.h"
 #include "panels/uCorvaneBrisalVisualList.h"
+#include "panels/uPanelAreaView.h"
 #include "shell/ui/ufmAbout.h"
 #include "shell/ui/ufmColorEquipment.h"
 #include "shell/ui/ufmERRORLog.h"
@@ -360,6 +361,9 @@ void TMainCommands::SetPanelsViewMode(int Mode)
     for (int i = 0; i < count; ++i)
         if (TfmCorvaneVisual* panel = panels->GetItem(i))
             panel->SetViewMode(Mode);
+    // Panels out of view were sized unseen: the area reads them all again.
+    if (panels)
+        corvane::TPanelAreaView::PlacesChanged(panels->PanelArea);
 }
 
 void TMainCommands::RepaintPanelColours()

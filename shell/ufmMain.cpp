@@ -719,8 +719,7 @@ void TfmMain::PlaceLoadedPanels()
 void TfmMain::FitPanelArea()
 {
     // The page fills the view and grows to hold every panel where it was placed.
-    const QRect used = FAreaView->PanelsRect();
-    ui->PanelBodyContents->setMinimumSize(used.right() + 20, used.bottom() + 20);
+    FAreaView->Fit();
 }
 
 void TfmMain::CreateCommands()
@@ -806,27 +805,29 @@ void TfmMain::DoPanelDragEnd()
 void TfmMain::ShowDragGuides(bool Show)
 {
     if (!Show) {
-        FDragGuides.reset();
+        delete FDragGuides.data();
         return;
     }
     if (FDragGuides || !FVisualList)
         return;
-    FDragGuides = std::make_unique<TDragAndDrogLineList>();
+    // One layer draws every other panel's guides (a widget per guide would
+    // cost the whole fleet at each drag); under the panels, as drawn lines
+    // lie under windowed controls.
     QWidget* area = ui->PanelBodyContents;
+    std::vector<int> lefts, tops;
+    lefts.reserve(size_t(FVisualList->Count()));
+    tops.reserve(size_t(FVisualList->Count()));
     for (int i = 0; i < FVisualList->Count(); ++i) {
         TfmCorvaneVisual* panel = FVisualList->GetItem(i);
         if (!panel || panel->IdCorvaneDDBB == FDraggedId || !panel->MainPanel
             || !TPanelAreaView::InArea(panel->MainPanel, area))
             continue;
-        FDragGuides->AddLine(true, panel->MainPanel->x(), area);
-        FDragGuides->AddLine(false, panel->MainPanel->y(), area);
+        lefts.push_back(panel->MainPanel->x());
+        tops.push_back(panel->MainPanel->y());
     }
-    for (int i = 0; i < FDragGuides->Count(); ++i) {
-        corvane::TGuideShape* shape = FDragGuides->GetItem(i)->Shape;
-        // Under the panels, as drawn lines lie under windowed controls.
-        shape->lower();
-        shape->show();
-    }
+    FDragGuides = new corvane::TDragGuideLayer(area, std::move(lefts), std::move(tops));
+    FDragGuides->lower();
+    FDragGuides->show();
 }
 
 void TfmMain::RefreshPanels()

@@ -45,9 +45,9 @@ class TfmProxySIPAccounts;
 class TProfileList;
 class TProfileDDBB;
 class TMainCommands;
-class TDragAndDrogLineList;
 namespace corvane {
 class TCorvaneFleet;
+class TDragGuideLayer;
 class TPanelAreaView;
 class InboundPanelAdapter;
 } // namespace corvane
@@ -263,7 +263,7 @@ private:
     int FLoadGeneration = 0;
     bool FConnecting = false; // the connect chain of the load runs
     bool FTotalPending = false;
-    std::unique_ptr<TDragAndDrogLineList> FDragGuides;
+    QPointer<corvane::TDragGuideLayer> FDragGuides;
     int FDraggedId = -1; // the panel being dragged, -1 when none
     QPointer<TfmFirstExecution> FFirstExecution;
     QPointer<TfmProjectsManagement> FProjectsManagement;

@@ -1,8 +1,11 @@
 #include "protocol/ui/uDragAndDrogLine.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -18,6 +21,53 @@ void TGuideShape::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DashDotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+namespace {
+constexpr int kGuideInset = 5; // a guide starts this far from its parent's edge
+
+std::vector<int> SortedOnce(std::vector<int> Places)
+{
+    std::sort(Places.begin(), Places.end());
+    Places.erase(std::unique(Places.begin(), Places.end()), Places.end());
+    return Places;
+}
+} // namespace
+
+TDragGuideLayer::TDragGuideLayer(QWidget* Parent, std::vector<int> Lefts, std::vector<int> Tops)
+    : QWidget(Parent)
+    , m_lefts(SortedOnce(std::move(Lefts)))
+    , m_tops(SortedOnce(std::move(Tops)))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    setEnabled(false);
+    if (Parent) {
+        setGeometry(Parent->rect());
+        Parent->installEventFilter(this);
+    }
+}
+
+bool TDragGuideLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void TDragGuideLayer::paintEvent(QPaintEvent* event)
+{
+    const QRect r = event->rect();
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DashDotLine));
+    painter.setBrush(Qt::NoBrush);
+    // Only the guides that cross the painted part, each drawn as its own
+    // shape draws itself (TGuideShape), dashes and all.
+    for (auto x = std::lower_bound(m_lefts.begin(), m_lefts.end(), r.left()); x != m_lefts.end() && *x <= r.right();
+         ++x)
+        painter.drawRect(QRect(*x, kGuideInset, 1, std::max(0, height() - kGuideInset)).adjusted(0, 0, -1, -1));
+    for (auto y = std::lower_bound(m_tops.begin(), m_tops.end(), r.top()); y != m_tops.end() && *y <= r.bottom(); ++y)
+        painter.drawRect(QRect(kGuideInset, *y, std::max(0, width() - kGuideInset), 1).adjusted(0, 0, -1, -1));
 }
 
 } // namespace corvane

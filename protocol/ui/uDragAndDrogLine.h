@@ -16,6 +16,24 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Every guide of a drag drawn on one layer that covers its parent, under the
+// panels: what a shape per guide shows, at the cost of the guides that meet
+// what is painted. Made hidden; follows its parent's size.
+class TDragGuideLayer : public QWidget {
+public:
+    // Lefts: the vertical guides' places, Tops: the horizontal ones'.
+    TDragGuideLayer(QWidget* Parent, std::vector<int> Lefts, std::vector<int> Tops);
+    const std::vector<int>& Lefts() const { return m_lefts; }
+    const std::vector<int>& Tops() const { return m_tops; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<int> m_lefts, m_tops; // sorted, each once
+};
 } // namespace corvane
 
 class TDragAndDrogLine : public QObject {
