@@ -532,8 +532,9 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
                     ++figures.watchdogs;
             });
             QObject::connect(device, &TCorvane::channelOnAir, device, [&, i, device, flooder](TChannelItem*) {
-                if (started)
-                    store(device);
+                if (!started)
+                    return; // the system reply's
+                store(device);
                 if (flooder) {
                     ++figures.floodStored;
                 } else if (i >= good) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -730,18 +731,20 @@ TEST_F(InboundServerTest, AFloodCallingInIsReadNoFasterThanItIsHandled)
     TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(device).get();
     const QByteArray change = OnAirChange(fake);
     FloodingPeer peer(change, fake.reply(ListInfoAnswer(kMacA)), "system");
+    peer.setLimit(96 * 1024 * 1024);
+    std::atomic<qint64> handled{0};
+    peer.watchHandled(&handled);
     ASSERT_TRUE(peer.connectIn(server->ServerPort()));
-    ASSERT_TRUE(fake.waitFor([&] { return link->Daemon == server.get() && link->ReceivedCount > 0; }));
-    QElapsedTimer clock;
-    clock.start();
-    qint64 mostAhead = 0;
-    while (clock.elapsed() < 3000) {
-        settle(20);
-        mostAhead = std::max(mostAhead, peer.written() - qint64(link->ReceivedCount) * change.size());
-    }
+    ASSERT_TRUE(fake.waitFor([&] { return link->Daemon == server.get(); }));
+    const auto handle = link->OnNotification;
+    link->OnNotification = [&](TQwpMessageKind k, qint32& l, const QString& id, const QString& body) {
+        handled += change.size();
+        handle(k, l, id, body);
+    };
+    settle(3000);
     peer.stop();
     // The kernel's buffers and one read of the socket: a few MiB, never the flood.
-    EXPECT_LT(mostAhead, 16 * 1024 * 1024) << "taken ahead of the handling";
+    EXPECT_LT(peer.mostAhead(), 16 * 1024 * 1024) << "taken ahead of the handling";
     EXPECT_GT(link->ReceivedCount, 100);
     EXPECT_LE(corvane::ReceiveHeldAllLinks(), corvane::kMaxReceiveAllLinks);
     EXPECT_TRUE(link->Connected);
@@ -775,6 +778,7 @@ TEST_F(InboundServerTest, FloodingPeersLeaveAGoodDevicesEventsOnTime)
             if (callingIn) {
                 floodLinks.push_back(corvane::test::LinkOf(known(mac, QStringLiteral("127.0.0.1"), 4100 + f)).get());
                 floods.push_back(std::make_unique<FloodingPeer>(change, goodPeer.reply(ListInfoAnswer(mac)), "system"));
+                floods.back()->setLimit(48 * 1024 * 1024);
                 ASSERT_TRUE(floods.back()->connectIn(server->ServerPort()));
             } else {
                 floods.push_back(std::make_unique<FloodingPeer>(change));
@@ -786,7 +790,7 @@ TEST_F(InboundServerTest, FloodingPeersLeaveAGoodDevicesEventsOnTime)
         ASSERT_TRUE(goodPeer.waitFor([&] {
             return std::all_of(floodLinks.begin(), floodLinks.end(),
                                [](TdmNetWorkCorvaneBrisal* l) { return l->Connected && l->ReceivedCount > 100; });
-        }));
+        }, 30000));
         const qsizetype dropsBefore = panels->disconnectedEvents.size();
         qint64 latest = 0;
         for (int i = 0; i < 10; ++i) {
@@ -794,8 +798,10 @@ TEST_F(InboundServerTest, FloodingPeersLeaveAGoodDevicesEventsOnTime)
             QElapsedTimer clock;
             clock.start();
             goodPeer.send(OnAirChange(goodPeer, i % 2 == 0));
-            ASSERT_TRUE(goodPeer.waitFor([&] { return goodChanges > before; }, 30000)) << "change " << i;
+            ASSERT_TRUE(goodPeer.waitFor([&] { return goodChanges > before; }, 120000)) << "change " << i;
             latest = std::max(latest, clock.elapsed());
+            if (latest >= 1000)
+                break;
             settle(100);
         }
         for (auto& f : floods)

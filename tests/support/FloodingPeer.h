@@ -13,8 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -75,6 +77,13 @@ public:
     }
     // What the connection has taken of the flood, in bytes.
     qint64 written() const { return m_written; }
+    // The flood ends once the connection has taken this much (set before it starts).
+    void setLimit(qint64 bytes) { m_limit = bytes; }
+    // The bytes of the flood the program has handled, kept by the test; the
+    // peer then notes how far ahead of it the connection took the flood, on
+    // its own thread, whatever the program's loop does meanwhile.
+    void watchHandled(const std::atomic<qint64>* handledBytes) { m_handled = handledBytes; }
+    qint64 mostAhead() const { return m_mostAhead; }
 
 private:
     static int Socket()
@@ -117,12 +126,17 @@ private:
                     flooding = answered && (m_startAfter.isEmpty() || heard.contains(m_startAfter));
                 }
             }
+            if (flooding && m_written >= m_limit)
+                flooding = false;
             if (flooding && (p.revents & POLLOUT)) {
-                const ssize_t n = ::send(fd, m_stream.constData() + at, size_t(m_stream.size() - at),
+                const ssize_t n = ::send(fd, m_stream.constData() + at,
+                                         size_t(qMin<qint64>(m_stream.size() - at, m_limit - m_written)),
                                          MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0) {
                     m_written += n;
                     at = (at + n) % m_stream.size();
+                    if (m_handled)
+                        m_mostAhead = std::max<qint64>(m_mostAhead, m_written - m_handled->load());
                 } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                     break;
                 }
@@ -137,6 +151,9 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_written{0};
+    qint64 m_limit = std::numeric_limits<qint64>::max();
+    const std::atomic<qint64>* m_handled = nullptr;
+    std::atomic<qint64> m_mostAhead{0};
 };
 
 } // namespace corvane::test
