@@ -118,7 +118,7 @@ constexpr int kContinueDataInMs = 50;
 // or a short time, and lets the loop run again after its own time: a link's
 // flood waits in its socket, and every other link's text is parsed within a
 // round of the line.
-constexpr int kMessagesPerVisit = 4;
+constexpr int kMessagesPerVisit = 2;
 constexpr qint64 kVisitNs = 2'000'000;
 constexpr qint64 kTurnNs = 10'000'000;
 
@@ -217,13 +217,21 @@ const QString& BodyText(TCorvaneMessage& message)
 
 // The links whose text waits to be parsed, in line, and one posted turn that
 // serves them: each gets a visit, and goes to the back of the line while it
-// has text left. The turn returns to the loop after kTurnNs and posts itself
-// again while links wait. A turn that runs inside a handler's own loop passes
-// over the link whose handler that is (it is Busy).
+// has text left. Links whose text has just come go ahead of those that had a
+// visit already, so that a device's event is not kept waiting behind a whole
+// round of a fleet's burst. The turn returns to the loop after kTurnNs and
+// posts itself again while links wait. A turn that runs inside a handler's
+// own loop passes over the link whose handler that is (it is Busy).
 struct LinkReceiveTurn {
-    static std::deque<QPointer<TdmNetWorkCorvaneBrisal>>& Line()
+    using Line = std::deque<QPointer<TdmNetWorkCorvaneBrisal>>;
+    static Line& Fresh()
     {
-        static std::deque<QPointer<TdmNetWorkCorvaneBrisal>> line;
+        static Line line;
+        return line;
+    }
+    static Line& Again()
+    {
+        static Line line;
         return line;
     }
     static bool& Posted()
@@ -231,9 +239,9 @@ struct LinkReceiveTurn {
         static bool posted = false;
         return posted;
     }
-    static void Join(TdmNetWorkCorvaneBrisal* link)
+    static void Join(TdmNetWorkCorvaneBrisal* link, bool again)
     {
-        Line().emplace_back(link);
+        (again ? Again() : Fresh()).emplace_back(link);
         Post();
     }
     static void Post()
@@ -245,10 +253,10 @@ struct LinkReceiveTurn {
     static void Run()
     {
         Posted() = false;
-        auto& line = Line();
         QElapsedTimer clock;
         clock.start();
-        while (!line.empty() && clock.nsecsElapsed() < corvane::kTurnNs) {
+        while ((!Fresh().empty() || !Again().empty()) && clock.nsecsElapsed() < corvane::kTurnNs) {
+            Line& line = Fresh().empty() ? Again() : Fresh();
             const QPointer<TdmNetWorkCorvaneBrisal> link = std::move(line.front());
             line.pop_front();
             if (!link || !link->m_awaitingTurn)
@@ -256,7 +264,7 @@ struct LinkReceiveTurn {
             link->m_awaitingTurn = false;
             link->ServeVisit(clock, qMin(clock.nsecsElapsed() + corvane::kVisitNs, corvane::kTurnNs));
         }
-        if (!line.empty())
+        if (!Fresh().empty() || !Again().empty())
             Post();
     }
     // Links held back for the bound of all links read again once a quarter of it is free.
@@ -645,11 +653,11 @@ void TdmNetWorkCorvaneBrisal::TapReceived(const QByteArray& Text)
     }
 }
 
-void TdmNetWorkCorvaneBrisal::JoinTurn()
+void TdmNetWorkCorvaneBrisal::JoinTurn(bool Again)
 {
     if (std::exchange(m_awaitingTurn, true))
         return;
-    LinkReceiveTurn::Join(this);
+    LinkReceiveTurn::Join(this, Again);
 }
 
 bool TdmNetWorkCorvaneBrisal::DispatchOne(TCorvaneMessage& Message)
@@ -737,7 +745,7 @@ void TdmNetWorkCorvaneBrisal::ServeVisit(const QElapsedTimer& Clock, qint64 Dead
         return;
     m_turnBytes = more ? qMin(m_turnBytes, Buffer.size()) : 0;
     if (more)
-        JoinTurn();
+        JoinTurn(true);
     AccountHeld();
     if (!more && std::exchange(m_readHeld, false))
         ResumeReading();

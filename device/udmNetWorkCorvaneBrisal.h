@@ -228,7 +228,8 @@ private:
     void OnSocketError();
     void TapReceived(const QByteArray& Text);
     friend struct LinkReceiveTurn;
-    void JoinTurn();
+    // Again: after a visit that left text, behind the links whose text has just come.
+    void JoinTurn(bool Again = false);
     // One visit of the shared turn: a few messages, until Deadline at most.
     void ServeVisit(const QElapsedTimer& Clock, qint64 DeadlineNs);
     // Dispatches one message with Busy set; false when the link was freed by it.
