@@ -121,6 +121,9 @@ constexpr int kContinueDataInMs = 50;
 constexpr int kMessagesPerVisit = 2;
 constexpr qint64 kVisitNs = 2'000'000;
 constexpr qint64 kTurnNs = 10'000'000;
+// What a link may have read ahead of its parse before its reading waits: one
+// kernel buffer, so that a reply in a few reads is not held read by read.
+constexpr qsizetype kReadAheadBytes = kSocketBufferSize;
 
 } // namespace
 
@@ -803,9 +806,9 @@ void TdmNetWorkCorvaneBrisal::AccountHeld()
 
 bool TdmNetWorkCorvaneBrisal::MayReadSocket()
 {
-    // Read no faster than handled: while the last text waits for its turn (or
-    // a handler of this link runs), the next one stays with the kernel.
-    if (m_awaitingTurn || Busy) {
+    // Read no faster than handled: while what was read waits for its turn (or
+    // a handler of this link runs), the next text stays with the kernel.
+    if ((m_awaitingTurn && m_turnBytes >= corvane::kReadAheadBytes) || Busy) {
         m_readHeld = true;
         return false;
     }
