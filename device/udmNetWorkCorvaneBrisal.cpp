@@ -120,7 +120,7 @@ constexpr int kContinueDataInMs = 50;
 // round of the line.
 constexpr int kMessagesPerVisit = 2;
 constexpr qint64 kVisitNs = 2'000'000;
-constexpr qint64 kTurnNs = 10'000'000;
+constexpr qint64 kTurnNs = 20'000'000;
 // What a link may have read ahead of its parse before its reading waits: one
 // kernel buffer, so that a reply in a few reads is not held read by read.
 constexpr qsizetype kReadAheadBytes = kSocketBufferSize;
