@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -404,6 +405,14 @@ bool TcpClientSocket::MayRead()
     m_readHeld = true;
     SetInterest(m_interest & ~std::uint32_t(EPOLLIN));
     return false;
+}
+
+bool TcpClientSocket::hasUnreadInput() const
+{
+    if (!m_in.isEmpty())
+        return true;
+    int waiting = 0;
+    return m_fd >= 0 && ::ioctl(m_fd, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 std::uint32_t TcpClientSocket::InputInterest() const { return m_readHeld ? 0u : std::uint32_t(EPOLLIN); }

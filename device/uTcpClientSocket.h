@@ -82,6 +82,8 @@ public:
     }
     void resumeReading();
     bool readingHeld() const { return m_readHeld; }
+    // Whether received text waits unread, in this socket or with the kernel.
+    bool hasUnreadInput() const;
     // The most one wake of a socket takes from the kernel.
     static constexpr qsizetype kMaxReadPerWake = 4 * 65536;
 

@@ -91,15 +91,6 @@ bool SocketsMayRead(bool resuming)
     return WaitingAllLinks() == 0 || HeldAllLinks() + TcpClientSocket::kMaxReadPerWake <= room;
 }
 
-void ResumeHeldBackLinks()
-{
-    if (HeldBackLinks().empty() || !SocketsMayRead(true))
-        return;
-    for (const auto& link : std::exchange(HeldBackLinks(), {})) {
-        if (link && link->IPPortCorvaneBrisal)
-            link->IPPortCorvaneBrisal->resumeReading();
-    }
-}
 
 bool ReceiveActive()
 {
@@ -113,24 +104,6 @@ QByteArray View(const QByteArray& buffer, qsizetype from, qsizetype size)
     return QByteArray::fromRawData(buffer.constData() + from, size);
 }
 
-// Lets the message loop run once before a received text is parsed, so that
-// other work (timers, other links, the user) gets its turn. A receive that runs
-// inside such a turn parses at once instead of starting a turn of its own: the
-// outer turn already lets the loop run, and turns nested inside turns would keep
-// every ready link waiting on the stack, one level deeper each, until the last
-// one is done.
-void LetTheLoopRun()
-{
-    static int depth = 0;
-    if (depth > 0)
-        return;
-    struct Turn {
-        Turn() { ++depth; }
-        ~Turn() { --depth; }
-    } turn;
-    QCoreApplication::processEvents();
-}
-
 // What a queued message holds, roughly: its body twice (bytes and text) and its fields.
 qsizetype QueuedSize(const TCorvaneMessage& message)
 {
@@ -141,6 +114,16 @@ constexpr int kConnectTimeoutMs = 2000;
 constexpr qsizetype kMarkerProbeBytes = 1024;
 constexpr int kSocketBufferSize = 65536;
 constexpr int kContinueDataInMs = 50;
+// The shared turn serves the links in line, each for a visit of a few messages
+// or a short time, and lets the loop run again after its own time: a link's
+// flood waits in its socket, and every other link's text is parsed within a
+// round of the line.
+constexpr int kMessagesPerVisit = 2;
+constexpr qint64 kVisitNs = 2'000'000;
+constexpr qint64 kTurnNs = 20'000'000;
+// What a link may have read ahead of its parse before its reading waits: one
+// kernel buffer, so that a reply in a few reads is not held read by read.
+constexpr qsizetype kReadAheadBytes = kSocketBufferSize;
 
 } // namespace
 
@@ -235,29 +218,66 @@ const QString& BodyText(TCorvaneMessage& message)
 
 } // namespace corvane
 
-// One posted turn for the whole fleet: links join it when their socket
-// delivers, and it parses them in the order they joined.
+// The links whose text waits to be parsed, in line, and one posted turn that
+// serves them: each gets a visit, and goes to the back of the line while it
+// has text left. Links whose text has just come go ahead of those that had a
+// visit already, so that a device's event is not kept waiting behind a whole
+// round of a fleet's burst. The turn returns to the loop after kTurnNs and
+// posts itself again while links wait. A turn that runs inside a handler's
+// own loop passes over the link whose handler that is (it is Busy).
 struct LinkReceiveTurn {
-    static std::vector<QPointer<TdmNetWorkCorvaneBrisal>>& Waiting()
+    using Line = std::deque<QPointer<TdmNetWorkCorvaneBrisal>>;
+    static Line& Fresh()
     {
-        static std::vector<QPointer<TdmNetWorkCorvaneBrisal>> waiting;
-        return waiting;
+        static Line line;
+        return line;
     }
-    static void Join(TdmNetWorkCorvaneBrisal* link)
+    static Line& Again()
     {
-        auto& waiting = Waiting();
-        waiting.emplace_back(link);
-        if (waiting.size() == 1)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &LinkReceiveTurn::Run, Qt::QueuedConnection);
+        static Line line;
+        return line;
+    }
+    static bool& Posted()
+    {
+        static bool posted = false;
+        return posted;
+    }
+    static void Join(TdmNetWorkCorvaneBrisal* link, bool again)
+    {
+        (again ? Again() : Fresh()).emplace_back(link);
+        Post();
+    }
+    static void Post()
+    {
+        if (std::exchange(Posted(), true))
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &LinkReceiveTurn::Run, Qt::QueuedConnection);
     }
     static void Run()
     {
-        // Links that receive while this turn runs (a dispatch may run a nested
-        // loop) join the next turn.
-        const auto links = std::exchange(Waiting(), {});
-        for (const auto& link : links) {
+        Posted() = false;
+        QElapsedTimer clock;
+        clock.start();
+        while ((!Fresh().empty() || !Again().empty()) && clock.nsecsElapsed() < corvane::kTurnNs) {
+            Line& line = Fresh().empty() ? Again() : Fresh();
+            const QPointer<TdmNetWorkCorvaneBrisal> link = std::move(line.front());
+            line.pop_front();
+            if (!link || !link->m_awaitingTurn)
+                continue;
+            link->m_awaitingTurn = false;
+            link->ServeVisit(clock, qMin(clock.nsecsElapsed() + corvane::kVisitNs, corvane::kTurnNs));
+        }
+        if (!Fresh().empty() || !Again().empty())
+            Post();
+    }
+    // Links held back for the bound of all links read again once a quarter of it is free.
+    static void ResumeHeldBackLinks()
+    {
+        if (corvane::HeldBackLinks().empty() || !corvane::SocketsMayRead(true))
+            return;
+        for (const auto& link : std::exchange(corvane::HeldBackLinks(), {})) {
             if (link)
-                link->ReceiveAfterTurn();
+                link->ResumeReading();
         }
     }
 };
@@ -350,7 +370,7 @@ TdmNetWorkCorvaneBrisal::~TdmNetWorkCorvaneBrisal()
     corvane::WaitingAllLinks() -= m_waiting;
     m_held = 0;
     m_waiting = 0;
-    corvane::ResumeHeldBackLinks();
+    LinkReceiveTurn::ResumeHeldBackLinks();
 }
 
 void TdmNetWorkCorvaneBrisal::DataModuleCreate()
@@ -549,7 +569,7 @@ void TdmNetWorkCorvaneBrisal::OnSocketReadyRead()
     while (self && IPPortCorvaneBrisal->state() == QAbstractSocket::ConnectedState
            && IPPortCorvaneBrisal->bytesAvailable() > 0) {
         // The socket's own text, handed over without a copy.
-        ReceiveFromSocket(IPPortCorvaneBrisal->readAll());
+        IPPortCorvaneBrisalDataIn(IPPortCorvaneBrisal->readAll());
     }
 }
 
@@ -609,20 +629,18 @@ void TdmNetWorkCorvaneBrisal::IPPortCorvaneBrisalDataIn(const QByteArray& Text)
     if (receives && PassesBoundAllLinks(Text.size()))
         return;
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    EnableWatchdog(false);
-    corvane::LinkGuarded("receiving failed", [&] {
-        TapReceived(Text);
-        switch (ReceiveMode) {
-        case rmQueued: ReceiveQueued(Text, false); break;
-        case rmDirect: ReceiveDirect(Text, false, false); break;
-        case rmDeferred: ReceiveDirect(Text, false, true); break;
-        default: break; // no such mode: nothing is received
-        }
-    });
+    corvane::LinkGuarded("receiving failed", [&] { TapReceived(Text); });
     if (!self)
         return;
-    AccountHeld();
+    // The device spoke: its silence counts from here.
     EnableWatchdog(true);
+    if (!receives)
+        return; // no such mode: nothing is received
+    // Kept once, in the buffer; the visit finds the text at the buffer's end.
+    Buffer += Text;
+    m_turnBytes += Text.size();
+    JoinTurn();
+    AccountHeld();
 }
 
 void TdmNetWorkCorvaneBrisal::TapReceived(const QByteArray& Text)
@@ -638,183 +656,125 @@ void TdmNetWorkCorvaneBrisal::TapReceived(const QByteArray& Text)
     }
 }
 
-// The own socket's texts. Letting the message loop run once per received text
-// would poll every socket of the fleet per text; instead the text waits in the
-// buffer for one turn shared by every link that received in the meantime. The
-// loop runs once before that turn, which then parses each link as the receive
-// modes do after their own turn. The watchdog stays off until the link's parse
-// is done, as for a text handed in directly.
-void TdmNetWorkCorvaneBrisal::ReceiveFromSocket(const QByteArray& Text)
+void TdmNetWorkCorvaneBrisal::JoinTurn(bool Again)
 {
-    if (!corvane::ReceiveActive())
+    if (std::exchange(m_awaitingTurn, true))
         return;
-    if (ReceiveMode != rmQueued && ReceiveMode != rmDirect && ReceiveMode != rmDeferred) {
-        IPPortCorvaneBrisalDataIn(Text); // receives nothing, as there
-        return;
-    }
-    if (PassesBoundAllLinks(Text.size()))
-        return;
-    EnableWatchdog(false);
-    corvane::LinkGuarded("receiving failed", [&] { TapReceived(Text); });
-    // Kept once, in the buffer; the turn finds its text at the buffer's end.
-    Buffer += Text;
-    m_turnBytes += Text.size();
-    if (!m_awaitingTurn) {
-        m_awaitingTurn = true;
-        LinkReceiveTurn::Join(this);
-    }
-    AccountHeld();
+    LinkReceiveTurn::Join(this, Again);
 }
 
-void TdmNetWorkCorvaneBrisal::ReceiveAfterTurn()
+bool TdmNetWorkCorvaneBrisal::DispatchOne(TCorvaneMessage& Message)
 {
-    m_awaitingTurn = false;
-    const qsizetype turnBytes = qMin(std::exchange(m_turnBytes, 0), Buffer.size());
-    // A view of the turn's text, for the refusal check alone: it reads it
-    // before a cut changes the buffer (it only looks when nothing was cut).
-    const QByteArray text = QByteArray::fromRawData(Buffer.constData() + Buffer.size() - turnBytes, turnBytes);
     QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    if (corvane::ReceiveActive()) {
-        corvane::LinkGuarded("receiving failed", [&] {
-            switch (ReceiveMode) {
-            case rmQueued: ReceiveQueued(text, true); break;
-            case rmDirect: ReceiveDirect(text, true, false, false); break;
-            case rmDeferred: ReceiveDirect(text, true, true, false); break;
-            default: break;
-            }
-        });
-    }
+    Busy = true;
+    DispatchGuarded(Message);
     if (!self)
-        return;
-    AccountHeld();
-    EnableWatchdog(true);
+        return false;
+    Busy = false;
+    return true;
 }
 
-// Modes 1 (direct) and 2 (deferred). The continuation runs as a loop, not as
-// recursion, so a buffer full of small messages cannot exhaust the stack.
-void TdmNetWorkCorvaneBrisal::ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred, bool LetLoopRun)
+// Cuts and dispatches (modes 1 and 2) or queues (mode 0) what the buffer
+// holds, at most kMessagesPerVisit dispatches and until DeadlineNs. A link
+// with text left goes back in line; one that has parsed all it read reads
+// again. A link whose handler runs a loop of its own is passed over: in mode 1
+// that dispatch goes on with the buffer when it returns, modes 0 and 2 look
+// again 50 ms later.
+void TdmNetWorkCorvaneBrisal::ServeVisit(const QElapsedTimer& Clock, qint64 DeadlineNs)
 {
-    QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    QByteArray text = Text;
-    bool cont = Continue;
-    for (;;) {
-        if (!cont)
-            Buffer += text;
-        if (LetLoopRun)
-            corvane::LetTheLoopRun();
-        if (!self)
-            return;
-        if (Busy) {
-            // The running dispatch parses this text when it is done (mode 1) or 50 ms later (mode 2).
-            if (Deferred)
-                TimerContinueDataIn.start();
-            return;
-        }
-        TCorvaneMessage message;
-        switch (m_cutter.Cut(Buffer, message)) {
-        case QwpMessageCutter::Result::NoMarker:
-            if (!Deferred)
-                CheckNoMoreConnections(text);
-            return;
-        case QwpMessageCutter::Result::Incomplete:
-            return;
-        case QwpMessageCutter::Result::Broken:
-            CloseBrokenStream("no complete message within the receive bound");
-            return;
-        case QwpMessageCutter::Result::Complete:
-            break;
-        }
-        Busy = true;
-        DispatchGuarded(message);
-        if (!self)
-            return;
-        Busy = false;
-        if (Buffer.isEmpty())
-            return;
-        text = Buffer;
-        cont = true;
-    }
-}
-
-// Mode 0: complete messages wait in the queue; it is dispatched TimePerformDataIn
-// ms after the last message completed. A text that completes no message (the
-// CR LF that ends a message on the wire, half of the next one) leaves that wait
-// running, and a queue that reaches the receive bound is dispatched at once.
-void TdmNetWorkCorvaneBrisal::ReceiveQueued(const QByteArray& Text, bool Continue)
-{
-    QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    if (!Continue) {
-        Buffer += Text;
-        corvane::LetTheLoopRun();
-        if (!self)
-            return;
-    }
     if (Busy) {
-        TimerContinueDataIn.start();
+        if (ReceiveMode != rmDirect)
+            TimerContinueDataIn.start();
         return;
     }
-    bool queued = false;
-    for (;;) {
-        auto message = std::make_unique<TCorvaneMessage>();
-        const QwpMessageCutter::Result result = m_cutter.Cut(Buffer, *message);
-        if (result == QwpMessageCutter::Result::Broken)
-            CloseBrokenStream("no complete message within the receive bound");
-        if (result != QwpMessageCutter::Result::Complete)
-            break;
-        m_queuedBytes += corvane::QueuedSize(*message);
-        Queue.Add(std::move(message));
-        queued = true;
-        if (Buffer.isEmpty())
-            break;
-    }
+    QPointer<TdmNetWorkCorvaneBrisal> self(this);
+    bool more = false;
+    corvane::LinkGuarded("receiving failed", [&] {
+        if (!corvane::ReceiveActive())
+            return;
+        int dispatched = 0;
+        const auto spent = [&] { return dispatched >= corvane::kMessagesPerVisit || Clock.nsecsElapsed() >= DeadlineNs; };
+        // Mode 0: the queue handed over by its timer goes first, in order.
+        while (!m_due.empty()) {
+            if (spent()) {
+                more = true;
+                return;
+            }
+            TCorvaneMessage message = std::move(m_due.front());
+            m_due.pop_front();
+            m_dueBytes -= corvane::QueuedSize(message);
+            ++dispatched;
+            if (!DispatchOne(message))
+                return;
+        }
+        bool queued = false;
+        for (;;) {
+            if (spent()) {
+                more = true;
+                break;
+            }
+            auto message = std::make_unique<TCorvaneMessage>();
+            const QwpMessageCutter::Result result = m_cutter.Cut(Buffer, *message);
+            if (result == QwpMessageCutter::Result::NoMarker && ReceiveMode == rmDirect) {
+                const qsizetype tail = qMin(m_turnBytes, Buffer.size());
+                CheckNoMoreConnections(QByteArray::fromRawData(Buffer.constData() + Buffer.size() - tail, tail));
+            }
+            if (result == QwpMessageCutter::Result::Broken) {
+                CloseBrokenStream("no complete message within the receive bound");
+                return;
+            }
+            if (result != QwpMessageCutter::Result::Complete)
+                break;
+            if (ReceiveMode != rmQueued) {
+                ++dispatched;
+                if (!DispatchOne(*message))
+                    return;
+                continue;
+            }
+            // Queuing is cheap: counted apart from the dispatches.
+            m_queuedBytes += corvane::QueuedSize(*message);
+            Queue.Add(std::move(message));
+            queued = true;
+            if (m_queuedBytes > corvane::kMaxReceiveBuffer) {
+                TimerProcessMessageListTimer(); // a queue at the receive bound goes at once
+                more = true;
+                break;
+            }
+        }
+        if (queued && !more)
+            TimerProcessMessageList.start();
+    });
     if (!self)
         return;
+    m_turnBytes = more ? qMin(m_turnBytes, Buffer.size()) : 0;
+    if (more)
+        JoinTurn(true);
     AccountHeld();
-    if (Queue.Count() == 0)
-        return;
-    if (m_queuedBytes > corvane::kMaxReceiveBuffer)
-        TimerProcessMessageListTimer();
-    else if (queued || !TimerProcessMessageList.isActive())
-        TimerProcessMessageList.start();
+    if (!more && std::exchange(m_readHeld, false))
+        ResumeReading();
 }
 
+// Mode 0: the queue is dispatched TimePerformDataIn ms after the last message
+// completed; its messages leave the queue for the shared turn, which
+// dispatches them in order a few at a visit. One that fails is dropped, not
+// dispatched again.
 void TdmNetWorkCorvaneBrisal::TimerProcessMessageListTimer()
 {
     TimerProcessMessageList.stop();
-    // Every message leaves the queue before it is dispatched: one that fails is
-    // dropped, not dispatched again at the next tick.
-    std::vector<TCorvaneMessage> batch;
-    batch.reserve(size_t(Queue.Count()));
     for (int i = 0; i < Queue.Count(); ++i)
-        batch.push_back(*Queue.GetItem(i));
+        m_due.push_back(std::move(*Queue.GetItem(i)));
     Queue.Clear();
+    m_dueBytes += m_queuedBytes;
     m_queuedBytes = 0;
+    if (!m_due.empty())
+        JoinTurn();
     AccountHeld();
-
-    QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    Busy = true;
-    for (TCorvaneMessage& message : batch) {
-        DispatchGuarded(message);
-        if (!self)
-            return;
-    }
-    Busy = false;
 }
 
 void TdmNetWorkCorvaneBrisal::TimerContinueDataInTimer()
 {
     TimerContinueDataIn.stop();
-    QPointer<TdmNetWorkCorvaneBrisal> self(this);
-    try {
-        if (ReceiveMode == rmQueued)
-            ReceiveQueued(Buffer, true);
-        else if (ReceiveMode == rmDeferred)
-            ReceiveDirect(Buffer, true, true);
-    } catch (...) {
-        qCWarning(lcLink) << "continuing the receive failed";
-    }
-    if (self)
-        AccountHeld();
+    JoinTurn();
 }
 
 void TdmNetWorkCorvaneBrisal::CheckNoMoreConnections(const QByteArray& Text)
@@ -835,21 +795,44 @@ void TdmNetWorkCorvaneBrisal::CloseBrokenStream(const char* why)
 
 void TdmNetWorkCorvaneBrisal::AccountHeld()
 {
-    const qsizetype now = Buffer.size() + m_queuedBytes;
-    const qsizetype waiting = (m_awaitingTurn ? qMin(m_turnBytes, Buffer.size()) : 0) + m_queuedBytes;
+    const qsizetype now = Buffer.size() + m_queuedBytes + m_dueBytes;
+    const qsizetype waiting = (m_awaitingTurn ? qMin(m_turnBytes, Buffer.size()) : 0) + m_queuedBytes + m_dueBytes;
     corvane::HeldAllLinks() += now - m_held;
     corvane::WaitingAllLinks() += waiting - m_waiting;
     m_held = now;
     m_waiting = waiting;
-    corvane::ResumeHeldBackLinks();
+    LinkReceiveTurn::ResumeHeldBackLinks();
 }
 
 bool TdmNetWorkCorvaneBrisal::MayReadSocket()
 {
+    // Read no faster than handled: while what was read waits for its turn (or
+    // a handler of this link runs), the next text stays with the kernel.
+    if ((m_awaitingTurn && m_turnBytes >= corvane::kReadAheadBytes) || Busy) {
+        m_readHeld = true;
+        return false;
+    }
     if (corvane::SocketsMayRead(false))
         return true;
     corvane::HeldBackLinks().emplace_back(this);
     return false;
+}
+
+void TdmNetWorkCorvaneBrisal::ResumeReading()
+{
+    if (Daemon && DaemonConnectionId != -1)
+        Daemon->ResumeReading(DaemonConnectionId);
+    else if (IPPortCorvaneBrisal)
+        IPPortCorvaneBrisal->resumeReading();
+}
+
+bool TdmNetWorkCorvaneBrisal::HasUnheardText() const
+{
+    if (m_awaitingTurn || Busy || !m_due.empty())
+        return true;
+    if (Daemon && DaemonConnectionId != -1)
+        return Daemon->HasUnreadInput(DaemonConnectionId);
+    return IPPortCorvaneBrisal && IPPortCorvaneBrisal->hasUnreadInput();
 }
 
 // Complete messages waiting for their turn are honest work: for them the
@@ -867,6 +850,8 @@ bool TdmNetWorkCorvaneBrisal::PassesBoundAllLinks(qsizetype Adding)
                                     << " (keeping " << keeping / 1024 << " KiB), it is connected again later";
         link->Queue.Clear();
         link->m_queuedBytes = 0;
+        link->m_due.clear();
+        link->m_dueBytes = 0;
         link->CloseReceiving();
     };
     const auto unfinished = [](const TdmNetWorkCorvaneBrisal* link) { return link->m_held - link->m_waiting; };
@@ -975,6 +960,11 @@ void TdmNetWorkCorvaneBrisal::TimerWatchDogKeepAliveTimer()
 {
     if (!Connected)
         return;
+    // Text of the device that waits on this side is our backlog, not its silence.
+    if (HasUnheardText()) {
+        EnableWatchdog(true);
+        return;
+    }
     try {
         if (OnWatchdog)
             OnWatchdog(&TimerWatchDogKeepAlive);

@@ -10,9 +10,11 @@
 #include "protocol/uXmlMask.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -96,6 +98,14 @@ public:
     virtual void SetConnectionConnected(int ConnectionId, bool Value) = 0;
     virtual void CloseConnection(int ConnectionId) = 0;
     virtual void SendToConnection(int ConnectionId, const QByteArray& Frame) = 0;
+    // The link takes text again after it held that connection's reading back.
+    virtual void ResumeReading(int ConnectionId) { Q_UNUSED(ConnectionId); }
+    // Whether text of that connection waits unread (with the server or the kernel).
+    virtual bool HasUnreadInput(int ConnectionId) const
+    {
+        Q_UNUSED(ConnectionId);
+        return false;
+    }
 };
 
 } // namespace corvane
@@ -120,7 +130,14 @@ public:
     void EnableWatchdog(bool Value);
 
     // The receive entry, also fed by the inbound server for a bound connection.
+    // The text is kept in the buffer; its messages are parsed in the links'
+    // shared turn, a few at each visit, never from inside this call.
     void IPPortCorvaneBrisalDataIn(const QByteArray& Text);
+    // Asked before text is taken from the connection: false holds its reading
+    // back (the text stays with the socket and the kernel) while this link's
+    // last text waits for its turn or all links keep near their bound. The
+    // link resumes the reading itself.
+    bool MayReadSocket();
     void IPPortCorvaneBrisalConnected(int StatusCode, const QString& Description);
     void IPPortCorvaneBrisalDisconnected(int StatusCode, const QString& Description);
     void IPPortCorvaneBrisalError(int ErrorCode, const QString& Description);
@@ -180,8 +197,6 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
     void CountSent();
-    void ReceiveDirect(const QByteArray& Text, bool Continue, bool Deferred, bool LetLoopRun = true);
-    void ReceiveQueued(const QByteArray& Text, bool Continue);
     void CheckNoMoreConnections(const QByteArray& Text);
     void DispatchMessage(TCorvaneMessage& Message);
     void DispatchCommand(TCorvaneMessage& Message);
@@ -195,9 +210,10 @@ private:
     bool PassesBoundAllLinks(qsizetype Adding);
     // Brings this link's share of the total up to date.
     void AccountHeld();
-    // The socket's question before it reads: false holds this link's reading
-    // back until the waiting texts of the links are parsed.
-    bool MayReadSocket();
+    void ResumeReading();
+    // Whether text of the device waits on this side (unread, or read and not
+    // yet parsed): then the device is not silent, whatever the watchdog says.
+    bool HasUnheardText() const;
     void StartClientConnect();
 
     void TimerWatchDogKeepAliveTimer();
@@ -211,17 +227,24 @@ private:
     void OnSocketReadyRead();
     void OnSocketError();
     void TapReceived(const QByteArray& Text);
-    void ReceiveFromSocket(const QByteArray& Text);
     friend struct LinkReceiveTurn;
-    void ReceiveAfterTurn();
+    // Again: after a visit that left text, behind the links whose text has just come.
+    void JoinTurn(bool Again = false);
+    // One visit of the shared turn: a few messages, until Deadline at most.
+    void ServeVisit(const QElapsedTimer& Clock, qint64 DeadlineNs);
+    // Dispatches one message with Busy set; false when the link was freed by it.
+    bool DispatchOne(TCorvaneMessage& Message);
 
     corvane::QwpMessageCutter m_cutter;
     corvane::XmlSecretStreamMasker m_tap; // what the raw-data tap shows
     qsizetype m_queuedBytes = 0;          // held by Queue, roughly
     qsizetype m_held = 0;                 // this link's share of what all links keep
     qsizetype m_waiting = 0;              // of it, complete messages queued and text awaiting its turn
-    qsizetype m_turnBytes = 0;            // the buffer's tail received since the last shared turn
-    bool m_awaitingTurn = false;
+    qsizetype m_turnBytes = 0;            // the buffer's tail not yet parsed by a visit
+    bool m_awaitingTurn = false;          // waits in the shared turn's line
+    bool m_readHeld = false;              // its socket's reading is held back by this link
+    std::deque<TCorvaneMessage> m_due;    // mode 0: the queue handed over for dispatch
+    qsizetype m_dueBytes = 0;
     corvane::LinkTimer m_connectTimeout;
     bool m_clientUp = false;      // the own client's connection is up (its connected event came)
     int m_lastErrorCode = 0;

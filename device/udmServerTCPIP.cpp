@@ -19,6 +19,9 @@
 #include <QTcpSocket>
 
 #include <exception>
+#include <utility>
+
+#include <sys/ioctl.h>
 
 Q_LOGGING_CATEGORY(lcInbound, "corvane.inbound")
 
@@ -377,6 +380,9 @@ void TdmServerTCPIP::ipwIPDaemon1Connected(QTcpSocket* Socket)
     c->Opened.start();
     c->LastHeard.start();
     c->Cutter.SetAnyVersion(true);
+    // What the socket takes from the kernel ahead of its link is bounded: a
+    // connection held back leaves the rest with the kernel and TCP flow control.
+    Socket->setReadBufferSize(corvane::TcpClientSocket::kMaxReadPerWake);
     m_connections[id] = std::move(c);
     connect(Socket, &QTcpSocket::readyRead, this, [this, id] { OnReadyRead(id); });
     connect(Socket, &QTcpSocket::disconnected, this, [this, id] { OnSocketDisconnected(id); });
@@ -385,9 +391,12 @@ void TdmServerTCPIP::ipwIPDaemon1Connected(QTcpSocket* Socket)
     Guarded("asking a new connection who it is", [&] { SendListInfoQuery(id); });
 }
 
+// A bound connection is read as the link's own socket is: no faster than its
+// link parses, one take at a time, with what is not taken left in the socket's
+// bounded buffer and then with the kernel. An unidentified one is read whole
+// (its text is bounded by the identification's limit).
 void TdmServerTCPIP::OnReadyRead(int ConnectionId)
 {
-    // Nested reads of one socket are not signalled again, so take all that is there.
     QPointer<TdmServerTCPIP> self(this);
     for (;;) {
         if (!self)
@@ -395,12 +404,43 @@ void TdmServerTCPIP::OnReadyRead(int ConnectionId)
         Connection* c = Conn(ConnectionId);
         if (!c || !c->Socket || c->Socket->bytesAvailable() <= 0)
             return;
+        if (TCorvane* device = BoundDevice(ConnectionId)) {
+            if (!device->Link->MayReadSocket()) {
+                c->ReadHeld = true; // the link resumes it
+                return;
+            }
+            c->ReadHeld = false;
+            c->LastHeard.restart();
+            ipwIPDaemon1DataIn(ConnectionId, c->Socket->readAll());
+            return;
+        }
         const QByteArray text = c->Socket->read(corvane::kReadChunk);
         if (text.isEmpty())
             return;
         c->LastHeard.restart();
         ipwIPDaemon1DataIn(ConnectionId, text);
     }
+}
+
+void TdmServerTCPIP::ResumeReading(int ConnectionId)
+{
+    Connection* c = Conn(ConnectionId);
+    if (!c || !std::exchange(c->ReadHeld, false))
+        return;
+    // From the loop: the link asks from inside its own receive.
+    QMetaObject::invokeMethod(this, [this, ConnectionId] { OnReadyRead(ConnectionId); }, Qt::QueuedConnection);
+}
+
+bool TdmServerTCPIP::HasUnreadInput(int ConnectionId) const
+{
+    const Connection* c = Conn(ConnectionId);
+    if (!c || !c->Socket)
+        return false;
+    if (c->Socket->bytesAvailable() > 0)
+        return true;
+    int waiting = 0;
+    const qintptr fd = c->Socket->socketDescriptor();
+    return fd >= 0 && ::ioctl(int(fd), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void TdmServerTCPIP::ipwIPDaemon1DataIn(int ConnectionId, const QByteArray& Text)

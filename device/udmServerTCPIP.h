@@ -141,6 +141,8 @@ public:
     void SetConnectionConnected(int ConnectionId, bool Value) override;
     void CloseConnection(int ConnectionId) override;
     void SendToConnection(int ConnectionId, const QByteArray& Frame) override;
+    void ResumeReading(int ConnectionId) override;
+    bool HasUnreadInput(int ConnectionId) const override;
 
     QTimer TimerAutoInsert;
 
@@ -156,6 +158,7 @@ private:
         QPointer<TCorvane> BoundDevice;  // the device whose link this connection feeds
         bool Held = false;               // claims a device that is connected elsewhere
         bool Declined = false;           // an identity the user declined: not listed again
+        bool ReadHeld = false;           // its link holds the reading back
     };
 
     void OnNewConnection();

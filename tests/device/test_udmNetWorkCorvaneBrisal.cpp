@@ -601,7 +601,8 @@ TEST_F(LinkTest, RawDataTapMasksASecretSplitAtEveryPosition)
         link->IPPortCorvaneBrisalDataIn(message.mid(cut));
         ASSERT_EQ(raw, whole) << "cut at " << cut;
     }
-    EXPECT_EQ(got.size(), message.size() - 1);
+    // Parsed in the shared turn, after the texts were taken.
+    EXPECT_TRUE(Wait([&] { return got.size() == message.size() - 1; }));
     EXPECT_FALSE(raw.contains(QStringLiteral("Pa55")));
 
     // Over the wire, a read that ends inside a secret that the connection never finishes.
@@ -841,6 +842,64 @@ TEST_F(LinkTest, CompleteRepliesWaitingTheirTurnPastTheBoundCloseNoLink)
     EXPECT_EQ(corvane::ReceiveHeldAllLinks(), 0);
 }
 
+// A burst of every device at once, whose handling takes several watchdog
+// times: the devices keep answering their keep-alives, so no link is silent;
+// no link drops, and every message is handled, in order per link.
+TEST_F(LinkTest, ABurstAcrossManyLinksDropsNoLinkAndLosesNoMessage)
+{
+    Make();
+    constexpr int kLinks = 60;
+    constexpr int kMessages = 100;
+    QFile ini(folder.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[GENERAL]\r\nDEMOVERSION=0\r\n[CONNECTION_CONTROL]\r\nKeepAliveTimeToSend=250\r\n"
+              "WatchdogKeepAlive=1\r\nDataIPMethod=1\r\n");
+    ini.close();
+    std::vector<std::unique_ptr<FakeDevice>> devices;
+    std::vector<std::unique_ptr<TdmNetWorkCorvaneBrisal>> links;
+    std::vector<QList<int>> handled(kLinks);
+    int drops = 0;
+    for (int i = 0; i < kLinks; ++i) {
+        devices.push_back(std::make_unique<FakeDevice>());
+        ASSERT_TRUE(devices.back()->listen());
+        links.push_back(std::make_unique<TdmNetWorkCorvaneBrisal>(nullptr, nullptr, i + 2, devices.back()->port(),
+                                                                  QStringLiteral("127.0.0.1")));
+        links.back()->OnNotification = [&handled, i](TQwpMessageKind, qint32&, const QString&, const QString& body) {
+            handled[size_t(i)] << body.mid(3, body.size() - 7).toInt();
+            // What storing and listing an event costs, about.
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.nsecsElapsed() < 600000) {
+            }
+        };
+        links.back()->OnDisconnected = [&drops](int, const QString&) { ++drops; };
+        links.back()->Connect();
+    }
+    ASSERT_TRUE(Wait([&] {
+        return std::all_of(links.begin(), links.end(), [](const auto& l) { return l->Connected; })
+            && std::all_of(devices.begin(), devices.end(), [](const auto& d) { return d->isConnected(); });
+    }));
+    // 6,000 messages of 0.6 ms: some 4 s of handling, four watchdog times.
+    for (auto& d : devices) {
+        QList<QByteArray> burst;
+        for (int m = 0; m < kMessages; ++m)
+            burst << d->notification("<n>" + QByteArray::number(m) + "</n>");
+        d->sendMany(burst);
+    }
+    const auto all = [&] {
+        return std::all_of(handled.begin(), handled.end(), [](const QList<int>& h) { return h.size() >= kMessages; });
+    };
+    EXPECT_TRUE(Wait(all, 60000));
+    Pump(1500);
+    EXPECT_EQ(drops, 0);
+    QList<int> expected;
+    for (int m = 0; m < kMessages; ++m)
+        expected << m;
+    for (int i = 0; i < kLinks; ++i)
+        EXPECT_EQ(handled[size_t(i)], expected) << "link " << i;
+    links.clear();
+}
+
 // --- other receive rules ------------------------------------------------------
 
 TEST_F(LinkTest, ModeOutsideTheRangeReceivesNothingButRestartsTheWatchdog)
@@ -973,7 +1032,7 @@ TEST_F(LinkTest, BoundToTheInboundServerItSendsAndClosesThroughIt)
     EXPECT_TRUE(daemon.sent[0].second.startsWith("COMMAND reset QWP/1.1\r\n"));
 
     link->IPPortCorvaneBrisalDataIn(device.reply("<via-server/>"));
-    EXPECT_EQ(Bodies(), QStringList{"<via-server/>"});
+    EXPECT_TRUE(Wait([this] { return Bodies() == QStringList{"<via-server/>"}; }));
 
     link->Disconnect();
     EXPECT_EQ(daemon.closed, QList<int>{5});

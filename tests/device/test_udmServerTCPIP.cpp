@@ -2,16 +2,21 @@
 #include "support/CorvaneTestAccess.h"
 
 #include "InboundFixture.h"
+#include "support/FloodingPeer.h"
 #include "device/uRemoteIdentity.h"
 #include "protocol/uQwpRequests.h"
 #include "storage/udmDataSettings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace corvane::test;
 
@@ -706,6 +711,110 @@ TEST_F(InboundServerTest, ClosingTheServerClosesAndUnbindsItsConnections)
     EXPECT_TRUE(fake.waitForClosed());
     EXPECT_FALSE(corvane::test::LinkOf(device)->Connected);
     EXPECT_EQ(corvane::test::LinkOf(device)->Daemon, nullptr);
+}
+
+// --- floods ----------------------------------------------------------------------
+
+QByteArray OnAirChange(const FakeDevice& format, bool on = true)
+{
+    return format.notification(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><message type=\"notification\">"
+                                          "<changed><device name=\"dev_channel_1\"><configuration><on_air>")
+                               + (on ? "yes" : "no") + "</on_air></configuration></device></changed></message>");
+}
+
+// A device calling in that streams complete notifications as fast as its
+// connection takes them is read no faster than its link handles them: what
+// the program has taken and not yet handled stays small, and the link stays up.
+TEST_F(InboundServerTest, AFloodCallingInIsReadNoFasterThanItIsHandled)
+{
+    TCorvane* device = known(kMacA);
+    TdmNetWorkCorvaneBrisal* link = corvane::test::LinkOf(device).get();
+    const QByteArray change = OnAirChange(fake);
+    FloodingPeer peer(change, fake.reply(ListInfoAnswer(kMacA)), "system");
+    peer.setLimit(96 * 1024 * 1024);
+    std::atomic<qint64> handled{0};
+    peer.watchHandled(&handled);
+    ASSERT_TRUE(peer.connectIn(server->ServerPort()));
+    ASSERT_TRUE(fake.waitFor([&] { return link->Daemon == server.get(); }));
+    const auto handle = link->OnNotification;
+    link->OnNotification = [&](TQwpMessageKind k, qint32& l, const QString& id, const QString& body) {
+        handled += change.size();
+        handle(k, l, id, body);
+    };
+    settle(3000);
+    peer.stop();
+    // The kernel's buffers and one read of the socket: a few MiB, never the flood.
+    EXPECT_LT(peer.mostAhead(), 16 * 1024 * 1024) << "taken ahead of the handling";
+    EXPECT_GT(link->ReceivedCount, 100);
+    EXPECT_LE(corvane::ReceiveHeldAllLinks(), corvane::kMaxReceiveAllLinks);
+    EXPECT_TRUE(link->Connected);
+}
+
+// Flooding peers, calling in or dialled, beside a good device: every change
+// of the good device is handled within a second, and no link drops.
+TEST_F(InboundServerTest, FloodingPeersLeaveAGoodDevicesEventsOnTime)
+{
+    for (const bool callingIn : {true, false}) {
+        SCOPED_TRACE(callingIn ? "calling in" : "dialled");
+        FakeDevice goodPeer;
+        ASSERT_TRUE(goodPeer.listen());
+        TCorvane* good = known(callingIn ? QStringLiteral("001EC01A2B3E") : QStringLiteral("001EC01A2B3F"),
+                               QStringLiteral("127.0.0.1"), goodPeer.port(), true);
+        TdmNetWorkCorvaneBrisal* goodLink = corvane::test::LinkOf(good).get();
+        goodLink->Connect();
+        ASSERT_TRUE(goodPeer.waitFor([&] { return goodLink->Connected && goodPeer.isConnected(); }));
+        int goodChanges = 0;
+        const auto handle = goodLink->OnNotification;
+        goodLink->OnNotification = [&](TQwpMessageKind k, qint32& l, const QString& id, const QString& body) {
+            ++goodChanges;
+            handle(k, l, id, body);
+        };
+
+        std::vector<std::unique_ptr<FloodingPeer>> floods;
+        std::vector<TdmNetWorkCorvaneBrisal*> floodLinks;
+        for (int f = 0; f < 2; ++f) {
+            const QString mac = QStringLiteral("001EC01A%1%2").arg(callingIn ? "2C" : "2D").arg(40 + f);
+            const QByteArray change = OnAirChange(goodPeer);
+            if (callingIn) {
+                floodLinks.push_back(corvane::test::LinkOf(known(mac, QStringLiteral("127.0.0.1"), 4100 + f)).get());
+                floods.push_back(std::make_unique<FloodingPeer>(change, goodPeer.reply(ListInfoAnswer(mac)), "system"));
+                floods.back()->setLimit(48 * 1024 * 1024);
+                ASSERT_TRUE(floods.back()->connectIn(server->ServerPort()));
+            } else {
+                floods.push_back(std::make_unique<FloodingPeer>(change));
+                const quint16 port = floods.back()->listen();
+                floodLinks.push_back(corvane::test::LinkOf(known(mac, QStringLiteral("127.0.0.1"), port, true)).get());
+                floodLinks.back()->Connect();
+            }
+        }
+        ASSERT_TRUE(goodPeer.waitFor([&] {
+            return std::all_of(floodLinks.begin(), floodLinks.end(),
+                               [](TdmNetWorkCorvaneBrisal* l) { return l->Connected && l->ReceivedCount > 100; });
+        }, 30000));
+        const qsizetype dropsBefore = panels->disconnectedEvents.size();
+        qint64 latest = 0;
+        for (int i = 0; i < 10; ++i) {
+            const int before = goodChanges;
+            QElapsedTimer clock;
+            clock.start();
+            goodPeer.send(OnAirChange(goodPeer, i % 2 == 0));
+            ASSERT_TRUE(goodPeer.waitFor([&] { return goodChanges > before; }, 120000)) << "change " << i;
+            latest = std::max(latest, clock.elapsed());
+            if (latest >= 1000)
+                break;
+            settle(100);
+        }
+        for (auto& f : floods)
+            f->stop();
+        EXPECT_LT(latest, 1000) << "ms for the good device's change";
+        QList<int> ours{corvane::test::DatabaseOf(good).IdCorvaneDDBB};
+        for (TCorvane* d : std::vector<TCorvane*>(panels->devices.end() - 2, panels->devices.end()))
+            ours << corvane::test::DatabaseOf(d).IdCorvaneDDBB;
+        for (int id : panels->disconnectedEvents.mid(dropsBefore))
+            EXPECT_FALSE(ours.contains(id)) << "device " << id << " dropped";
+        for (TdmNetWorkCorvaneBrisal* l : floodLinks)
+            EXPECT_GT(l->ReceivedCount, 100);
+    }
 }
 
 TEST(InboundServerSetting, OffOrDemonstrationMeansNoServer)

@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g_link->ReceiveMode = mode;
     g_link->ClearReceiveState();
-    for (qsizetype at = 0; at < stream.size(); at += piece)
+    for (qsizetype at = 0; at < stream.size(); at += piece) {
         g_link->IPPortCorvaneBrisalDataIn(stream.mid(at, piece));
+        QCoreApplication::sendPostedEvents(); // the links' receive turn, which parses what was taken
+    }
     g_link->Queue.Clear(); // no event loop runs the queue timer here
     return 0;
 }
