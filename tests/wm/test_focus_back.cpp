@@ -99,7 +99,8 @@ QWidget* KeyboardWindow()
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return nullptr;
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr);
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     free(reply);
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -134,8 +135,9 @@ protected:
     static std::set<QWidget*> shownWindows()
     {
         std::set<QWidget*> out;
+        // Tool tips come and go under the pointer: no window of the user's.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
+            if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
                 out.insert(w);
         return out;
     }
@@ -175,11 +177,12 @@ protected:
         });
         open();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-        ASSERT_TRUE(closed) << "no child opened, or it did not close";
+        ASSERT_TRUE(closed) << (child ? "the child did not close: " + NameOf(child).toStdString() : "no child opened");
         EXPECT_TRUE(childActive) << "the child opened without the focus";
         settleWindowManager();
-        EXPECT_TRUE(waitActive(opener, 5000)) << "the keys go to " << NameOf(KeyboardWindow()).toStdString()
-                                              << ", Qt's active window is " << NameOf(QApplication::activeWindow()).toStdString();
+        EXPECT_TRUE(waitActive(opener, 5000))
+            << "the keys go to " << NameOf(KeyboardWindow()).toStdString() << ", Qt's active window is "
+            << NameOf(QApplication::activeWindow()).toStdString();
         if (escapeOpener && QApplication::activeWindow() == opener) {
             PressEscape(opener);
             EXPECT_TRUE(QTest::qWaitFor([&] { return opener.isNull() || !opener->isVisible(); }, 10000))
