@@ -482,6 +482,7 @@ void TfmChannelAdvanced::BContactClick()
         FContactBookWindow = nullptr;
         ChildClosed();
     });
+    corvane::GiveFocusBackOnClose(FContactBookWindow, this);
     picker->OnContactSelected = [this](const TContact& Contact) { ContactSelected(Contact); };
     picker->OnAddContacts = [this](int Id, TContactList& Contacts) {
         if (OwnBook(Id))

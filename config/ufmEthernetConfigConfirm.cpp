@@ -4,6 +4,7 @@
 
 #include "config/uNetworkPictures.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uOpenOnce.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +50,7 @@ void TNetworkDialog::Confirm(const QString& Warning, bool RebootNote, std::funct
     if (!Warning.isEmpty())
         confirm->ui->Label1->setText(QString(Warning).remove(QLatin1Char('\r')));
     confirm->ui->LReboot->setVisible(RebootNote);
+    corvane::GiveFocusBackOnClose(confirm, this);
     QPointer<TfmEthernetConfigConfirm> asked(confirm);
     connect(confirm, &QDialog::finished, this, [this, asked, Yes = std::move(Yes)] {
         // Read once, whatever closed it; the dialog or its device may be going.

@@ -5,6 +5,7 @@
 #include "config/uAoipRules.h"
 #include "config/uDialogKit.h"
 #include "device/uTCorvane.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesInterfaces.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/ui/uAdminPictures.h"
@@ -51,6 +52,7 @@ TfmReplicasAdd::~TfmReplicasAdd() = default;
 TfmReplicasAdd* TfmReplicasAdd::EditValues(QWidget* Owner, const TReplica* Initial, TAccepted Accepted)
 {
     auto* editor = new TfmReplicasAdd(Owner, Initial);
+    corvane::GiveFocusBackOnClose(editor, Owner);
     connect(editor, &QDialog::accepted, editor, [editor, Accepted = std::move(Accepted)] {
         if (Accepted)
             Accepted(editor->IpText(), editor->PortValue(), editor->FecEnabled());

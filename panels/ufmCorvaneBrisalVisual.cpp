@@ -142,6 +142,7 @@ TfmCorvaneBrisalVisual::TfmCorvaneBrisalVisual(QWidget* Owner, TdmADOConnection*
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ControlCorvane"),
                                     QStringLiteral("Are you sure?"), QMessageBox::Ok | QMessageBox::Cancel, Parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        corvane::GiveFocusBackOnClose(box, Parent);
         QObject::connect(box, &QMessageBox::finished, box, [Ok](int result) {
             if (result == QMessageBox::Ok && Ok)
                 Ok();

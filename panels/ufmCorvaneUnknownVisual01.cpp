@@ -3,6 +3,7 @@
 
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
+#include "device/ui/uOpenOnce.h"
 #include "panels/uPanelAreaView.h"
 #include "panels/ufmCorvaneUnknownVisualInfoUser.h"
 #include "protocol/ui/uHoverHint.h"
@@ -171,6 +172,7 @@ void TfmCorvaneUnknownVisual::Delete1Click()
                                 QMessageBox::Ok | QMessageBox::Cancel, MainPanel);
     box->setObjectName(QStringLiteral("DeleteQuestion"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    corvane::GiveFocusBackOnClose(box, MainPanel);
     connect(box, &QMessageBox::finished, this, [this](int result) {
         if (result == QMessageBox::Ok && OnDelete)
             OnDelete(IdCorvaneDDBB);

@@ -201,7 +201,12 @@ TfmMain::TfmMain(QWidget* parent)
     connect(ui->Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ui->BClose, &QAction::triggered, this, &QWidget::close);
     connect(ui->BEventList, &QAction::triggered, this, &TfmMain::BEventListClick);
-    connect(ui->BIncomingCalls, &QAction::triggered, this, &TfmMain::ShowIncomingCalls);
+    // Opened by its command it is the active window; a call only shows it.
+    connect(ui->BIncomingCalls, &QAction::triggered, this, [this] {
+        ShowIncomingCalls();
+        if (QWidget* w = FIncoming)
+            w->activateWindow();
+    });
     ui->BIncomingCalls->setIcon(IncomingCallsPicture(false));
     connect(ui->LClearList, &QPushButton::clicked, this, &TfmMain::ClearListClick);
     connect(ui->IClose, &QToolButton::clicked, this, &TfmMain::ICloseClick);

@@ -113,9 +113,11 @@ void TfmMain::OpenInstallationChangeName()
 {
     if (FChangeNameDialog || !FConnection->Connected())
         return;
-    FChangeNameDialog = new TfmInstallationChangeName(FInstallationName, this);
-    FChangeNameDialog->OnNameChanged = [this](const QString& name) { DoInstallationRenamed(name); };
-    FChangeNameDialog->show();
+    corvane::OpenOnce<TfmInstallationChangeName>(FChangeNameDialog, this, {}, [this] {
+        auto* dialog = new TfmInstallationChangeName(FInstallationName, this);
+        dialog->OnNameChanged = [this](const QString& name) { DoInstallationRenamed(name); };
+        return dialog;
+    });
 }
 
 void TfmMain::DoInstallationRenamed(const QString& NewName)
@@ -134,6 +136,7 @@ void TfmMain::LoadEquipmentListFromFile()
     if (!FConnection->Connected())
         return;
     TfmLoadFileIPs window(FConnection.get(), this);
+    GiveFocusBackOnClose(&window, this);
     window.exec();
     if (window.Changed)
         RestartApplication();
@@ -145,6 +148,7 @@ void TfmMain::SaveEquipmentListToFile()
         return;
     TfmSaveFileIPs window(FConnection.get(), this);
     window.FillList(*FConnection);
+    GiveFocusBackOnClose(&window, this);
     window.exec();
 }
 

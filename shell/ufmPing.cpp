@@ -2,8 +2,10 @@
 
 #include "device/uPing.h"
 #include "device/uPingWorker.h"
+#include "device/ui/uOpenOnce.h"
 #include "ui_ufmPing.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -57,6 +59,7 @@ void TfmPing::Install()
 {
     corvane::SetPingWindow([](const QString& address) -> quint8 {
         TfmPing window(address);
+        corvane::GiveFocusBackOnClose(&window, QApplication::activeWindow());
         window.exec();
         return window.EchoCame() ? 0 : 1;
     });

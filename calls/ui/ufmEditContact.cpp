@@ -4,6 +4,7 @@
 #include "calls/ui/ufmBooksManagementAdvance.h"
 #include "calls/ui/ufmNewContact.h"
 #include "device/ui/uErrorReport.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/ui/uWindowKit.h"
 #include "storage/uContactBooksStore.h"
 #include "ui_ufmEditContact.h"
@@ -47,8 +48,10 @@ TfmEditContact::TfmEditContact(QWidget* Owner, TContactBooksStore& Store, const 
 
     connect(ui->cbInterface, &QComboBox::currentIndexChanged, this, [this] { InterfaceChanged(); });
     connect(ui->btAdvanced, &QPushButton::clicked, this, [this] {
-        if (m_advanced && m_advanced->SetInterface(ui->cbInterface->currentIndex()))
+        if (m_advanced && m_advanced->SetInterface(ui->cbInterface->currentIndex())) {
+            corvane::GiveFocusBackOnClose(m_advanced, this);
             m_advanced->open();
+        }
     });
     connect(ui->BEdit1, &QPushButton::clicked, this, [this] { Apply(); });
     connect(ui->B3, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "calls/ui/ufmBooksManagementAdvance.h"
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "storage/uContactBooksStore.h"
 #include "ui_ufmNewContact.h"
 
@@ -114,8 +115,10 @@ void TfmNewContact::InterfaceChanged()
 
 void TfmNewContact::OpenAdvanced()
 {
-    if (m_advanced->SetInterface(ui->cbInterface->currentIndex()))
+    if (m_advanced->SetInterface(ui->cbInterface->currentIndex())) {
+        corvane::GiveFocusBackOnClose(m_advanced, this);
         m_advanced->open();
+    }
 }
 
 void TfmNewContact::Add()

@@ -368,6 +368,7 @@ void TfmProfilesManagement::CopyNext(std::shared_ptr<TCopyRun> Run)
                                                     Run->SourceText);
         question->setAttribute(Qt::WA_DeleteOnClose);
         m_copyQuestion = question;
+        GiveFocusBackOnClose(question, this);
         const size_t index = Run->Next - 1;
         connect(question, &QDialog::finished, this, [this, Run, question, index] {
             if (question->Choice() == TfmProfilesCopyExiting::ChoiceKeepBoth)

@@ -1,5 +1,7 @@
 #include "device/ui/uFileDialogService.h"
 
+#include "device/ui/uOpenOnce.h"
+
 #include <QFileDialog>
 
 namespace corvane {
@@ -33,6 +35,7 @@ QString FileDialogService::SaveFile(QWidget* Parent, const QString& Filter, cons
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(dialogFilter(Filter));
     dialog.setDefaultSuffix(DefaultSuffix);
+    GiveFocusBackOnClose(&dialog, Parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -42,7 +45,13 @@ QString FileDialogService::OpenFile(QWidget* Parent, const QString& Filter)
 {
     if (const auto& responder = current())
         return responder(false, Filter);
-    return QFileDialog::getOpenFileName(Parent, QString(), QString(), dialogFilter(Filter));
+    QFileDialog dialog(Parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(dialogFilter(Filter));
+    GiveFocusBackOnClose(&dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 } // namespace corvane

@@ -1,5 +1,8 @@
 #include "device/ui/uMessageService.h"
 
+#include "device/ui/uOpenOnce.h"
+
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -44,6 +47,13 @@ bool& Ending()
     return ending;
 }
 
+// A closed box gives the focus back to its parent's window, or to the window
+// the user was in when a box without a parent asked.
+void GiveFocusBackFrom(QMessageBox* Box, QWidget* Parent)
+{
+    GiveFocusBackOnClose(Box, Parent ? Parent : QApplication::activeWindow());
+}
+
 bool Show(QWidget* Parent, const QString& Text, MessageService::TButtons Buttons,
           MessageService::TIcon Icon = MessageService::TIcon::Information)
 {
@@ -53,6 +63,7 @@ bool Show(QWidget* Parent, const QString& Text, MessageService::TButtons Buttons
         return responder(Text, Buttons != MessageService::TButtons::Ok);
     // The box may go with its parent while its loop runs: watched, never on the stack.
     QPointer<QMessageBox> box = MakeBox(Parent, Text, Buttons, Icon);
+    GiveFocusBackFrom(box, Parent);
     const int result = box->exec();
     const bool yes = box && result == ButtonsOf(Buttons).Yes;
     delete box.data();
@@ -82,6 +93,8 @@ void MessageService::Ask(QWidget* Parent, const QString& Text, TButtons Buttons,
     }
     QMessageBox* box = MakeBox(Parent, Text, Buttons, Icon);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Before the answer runs: a window the answer opens keeps the focus.
+    GiveFocusBackFrom(box, Parent);
     const QMessageBox::StandardButton yesButton = ButtonsOf(Buttons).Yes;
     // The box is the context: a box freed with its parent never calls back.
     QObject::connect(box, &QMessageBox::finished, box, [box, yesButton, Answer = std::move(Answer)](int) {

@@ -7,7 +7,8 @@
 // without a loop of their own and call back when it is answered, only while
 // the box's parent still exists. The blocking forms (Inform, AskYesNo, ...)
 // run a loop of their own: code after them checks that its window and device
-// still exist (a QPointer taken before the call).
+// still exist (a QPointer taken before the call). Whichever form asked, a
+// closed box gives the keyboard focus back to the window it asked over.
 #include <QString>
 
 #include <functional>

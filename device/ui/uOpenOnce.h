@@ -29,8 +29,9 @@ namespace detail {
 void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> Done);
 void SetCommandsEnabled(const QList<QPointer<QObject>>& Commands, bool Enabled);
 void Present(QWidget* Window, TOpenMode Mode);
-// Activates Opener's window while it is shown.
-void GiveFocusBack(QWidget* Opener);
+// Activates Opener's window while it is shown and no modal window but Closing
+// (the window that goes) is.
+void GiveFocusBack(QWidget* Opener, QWidget* Closing = nullptr);
 } // namespace detail
 
 // Runs Done once, when Window has closed (a dialog's finished(), or an
@@ -42,10 +43,14 @@ inline void WhenClosed(QWidget* Window, QObject* Context, std::function<void()> 
     detail::WhenClosed(Window, Context, std::move(Done));
 }
 
-// When Window has closed, the keyboard focus goes back to the window of
-// Opener (when Opener is a widget still shown), not to whichever window the
-// window system picks: the next key reaches the window that opened it.
-// OpenOnce does it for every window it opens.
+// The one rule for where the focus goes when a window or box closes: each time
+// Window closes while the user is in it, the keyboard focus goes back to the
+// window of Opener (when Opener is a widget still shown, and no modal window
+// opened meanwhile), not to whichever window the window system picks: the next
+// key reaches the window that opened it. OpenOnce does it for every window it
+// opens, MessageService for every box; a window opened otherwise (a picker, a
+// dialog run by exec()) asks for it before it shows. Calling it again for the
+// same window changes its opener.
 void GiveFocusBackOnClose(QWidget* Window, QObject* Opener);
 
 // Ref: the opener's reference. Opener: the context of the closing callback
@@ -74,13 +79,12 @@ W* OpenOnce(QPointer<W>& Ref, QObject* Opener, const QList<QObject*>& Commands, 
     detail::SetCommandsEnabled(commands, false);
     QPointer<W>* ref = &Ref;
     QPointer<W> opened(window);
-    const QPointer<QWidget> opener(qobject_cast<QWidget*>(Opener));
-    detail::WhenClosed(window, Opener, [ref, opened, commands, opener, Closed = std::move(Closed)] {
+    GiveFocusBackOnClose(window, Opener);
+    detail::WhenClosed(window, Opener, [ref, opened, commands, Closed = std::move(Closed)] {
         // Another window may hold the reference by now (the opener opened again).
         if (ref->data() == opened.data())
             *ref = nullptr;
         detail::SetCommandsEnabled(commands, true);
-        detail::GiveFocusBack(opener);
         if (Closed)
             Closed();
     });

@@ -2,6 +2,7 @@
 
 #include "device/ui/uErrorReport.h"
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "ui_ufmAssigName.h"
 
 TfmAssigName::TfmAssigName(QWidget* Owner, int Port, const QString& Host, const QString& ProposedName,
@@ -16,6 +17,8 @@ TfmAssigName::TfmAssigName(QWidget* Owner, int Port, const QString& Host, const 
     connect(ui->B1, &QPushButton::clicked, this, &TfmAssigName::B1Click);
     connect(ui->EDesc, &QLineEdit::returnPressed, this, &TfmAssigName::B1Click);
     setWindowModality(Qt::ApplicationModal);
+    // Asked over the search or the import: closed, it gives the focus back there.
+    corvane::GiveFocusBackOnClose(this, Owner);
 }
 
 TfmAssigName::~TfmAssigName() = default;

@@ -1,6 +1,7 @@
 #include "shell/ui/ufmDDBBInconsistence.h"
 
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 #include "protocol/uCorvaneBrisalConstUtils.h"
 #include "shell/uEquipmentAdmin.h"
@@ -105,6 +106,7 @@ void TfmDDBBInconsistence::BEditClick()
     auto* edit = new TfmDDBBInconsistenceEdit(FConnection, item->text(3).toInt(), item->text(2),
                                               item->data(0, kIdRole).toInt(), item->text(1), this);
     edit->OnSaved = [this](QObject*) { FillList(); };
+    corvane::GiveFocusBackOnClose(edit, this);
     edit->exec();
 }
 

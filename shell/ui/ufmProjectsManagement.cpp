@@ -1,6 +1,7 @@
 #include "shell/ui/ufmProjectsManagement.h"
 
 #include "device/ui/uMessageService.h"
+#include "device/ui/uOpenOnce.h"
 #include "protocol/uCorvaneBrisalClassesRecords.h"
 #include "shell/uInstallations.h"
 #include "storage/uInstallationOperations.h"
@@ -149,6 +150,7 @@ void TfmProjectsManagement::BDeleteClick()
 void TfmProjectsManagement::B3Click()
 {
     TfmProjectsManagementNew dialog(FProjects, this);
+    GiveFocusBackOnClose(&dialog, this);
     dialog.exec();
     FillList();
 }
@@ -156,6 +158,7 @@ void TfmProjectsManagement::B3Click()
 void TfmProjectsManagement::BCopyClick()
 {
     TfmProjectsManagementCopy dialog(FProjects, FOpen, this);
+    GiveFocusBackOnClose(&dialog, this);
     dialog.exec();
     FillList();
 }
