@@ -1,7 +1,9 @@
 #pragma once
 // What the benches that run the main window share: an installation "Studio"
 // in a temporary program folder, the event loop run until a condition holds,
-// the smallest of the repetitions, and a main that answers every message box.
+// the smallest and the median of the repetitions, the sizes and settings read
+// from the environment, and a main that answers every message box.
+#include "BenchProcess.h"
 #include "device/ui/uMessageService.h"
 #include "protocol/uProgramPaths.h"
 #include "storage/udmADOConnection.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace corvane::bench {
@@ -55,6 +58,34 @@ inline void runFor(int Ms)
 }
 
 inline double minOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// The upper median; 0 for none.
+inline double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The whole number in environment variable Name, at least Least; Fallback when it is unset or empty.
+inline int envAtLeast(const char* Name, int Fallback, int Least)
+{
+    return qEnvironmentVariableIsEmpty(Name) ? Fallback : std::max(Least, qEnvironmentVariableIntValue(Name));
+}
+
+// Registers Fn as Name once per size in environment variable SizesVar (a
+// comma-separated list, DefaultSizes when unset), Runs iterations each.
+inline void registerSizes(const char* Name, void (*Fn)(benchmark::State&), const char* SizesVar,
+                          const char* DefaultSizes, int Runs)
+{
+    QByteArray sizes = qgetenv(SizesVar);
+    if (sizes.isEmpty())
+        sizes = DefaultSizes;
+    for (const QByteArray& size : sizes.split(','))
+        benchmark::RegisterBenchmark(Name, Fn)
+            ->Arg(size.trimmed().toInt())
+            ->Iterations(Runs)
+            ->Unit(benchmark::kMillisecond);
+}
 
 // The installations list of the current program folder holds Name, the one opened last.
 inline bool listOpenedLast(const QString& Name)
@@ -98,17 +129,32 @@ inline void openBenchInstallation(const QString& dir, TdmADOConnection& module)
 }
 #endif
 
-inline int runWindowBenchmarks(int argc, char** argv)
+// How a window bench's main differs: a large installation wants every
+// descriptor allowed; SetUp runs once the application exists (registering the
+// runs, say), Summary after the last run.
+struct WindowBenchMain {
+    bool AllDescriptors = false;
+    std::function<void()> SetUp;
+    std::function<void()> Summary;
+};
+
+inline int runWindowBenchmarks(int argc, char** argv, const WindowBenchMain& How = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (How.AllDescriptors)
+        raiseOpenFileLimit();
     corvane::MessageService::SetResponder([](const QString& text, bool) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return true;
     });
+    if (How.SetUp)
+        How.SetUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (How.Summary)
+        How.Summary();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,9 +2,12 @@
 // A program folder in a given folder (a small file system, say) for the benches
 // that run the main window: the settings file, data/ with an installation
 // "Fleet" and the projects database, log/ for the text log, as the program
-// lays them out.
+// lays them out; and devices imported into an installation as a user imports them.
 #include "BenchMainWindow.h"
 #include "protocol/uProgramPaths.h"
+#include "shell/uEquipmentCsv.h"
+#include "storage/uInstallationOperations.h"
+#include "storage/udmADOConnection.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,6 +44,35 @@ inline bool prepareProgramFolder(const QString& dir, const QString& mirror, cons
     if (!QFile::copy(dir + QStringLiteral("/data/CorvaneBrisal.mdb"), dir + QStringLiteral("/data/Fleet.mdb")))
         return false;
     return corvane::bench::listOpenedLast(QStringLiteral("Fleet"));
+}
+
+// The equipment file a user imports: Count devices, on closed loopback ports
+// (refused at once) or on 10.x addresses (nobody answers).
+inline QByteArray equipmentImportFile(int Count, bool Loopback)
+{
+    QByteArray bytes = "IP;Port;Description;MAC\r\n";
+    for (int i = 0; i < Count; ++i) {
+        const QByteArray host = Loopback ? "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250)
+                                         : "10." + QByteArray::number(i / 62500) + '.'
+                                               + QByteArray::number(i / 250 % 250) + '.'
+                                               + QByteArray::number(1 + i % 250);
+        bytes += host + (Loopback ? ";1;\"Unit " : ";4422;\"Unit ") + QByteArray::number(i) + "\";\r\n";
+    }
+    return bytes;
+}
+
+// Imports equipmentImportFile(Count, Loopback) into the open installation, as
+// the import does; false when the file would not import whole.
+inline bool importEquipment(TdmADOConnection& Module, int Count, bool Loopback)
+{
+    corvane::TImportResult read =
+        corvane::ReadEquipmentCsv(equipmentImportFile(Count, Loopback), [](const QString&, int) { return false; });
+    if (!read.CanInsert() || int(read.Rows.size()) != Count)
+        return false;
+    bool changed = false;
+    corvane::InsertImportedRows(Module, read.Rows, [](const corvane::TImportRow&, const QString& p) { return p; },
+                                changed);
+    return true;
 }
 
 inline double processCpuMs()

@@ -8,6 +8,7 @@
 // The fake devices run in a child process of this program, so that what is
 // measured is the program's side alone. Each answers the "system" query with
 // its family's reference reply and then only keep-alives.
+#include "BenchEpollFleet.h"
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
 #include "device/uFleetTicker.h"
@@ -23,27 +24,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <ctime>
 #include <vector>
+
+using namespace corvane::bench;
 
 namespace {
 
@@ -68,18 +65,11 @@ QString fixturePath(const char* file)
 
 // Every fake device, every device link and the database need descriptors:
 // 5,000 devices take about 10,000 in the fleet's process and 5,000 here.
-void RaiseOpenFileLimit()
+void AllowFleetDescriptors()
 {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    if (limit.rlim_cur < 11000)
-        std::fprintf(stderr, "only %llu descriptors allowed: 5,000 devices need about 11,000\n",
-                     static_cast<unsigned long long>(limit.rlim_cur));
+    const unsigned long long allowed = raiseOpenFileLimit();
+    if (allowed != 0 && allowed < 11000)
+        std::fprintf(stderr, "only %llu descriptors allowed: 5,000 devices need about 11,000\n", allowed);
 }
 
 double threadCpuSeconds()
@@ -120,34 +110,6 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// The most the process held resident since the last ResetPeakResident.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// Lets the peak of one fleet size be read apart from the sizes before it.
-void ResetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// The links the bound of all links closed, counted by what the link logs when it closes one.
-int& BoundClosures()
-{
-    static int count = 0;
-    return count;
-}
-
 QtMessageHandler& PreviousMessageHandler()
 {
     static QtMessageHandler previous = nullptr;
@@ -156,10 +118,8 @@ QtMessageHandler& PreviousMessageHandler()
 
 void CountBoundClosures(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (text.contains(QLatin1String("links together would keep more than"))) {
-        ++BoundClosures();
+    if (countBoundClosure(text))
         return; // thousands of them would only bury the figures
-    }
     if (const QtMessageHandler previous = PreviousMessageHandler())
         previous(type, context, text);
 }
@@ -175,9 +135,6 @@ qint64 residentBytes()
 
 // ---- the fake devices (child process)
 
-// The fleet runs on a plain epoll loop, not on Qt's: with thousands of
-// sockets a poll-based loop in the fleet would itself fall behind and the
-// program's watchdogs would measure the fleet, not the program.
 struct FakeEnd {
     int fd = -1;
     bool listener = false;
@@ -197,26 +154,9 @@ void CloseEnd(int epoll, FakeEnd* end)
 // Writes what it can; waits for the socket to drain the rest. False when the peer is gone.
 bool FlushEnd(int epoll, FakeEnd* end)
 {
-    while (!end->out.empty()) {
-        const ssize_t n = ::send(end->fd, end->out.data(), end->out.size(), MSG_NOSIGNAL);
-        if (n > 0) {
-            end->out.erase(0, size_t(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
+    if (!sendPending(end->fd, end->out))
         return false;
-    }
-    const bool wantsOut = !end->out.empty();
-    if (wantsOut != end->wantsOut) {
-        end->wantsOut = wantsOut;
-        epoll_event ev{};
-        ev.events = EPOLLIN | (wantsOut ? EPOLLOUT : 0u);
-        ev.data.ptr = end;
-        epoll_ctl(epoll, EPOLL_CTL_MOD, end->fd, &ev);
-    }
+    watchOut(epoll, end->fd, end, end->wantsOut, !end->out.empty());
     return true;
 }
 
@@ -224,34 +164,17 @@ bool FlushEnd(int epoll, FakeEnd* end)
 // everything else it takes in silence.
 void AnswerFrames(FakeEnd* end, const std::vector<std::string>& replies)
 {
-    std::string& buffer = end->in;
-    for (;;) {
-        // A frame ends with a CR LF after its body.
-        size_t start = 0;
-        while (start < buffer.size() && (buffer[start] == '\r' || buffer[start] == '\n'))
-            ++start;
-        buffer.erase(0, start);
-        const size_t headerEnd = buffer.find("\r\n\r\n");
-        if (headerEnd == std::string::npos)
-            return;
-        const std::string_view header(buffer.data(), headerEnd);
-        size_t length = 0;
-        if (const size_t at = header.find("Content-Length:"); at != std::string_view::npos)
-            length = size_t(std::strtoull(buffer.c_str() + at + 15, nullptr, 10));
-        if (buffer.size() < headerEnd + 4 + length)
-            return;
-        const std::string_view body(buffer.data() + headerEnd + 4, length);
-        if (header.substr(0, 18) == "COMMAND keep-alive")
-            end->out += "QWP/1.1 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n\r\n";
-        else if (body.find("system</name>") != std::string_view::npos)
+    takeFrames(end->in, [&](std::string_view header, std::string_view body) {
+        if (isKeepAlive(header))
+            end->out += kKeepAliveReply;
+        else if (asksSystem(body))
             end->out += replies[size_t(end->family)];
-        buffer.erase(0, headerEnd + 4 + length);
-    }
+    });
 }
 
 int RunFleet(int count)
 {
-    RaiseOpenFileLimit();
+    AllowFleetDescriptors();
     std::vector<std::string> replies;
     for (const Family& family : kFamilies) {
         QFile file(fixturePath(family.file));
@@ -269,13 +192,9 @@ int RunFleet(int count)
     if (epoll < 0)
         return 1;
     for (int i = 0; i < count; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 1000) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        int port = 0;
+        const int fd = listenOnLoopback(1000, port);
+        if (fd < 0) {
             std::fprintf(stderr, "listen failed at device %d: %s\n", i, std::strerror(errno));
             return 1;
         }
@@ -284,15 +203,11 @@ int RunFleet(int count)
         ev.events = EPOLLIN;
         ev.data.ptr = end;
         epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
-        std::printf("%d %d\n", int(ntohs(address.sin_port)), i % kFamilyCount);
+        std::printf("%d %d\n", port, i % kFamilyCount);
     }
     std::printf("READY\n");
     std::fflush(stdout);
-    // The parent closes the pipe (or dies): the fleet ends.
-    epoll_event stdinEvent{};
-    stdinEvent.events = EPOLLIN;
-    stdinEvent.data.ptr = nullptr;
-    epoll_ctl(epoll, EPOLL_CTL_ADD, STDIN_FILENO, &stdinEvent);
+    watchStdin(epoll);
 
     std::vector<epoll_event> events(1024);
     std::vector<char> chunk(65536);
@@ -311,32 +226,18 @@ int RunFleet(int count)
                 continue;
             }
             if (end->listener) {
-                for (;;) {
-                    const int fd = ::accept4(end->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                    if (fd < 0)
-                        break;
+                acceptAll(end->fd, [&](int fd) {
                     auto* connection = new FakeEnd{fd, false, end->family, {}, {}, false};
                     epoll_event ev{};
                     ev.events = EPOLLIN;
                     ev.data.ptr = connection;
                     epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev);
-                }
+                });
                 continue;
             }
             bool alive = true;
             if (events[size_t(e)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
-                for (;;) {
-                    const ssize_t n = ::read(end->fd, chunk.data(), chunk.size());
-                    if (n > 0) {
-                        end->in.append(chunk.data(), size_t(n));
-                        continue;
-                    }
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                        alive = false;
-                    break;
-                }
+                alive = readAvailable(end->fd, end->in, chunk);
                 AnswerFrames(end, replies);
             }
             if (alive)
@@ -369,18 +270,6 @@ struct FleetFigures {
     int replies = 0;   // system replies applied, likewise
 };
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 void Idle(int ms)
 {
     QEventLoop loop;
@@ -392,31 +281,19 @@ FleetFigures RunProgramSide(int count, int idleMs)
 {
     FleetFigures figures;
     QProcess fleet;
-    fleet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fleet.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fleet"), QString::number(count)});
     std::vector<std::pair<int, int>> devices; // port, family
-    if (!fleet.waitForStarted(10000))
+    QList<QByteArray> lines;
+    if (!startFakes(fleet, {QStringLiteral("--fleet"), QString::number(count)}, lines))
         return figures;
-    QByteArray out;
-    while (!out.contains("READY\n")) {
-        if (!fleet.waitForReadyRead(30000))
-            return figures;
-        out += fleet.readAllStandardOutput();
-    }
-    for (const QByteArray& line : out.split('\n')) {
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> f = line.split(' ');
         if (f.size() == 2)
             devices.emplace_back(f[0].toInt(), f[1].toInt());
     }
 
     // An installation holding the fleet.
-    QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("data/wav"));
-    corvane::SetProgramFilePath(scratch.filePath(QStringLiteral("ControlCorvane")));
-    corvane::SetRegistryMirrorDir(scratch.filePath(QStringLiteral("registry")));
-    // The build lays the installation template into <build>/data, beside <build>/bench.
-    const QString templateFile = QCoreApplication::applicationDirPath() + QStringLiteral("/../data/CorvaneBrisal.mdb");
-    if (!QFile::copy(templateFile, TdmADOConnection::InstallationFilePath(QStringLiteral("Fleet"))))
+    const ScratchInstallation installation(QStringLiteral("Fleet"));
+    if (!installation.ready())
         return figures;
     {
         TdmADOConnection connection;
@@ -431,8 +308,9 @@ FleetFigures RunProgramSide(int count, int idleMs)
             rows.emplace_back(id, model);
         }
 
-        ResetPeakResident();
-        const int boundClosures0 = BoundClosures();
+        // Lets the peak of one fleet size be read apart from the sizes before it.
+        resetPeakResident();
+        const int boundClosures0 = boundClosures();
         const qint64 rss0 = residentBytes();
         std::vector<TCorvane*> objects;
         int described = 0; // distinct devices
@@ -464,12 +342,12 @@ FleetFigures RunProgramSide(int count, int idleMs)
         const double startCpu = threadCpuSeconds();
         for (TCorvane* device : objects)
             device->Reconnect();
-        const bool all = WaitUntil([&] { return described >= int(objects.size()); }, 60000);
+        const bool all = waitUntil([&] { return described >= int(objects.size()); }, 60000);
         figures.describedMs = all ? double(clock.nsecsElapsed()) / 1e6 : -1;
         figures.describedCpuMs = (threadCpuSeconds() - startCpu) * 1000.0;
         figures.described = described;
-        figures.peakResidentMiB = double(peakResidentBytes()) / (1024.0 * 1024.0);
-        figures.boundClosed = BoundClosures() - boundClosures0;
+        figures.peakResidentMiB = double(statusKiB("VmHWM:")) / 1024.0;
+        figures.boundClosed = boundClosures() - boundClosures0;
         figures.closedWhileDescribing = drops;
         figures.watchdogsWhileDescribing = watchdogs;
         PrintPhase("described");
@@ -512,8 +390,6 @@ FleetFigures RunProgramSide(int count, int idleMs)
     fleet.closeWriteChannel();
     if (!fleet.waitForFinished(5000))
         fleet.kill();
-    corvane::SetProgramFilePath(QString());
-    corvane::SetRegistryMirrorDir(QString());
     return figures;
 }
 
@@ -562,7 +438,7 @@ BENCHMARK(BM_Fleet)->Arg(1000)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchm
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    RaiseOpenFileLimit();
+    AllowFleetDescriptors();
     if (argc >= 3 && qstrcmp(argv[1], "--fleet") == 0)
         return RunFleet(QByteArray(argv[2]).toInt());
     QwpVersion = QStringLiteral("1.1");

@@ -23,7 +23,6 @@
 #include "panels/ufmCorvaneVisual01.h"
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
-#include "shell/uEquipmentCsv.h"
 #include "shell/uEventsListModel.h"
 #include "shell/ufmMain.h"
 #include "storage/uInstallationOperations.h"
@@ -38,7 +37,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,38 +52,6 @@ namespace {
 
 const QString kReal = QStringLiteral("Real desk");
 
-// The equipment file a user imports: N devices.
-QByteArray importFile(int count, bool loopback)
-{
-    QByteArray bytes = "IP;Port;Description;MAC\r\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray host = loopback ? "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250)
-                                         : "10." + QByteArray::number(i / 62500) + '.'
-                                               + QByteArray::number(i / 250 % 250) + '.'
-                                               + QByteArray::number(1 + i % 250);
-        bytes += host + (loopback ? ";1;\"Unit " : ";4422;\"Unit ") + QByteArray::number(i) + "\";\r\n";
-    }
-    return bytes;
-}
-
-qint64 statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // The installation "Fleet" of the program folder: the imported devices, then
 // the real one, placed as the equipment manager places a new device. Returns
 // the real device's row id, -1 on failure.
@@ -94,14 +60,8 @@ int fillInstallation(int count, quint16 realPort)
     TdmADOConnection module;
     if (!module.OpenInstallation(QStringLiteral("Fleet")))
         return -1;
-    const bool loopback = qgetenv("CORVANE_AREA_HOSTS") == "loopback";
-    corvane::TImportResult read =
-        corvane::ReadEquipmentCsv(importFile(count, loopback), [](const QString&, int) { return false; });
-    if (!read.CanInsert() || int(read.Rows.size()) != count)
+    if (!importEquipment(module, count, qgetenv("CORVANE_AREA_HOSTS") == "loopback"))
         return -1;
-    bool changed = false;
-    corvane::InsertImportedRows(module, read.Rows, [](const corvane::TImportRow&, const QString& p) { return p; },
-                                changed);
     const int id = module.AddEquipment(QString(), QStringLiteral("127.0.0.1"), modelBrisal, kReal, true, realPort);
     if (id <= 0)
         return -1;
@@ -126,21 +86,11 @@ std::map<int, AreaFigures>& figuresBySize()
     return figures;
 }
 
-double areaMedian(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_PanelArea(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    const int idleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_IDLE_S")
-                          ? 10
-                          : std::max(1, qEnvironmentVariableIntValue("CORVANE_AREA_IDLE_S"));
-    const int settleS = qEnvironmentVariableIsEmpty("CORVANE_AREA_SETTLE_S")
-                            ? 30
-                            : std::max(0, qEnvironmentVariableIntValue("CORVANE_AREA_SETTLE_S"));
+    const int idleS = envAtLeast("CORVANE_AREA_IDLE_S", 10, 1);
+    const int settleS = envAtLeast("CORVANE_AREA_SETTLE_S", 30, 0);
     QThread fakes;
     fakes.start();
     for (auto _ : state) {
@@ -162,7 +112,7 @@ void BM_PanelArea(benchmark::State& state)
             state.SkipWithError("could not prepare the installation");
             break;
         }
-        resetPeak();
+        resetPeakResident();
 
         QElapsedTimer clock;
         clock.start();
@@ -184,7 +134,7 @@ void BM_PanelArea(benchmark::State& state)
         idle.start();
         runFor(idleS * 1000);
         const double cpuPct = (processCpuMs() - cpu0) / double(idle.elapsed()) * 100.0;
-        const double endMb = double(statusKb("VmRSS:")) / 1024.0;
+        const double endMb = double(statusKiB("VmRSS:")) / 1024.0;
 
         // The real device goes on air; its entry is listed and recorded.
         bool listed = false;
@@ -207,7 +157,7 @@ void BM_PanelArea(benchmark::State& state)
         QObject::disconnect(watch);
         const bool stayed = realDescribed(*main, id)
                             && real->run([](FakeDevice& f) { return f.acceptedCount(); }) == acceptedBefore;
-        const double peakMb = double(statusKb("VmHWM:")) / 1024.0;
+        const double peakMb = double(statusKiB("VmHWM:")) / 1024.0;
 
         int inView = 0;
         for (QObject* o : main->PanelArea()->children())
@@ -247,47 +197,21 @@ void printAreaSummary()
     std::printf("\npanel area (min / median): devices  start ms  idle CPU %%  peak MB  event ms  link stayed\n");
     for (const auto& [count, f] : figuresBySize())
         std::printf("  %6d  %7.0f / %7.0f  %5.1f / %5.1f  %5.0f / %5.0f  %6.0f / %6.0f  %.0f of %zu\n", count,
-                    minOf(f.StartMs), areaMedian(f.StartMs), minOf(f.CpuPct), areaMedian(f.CpuPct), minOf(f.PeakMb),
-                    areaMedian(f.PeakMb), minOf(f.EventMs), areaMedian(f.EventMs),
+                    minOf(f.StartMs), medianOf(f.StartMs), minOf(f.CpuPct), medianOf(f.CpuPct), minOf(f.PeakMb),
+                    medianOf(f.PeakMb), minOf(f.EventMs), medianOf(f.EventMs),
                     double(std::count(f.Stayed.begin(), f.Stayed.end(), 1.0)), f.Stayed.size());
     std::fflush(stdout);
 }
 
 void registerAreaRuns()
 {
-    QByteArray sizes = qgetenv("CORVANE_AREA_DEVICES");
-    if (sizes.isEmpty())
-        sizes = "2000,5000,10000";
-    const int runs = qEnvironmentVariableIsEmpty("CORVANE_AREA_RUNS")
-                         ? 1
-                         : std::max(1, qEnvironmentVariableIntValue("CORVANE_AREA_RUNS"));
-    for (const QByteArray& size : sizes.split(','))
-        benchmark::RegisterBenchmark("BM_PanelArea", BM_PanelArea)
-            ->Arg(size.trimmed().toInt())
-            ->Iterations(runs)
-            ->Unit(benchmark::kMillisecond);
+    registerSizes("BM_PanelArea", BM_PanelArea, "CORVANE_AREA_DEVICES", "2000,5000,10000",
+                  envAtLeast("CORVANE_AREA_RUNS", 1, 1));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    corvane::MessageService::SetResponder([](const QString& text, bool) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    registerAreaRuns();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    printAreaSummary();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, {true, registerAreaRuns, printAreaSummary});
 }

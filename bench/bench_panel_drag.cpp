@@ -10,9 +10,7 @@
 #include "BenchProgramFolder.h"
 #include "panels/uCorvaneBrisalVisualList.h"
 #include "panels/ufmCorvaneVisual01.h"
-#include "shell/uEquipmentCsv.h"
 #include "shell/ufmMain.h"
-#include "storage/uInstallationOperations.h"
 #include "storage/udmADOConnection.h"
 
 #include <QElapsedTimer>
@@ -21,8 +19,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,28 +30,10 @@ using namespace corvane::bench;
 
 namespace {
 
-QByteArray dragImportFile(int count)
-{
-    QByteArray bytes = "IP;Port;Description;MAC\r\n";
-    for (int i = 0; i < count; ++i)
-        bytes += "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(1 + i % 250) + ";1;\"Unit "
-                 + QByteArray::number(i) + "\";\r\n";
-    return bytes;
-}
-
 bool fillFleet(int count)
 {
     TdmADOConnection module;
-    if (!module.OpenInstallation(QStringLiteral("Fleet")))
-        return false;
-    corvane::TImportResult read =
-        corvane::ReadEquipmentCsv(dragImportFile(count), [](const QString&, int) { return false; });
-    if (!read.CanInsert() || int(read.Rows.size()) != count)
-        return false;
-    bool changed = false;
-    corvane::InsertImportedRows(module, read.Rows, [](const corvane::TImportRow&, const QString& p) { return p; },
-                                changed);
-    return true;
+    return module.OpenInstallation(QStringLiteral("Fleet")) && importEquipment(module, count, true);
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -74,18 +52,10 @@ std::map<int, DragFigures>& dragFigures()
     return figures;
 }
 
-double dragMedian(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_PanelDrag(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    const int settleS = qEnvironmentVariableIsEmpty("CORVANE_DRAG_SETTLE_S")
-                            ? 5
-                            : std::max(0, qEnvironmentVariableIntValue("CORVANE_DRAG_SETTLE_S"));
+    const int settleS = envAtLeast("CORVANE_DRAG_SETTLE_S", 5, 0);
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -114,9 +84,7 @@ void BM_PanelDrag(benchmark::State& state)
             break;
         }
         DragFigures& f = dragFigures()[count];
-        const int drags = qEnvironmentVariableIsEmpty("CORVANE_DRAG_RUNS")
-                              ? 7
-                              : std::max(1, qEnvironmentVariableIntValue("CORVANE_DRAG_RUNS"));
+        const int drags = envAtLeast("CORVANE_DRAG_RUNS", 7, 1);
         for (int d = 0; d < drags; ++d) {
             QElapsedTimer clock;
             clock.start();
@@ -137,8 +105,8 @@ void BM_PanelDrag(benchmark::State& state)
             std::fflush(stdout);
             runFor(200);
         }
-        state.counters["start_ms"] = dragMedian(f.StartMs);
-        state.counters["end_ms"] = dragMedian(f.EndMs);
+        state.counters["start_ms"] = medianOf(f.StartMs);
+        state.counters["end_ms"] = medianOf(f.EndMs);
         main->CloseWithoutQuestion();
         main.reset();
         runFor(100);
@@ -153,8 +121,8 @@ void printDragSummary()
         return;
     std::printf("\npanel drag (min / median ms): devices  start  end\n");
     for (const auto& [count, f] : dragFigures())
-        std::printf("  %6d  %8.1f / %8.1f  %8.1f / %8.1f\n", count, minOf(f.StartMs), dragMedian(f.StartMs),
-                    minOf(f.EndMs), dragMedian(f.EndMs));
+        std::printf("  %6d  %8.1f / %8.1f  %8.1f / %8.1f\n", count, minOf(f.StartMs), medianOf(f.StartMs),
+                    minOf(f.EndMs), medianOf(f.EndMs));
     std::fflush(stdout);
 }
 
@@ -162,29 +130,8 @@ void printDragSummary()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    corvane::MessageService::SetResponder([](const QString& text, bool) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    QByteArray sizes = qgetenv("CORVANE_DRAG_DEVICES");
-    if (sizes.isEmpty())
-        sizes = "2000,5000,10000";
-    for (const QByteArray& size : sizes.split(','))
-        benchmark::RegisterBenchmark("BM_PanelDrag", BM_PanelDrag)
-            ->Arg(size.trimmed().toInt())
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    printDragSummary();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(
+        argc, argv,
+        {true, [] { registerSizes("BM_PanelDrag", BM_PanelDrag, "CORVANE_DRAG_DEVICES", "2000,5000,10000", 1); },
+         printDragSummary});
 }

@@ -15,6 +15,7 @@
 //
 // CORVANE_FLOOD_SECONDS sets the flood time (default 30), CORVANE_FLOOD_CAP_MIB
 // the memory at which a run gives up (default 4096).
+#include "BenchEpollFleet.h"
 #include "device/uInboundPanelList.h"
 #include "device/uTCorvane.h"
 #include "device/uTCorvaneFactory.h"
@@ -28,13 +29,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -42,7 +39,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,13 +46,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace corvane::bench;
 
 namespace {
 
@@ -65,15 +62,6 @@ qint64 MonotonicNs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void RaiseOpenFileLimit()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 QString FloodMac(int i) { return QStringLiteral("0050C3%1").arg(i, 6, 16, QLatin1Char('0')); }
@@ -150,49 +138,17 @@ struct Child {
                 ++floodSent;
             }
         }
-        while (!end->out.empty()) {
-            const ssize_t n = ::send(end->fd, end->out.data(), end->out.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                end->out.erase(0, size_t(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
+        if (!sendPending(end->fd, end->out))
             return false;
-        }
-        const bool out = !end->out.empty() || end->flooding;
-        if (out != end->wantsOut) {
-            epoll_event ev{};
-            ev.events = EPOLLIN | (out ? EPOLLOUT : 0u);
-            ev.data.ptr = end;
-            epoll_ctl(epoll, EPOLL_CTL_MOD, end->fd, &ev);
-            end->wantsOut = out;
-        }
+        watchOut(epoll, end->fd, end, end->wantsOut, !end->out.empty() || end->flooding);
         return true;
     }
     void Answer(End* end)
     {
-        std::string& buffer = end->in;
-        for (;;) {
-            size_t start = 0;
-            while (start < buffer.size() && (buffer[start] == '\r' || buffer[start] == '\n'))
-                ++start;
-            buffer.erase(0, start);
-            const size_t headerEnd = buffer.find("\r\n\r\n");
-            if (headerEnd == std::string::npos)
-                return;
-            const std::string_view header(buffer.data(), headerEnd);
-            size_t length = 0;
-            if (const size_t at = header.find("Content-Length:"); at != std::string_view::npos)
-                length = size_t(std::strtoull(buffer.c_str() + at + 15, nullptr, 10));
-            if (buffer.size() < headerEnd + 4 + length)
-                return;
-            const std::string_view body(buffer.data() + headerEnd + 4, length);
-            if (header.substr(0, 18) == "COMMAND keep-alive") {
-                end->out += "QWP/1.1 200 OK\r\nMessage-ID: commandKeepAlive@127.0.0.1\r\n\r\n";
-            } else if (body.find("system</name>") != std::string_view::npos) {
+        takeFrames(end->in, [&](std::string_view header, std::string_view body) {
+            if (isKeepAlive(header)) {
+                end->out += kKeepAliveReply;
+            } else if (asksSystem(body)) {
                 end->out += system;
                 if (end->role == kFlooder)
                     end->flooding = true;
@@ -207,15 +163,14 @@ struct Child {
                         + FloodMac(end->index).toStdString()
                         + "</equipment_id></information></info>\r\n</items>\r\n</list>\r\n</results>\r\n</message>");
             }
-            buffer.erase(0, headerEnd + 4 + length);
-        }
+        });
     }
 };
 
 // Args: good burstDevices burstMessages flooders floodSeconds totalSeconds.
 int RunChild(const std::vector<int>& a)
 {
-    RaiseOpenFileLimit();
+    raiseOpenFileLimit();
     const int goodCount = a[0], burstCount = a[1], burstMessages = a[2], flooderCount = a[3];
     const qint64 floodNs = qint64(a[4]) * 1000000000, totalNs = qint64(a[5]) * 1000000000;
     Child child;
@@ -228,24 +183,17 @@ int RunChild(const std::vector<int>& a)
     child.burst.assign(size_t(burstCount), nullptr);
     child.flooders.assign(size_t(flooderCount), nullptr);
     for (int i = 0; i < goodCount + burstCount; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 64) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        int port = 0;
+        const int fd = listenOnLoopback(64, port);
+        if (fd < 0)
             return 1;
         auto* end = new End{fd, i < goodCount ? kGoodListener : kBurstListener, i < goodCount ? i : i - goodCount, {}, {}};
         child.Watch(end, false);
-        std::printf("%d\n", int(ntohs(address.sin_port)));
+        std::printf("%d\n", port);
     }
     std::printf("READY\n");
     std::fflush(stdout);
-    epoll_event in{};
-    in.events = EPOLLIN;
-    in.data.ptr = nullptr;
-    epoll_ctl(child.epoll, EPOLL_CTL_ADD, STDIN_FILENO, &in);
+    watchStdin(child.epoll);
 
     std::string command;
     qint64 go = -1;
@@ -288,33 +236,19 @@ int RunChild(const std::vector<int>& a)
                 continue;
             }
             if (end->role == kGoodListener || end->role == kBurstListener) {
-                for (;;) {
-                    const int fd = ::accept4(end->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                    if (fd < 0)
-                        break;
+                acceptAll(end->fd, [&](int fd) {
                     auto* c = new End{fd, end->role == kGoodListener ? kGood : kBurst, end->index, {}, {}};
                     auto& slot = c->role == kGood ? child.good[size_t(c->index)] : child.burst[size_t(c->index)];
                     if (slot)
                         child.Close(slot);
                     slot = c;
                     child.Watch(c, false);
-                }
+                });
                 continue;
             }
             bool alive = true;
             if (events[size_t(e)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
-                for (;;) {
-                    const ssize_t n = ::read(end->fd, chunk.data(), chunk.size());
-                    if (n > 0) {
-                        end->in.append(chunk.data(), size_t(n));
-                        continue;
-                    }
-                    if (n < 0 && errno == EINTR)
-                        continue;
-                    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                        alive = false;
-                    break;
-                }
+                alive = readAvailable(end->fd, end->in, chunk);
                 child.Answer(end);
             }
             if (alive)
@@ -385,25 +319,6 @@ public:
     std::map<QString, TCorvane*> byMac;
 };
 
-qint64 StatusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-void ResetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 struct Figures {
     double peakMiB = 0;
     long long goodSent = 0, goodStored = 0, burstSent = 0, burstStored = 0, floodSent = 0, floodStored = 0;
@@ -414,16 +329,10 @@ struct Figures {
     double burstDoneS = -1; // from the burst's write until every burst notification was applied
 };
 
-int& BoundClosures()
-{
-    static int count = 0;
-    return count;
-}
-
+// Counts the bound's closures; every other message would only bury the figures.
 void CountBoundClosures(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (text.contains(QLatin1String("links together would keep more than")))
-        ++BoundClosures();
+    countBoundClosure(text);
 }
 
 void Report(int good, int burstDevices, int burstMessages, int flooders, const Figures& f)
@@ -440,18 +349,6 @@ void Report(int good, int burstDevices, int burstMessages, int flooders, const F
     std::fflush(stdout);
 }
 
-bool RunLoop(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 Figures Run(int good, int burstDevices, int burstMessages, int flooders)
 {
     Figures figures;
@@ -463,31 +360,21 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
                            : 4096;
     const int totalS = burstDevices > 0 ? 20 : floodS;
     QProcess fakes;
-    fakes.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fakes.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--fakes"), QString::number(good), QString::number(burstDevices),
-                 QString::number(burstMessages), QString::number(flooders),
-                 QString::number(flooders > 0 ? floodS : 0), QString::number(totalS)});
-    if (!fakes.waitForStarted(10000))
+    QList<QByteArray> lines;
+    if (!startFakes(fakes,
+                    {QStringLiteral("--fakes"), QString::number(good), QString::number(burstDevices),
+                     QString::number(burstMessages), QString::number(flooders),
+                     QString::number(flooders > 0 ? floodS : 0), QString::number(totalS)},
+                    lines))
         return figures;
-    QByteArray out;
-    while (!out.contains("READY\n")) {
-        if (!fakes.waitForReadyRead(30000))
-            return figures;
-        out += fakes.readAllStandardOutput();
-    }
     std::vector<int> ports;
-    for (const QByteArray& line : out.split('\n')) {
+    for (const QByteArray& line : lines) {
         if (!line.isEmpty() && line != "READY")
             ports.push_back(line.toInt());
     }
 
-    QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("data/wav"));
-    corvane::SetProgramFilePath(scratch.filePath(QStringLiteral("ControlCorvane")));
-    corvane::SetRegistryMirrorDir(scratch.filePath(QStringLiteral("registry")));
-    const QString templateFile = QCoreApplication::applicationDirPath() + QStringLiteral("/../data/CorvaneBrisal.mdb");
-    if (!QFile::copy(templateFile, TdmADOConnection::InstallationFilePath(QStringLiteral("Flood"))))
+    const ScratchInstallation installation(QStringLiteral("Flood"));
+    if (!installation.ready())
         return figures;
     {
         TdmADOConnection connection;
@@ -559,7 +446,7 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
         TdmServerTCPIP server(QStringLiteral("Flood"), &connection, &panels, 0);
         for (int i = 0; i < dialled; ++i)
             objects[size_t(i)]->Reconnect();
-        if (!RunLoop([&] { return described >= dialled; }, 120000))
+        if (!waitUntil([&] { return described >= dialled; }, 120000))
             std::fprintf(stderr, "only %d of %d dialled devices described\n", described, dialled);
 
         // The loop's turns: a 20 ms timer's lateness.
@@ -571,8 +458,8 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
         pulse.setInterval(20);
         QElapsedTimer clock;
         const auto finish = [&] {
-            figures.peakMiB = double(StatusKiB("VmHWM:")) / 1024.0;
-            figures.bound = BoundClosures() - bound0;
+            figures.peakMiB = double(statusKiB("VmHWM:")) / 1024.0;
+            figures.bound = boundClosures() - bound0;
             std::sort(latencies.begin(), latencies.end());
             if (!latencies.empty()) {
                 const auto at = [&](double q) { return double(latencies[size_t(q * double(latencies.size() - 1))]) / 1e6; };
@@ -587,7 +474,7 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
             lastTick = now;
             // The pulse also runs inside loops nested in a receive: give up from here when the
             // run takes the machine's memory or never returns.
-            if (StatusKiB("VmRSS:") / 1024 > capMiB || clock.elapsed() > qint64(totalS + 60) * 1000) {
+            if (statusKiB("VmRSS:") / 1024 > capMiB || clock.elapsed() > qint64(totalS + 60) * 1000) {
                 figures.overCapAtS = double(clock.elapsed()) / 1000.0;
                 finish();
                 Report(good, burstDevices, burstMessages, flooders, figures);
@@ -595,8 +482,8 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
                 std::_Exit(2);
             }
         });
-        ResetPeakResident();
-        bound0 = BoundClosures();
+        resetPeakResident();
+        bound0 = boundClosures();
         started = true;
         fakes.write("GO " + QByteArray::number(server.ServerPort()) + "\n");
         clock.start();
@@ -605,7 +492,7 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
         qint64 burstDone = -1;
         const long long burstExpected = qint64(burstDevices) * (burstMessages + 1);
         QByteArray sent;
-        RunLoop([&] {
+        waitUntil([&] {
             if (burstDevices > 0 && burstDone < 0 && figures.burstStored >= burstExpected)
                 burstDone = clock.elapsed();
             sent += fakes.readAllStandardOutput();
@@ -631,8 +518,6 @@ Figures Run(int good, int burstDevices, int burstMessages, int flooders)
     }
     if (!fakes.waitForFinished(5000))
         fakes.kill();
-    corvane::SetProgramFilePath(QString());
-    corvane::SetRegistryMirrorDir(QString());
     return figures;
 }
 
@@ -662,7 +547,7 @@ BENCHMARK(BM_Receive)->Args({50, 0, 0, 1})->Args({50, 0, 0, 3})->Args({50, 2000,
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    RaiseOpenFileLimit();
+    raiseOpenFileLimit();
     if (argc >= 8 && qstrcmp(argv[1], "--fakes") == 0) {
         std::vector<int> a;
         for (int i = 2; i < 8; ++i)

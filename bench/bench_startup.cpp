@@ -121,6 +121,8 @@ int connectedCount(TfmMain& main)
     return n;
 }
 
+using corvane::bench::medianOf;
+using corvane::bench::minOf;
 using corvane::bench::runUntil;
 
 // Every size's times (ms), for the summary after the last run.
@@ -134,13 +136,6 @@ std::map<int, SizeTimes>& timesBySize()
     return times;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 // Start-up at each size, and how the time grows from 1,000 to 2,000 devices
 // (2.0 is linear).
 void printSummary()
@@ -150,16 +145,16 @@ void printSummary()
         return;
     std::printf("\nstart-up (ms, min / median): devices  connected  described\n");
     for (const auto& [count, t] : times)
-        std::printf("  %5d  %6.0f / %6.0f  %6.0f / %6.0f  (%zu runs)\n", count, minimum(t.Connected),
-                    median(t.Connected), minimum(t.Described), median(t.Described), t.Connected.size());
+        std::printf("  %5d  %6.0f / %6.0f  %6.0f / %6.0f  (%zu runs)\n", count, minOf(t.Connected),
+                    medianOf(t.Connected), minOf(t.Described), medianOf(t.Described), t.Connected.size());
     const auto small = times.find(1000);
     const auto large = times.find(2000);
-    if (small != times.end() && large != times.end() && median(small->second.Described) > 0)
+    if (small != times.end() && large != times.end() && medianOf(small->second.Described) > 0)
         std::printf("ratio 2,000 / 1,000 devices: connected %.2f (min %.2f), described %.2f (min %.2f)\n",
-                    median(large->second.Connected) / median(small->second.Connected),
-                    minimum(large->second.Connected) / minimum(small->second.Connected),
-                    median(large->second.Described) / median(small->second.Described),
-                    minimum(large->second.Described) / minimum(small->second.Described));
+                    medianOf(large->second.Connected) / medianOf(small->second.Connected),
+                    minOf(large->second.Connected) / minOf(small->second.Connected),
+                    medianOf(large->second.Described) / medianOf(small->second.Described),
+                    minOf(large->second.Described) / minOf(small->second.Described));
     std::fflush(stdout);
 }
 
@@ -274,38 +269,17 @@ void BM_StartInstallation(benchmark::State& state)
 // and CORVANE_START_RUNS measure other sizes and counts in place of these.
 void registerRuns()
 {
-    QByteArray sizes = qgetenv("CORVANE_START_DEVICES");
-    if (sizes.isEmpty())
-        sizes = "500,1000,2000";
-    const int runs = qEnvironmentVariableIsEmpty("CORVANE_START_RUNS")
-                         ? 3
-                         : std::max(1, qEnvironmentVariableIntValue("CORVANE_START_RUNS"));
-    for (const QByteArray& size : sizes.split(','))
-        benchmark::RegisterBenchmark("BM_StartInstallation", BM_StartInstallation)
-            ->Arg(size.trimmed().toInt())->Iterations(runs)->Unit(benchmark::kMillisecond);
+    corvane::bench::registerSizes("BM_StartInstallation", BM_StartInstallation, "CORVANE_START_DEVICES",
+                                  "500,1000,2000", corvane::bench::envAtLeast("CORVANE_START_RUNS", 3, 1));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    corvane::RegisterDemoSimulator();
-    corvane::MessageService::SetResponder([](const QString& text, bool) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return true;
-    });
-    registerRuns();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    const auto setUp = [] {
+        corvane::RegisterDemoSimulator();
+        registerRuns();
+    };
+    return corvane::bench::runWindowBenchmarks(argc, argv, {true, setUp, printSummary});
 }
