@@ -13,6 +13,7 @@
 #include "protocol/uCorvaneBrisalClassesRoot.h"
 #include "protocol/uCorvaneBrisalConstTokens.h"
 #include "shell/ufmMain.h"
+#include "shell/ui/ufmNewCorvane01.h"
 #include "storage/cdsIni.h"
 #include "storage/uDBAccess.h"
 #include "storage/udmADOConnection.h"
@@ -215,6 +216,24 @@ protected:
         }
         TdmDDBBCorvaneBrisal(fake.port(), QStringLiteral("127.0.0.1"), id, module.DDBBAccess()).SetRemotePass(1234);
         return id;
+    }
+
+    // The equipment manager's "New" dialog, opened through the toolbar as a user would.
+    TfmNewCorvane* openAddDialog()
+    {
+        main->findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
+        TfmNewCorvane01* manager = main->EquipmentManager();
+        if (!manager)
+            return nullptr;
+        QTest::mouseClick(manager->BNew, Qt::LeftButton);
+        return manager->AddDialog;
+    }
+    static void addThrough(TfmNewCorvane* add, const QString& description, const QString& ip)
+    {
+        add->EDesc->setText(description);
+        add->EIP->setText(ip);
+        add->EPort->setText(QStringLiteral("4422"));
+        QTest::mouseClick(add->BAdd, Qt::LeftButton);
     }
 
     // The device object of a row as the running program has it; null when there is none.

@@ -74,18 +74,10 @@ TEST_F(PanelPlacement, NewDevicesPanelsCoverNoOtherPanel)
     main->show();
     ASSERT_TRUE(waitLoaded());
 
-    main->findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
-    TfmNewCorvane01* manager = main->EquipmentManager();
-    ASSERT_TRUE(manager);
-    QTest::mouseClick(manager->BNew, Qt::LeftButton);
-    TfmNewCorvane* add = manager->AddDialog;
+    TfmNewCorvane* add = openAddDialog();
     ASSERT_TRUE(add);
-    for (int i = 0; i < 3; ++i) {
-        add->EDesc->setText(QStringLiteral("New %1").arg(i + 1));
-        add->EIP->setText(QStringLiteral("10.0.0.%1").arg(i + 2));
-        add->EPort->setText(QStringLiteral("4422"));
-        QTest::mouseClick(add->BAdd, Qt::LeftButton);
-    }
+    for (int i = 0; i < 3; ++i)
+        addThrough(add, QStringLiteral("New %1").arg(i + 1), QStringLiteral("10.0.0.%1").arg(i + 2));
     ASSERT_EQ(main->VisualList()->Count(), 5);
     add->close();
 

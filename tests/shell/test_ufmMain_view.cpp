@@ -206,16 +206,10 @@ TEST_F(MainViewTest, AddedAndEditedDevicesReachTheGridAndTheConnectionList)
     ASSERT_TRUE(fmListItemsMain);
     ASSERT_EQ(fmListItemsMain->Proxy()->rowCount(), 1);
 
-    main->findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
-    TfmNewCorvane01* manager = main->EquipmentManager();
-    ASSERT_TRUE(manager);
-    QTest::mouseClick(manager->BNew, Qt::LeftButton);
-    TfmNewCorvane* add = manager->AddDialog;
+    TfmNewCorvane* add = openAddDialog();
     ASSERT_TRUE(add);
-    add->EDesc->setText(QStringLiteral("Second"));
-    add->EIP->setText(QStringLiteral("10.0.0.2"));
-    add->EPort->setText(QStringLiteral("4422"));
-    QTest::mouseClick(add->BAdd, Qt::LeftButton);
+    addThrough(add, QStringLiteral("Second"), QStringLiteral("10.0.0.2"));
+    TfmNewCorvane01* manager = main->EquipmentManager();
     ASSERT_EQ(main->VisualList()->Count(), 2);
     EXPECT_EQ(fmListItemsMain->Proxy()->rowCount(), 2) << "the grid is reloaded";
     EXPECT_EQ(connectionRows(), 2) << "the connection list is refreshed";
@@ -418,16 +412,10 @@ TEST_F(MainViewTest, EveryCommandThatPlacesPanelsLeavesThemShownWhereTheyMeetThe
     view->horizontalScrollBar()->setValue(0);
 
     // A new device from the equipment manager.
-    main->findChild<QAction*>(QStringLiteral("BEquipment"))->trigger();
-    TfmNewCorvane01* manager = main->EquipmentManager();
-    ASSERT_TRUE(manager);
-    QTest::mouseClick(manager->BNew, Qt::LeftButton);
-    TfmNewCorvane* add = manager->AddDialog;
+    TfmNewCorvane* add = openAddDialog();
     ASSERT_TRUE(add);
-    add->EDesc->setText(QStringLiteral("Newcomer"));
-    add->EIP->setText(QStringLiteral("10.0.0.2"));
-    add->EPort->setText(QStringLiteral("4422"));
-    QTest::mouseClick(add->BAdd, Qt::LeftButton);
+    addThrough(add, QStringLiteral("Newcomer"), QStringLiteral("10.0.0.2"));
+    TfmNewCorvane01* manager = main->EquipmentManager();
     ASSERT_EQ(main->VisualList()->Count(), 25);
     add->close();
     manager->close();
