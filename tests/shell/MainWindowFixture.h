@@ -21,6 +21,8 @@
 #include "storage/udmDDBBCorvaneBrisal.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
