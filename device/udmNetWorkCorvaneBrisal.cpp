@@ -741,7 +741,9 @@ void TdmNetWorkCorvaneBrisal::ServeVisit(const QElapsedTimer& Clock, qint64 Dead
                 break;
             }
         }
-        if (queued && !more)
+        // A text that completes no message leaves a running wait as it is;
+        // a queue left by an earlier visit gets its wait all the same.
+        if (!more && Queue.Count() > 0 && (queued || !TimerProcessMessageList.isActive()))
             TimerProcessMessageList.start();
     });
     if (!self)
